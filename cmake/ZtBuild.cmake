@@ -1,0 +1,109 @@
+# Build conventions shared by every target: warnings, ccache, sanitizers,
+# the program folder build/bin and the test and benchmark helpers.
+
+add_compile_options(-Wall -Wextra)
+
+find_program(ZT_CCACHE ccache)
+if(ZT_CCACHE)
+  # The base directory makes a clone in another folder hit the same cache.
+  set(ZT_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${ZT_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${ZT_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZT_LAUNCHER})
+endif()
+
+if(ZT_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ZT_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(ZT_SANITIZE STREQUAL "")
+  # Every shared library must resolve all its symbols at link time.
+  add_link_options(LINKER:--no-undefined)
+else()
+  message(FATAL_ERROR "ZT_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+# build/bin is a program folder: programs, libraries and cfg/ side by side.
+set(ZT_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(ZT_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZT_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${ZT_BIN_DIR})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
+set(CMAKE_SKIP_BUILD_RPATH OFF)
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+# zt_add_library(name SOURCES... [LIBS ...]): one shared library of the system.
+function(zt_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+if(ZT_BUILD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# zt_add_gtest(name SOURCES... [LIBS ...]): a GoogleTest program in build/tests,
+# each test run in its own process with the exchanges' time zone and a
+# temporary folder of its own (made by the shared test main).
+function(zt_add_gtest name)
+  if(NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${ZT_TEST_DIR}
+    INSTALL_RPATH "$ORIGIN/../bin")
+  target_link_libraries(${name} PRIVATE zttestmain ${ARG_LIBS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "TZ=Asia/Shanghai;ZT_TEST_TMPROOT=${CMAKE_BINARY_DIR}/testtmp;ZT_BACKEND=headless"
+      TIMEOUT ${ARG_TIMEOUT}
+      LABELS "${ARG_LABELS}")
+endfunction()
+
+# zt_add_bench(name SOURCES... [LIBS ...]): a Google Benchmark program in build/bench.
+function(zt_add_bench name)
+  if(NOT ZT_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+    INSTALL_RPATH "$ORIGIN/../bin")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# zt_ship_cfg(dir): copies the shipped configuration beside the programs
+# whenever a file of it changes, so build/bin/ is a program folder. Files
+# the programs rewrite (config.json, global.json, ...) are overwritten only
+# when their shipped version changes.
+function(zt_ship_cfg dir)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
+  set(outputs "")
+  foreach(f IN LISTS files)
+    set(out ${ZT_BIN_DIR}/cfg/${f})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy ${dir}/${f} ${out}
+      DEPENDS ${dir}/${f}
+      VERBATIM)
+    list(APPEND outputs ${out})
+  endforeach()
+  add_custom_target(ztcfg ALL DEPENDS ${outputs})
+endfunction()

@@ -1,0 +1,6 @@
+// The Windows value types and constants in one include.
+#pragma once
+
+#include "platform/base/WinDef.h"
+#include "platform/base/WinGdi.h"
+#include "platform/base/WinUser.h"

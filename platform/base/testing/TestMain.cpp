@@ -1,0 +1,54 @@
+// The main of every test program: each test gets a temporary folder of its
+// own (TMPDIR and ZT_TEST_DIR point at it), removed when the test passes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolderPerTest : public testing::EmptyTestEventListener {
+ public:
+  explicit TempFolderPerTest(std::string root) : root_(std::move(root)) {}
+
+  void OnTestStart(const testing::TestInfo& info) override {
+    std::string name = std::string(info.test_suite_name()) + "." + info.name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = root_ + "/" + name + "." + std::to_string(::getpid());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ::setenv("TMPDIR", dir_.c_str(), 1);
+    ::setenv("ZT_TEST_DIR", dir_.c_str(), 1);
+  }
+
+  void OnTestEnd(const testing::TestInfo& info) override {
+    if (info.result()->Passed() && std::getenv("ZT_KEEP_TEST_DIR") == nullptr) {
+      std::error_code ec;
+      fs::remove_all(dir_, ec);
+    }
+  }
+
+ private:
+  std::string root_;
+  std::string dir_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (std::getenv("TZ") == nullptr) {
+    ::setenv("TZ", "Asia/Shanghai", 1);
+  }
+  ::tzset();
+  const char* root = std::getenv("ZT_TEST_TMPROOT");
+  std::string rootDir = root != nullptr ? root : (fs::temp_directory_path() / "zttest").string();
+  testing::UnitTest::GetInstance()->listeners().Append(new TempFolderPerTest(rootDir));
+  return RUN_ALL_TESTS();
+}

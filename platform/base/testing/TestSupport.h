@@ -1,0 +1,43 @@
+// Helpers shared by the tests of every library: the per-test temporary
+// folder made by the shared test main, a program folder of its own for a
+// test, and small file helpers. Test code only; one thread per test.
+#pragma once
+
+#include <string>
+
+namespace zt_test {
+
+// The temporary folder of the running test, ending in '/'; TMPDIR points
+// at it too. It is removed when the test passes.
+std::string TempDir();
+
+// The source tree's root, ending in '/' (for the shipped cfg/ tree).
+std::string SourceDir();
+
+// Makes a fresh program folder under the test's temporary folder, with an
+// empty "cfg/skin/style/" and "cfg/skin/modules/layout/" tree, and points the
+// program-folder lookup at it for the lifetime of the object.
+class ProgramFolder {
+ public:
+  explicit ProgramFolder(const std::string& name = "prog");
+  ~ProgramFolder();
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string Cfg(const std::string& rel = "") const { return path_ + "cfg/" + rel; }
+  std::string Style(const std::string& rel = "") const { return path_ + "cfg/skin/style/" + rel; }
+  // Copies the shipped cfg/ tree of the source folder into this one.
+  void CopyShippedCfg() const;
+
+ private:
+  std::string path_;
+};
+
+// Writes the bytes to the file, creating missing folders; false on failure.
+bool WriteFile(const std::string& path, const std::string& bytes);
+// The whole file, or empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+}  // namespace zt_test

@@ -1,0 +1,4 @@
+// Export macro of ztbase (symbols are hidden by default).
+#pragma once
+
+#define ZTBASE_API __attribute__((visibility("default")))

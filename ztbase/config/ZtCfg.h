@@ -1,0 +1,73 @@
+// ZtCfg: the facade over the configuration files in "cfg/" beside the
+// programs. It holds no instance data: every record it serves is class-wide
+// storage of ztbase, one copy per process; a caller builds a ZtCfg on the
+// stack, calls one operation and drops it.
+//
+// Threading: the loaders run once on the UI thread at start, before any
+// other thread exists; afterwards the loaded values are only read, from any
+// thread. Setters run on the UI thread. The path builders, JSON helpers and
+// text conversions share nothing and may run concurrently.
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ztbase/ZtBaseExport.h"
+
+// Red, green and blue bytes of a colour text (see ZtCfg::ParseHexColor).
+struct TRgbBytes {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+};
+
+class ZTBASE_API ZtCfg {
+ public:
+  // ---- Folders (each ends in '/') -----------------------------------------
+  std::string GetCurDirectory();                          // the program folder
+  std::string GetCfgDirectory();                          // + "cfg/"
+  std::string GetLayoutDirectory();                       // + "cfg/skin/modules/layout/"
+  std::string GetConfigFile(const std::string& name);     // configuration folder + name
+  std::string GetJsonFile(const std::string& name);       // style folder + name
+
+  // ---- JSON helpers ---------------------------------------------------------
+  // Strict JSON (no comments, no trailing commas, no byte-order mark). False
+  // when the file cannot be opened (the document is untouched) or does not
+  // parse (the document then holds null).
+  static bool ParseJson(const std::string& path, rapidjson::Document& doc);
+  // Pretty: four blanks per level, lines ending in CR LF, no line break after
+  // the last bracket; compact otherwise. The file is replaced whole; false,
+  // with the old file untouched, when it cannot be written.
+  static bool PutJson(const std::string& path, const rapidjson::Document& doc, bool pretty);
+  static rapidjson::Value ToValue(const std::string& text, rapidjson::Document::AllocatorType& alloc);
+  // A JSON string holding the decimal text of the number.
+  static rapidjson::Value ToValue(int number, rapidjson::Document::AllocatorType& alloc);
+
+  // ---- Text conversions (up to the first zero character) -------------------
+  static std::wstring UTF8toUNICODE(const std::string& text);
+  static std::string UNICODEtoUTF8(const std::wstring& text);
+  static std::wstring GBKtoUNICODE(const std::string& text);
+  static std::string UNICODEtoGBK(const std::wstring& text);
+
+  // ---- Instrument ids --------------------------------------------------------
+  // "Au(T+D).SGE" gives the code "Au(T+D)" and the exchange "SGE"; an id
+  // without '.' leaves both outputs as they were.
+  static void SplitObj(const std::string& id, std::string& code, std::string& exchange);
+  // Whether the id matches the pattern: exchange "*" matches any; the first
+  // '*' of the pattern's code stands for at least one character; letters
+  // compare case-insensitively.
+  static bool CmpObj(const std::string& id, const std::string& pattern);
+
+  // ---- Colours ---------------------------------------------------------------
+  // Red, green and blue from bits 16-23, 8-15 and 0-7 of the hexadecimal
+  // number at the start of the text; zeros when the text holds no "0x".
+  static TRgbBytes ParseHexColor(const std::string& text);
+
+  // ---- Loaders (called once at start) -------------------------------------
+  bool LoadConfigFile(const std::string& name);   // "config.json"
+  bool LoadLayOutFile(const std::string& name);   // "layout.json"
+  bool LoadOtherFile();                           // the ten other files; always true
+};
