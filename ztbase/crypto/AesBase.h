@@ -4,6 +4,9 @@
 // n = |P| and r = n % 16. The key, vector and marker are settings read from
 // "cfg/protect.json" ("key" as 32 hexadecimal digits, "iv" as 16 characters,
 // "marker" as 26 lower-case letters), with built-in defaults.
+// The form keeps a text from a casual look only: the vector is fixed, the
+// first n % 16 bytes stand in clear, and unless protect.json replaces them the
+// key and vector are the same in every installation.
 // Stateless: callable from any thread.
 #pragma once
 
