@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "ztbase/ZtBaseExport.h"
+#include "ztbase/config/Accounts.h"
+#include "ztbase/config/ConfigFile.h"
 
 // Red, green and blue bytes of a colour text (see ZtCfg::ParseHexColor).
 struct TRgbBytes {
@@ -70,4 +72,48 @@ class ZTBASE_API ZtCfg {
   bool LoadConfigFile(const std::string& name);   // "config.json"
   bool LoadLayOutFile(const std::string& name);   // "layout.json"
   bool LoadOtherFile();                           // the ten other files; always true
+
+  // ---- config.json: servers, switches, markets, proxy ----------------------
+  // Copies of the loaded values (defaults: ip "127.0.0.1", port 0, delay
+  // 5000 ms). A setter stores its record and rewrites only its own section
+  // of "cfg/config.json"; false when the file could not be written (the
+  // record in memory holds the new values all the same). Every record
+  // access takes one lock, so setters may run beside readers.
+  std::string GetZmqIP();
+  int GetZmqPort();
+  std::string GetBLIP();
+  int GetBLPort();
+  std::string GetTcpIP();
+  int GetTcpPort();
+  std::string GetTradeIP();
+  int GetTradePort();
+  int GetTradeDelay();
+  std::string GetTradeCfgIP();
+  int GetTradeCfgPort();
+  int GetTradeCfgDelay();
+  // "KeyUrl", read from the file at each call; empty when absent.
+  std::string GetKeyUrl();
+  bool GetDealInfo(TDealInfo& info);
+  bool SetDealInfo(const TDealInfo& info);
+  // False, leaving the vector as it was, when no market is loaded.
+  bool GetAllMarkets(std::vector<TMarketsInfo>& markets);
+  // The shown markets in file order; false only when none is loaded.
+  bool GetShowMarkets(std::vector<TMarketsInfo>& markets);
+  // False, leaving the vector as it was, when the list is empty.
+  bool GetTradPriceInfo(std::vector<TTradePriceInfo>& prices);
+  // Appends the limit (an earlier one of the same contract stays).
+  bool SetTradPriceInfo(const TTradePriceInfo& price);
+  // The password in clear; the file holds it protected.
+  bool GetProxyInfo(TProxyInfo& info);
+  bool SetProxyInfo(const TProxyInfo& info);
+  bool GetShortKeyInfo(ShortKeyInfo& info);
+  bool GetThridLoginCfgPath(ThridLoginInfo& info);
+  bool GetDbgInfo(TDbgInfo& info);
+
+  // ---- config.json: remembered accounts --------------------------------------
+  // Getters give clear text; setters store and write every text protected.
+  bool GetUserInfo(TUserInfo& info);
+  bool SetUserInfo(const TUserInfo& info);
+  bool GetTradeUserInfo(TradeUserInfo& info);
+  bool SetTradeUserInfo(const TradeUserInfo& info);
 };

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 #include <vector>
 
 #include "platform/base/testing/TestSupport.h"
+#include "ztbase/config/ZtCfg.h"
 #include "ztbase/log/Log.h"
 #include "ztbase/log/LogCfgParser.h"
 #include "ztbase/text/Encoding.h"
@@ -225,6 +227,32 @@ TEST_F(LogTest, ManyThreadsLogWholeLines) {
   std::string all = LogFile("ztwnd.log") + LogFile("trader.log");
   EXPECT_EQ(CountOf(all, " end\n"), static_cast<size_t>(kThreads * kLines));
   EXPECT_NE(all.find("line t7 i199 end\n"), std::string::npos);
+}
+
+TEST_F(LogTest, FailedConfigWriteIsLoggedWithoutSecrets) {
+  // A folder where config.json should be: every rewrite fails.
+  ::unlink(prog_.Cfg("config.json").c_str());
+  ASSERT_TRUE(zt_test::WriteFile(prog_.Cfg("config.json/keep"), ""));
+  ZtCfg cfg;
+  TProxyInfo proxy;
+  proxy.testuser = "proxy-user";
+  proxy.testpwd = "pr0xy-Secret";
+  EXPECT_FALSE(cfg.SetProxyInfo(proxy));
+  TUserInfo user;
+  user.mxtpasswad = "quote-Secret";
+  user.token = "token-Secret";
+  EXPECT_FALSE(cfg.SetUserInfo(user));
+  TProxyInfo back;
+  cfg.GetProxyInfo(back);
+  EXPECT_EQ(back.testpwd, "pr0xy-Secret");  // the record in memory holds the new values
+
+  std::string text = LogFile("ztwnd.log");
+  EXPECT_NE(text.find("[ERROR] "), std::string::npos) << text;
+  EXPECT_NE(text.find("\"proxy\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"userinfo\""), std::string::npos) << text;
+  for (const char* secret : {"pr0xy-Secret", "quote-Secret", "token-Secret", "proxy-user"}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+  }
 }
 
 }  // namespace

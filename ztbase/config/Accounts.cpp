@@ -1,0 +1,196 @@
+#include "ztbase/config/Accounts.h"
+
+#include <array>
+
+#include "platform/base/Paths.h"
+#include "ztbase/config/ConfigSection.h"
+#include "ztbase/config/ZtCfg.h"
+#include "ztbase/crypto/AesBase.h"
+
+namespace zt::cfg {
+
+namespace {
+
+// The class-wide records hold the texts in their protected form, as the
+// file does.
+struct AccountRecords {
+  TUserInfo user;
+  TradeUserInfo trade;
+};
+
+AccountRecords& Records() {
+  static AccountRecords records;
+  return records;
+}
+
+// The seventeen keys of "userinfo" in field order; each names either a
+// text or a flag of the record.
+struct UserKey {
+  const char* key;
+  std::string TUserInfo::*text;
+  bool TUserInfo::*flag;
+};
+constexpr std::array<UserKey, 17> kUserKeys{{
+    {"mxtusername", &TUserInfo::mxtusername, nullptr},
+    {"mxtpasswad", &TUserInfo::mxtpasswad, nullptr},
+    {"token", &TUserInfo::token, nullptr},
+    {"remember", nullptr, &TUserInfo::remember},
+    {"nickName", &TUserInfo::nickName, nullptr},
+    {"userIcon", &TUserInfo::userIcon, nullptr},
+    {"userIconUrl", &TUserInfo::userIconUrl, nullptr},
+    {"lastAcess", &TUserInfo::lastAcess, nullptr},
+    {"isTourist", nullptr, &TUserInfo::isTourist},
+    {"id", &TUserInfo::id, nullptr},
+    {"email", &TUserInfo::email, nullptr},
+    {"tgt", &TUserInfo::tgt, nullptr},
+    {"mobile", &TUserInfo::mobile, nullptr},
+    {"cascookie", &TUserInfo::cascookie, nullptr},
+    {"isBindingQq", nullptr, &TUserInfo::isBindingQq},
+    {"isBindingWb", nullptr, &TUserInfo::isBindingWb},
+    {"isBindingWx", nullptr, &TUserInfo::isBindingWx},
+}};
+
+// Protects or unprotects every text of the record in field order.
+template <typename Fn>
+void ForEachText(TUserInfo& u, Fn fn) {
+  for (const UserKey& k : kUserKeys) {
+    if (k.text != nullptr) u.*k.text = fn(u.*k.text);
+  }
+}
+
+struct TradeText {
+  const char* key;
+  std::string TradeUserInfo::*field;
+};
+constexpr std::array<TradeText, 14> kTradeTexts{{
+    {"UserName", &TradeUserInfo::UserName},
+    {"UserId", &TradeUserInfo::UserId},
+    {"AcctType", &TradeUserInfo::AcctType},
+    {"MemberId", &TradeUserInfo::MemberId},
+    {"MemberName", &TradeUserInfo::MemberName},
+    {"BranchId", &TradeUserInfo::BranchId},
+    {"BranchName", &TradeUserInfo::BranchName},
+    {"MSysStat", &TradeUserInfo::MSysStat},
+    {"BSysStat", &TradeUserInfo::BSysStat},
+    {"ExchDate", &TradeUserInfo::ExchDate},
+    {"SysDate", &TradeUserInfo::SysDate},
+    {"ExchTime", &TradeUserInfo::ExchTime},
+    {"LastExchDate", &TradeUserInfo::LastExchDate},
+    {"Account", &TradeUserInfo::Account},
+}};
+
+}  // namespace
+
+void ReadUserInfo(const rapidjson::Value& root) {
+  const rapidjson::Value* s = FindSection(root, "userinfo");
+  if (s == nullptr) {
+    return;
+  }
+  std::lock_guard<std::mutex> lock(ConfigLock());
+  TUserInfo& u = Records().user;
+  for (const UserKey& k : kUserKeys) {
+    if (k.text != nullptr) {
+      ReadText(*s, k.key, u.*k.text);
+    } else {
+      ReadBool(*s, k.key, u.*k.flag);
+    }
+  }
+}
+
+void ReadTradeUserInfo(const rapidjson::Value& root) {
+  const rapidjson::Value* s = FindSection(root, "TradeUserInfo");
+  if (s == nullptr) {
+    return;
+  }
+  std::lock_guard<std::mutex> lock(ConfigLock());
+  TradeUserInfo& t = Records().trade;
+  for (const TradeText& f : kTradeTexts) ReadText(*s, f.key, t.*f.field);
+  ReadBool(*s, "IsRemember", t.IsRemember);
+  auto it = s->FindMember("HistoryNameList");
+  if (it != s->MemberEnd() && it->value.IsArray()) {
+    for (const rapidjson::Value& e : it->value.GetArray()) {
+      std::string name;
+      if (e.IsObject()) {
+        ReadText(e, "name", name);
+      }
+      t.HistoryNameList.push_back(std::move(name));
+    }
+  }
+}
+
+}  // namespace zt::cfg
+
+using zt::cfg::ConfigLock;
+using zt::cfg::ForEachText;
+using zt::cfg::kTradeTexts;
+using zt::cfg::kUserKeys;
+using zt::cfg::Records;
+
+bool ZtCfg::GetUserInfo(TUserInfo& info) {
+  TUserInfo copy;
+  {
+    std::lock_guard<std::mutex> lock(ConfigLock());
+    copy = Records().user;
+  }
+  AesBase aes;
+  ForEachText(copy, [&aes](const std::string& t) { return aes.DecrptyAESAndBase64(t); });
+  if (copy.userIcon.empty()) {
+    copy.userIcon = "img/custom_user.jpg";
+  }
+  copy.userIcon = zt::NormalizeSlashes(copy.userIcon);
+  info = std::move(copy);
+  return true;
+}
+
+bool ZtCfg::SetUserInfo(const TUserInfo& info) {
+  TUserInfo stored = info;
+  AesBase aes;
+  ForEachText(stored, [&aes](const std::string& t) { return aes.EncrptyAESAndBase64(t); });
+  std::lock_guard<std::mutex> lock(ConfigLock());
+  Records().user = stored;
+  return zt::cfg::RewriteSection("userinfo", [&stored](rapidjson::Value& s, rapidjson::Document::AllocatorType& a) {
+    for (const auto& k : kUserKeys) {
+      if (k.text != nullptr) {
+        zt::cfg::AddText(s, k.key, stored.*k.text, a);
+      } else {
+        s.AddMember(rapidjson::StringRef(k.key), stored.*k.flag, a);
+      }
+    }
+  });
+}
+
+bool ZtCfg::GetTradeUserInfo(TradeUserInfo& info) {
+  TradeUserInfo copy;
+  {
+    std::lock_guard<std::mutex> lock(ConfigLock());
+    copy = Records().trade;
+  }
+  AesBase aes;
+  for (const auto& t : kTradeTexts) copy.*t.field = aes.DecrptyAESAndBase64(copy.*t.field);
+  for (std::string& name : copy.HistoryNameList) name = aes.DecrptyAESAndBase64(name);
+  info = std::move(copy);
+  return true;
+}
+
+bool ZtCfg::SetTradeUserInfo(const TradeUserInfo& info) {
+  TradeUserInfo stored = info;
+  AesBase aes;
+  for (const auto& t : kTradeTexts) stored.*t.field = aes.EncrptyAESAndBase64(stored.*t.field);
+  // Each name is protected once, so an entry keeps its size however long
+  // the list grows.
+  for (std::string& name : stored.HistoryNameList) name = aes.EncrptyAESAndBase64(name);
+  std::lock_guard<std::mutex> lock(ConfigLock());
+  Records().trade = stored;
+  return zt::cfg::RewriteSection("TradeUserInfo", [&stored](rapidjson::Value& s,
+                                                            rapidjson::Document::AllocatorType& a) {
+    for (const auto& t : kTradeTexts) zt::cfg::AddText(s, t.key, stored.*t.field, a);
+    s.AddMember("IsRemember", stored.IsRemember, a);
+    rapidjson::Value list(rapidjson::kArrayType);
+    for (const std::string& name : stored.HistoryNameList) {
+      rapidjson::Value e(rapidjson::kObjectType);
+      zt::cfg::AddText(e, "name", name, a);
+      list.PushBack(e, a);
+    }
+    s.AddMember("HistoryNameList", list, a);
+  });
+}
