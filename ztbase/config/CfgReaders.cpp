@@ -26,6 +26,11 @@ std::span<const RootReader> ConfigFileReaders() {
 
 std::span<const RootReader> LayoutFileReaders() { return {}; }
 
-std::span<const OtherFile> OtherFiles() { return {}; }
+std::span<const OtherFile> OtherFiles() {
+  static constexpr OtherFile kFiles[] = {
+      {Folder::kConfig, "comkey.json", ReadComKeyFile},
+  };
+  return kFiles;
+}
 
 }  // namespace zt::cfg

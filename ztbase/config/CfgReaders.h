@@ -28,4 +28,7 @@ std::span<const RootReader> LayoutFileReaders();
 // The files of LoadOtherFile, in reading order.
 std::span<const OtherFile> OtherFiles();
 
+// ---- Readers of the other files, each defined beside its records ----------
+void ReadComKeyFile(const rapidjson::Value& root);  // "comkey.json"
+
 }  // namespace zt::cfg

@@ -12,6 +12,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct TRgbBytes {
   std::uint8_t g = 0;
   std::uint8_t b = 0;
 };
+
+// The position of a group of commands in "comkey.json".
+enum EmComKey : int {};
 
 class ZTBASE_API ZtCfg {
  public:
@@ -116,4 +120,20 @@ class ZTBASE_API ZtCfg {
   bool SetUserInfo(const TUserInfo& info);
   bool GetTradeUserInfo(TradeUserInfo& info);
   bool SetTradeUserInfo(const TradeUserInfo& info);
+
+  // ---- Back-command groups ("comkey.json") --------------------------------
+  // Appends the group's "first", "second" and "third" commands in order,
+  // stopping at the first empty one; nothing for a key beyond the table.
+  void GetComKeyInfo(const EmComKey& key, std::vector<std::string>& cmds);
+  // Records the group as a step of the back-command history; the commands
+  // are not sent. An empty group records nothing.
+  void SendCmdToBackManager(EmComKey key);
+
+  // ---- Web addresses ("urlCfg.json", read again on every call) ------------
+  // Empties `info`, then puts the entry's string members "url" and
+  // "testUrl" into it. False only when the file is missing or malformed.
+  static bool GetUrlInfo(std::string key, std::map<std::string, std::string>& info);
+  // The decimal strings "width" and "height" of "defaultWidthAndHeight",
+  // each set only when present. False when the file is missing or malformed.
+  static bool GetUrlDefaultWidhtAndHeight(int& width, int& height);
 };
