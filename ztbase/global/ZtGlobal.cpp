@@ -79,21 +79,21 @@ void ZtGlobal::LoadGlobalFile() {
   }
 }
 
-std::string ZtGlobal::GetStr(const std::string& key) {
+std::string ZtGlobal::GetStr(const std::string& key) const {
   std::string value;
   Lookup(texts_, key, value);
   return value;
 }
 
-std::int32_t ZtGlobal::GetInt(const std::string& key) {
+std::int32_t ZtGlobal::GetInt(const std::string& key) const {
   std::int32_t value = 0;
   Lookup(ints_, key, value);
   return value;
 }
 
-bool ZtGlobal::GetBool(const std::string& key, bool& value) { return Lookup(bools_, key, value); }
+bool ZtGlobal::GetBool(const std::string& key, bool& value) const { return Lookup(bools_, key, value); }
 
-double ZtGlobal::GetDouble(const std::string& key) {
+double ZtGlobal::GetDouble(const std::string& key) const {
   double value = 0.0;
   Lookup(reals_, key, value);
   return value;

@@ -41,10 +41,10 @@ class ZTBASE_API ZtGlobal {
   // loads nothing.
   void LoadGlobalFile();
 
-  std::string GetStr(const std::string& key);           // "" when absent
-  std::int32_t GetInt(const std::string& key);          // 0 when absent
-  bool GetBool(const std::string& key, bool& value);    // false, value untouched, when absent
-  double GetDouble(const std::string& key);             // 0.0 when absent
+  std::string GetStr(const std::string& key) const;         // "" when absent
+  std::int32_t GetInt(const std::string& key) const;        // 0 when absent
+  bool GetBool(const std::string& key, bool& value) const;  // false, value untouched, when absent
+  double GetDouble(const std::string& key) const;           // 0.0 when absent
 
   // The static type of the value chooses the map; the entries of the key in
   // the other maps stay. Always true.
