@@ -24,11 +24,26 @@ std::span<const RootReader> ConfigFileReaders() {
   return kReaders;
 }
 
-std::span<const RootReader> LayoutFileReaders() { return {}; }
+std::span<const RootReader> LayoutFileReaders() {
+  static const RootReader kReaders[] = {
+      ReadLayoutMainFrame, ReadLayoutPopUpBox, ReadLayoutButton,
+      ReadLayoutInputBox,  ReadLayoutControls, ReadLayoutFontStyles,
+  };
+  return kReaders;
+}
 
 std::span<const OtherFile> OtherFiles() {
   static constexpr OtherFile kFiles[] = {
+      {Folder::kConfig, "img.json", ReadImgFile},
+      {Folder::kStyle, "tabstyle.json", ReadTabStyleFile},
+      {Folder::kStyle, "editstyle.json", ReadEditStyleFile},
+      {Folder::kStyle, "colorstyle.json", ReadColorStyleFile},
+      {Folder::kConfig, "img0.json", ReadImg0File},
+      {Folder::kConfig, "futurestradetimes.json", ReadFuturesTradeTimesFile},
       {Folder::kConfig, "comkey.json", ReadComKeyFile},
+      {Folder::kConfig, "tradematchstoporder.json", ReadTradeMatchStopOrderFile},
+      {Folder::kConfig, "warningcontract.json", ReadWarningContractFile},
+      {Folder::kConfig, "blackstatic.json", ReadBlackStaticFile},
   };
   return kFiles;
 }

@@ -31,4 +31,30 @@ std::span<const OtherFile> OtherFiles();
 // ---- Readers of the other files, each defined beside its records ----------
 void ReadComKeyFile(const rapidjson::Value& root);  // "comkey.json"
 
+// "layout.json" (style/LayoutFile.cpp).
+void ReadLayoutMainFrame(const rapidjson::Value& root);
+void ReadLayoutPopUpBox(const rapidjson::Value& root);
+void ReadLayoutButton(const rapidjson::Value& root);
+void ReadLayoutInputBox(const rapidjson::Value& root);
+void ReadLayoutControls(const rapidjson::Value& root);
+void ReadLayoutFontStyles(const rapidjson::Value& root);
+
+// "img.json", "img0.json" (style/ImageCatalog.cpp).
+void ReadImgFile(const rapidjson::Value& root);
+void ReadImg0File(const rapidjson::Value& root);
+
+// "colorstyle.json", "tabstyle.json", "editstyle.json" (style/StyleFiles.cpp).
+void ReadColorStyleFile(const rapidjson::Value& root);
+void ReadTabStyleFile(const rapidjson::Value& root);
+void ReadEditStyleFile(const rapidjson::Value& root);
+
+// "warningcontract.json", "blackstatic.json", "futurestradetimes.json"
+// (config/ContractLists.cpp).
+void ReadWarningContractFile(const rapidjson::Value& root);
+void ReadBlackStaticFile(const rapidjson::Value& root);
+void ReadFuturesTradeTimesFile(const rapidjson::Value& root);
+
+// "tradematchstoporder.json" (config/StopOrders.cpp).
+void ReadTradeMatchStopOrderFile(const rapidjson::Value& root);
+
 }  // namespace zt::cfg

@@ -16,16 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Windows.h"
 #include "ztbase/ZtBaseExport.h"
 #include "ztbase/config/Accounts.h"
 #include "ztbase/config/ConfigFile.h"
-
-// Red, green and blue bytes of a colour text (see ZtCfg::ParseHexColor).
-struct TRgbBytes {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-};
+#include "ztbase/config/StopOrders.h"
+#include "ztbase/style/ImageCatalog.h"
+#include "ztbase/style/LayoutFile.h"
+#include "ztbase/style/RgbBytes.h"
+#include "ztbase/style/StyleFiles.h"
 
 // The position of a group of commands in "comkey.json".
 enum EmComKey : int {};
@@ -136,4 +135,49 @@ class ZTBASE_API ZtCfg {
   // The decimal strings "width" and "height" of "defaultWidthAndHeight",
   // each set only when present. False when the file is missing or malformed.
   static bool GetUrlDefaultWidhtAndHeight(int& width, int& height);
+
+  // ---- Layout file ("layout.json") --------------------------------------------
+  // Copies of the records read at start; zeros when the file was missing.
+  bool GetMainFrame(TMainFrame& out);
+  bool GetPopUpBox(TPopUpBox& out);
+  bool GetButton(TButtonInfo& out);
+  TBaseInfo GetButtonWH(const EmButtonWH& index);      // {0, 0} out of range
+  bool GetInputBox(TInputBox& out);
+  TBaseInfo GetInputBoxWH(const EmInputBoxWH& index);  // {0, 0} out of range
+  bool GetControls(TControls& out);
+  LOGFONTW GetFontStyle(const EmFontStyle& index);     // all zero out of range
+  // Reads the item of "tradetitle" from the file on every call; false when
+  // the file cannot be read. What the item does not give stays unchanged.
+  static bool GetTradeTitleLayOut(std::string item, TLayOutTradeTitle& out);
+
+  // ---- Image catalogues ("img.json", "img0.json") -------------------------
+  bool GetZtImg(TZtImgInfo& out);
+  bool GetZtNewImg(TZtImgInfoNew& out);
+  TImgIcon GetZtNewImgIcon(const EmImgIcon& index);    // empty paths out of range
+  TMaxMinIcon GetMaxMinIcon();
+
+  // ---- Style files ("colorstyle.json", "tabstyle.json", "editstyle.json") --
+  COLORREF GetColor(const std::string& name);          // 0 when not listed
+  TTabStyle GetTabStyle(const EmTabStyleClr& index);   // all black out of range
+  TEditStyle GetEditStyle(const EmEditSyleClr& index); // all black out of range
+
+  // ---- Contract lists ("warningcontract.json", "blackstatic.json",
+  //      "futurestradetimes.json") -----------------------------------------------
+  // False, list untouched, when there are no warning contracts.
+  bool GetWarningContract(std::vector<std::string>& out);
+  // The trading-minutes text of the code (case-sensitive), or "".
+  std::string GetTradeTime(const std::string& code);
+  // The static codes the quote data centre drops from the SGE static data.
+  std::vector<std::string>& GetBlackStaticCodes();
+
+  // ---- Stop-order bindings ("tradematchstoporder.json") -------------------
+  // Each change rewrites the file at once; a failed write keeps the change
+  // in memory.
+  void SetTradeMatchStopOrder(const TTradeMatchStopOrder& order);
+  // The first binding of the user, deal and direction; all empty when none.
+  TTradeMatchStopOrder GetTradeMatchStopOrder(std::string userName, std::string tradeNo, std::string bs);
+  // Removes the first binding of the user and deal.
+  void DelMatchStopOrder(std::string userName, std::string tradeNo);
+  // Removes every binding of the contract and direction.
+  void DelGropMatchStopOrder(std::string contractId, std::string bs);
 };
