@@ -107,3 +107,19 @@ function(zt_ship_cfg dir)
   endforeach()
   add_custom_target(ztcfg ALL DEPENDS ${outputs})
 endfunction()
+
+# zt_ship_images(dir): copies the skin's image folders (img0/, img/) beside
+# the programs, where the image catalogues and the windows look for them.
+function(zt_ship_images dir)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
+  set(outputs "")
+  foreach(f IN LISTS files)
+    set(out ${ZT_BIN_DIR}/${f})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy ${dir}/${f} ${out}
+      DEPENDS ${dir}/${f}
+      VERBATIM)
+    list(APPEND outputs ${out})
+  endforeach()
+  add_custom_target(ztimages ALL DEPENDS ${outputs})
+endfunction()

@@ -16,7 +16,7 @@ packages=(
   xvfb xauth libxtst-dev xdotool
   fonts-noto-cjk fonts-dejavu-core tzdata
   openssl coreutils
-  python3 python3-numpy python3-zmq python3-protobuf
+  python3 python3-numpy python3-zmq python3-protobuf python3-cairo
 )
 
 missing=()
