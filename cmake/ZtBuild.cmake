@@ -90,36 +90,26 @@ function(zt_add_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# zt_ship_cfg(dir): copies the shipped configuration beside the programs
-# whenever a file of it changes, so build/bin/ is a program folder. Files
-# the programs rewrite (config.json, global.json, ...) are overwritten only
-# when their shipped version changes.
-function(zt_ship_cfg dir)
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
+# zt_ship_files(target source destination [EXCLUDE prefix]): copies the
+# files of a source folder into a folder of the build whenever one of them
+# changes. build/bin/ is a program folder this way: the shipped configuration
+# goes to build/bin/cfg/, the skin's pictures beside the programs, where the
+# image catalogues look for them. Files the programs rewrite (config.json,
+# global.json, ...) are overwritten only when their shipped version changes.
+function(zt_ship_files target source destination)
+  cmake_parse_arguments(ARG "" "EXCLUDE" "" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${source} ${source}/*)
   set(outputs "")
   foreach(f IN LISTS files)
-    set(out ${ZT_BIN_DIR}/cfg/${f})
+    if(ARG_EXCLUDE AND f MATCHES "^${ARG_EXCLUDE}")
+      continue()
+    endif()
+    set(out ${destination}/${f})
     add_custom_command(OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -E copy ${dir}/${f} ${out}
-      DEPENDS ${dir}/${f}
+      COMMAND ${CMAKE_COMMAND} -E copy ${source}/${f} ${out}
+      DEPENDS ${source}/${f}
       VERBATIM)
     list(APPEND outputs ${out})
   endforeach()
-  add_custom_target(ztcfg ALL DEPENDS ${outputs})
-endfunction()
-
-# zt_ship_images(dir): copies the skin's image folders (img0/, img/) beside
-# the programs, where the image catalogues and the windows look for them.
-function(zt_ship_images dir)
-  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*)
-  set(outputs "")
-  foreach(f IN LISTS files)
-    set(out ${ZT_BIN_DIR}/${f})
-    add_custom_command(OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -E copy ${dir}/${f} ${out}
-      DEPENDS ${dir}/${f}
-      VERBATIM)
-    list(APPEND outputs ${out})
-  endforeach()
-  add_custom_target(ztimages ALL DEPENDS ${outputs})
+  add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()

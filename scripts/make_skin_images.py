@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Draws the skin's images (the dark look) into images/ of the source tree.
+"""Draws the skin's images (the dark look) into cfg/images/ of the source tree.
 
 Every picture is drawn here from simple shapes, so the set can be remade at
-will: /usr/bin/python3 scripts/make_skin_images.py. The folders below images/
+will: /usr/bin/python3 scripts/make_skin_images.py. The folders below cfg/images/
 are copied beside the programs (img0/, img/), where the image catalogues and
 the windows look for them. Needs Debian's python3-cairo.
 """
@@ -13,7 +13,7 @@ import sys
 
 import cairo
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "images")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cfg", "images")
 
 # The palette of the dark look; the colour files use the same values.
 BG = "#101317"

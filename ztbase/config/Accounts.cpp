@@ -4,6 +4,7 @@
 
 #include "platform/base/Paths.h"
 #include "ztbase/config/ConfigSection.h"
+#include "ztbase/config/JsonMembers.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/crypto/AesBase.h"
 
@@ -82,7 +83,7 @@ constexpr std::array<TradeText, 14> kTradeTexts{{
 }  // namespace
 
 void ReadUserInfo(const rapidjson::Value& root) {
-  const rapidjson::Value* s = FindSection(root, "userinfo");
+  const rapidjson::Value* s = json::ObjectMember(root, "userinfo");
   if (s == nullptr) {
     return;
   }
@@ -90,28 +91,28 @@ void ReadUserInfo(const rapidjson::Value& root) {
   TUserInfo& u = Records().user;
   for (const UserKey& k : kUserKeys) {
     if (k.text != nullptr) {
-      ReadText(*s, k.key, u.*k.text);
+      json::ReadString(*s, k.key, u.*k.text);
     } else {
-      ReadBool(*s, k.key, u.*k.flag);
+      json::ReadBool(*s, k.key, u.*k.flag);
     }
   }
 }
 
 void ReadTradeUserInfo(const rapidjson::Value& root) {
-  const rapidjson::Value* s = FindSection(root, "TradeUserInfo");
+  const rapidjson::Value* s = json::ObjectMember(root, "TradeUserInfo");
   if (s == nullptr) {
     return;
   }
   std::lock_guard<std::mutex> lock(ConfigLock());
   TradeUserInfo& t = Records().trade;
-  for (const TradeText& f : kTradeTexts) ReadText(*s, f.key, t.*f.field);
-  ReadBool(*s, "IsRemember", t.IsRemember);
+  for (const TradeText& f : kTradeTexts) json::ReadString(*s, f.key, t.*f.field);
+  json::ReadBool(*s, "IsRemember", t.IsRemember);
   auto it = s->FindMember("HistoryNameList");
   if (it != s->MemberEnd() && it->value.IsArray()) {
     for (const rapidjson::Value& e : it->value.GetArray()) {
       std::string name;
       if (e.IsObject()) {
-        ReadText(e, "name", name);
+        json::ReadString(e, "name", name);
       }
       t.HistoryNameList.push_back(std::move(name));
     }

@@ -4,6 +4,7 @@
 
 #include "platform/base/Paths.h"
 #include "ztbase/config/ConfigSection.h"
+#include "ztbase/config/JsonMembers.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/crypto/AesBase.h"
 
@@ -35,21 +36,21 @@ ConfigRecords& Records() {
 }
 
 void ReadServer(const rapidjson::Value& root, const char* name, ServerAddress& out, bool withDelay) {
-  const rapidjson::Value* s = FindSection(root, name);
+  const rapidjson::Value* s = json::ObjectMember(root, name);
   if (s == nullptr) {
     return;
   }
   std::lock_guard<std::mutex> lock(ConfigLock());
-  ReadText(*s, "ip", out.ip);
-  ReadInt(*s, "port", out.port);
+  json::ReadString(*s, "ip", out.ip);
+  json::ReadInt(*s, "port", out.port);
   if (withDelay) {
-    ReadInt(*s, "delay", out.delay);
+    json::ReadInt(*s, "delay", out.delay);
   }
 }
 
 // The array member `key` of section `name`, or null.
 const rapidjson::Value* FindList(const rapidjson::Value& root, const char* name, const char* key) {
-  const rapidjson::Value* s = FindSection(root, name);
+  const rapidjson::Value* s = json::ObjectMember(root, name);
   if (s == nullptr) {
     return nullptr;
   }
@@ -60,18 +61,18 @@ const rapidjson::Value* FindList(const rapidjson::Value& root, const char* name,
 }  // namespace
 
 void ReadShortKey(const rapidjson::Value& root) {
-  if (const rapidjson::Value* s = FindSection(root, "ShortKey")) {
+  if (const rapidjson::Value* s = json::ObjectMember(root, "ShortKey")) {
     std::lock_guard<std::mutex> lock(ConfigLock());
-    ReadText(*s, "cfgpath", Records().shortKey.cfgpath);
+    json::ReadString(*s, "cfgpath", Records().shortKey.cfgpath);
     Records().shortKey.cfgpath = NormalizeSlashes(Records().shortKey.cfgpath);
-    ReadInt(*s, "type", Records().shortKey.type);
+    json::ReadInt(*s, "type", Records().shortKey.type);
   }
 }
 
 void ReadThridLogin(const rapidjson::Value& root) {
-  if (const rapidjson::Value* s = FindSection(root, "ThridLogin")) {
+  if (const rapidjson::Value* s = json::ObjectMember(root, "ThridLogin")) {
     std::lock_guard<std::mutex> lock(ConfigLock());
-    ReadText(*s, "cfgpath", Records().thridLogin.cfgpath);
+    json::ReadString(*s, "cfgpath", Records().thridLogin.cfgpath);
     Records().thridLogin.cfgpath = NormalizeSlashes(Records().thridLogin.cfgpath);
   }
 }
@@ -83,15 +84,15 @@ void ReadTrade(const rapidjson::Value& root) { ReadServer(root, "Trade", Records
 void ReadTradeCfg(const rapidjson::Value& root) { ReadServer(root, "TradeCfg", Records().tradeCfg, true); }
 
 void ReadDealInfo(const rapidjson::Value& root) {
-  if (const rapidjson::Value* s = FindSection(root, "DealInfo")) {
+  if (const rapidjson::Value* s = json::ObjectMember(root, "DealInfo")) {
     std::lock_guard<std::mutex> lock(ConfigLock());
     TDealInfo& d = Records().deal;
-    ReadBool(*s, "ShowMonInfo", d.ShowMonInfo);
-    ReadBool(*s, "IsOrder", d.IsOrder);
-    ReadBool(*s, "QukUnWind", d.QukUnWind);
-    ReadBool(*s, "CancelOrder", d.CancelOrder);
-    ReadBool(*s, "AllCancelOrder", d.AllCancelOrder);
-    ReadBool(*s, "StopLoss", d.StopLoss);
+    json::ReadBool(*s, "ShowMonInfo", d.ShowMonInfo);
+    json::ReadBool(*s, "IsOrder", d.IsOrder);
+    json::ReadBool(*s, "QukUnWind", d.QukUnWind);
+    json::ReadBool(*s, "CancelOrder", d.CancelOrder);
+    json::ReadBool(*s, "AllCancelOrder", d.AllCancelOrder);
+    json::ReadBool(*s, "StopLoss", d.StopLoss);
   }
 }
 
@@ -106,11 +107,11 @@ void ReadMarkets(const rapidjson::Value& root) {
   for (const rapidjson::Value& e : list->GetArray()) {
     TMarketsInfo m;
     if (e.IsObject()) {
-      ReadText(e, "id", m.id);
-      ReadText(e, "name", m.name);
-      ReadBool(e, "bShow", m.bShow);
-      ReadBool(e, "bNeedReq", m.bNeedReq);
-      ReadBool(e, "bNeedTick", m.bNeedTick);
+      json::ReadString(e, "id", m.id);
+      json::ReadString(e, "name", m.name);
+      json::ReadBool(e, "bShow", m.bShow);
+      json::ReadBool(e, "bNeedReq", m.bNeedReq);
+      json::ReadBool(e, "bNeedTick", m.bNeedTick);
     }
     Records().markets.push_back(std::move(m));
   }
@@ -125,33 +126,33 @@ void ReadTradePriceInfos(const rapidjson::Value& root) {
   for (const rapidjson::Value& e : list->GetArray()) {
     TTradePriceInfo p;
     if (e.IsObject()) {
-      ReadText(e, "ContractCode", p.ContractCode);
-      ReadDouble(e, "MaxPrice", p.MaxPrice);
-      ReadDouble(e, "MinPrice", p.MinPrice);
+      json::ReadString(e, "ContractCode", p.ContractCode);
+      json::ReadDouble(e, "MaxPrice", p.MaxPrice);
+      json::ReadDouble(e, "MinPrice", p.MinPrice);
     }
     Records().prices.push_back(std::move(p));
   }
 }
 
 void ReadDebug(const rapidjson::Value& root) {
-  if (const rapidjson::Value* s = FindSection(root, "debug")) {
+  if (const rapidjson::Value* s = json::ObjectMember(root, "debug")) {
     std::lock_guard<std::mutex> lock(ConfigLock());
-    ReadBool(*s, "outputtick", Records().dbg.outputtick);
+    json::ReadBool(*s, "outputtick", Records().dbg.outputtick);
   }
 }
 
 // Without this reader the proxy settings would be lost at every restart.
 void ReadProxy(const rapidjson::Value& root) {
-  if (const rapidjson::Value* s = FindSection(root, "proxy")) {
+  if (const rapidjson::Value* s = json::ObjectMember(root, "proxy")) {
     std::lock_guard<std::mutex> lock(ConfigLock());
     TProxyInfo& p = Records().proxy;
-    ReadBool(*s, "bproxy", p.bproxy);
-    ReadInt(*s, "protocol", p.protocol);
-    ReadText(*s, "ip", p.ip);
-    ReadInt(*s, "port", p.port);
-    ReadText(*s, "testuser", p.testuser);
+    json::ReadBool(*s, "bproxy", p.bproxy);
+    json::ReadInt(*s, "protocol", p.protocol);
+    json::ReadString(*s, "ip", p.ip);
+    json::ReadInt(*s, "port", p.port);
+    json::ReadString(*s, "testuser", p.testuser);
     std::string stored;
-    ReadText(*s, "testpwd", stored);
+    json::ReadString(*s, "testpwd", stored);
     p.testpwd = AesBase().DecrptyAESAndBase64(stored);
   }
 }

@@ -1,5 +1,7 @@
 #include "ztbase/config/ConfigSection.h"
 
+#include "ztbase/config/JsonMembers.h"
+
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/log/Log.h"
 
@@ -8,51 +10,6 @@ namespace zt::cfg {
 std::mutex& ConfigLock() {
   static std::mutex lock;
   return lock;
-}
-
-const rapidjson::Value* FindSection(const rapidjson::Value& root, const char* name) {
-  if (!root.IsObject()) {
-    return nullptr;
-  }
-  auto it = root.FindMember(name);
-  return it != root.MemberEnd() && it->value.IsObject() ? &it->value : nullptr;
-}
-
-namespace {
-
-const rapidjson::Value* FindMember(const rapidjson::Value& obj, const char* key) {
-  auto it = obj.FindMember(key);
-  return it == obj.MemberEnd() ? nullptr : &it->value;
-}
-
-}  // namespace
-
-void ReadText(const rapidjson::Value& obj, const char* key, std::string& out) {
-  const rapidjson::Value* v = FindMember(obj, key);
-  if (v != nullptr && v->IsString()) {
-    out.assign(v->GetString(), v->GetStringLength());
-  }
-}
-
-void ReadInt(const rapidjson::Value& obj, const char* key, int& out) {
-  const rapidjson::Value* v = FindMember(obj, key);
-  if (v != nullptr && v->IsInt()) {
-    out = v->GetInt();
-  }
-}
-
-void ReadDouble(const rapidjson::Value& obj, const char* key, double& out) {
-  const rapidjson::Value* v = FindMember(obj, key);
-  if (v != nullptr && v->IsNumber()) {
-    out = v->GetDouble();
-  }
-}
-
-void ReadBool(const rapidjson::Value& obj, const char* key, bool& out) {
-  const rapidjson::Value* v = FindMember(obj, key);
-  if (v != nullptr) {
-    out = v->IsTrue();
-  }
 }
 
 void AddText(rapidjson::Value& obj, const char* key, const std::string& text,

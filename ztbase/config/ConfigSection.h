@@ -1,6 +1,5 @@
-// What the readers and setters of "config.json" share: typed member reads
-// that keep the old value for a missing or mistyped member, the rewrite of
-// one section, the lock over the class-wide records, and the section readers
+// What the readers and setters of "config.json" share: the rewrite of one
+// section, the lock over the class-wide records, and the section readers
 // that LoadConfigFile runs. Internal to ztbase.
 #pragma once
 
@@ -15,17 +14,6 @@ namespace zt::cfg {
 // Guards every class-wide record of "config.json" and the rewrites of the
 // file, so that a setter may run while another thread reads a record.
 std::mutex& ConfigLock();
-
-// The member `name` of the root when it is an object, else null.
-const rapidjson::Value* FindSection(const rapidjson::Value& root, const char* name);
-
-// Each reads one member of an object; a missing member, or one of another
-// JSON type, keeps `out`. A present boolean member is true only for the
-// literal true.
-void ReadText(const rapidjson::Value& obj, const char* key, std::string& out);
-void ReadInt(const rapidjson::Value& obj, const char* key, int& out);
-void ReadDouble(const rapidjson::Value& obj, const char* key, double& out);
-void ReadBool(const rapidjson::Value& obj, const char* key, bool& out);
 
 void AddText(rapidjson::Value& obj, const char* key, const std::string& text,
              rapidjson::Document::AllocatorType& alloc);

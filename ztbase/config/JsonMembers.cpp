@@ -32,6 +32,16 @@ void ReadString(const rapidjson::Value& obj, const char* key, std::string& out) 
   if (v != nullptr && v->IsString()) out.assign(v->GetString(), v->GetStringLength());
 }
 
+void ReadDouble(const rapidjson::Value& obj, const char* key, double& out) {
+  const rapidjson::Value* v = Member(obj, key);
+  if (v != nullptr && v->IsNumber()) out = v->GetDouble();
+}
+
+void ReadBool(const rapidjson::Value& obj, const char* key, bool& out) {
+  const rapidjson::Value* v = Member(obj, key);
+  if (v != nullptr) out = v->IsTrue();
+}
+
 void ReadPath(const rapidjson::Value& obj, const char* key, std::string& out) {
   const rapidjson::Value* v = Member(obj, key);
   if (v != nullptr && v->IsString()) out = zt::NormalizeSlashes(std::string(v->GetString(), v->GetStringLength()));

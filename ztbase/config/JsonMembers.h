@@ -18,6 +18,10 @@ const rapidjson::Value* ArrayMember(const rapidjson::Value& obj, const char* key
 // Set `out` when the member is present with a value of the type; else keep it.
 void ReadInt(const rapidjson::Value& obj, const char* key, int& out);
 void ReadString(const rapidjson::Value& obj, const char* key, std::string& out);
+// Any JSON number, integers included.
+void ReadDouble(const rapidjson::Value& obj, const char* key, double& out);
+// A present member is true only for the literal true.
+void ReadBool(const rapidjson::Value& obj, const char* key, bool& out);
 // As ReadString, with '\' turned into '/' (relative paths).
 void ReadPath(const rapidjson::Value& obj, const char* key, std::string& out);
 

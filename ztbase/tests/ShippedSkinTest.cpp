@@ -172,7 +172,7 @@ TEST_F(ShippedSkinTest, EveryCataloguedImageIsAPngThatDecodes) {
   EXPECT_GE(paths.size(), 54u + 108u);
   for (const std::string& rel : paths) {
     ASSERT_FALSE(rel.empty());
-    std::string path = zt_test::SourceDir() + "images/" + rel;
+    std::string path = zt_test::SourceDir() + "cfg/images/" + rel;
     std::string bytes = zt_test::ReadFile(path);
     EXPECT_TRUE(LooksLikePng(bytes)) << rel;
     GError* error = nullptr;

@@ -31,8 +31,12 @@ ProgramFolder::ProgramFolder(const std::string& name) : path_(TempDir() + name +
 ProgramFolder::~ProgramFolder() { ::unsetenv(zt::kProgramFolderEnv); }
 
 void ProgramFolder::CopyShippedCfg() const {
-  fs::copy(SourceDir() + "cfg", path_ + "cfg",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // The pictures of cfg/images/ belong beside the programs, not in cfg/.
+  for (const auto& entry : fs::directory_iterator(SourceDir() + "cfg")) {
+    if (entry.path().filename() == "images") continue;
+    fs::copy(entry.path(), path_ + "cfg/" + entry.path().filename().string(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {

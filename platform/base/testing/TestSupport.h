@@ -27,7 +27,7 @@ class ProgramFolder {
   const std::string& Path() const { return path_; }
   std::string Cfg(const std::string& rel = "") const { return path_ + "cfg/" + rel; }
   std::string Style(const std::string& rel = "") const { return path_ + "cfg/skin/style/" + rel; }
-  // Copies the shipped cfg/ tree of the source folder into this one.
+  // Copies the shipped cfg/ tree of the source folder (without its pictures) into this one.
   void CopyShippedCfg() const;
 
  private:
