@@ -1,0 +1,187 @@
+// CR, BRAR and DMI: each K-line's range against the K-line before it.
+#include <algorithm>
+
+#include "indicator/indicate/Indicators.h"
+#include "indicator/indicate/detail/Formula.h"
+
+namespace indicate {
+
+using namespace detail;
+
+namespace {
+
+// The shift of a CR average, worked out in 32-bit floats.
+int32_t CrShift(int32_t m) { return static_cast<int32_t>(static_cast<float>(m) / 2.5f + 1.0f); }
+
+}  // namespace
+
+CrRsp Calc(const KLine& src, const CrReq& req) {
+  const int32_t N = Low32(req.N);
+  const int32_t Ms[4] = {Low32(req.M1), Low32(req.M2), Low32(req.M3), Low32(req.M4)};
+  if (!AllPositive({N, Ms[0], Ms[1], Ms[2], Ms[3]})) return Failed<CrRsp>(ErrIndiZero);
+  const SeriesIn high = src.High, low = src.Low;
+  if (high.size() != low.size()) {
+    LogLine(LogLevel::Error, "CRs diff length slice!!!");
+    return Failed<CrRsp>(ErrIndiLenNotEqual);
+  }
+  if (!RefFits(high.size(), 1)) {
+    LogLine(LogLevel::Error, "CRs call REFs error");
+    return Failed<CrRsp>(ErrIndiLenLess);
+  }
+  Scratch scratch;
+  // mid[t] is the middle price of the K-line before t + 1.
+  const size_t m = high.size() - 1;
+  Tmp upd(scratch), dnd(scratch), up(scratch), dn(scratch);
+  upd.Make(m);
+  dnd.Make(m);
+  for (size_t t = 0; t < m; ++t) {
+    const double mid = (high[t] + low[t]) / 2;
+    upd[t] = kernel::Max(high[t + 1] - mid, 0.0);
+    dnd[t] = kernel::Max(mid - low[t + 1], 0.0);
+  }
+  if (!SUMsTo(upd, N, up)) {
+    LogLine(LogLevel::Error, "CRs call SUMs for high error");
+    return Failed<CrRsp>(ErrIndiLenLess);
+  }
+  if (!SUMsTo(dnd, N, dn)) {
+    LogLine(LogLevel::Error, "CRs call SUMs for low error");
+    return Failed<CrRsp>(ErrIndiLenLess);
+  }
+  CrRsp rsp;
+  const size_t L = up.size();
+  DivideSeries(
+      Make(rsp.Cr, L), L, [&](size_t k) { return dn[k]; }, [&](size_t k, double d) { return (up[k] / d) * 100; },
+      [&](size_t k, double d) { LogLine(LogLevel::Debug, "CRs Zero:i:%zu  slicesumlow:%s", k, Num(d).text); });
+  Tmp avg[4] = {Tmp(scratch), Tmp(scratch), Tmp(scratch), Tmp(scratch)};
+  for (int i = 0; i < 4; ++i) {
+    if (!MAsTo(rsp.Cr, Ms[i], avg[i])) {
+      LogLine(LogLevel::Error, "CRs call MAs%d error", i + 1);
+      return Failed<CrRsp>(ErrIndiLenLess);
+    }
+  }
+  // Each average as it stood a few K-lines earlier: REFs of it.
+  Series* out[4] = {&rsp.Ma1, &rsp.Ma2, &rsp.Ma3, &rsp.Ma4};
+  for (int i = 0; i < 4; ++i) {
+    const int32_t shift = CrShift(Ms[i]);
+    if (!RefFits(avg[i].size(), shift)) {
+      LogLine(LogLevel::Error, "CRs call REFs%d error", i + 1);
+      return Failed<CrRsp>(ErrIndiLenLess);
+    }
+    out[i]->assign(avg[i].data(), avg[i].data() + avg[i].size() - shift);
+  }
+  return Finish(std::move(rsp), src.Time, L);
+}
+
+BrarRsp Calc(const KLine& src, const BrarReq& req) {
+  const int32_t N = Low32(req.N);
+  if (!AllPositive({N})) return Failed<BrarRsp>(ErrIndiZero);
+  const SeriesIn open = src.Open, close = src.Close, high = src.High, low = src.Low;
+  const size_t n = close.size();
+  if (open.size() != n || high.size() != n || low.size() != n) {
+    LogLine(LogLevel::Error, "BRARs diff lenght slice!!!");
+    return Failed<BrarRsp>(ErrIndiLenNotEqual);
+  }
+  if (!RefFits(n, 1)) {
+    LogLine(LogLevel::Error, "BRARs call REFs error");
+    return Failed<BrarRsp>(ErrIndiLenLess);
+  }
+  Scratch scratch;
+  // Against the close before: hb[t] and lb[t] belong to K-line t + 1.
+  Tmp hb(scratch), lb(scratch), shb(scratch), slb(scratch);
+  hb.Make(n - 1);
+  lb.Make(n - 1);
+  for (size_t t = 0; t + 1 < n; ++t) {
+    hb[t] = kernel::Max(high[t + 1] - close[t], 0.0);
+    lb[t] = kernel::Max(close[t] - low[t + 1], 0.0);
+  }
+  if (!SUMsTo(hb, N, shb)) {
+    LogLine(LogLevel::Error, "BRARs call SUMs for highBR error");
+    return Failed<BrarRsp>(ErrIndiLenLess);
+  }
+  if (!SUMsTo(lb, N, slb)) {
+    LogLine(LogLevel::Error, "BRARs call SUMs for lowBR error");
+    return Failed<BrarRsp>(ErrIndiLenLess);
+  }
+  Tmp ha(scratch), la(scratch), sha(scratch), sla(scratch);
+  ha.Make(n);
+  la.Make(n);
+  for (size_t i = 0; i < n; ++i) {
+    ha[i] = high[i] - open[i];
+    la[i] = open[i] - low[i];
+  }
+  // n > N here, so these windows always fit.
+  SUMsTo(ha, N, sha);
+  SUMsTo(la, N, sla);
+  BrarRsp rsp;
+  DivideSeries(
+      Make(rsp.Br, shb.size()), shb.size(), [&](size_t k) { return slb[k]; },
+      [&](size_t k, double d) { return (shb[k] / d) * 100; },
+      [&](size_t k, double d) { LogLine(LogLevel::Debug, "BRARs Zero:i:%zu  slicesumlow:%s", k, Num(d).text); });
+  DivideSeries(
+      Make(rsp.Ar, sha.size()), sha.size(), [&](size_t k) { return sla[k]; },
+      [&](size_t k, double d) { return (sha[k] / d) * 100; },
+      [&](size_t k, double d) { LogLine(LogLevel::Debug, "BRARs Zero:i:%zu  slicesumlowar:%s", k, Num(d).text); });
+  const size_t K = std::max(rsp.Br.size(), rsp.Ar.size());
+  return Finish(std::move(rsp), src.Time, K);
+}
+
+DmiRsp Calc(const KLine& src, const DmiReq& req) {
+  const int32_t M1 = Low32(req.M1), M2 = Low32(req.M2);
+  if (!AllPositive({M1, M2})) return Failed<DmiRsp>(ErrIndiZero);
+  const SeriesIn high = src.High, low = src.Low, close = src.Close;
+  const size_t n = high.size();
+  if (low.size() != n || close.size() != n) {
+    LogLine(LogLevel::Error, "DMIs diff length slice!!!");
+    return Failed<DmiRsp>(ErrIndiLenNotEqual);
+  }
+  if (!RefFits(n, 1)) {
+    LogLine(LogLevel::Error, "DMIs call REFs for hd error");
+    return Failed<DmiRsp>(ErrIndiLenLess);
+  }
+  Scratch scratch;
+  // Directional moves and true range of K-line t + 1 against K-line t.
+  const size_t m = n - 1;
+  Tmp pdm(scratch), mdm(scratch), tr(scratch);
+  pdm.Make(m);
+  mdm.Make(m);
+  tr.Make(m);
+  for (size_t t = 0; t < m; ++t) {
+    const double hd = high[t + 1] - high[t];
+    const double ld = low[t] - low[t + 1];
+    pdm[t] = hd > 0 && hd > ld ? hd : 0.0;
+    mdm[t] = ld > 0 && hd < ld ? ld : 0.0;
+    const double range = kernel::Max(high[t + 1] - low[t + 1], std::fabs(high[t + 1] - close[t]));
+    tr[t] = kernel::Max(range, std::fabs(low[t + 1] - close[t]));
+  }
+  DmiRsp rsp;
+  Tmp dmp(scratch), dmm(scratch), mtr(scratch);
+  // Fewer moves than M1: every series stays empty, which is no failure.
+  const bool ok1 = SUMsTo(pdm, M1, dmp);
+  const bool ok2 = SUMsTo(mdm, M1, dmm);
+  const bool ok3 = SUMsTo(tr, M1, mtr);
+  if (!(ok1 && ok2 && ok3)) return Finish(std::move(rsp), src.Time, 0);
+  const size_t L = mtr.size();
+  auto zeroLine = [&](size_t k, double d) {
+    LogLine(LogLevel::Debug, "DMI Zero:i:%zu  slicemtr:%s", k, Num(d).text);
+  };
+  auto mtrAt = [&](size_t k) { return mtr[k]; };
+  DivideSeries(
+      Make(rsp.Di1, L), L, mtrAt, [&](size_t k, double d) { return (dmp[k] * 100) / d; }, zeroLine);
+  DivideSeries(
+      Make(rsp.Di2, L), L, mtrAt, [&](size_t k, double d) { return (dmm[k] * 100) / d; }, zeroLine);
+  const double* di1 = rsp.Di1.data();
+  const double* di2 = rsp.Di2.data();
+  Tmp dx(scratch);
+  DivideSeries(
+      dx.Make(L), L, [&](size_t k) { return di2[k] + di1[k]; },
+      [&](size_t k, double d) { return (std::fabs(di2[k] - di1[k]) / d) * 100; }, zeroLine);
+  if (MAsTo(dx, M2, rsp.Adx) && RefFits(rsp.Adx.size(), M2)) {
+    const size_t R = rsp.Adx.size() - M2;
+    double* adxr = Make(rsp.Adxr, R);
+    for (size_t r = 0; r < R; ++r) adxr[r] = (rsp.Adx[r + M2] + rsp.Adx[r]) / 2;
+  }
+  const size_t K = std::max({rsp.Di1.size(), rsp.Di2.size(), rsp.Adx.size(), rsp.Adxr.size()});
+  return Finish(std::move(rsp), src.Time, K);
+}
+
+}  // namespace indicate

@@ -1,0 +1,116 @@
+// The series primitives as the formulas call them: the length checks with
+// their error lines, then the kernel, writing either into a result series or
+// into scratch memory. Any thread.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "indicator/indicate/Primitives.h"
+#include "indicator/indicate/detail/Kernels.h"
+#include "indicator/indicate/detail/Scratch.h"
+
+namespace indicate::detail {
+
+// An intermediate series living in the enclosing Scratch scope.
+class Tmp {
+ public:
+  explicit Tmp(Scratch& scratch) : scratch_(&scratch) {}
+  double* Make(size_t n) {
+    s_ = scratch_->Take(n);
+    return s_.data();
+  }
+  operator SeriesIn() const { return s_; }
+  size_t size() const { return s_.size(); }
+  double* data() { return s_.data(); }
+  const double* data() const { return s_.data(); }
+  double& operator[](size_t i) { return s_[i]; }
+  double operator[](size_t i) const { return s_[i]; }
+
+ private:
+  Scratch* scratch_;
+  std::span<double> s_;
+};
+
+inline double* Make(Tmp& out, size_t n) { return out.Make(n); }
+inline double* Make(Series& out, size_t n) {
+  out.resize(n);
+  return out.data();
+}
+
+// Length checks; each writes the primitive's error line when it fails.
+// "<name> Error:Len of arr:n,N:N" unless len >= N >= 1.
+bool WindowFits(const char* name, size_t len, int32_t N);
+// REFs: len - 1 >= N >= 0.
+bool RefFits(size_t len, int32_t N);
+// SMAsunchg: len > N >= 1.
+bool SmaFits(size_t len, int32_t N);
+// "<name> Error:Len of arr:a,b" unless a == b.
+bool SameLength(const char* name, size_t a, size_t b);
+
+template <class Out>
+bool MAsTo(SeriesIn x, int32_t N, Out& out) {
+  if (!WindowFits("MAs", x.size(), N)) return false;
+  kernel::MovingAverage(x.data(), x.size(), N, Make(out, x.size() - N + 1));
+  return true;
+}
+
+template <class Out>
+bool MAsiTo(std::span<const int64_t> v, int32_t N, Out& out) {
+  if (!WindowFits("MAs", v.size(), N)) return false;
+  kernel::MovingAverageInt(v.data(), v.size(), N, Make(out, v.size() - N + 1));
+  return true;
+}
+
+template <class Out>
+bool SUMsTo(SeriesIn x, int32_t N, Out& out) {
+  if (!WindowFits("SUMs", x.size(), N)) return false;
+  kernel::MovingSum(x.data(), x.size(), N, Make(out, x.size() - N + 1));
+  return true;
+}
+
+template <class Out>
+bool EMAsTo(SeriesIn x, int32_t N, Out& out) {
+  if (!WindowFits("EMAsunchg", x.size(), N)) return false;
+  kernel::Ema(x.data(), x.size(), N, Make(out, x.size() - N + 1));
+  return true;
+}
+
+template <class Out>
+bool SMAsTo(SeriesIn x, int32_t N, int32_t M, Out& out) {
+  if (!SmaFits(x.size(), N)) return false;
+  kernel::Sma(x.data(), x.size(), N, M, Make(out, x.size() - N - 1));
+  return true;
+}
+
+template <class Out>
+bool LLVsTo(SeriesIn x, int32_t N, Out& out) {
+  if (!WindowFits("LLVs", x.size(), N)) return false;
+  kernel::Llv(x.data(), x.size(), N, Make(out, x.size() - N + 1));
+  return true;
+}
+
+template <class Out>
+bool HHVsTo(SeriesIn x, int32_t N, Out& out) {
+  if (!WindowFits("HHVs", x.size(), N)) return false;
+  kernel::Hhv(x.data(), x.size(), N, Make(out, x.size() - N + 1));
+  return true;
+}
+
+// Standard deviation and mean deviation around `mean`, the MAs of x over N
+// that the caller already has (the same value the primitive would compute).
+template <class Out>
+bool STDsTo(SeriesIn x, int32_t N, SeriesIn mean, Out& out) {
+  if (!WindowFits("STDs", x.size(), N)) return false;
+  kernel::StdDev(x.data(), mean.size(), N, mean.data(), Make(out, mean.size()));
+  return true;
+}
+
+template <class Out>
+bool AVEDEVsTo(SeriesIn x, int32_t N, SeriesIn mean, Out& out) {
+  if (!WindowFits("AVEDEVs", x.size(), N)) return false;
+  kernel::MeanAbsDev(x.data(), mean.size(), N, mean.data(), Make(out, mean.size()));
+  return true;
+}
+
+}  // namespace indicate::detail

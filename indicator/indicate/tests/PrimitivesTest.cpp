@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <random>
+
+#include "indicator/indicate/Primitives.h"
+#include "indicator/indicate/tests/LogCapture.h"
+
+namespace {
+
+using namespace indicate;
+using indicate_test::LogCapture;
+
+using Opt = std::optional<Series>;
+
+TEST(PrimitivesTest, WindowedResultsLengthsAndAbsence) {
+  const Series x4 = {1, 2, 3, 4};
+  const Series a4 = {0.1, 0.7, 0.3, 0.9};
+  struct Row {
+    const char* what;
+    Opt got;
+    Opt want;
+  } rows[] = {
+      {"MAs N=2", MAs(x4, 2), Series{1.5, 2.5, 3.5}},
+      {"MAs N=4", MAs(x4, 4), Series{2.5}},
+      {"MAs N=5", MAs(x4, 5), std::nullopt},
+      {"SUMs N=3", SUMs(x4, 3), Series{6, 9}},
+      {"EMAsunchg N=2", EMAsunchg(Series{1, 2, 3}, 2), Series{(1.0 * 1 + 2 * 2) / 3, (1.0 * 2 + 3 * 2) / 3}},
+      {"EMAsunchg N=1 copies", EMAsunchg(x4, 1), x4},
+      {"SMAsunchg starts at x[N]", SMAsunchg(a4, 2, 1), Series{(1 * 0.9 + 1 * 0.3) / 2}},
+      {"SMAsunchg n = N + 1 is empty", SMAsunchg(Series{1, 2, 3}, 2, 1), Series{}},
+      {"SMAsunchg n = N is absent", SMAsunchg(Series{1, 2}, 2, 1), std::nullopt},
+      {"REFs N=1", REFs(Series{5, 6, 7}, 1), Series{5, 6}},
+      {"REFs N=0", REFs(Series{5, 6, 7}, 0), Series{5, 6, 7}},
+      {"REFs N=3", REFs(Series{5, 6, 7}, 3), std::nullopt},
+      {"REFs of nothing", REFs(Series{}, 0), std::nullopt},
+      {"MAXs", MAXs(Series{-1, 0, 2}, Series{0, 0, 0}), Series{0, 0, 2}},
+      {"SUBs", SUBs(Series{3, 1}, Series{1, 3}), Series{2, -2}},
+      {"ABSs", ABSs(Series{3, 1}, Series{1, 3}), Series{2, 2}},
+      {"STDs", STDs(Series{1, 2, 3}, 3), Series{std::sqrt(2.0 / 3)}},
+      {"AVEDEVs", AVEDEVs(x4, 2), Series{0.5, 0.5, 0.5}},
+      {"LLVs", LLVs(Series{3, 1, 2, 5, 4}, 2), Series{1, 1, 2, 4}},
+      {"HHVs", HHVs(Series{3, 1, 2, 5, 4}, 2), Series{3, 2, 5, 5}},
+      {"a window of 0 is absent", MAs(x4, 0), std::nullopt},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.got, r.want) << r.what;
+}
+
+TEST(PrimitivesTest, FailuresWriteTheirErrorLine) {
+  LogCapture log;
+  EXPECT_FALSE(MAs(Series{1, 2, 3, 4}, 5));
+  EXPECT_FALSE(MAXs(Series{1, 2}, Series{1}));
+  EXPECT_FALSE(REFs(Series{5, 6, 7}, 3));
+  EXPECT_EQ(log.errors, (std::vector<std::string>{"MAs Error:Len of arr:4,N:5", "MAXs Error:Len of arr:2,1",
+                                                  "REFs Error:Len of arr:3,N:3"}));
+}
+
+TEST(PrimitivesTest, IntegerAverageSumsExactly) {
+  // In doubles 1e17 + 1 - 1e17 would lose the 1; the integer window sum keeps it.
+  const std::vector<int64_t> v = {100000000000000000, 1, 1};
+  EXPECT_EQ(MAsi(v, 2), (Series{static_cast<double>(100000000000000001) / 2, 1.0}));
+  EXPECT_FALSE(MAsi(v, 4));
+}
+
+TEST(PrimitivesTest, LowestAndHighestMatchAPlainScanOfEveryWindow) {
+  std::mt19937_64 rng(3);
+  for (int round = 0; round < 200; ++round) {
+    const size_t n = 1 + rng() % 60;
+    const int32_t N = 1 + static_cast<int32_t>(rng() % n);
+    Series x(n);
+    // Few distinct values: ties, and extremes leaving the window often.
+    for (double& v : x) v = static_cast<double>(rng() % 6);
+    const Series lo = *LLVs(x, N), hi = *HHVs(x, N);
+    ASSERT_EQ(lo.size(), n - N + 1);
+    for (size_t k = 0; k < lo.size(); ++k) {
+      EXPECT_EQ(lo[k], *std::min_element(x.begin() + k, x.begin() + k + N));
+      EXPECT_EQ(hi[k], *std::max_element(x.begin() + k, x.begin() + k + N));
+    }
+  }
+}
+
+TEST(PrimitivesTest, IsAllPosiWantsEveryParameterAtLeastOne) {
+  EXPECT_FALSE(IsAllPosi(std::vector<int32_t>{12, 0, 9}));
+  EXPECT_TRUE(IsAllPosi(std::vector<int32_t>{1}));
+}
+
+}  // namespace
