@@ -19,6 +19,9 @@ std::atomic<long> g_allocations{0};
 
 }  // namespace
 
+// Counting replacements of the global allocation functions, over malloc; the
+// compiler cannot see that they belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;

@@ -60,22 +60,26 @@ BiasRsp Calc(const KLine& src, const BiasReq& req) {
   const int32_t Ns[3] = {Low32(req.N1), Low32(req.N2), Low32(req.N3)};
   if (!AllPositive({Ns[0], Ns[1], Ns[2]})) return Failed<BiasRsp>(ErrIndiZero);
   Scratch scratch;
-  BiasRsp rsp;
-  Series* out[3] = {&rsp.Bias1, &rsp.Bias2, &rsp.Bias3};
   const SeriesIn close = src.Close;
+  Tmp avg[3] = {Tmp(scratch), Tmp(scratch), Tmp(scratch)};
+  Sums<3> sums;
   for (int x = 0; x < 3; ++x) {
-    const size_t N = Ns[x];
-    Tmp a(scratch);
-    if (!MAsTo(close, Ns[x], a)) {
+    if (!AddWindow("MAs", close, Ns[x], avg[x], sums)) {
       LogLine(LogLevel::Error, "BIASs call MAs %d error", x + 1);
       return Failed<BiasRsp>(ErrIndiLenLess);
     }
-    DivideSeries(
-        Make(*out[x], a.size()), a.size(), [&](size_t k) { return a[k]; },
-        [&](size_t k, double d) { return ((close[k + N - 1] - a[k]) / d) * 100; },
-        [&](size_t k, double d) {
-          LogLine(LogLevel::Debug, "BIASs Zero%d:j:%zu  slicesma:%s", x + 1, k, Num(d).text);
-        });
+  }
+  kernel::MovingAverages(sums.All());
+  BiasRsp rsp;
+  Series* out[3] = {&rsp.Bias1, &rsp.Bias2, &rsp.Bias3};
+  for (int x = 0; x < 3; ++x) {
+    const Tmp& a = avg[x];
+    const SeriesIn c = Tail(close, a.size());  // the close each average ends at
+    double* bias = Make(*out[x], a.size());
+    for (size_t k = 0; k < a.size(); ++k) bias[k] = c[k] - a[k];
+    Percent(bias, bias, a, [&](size_t k) {
+      LogLine(LogLevel::Debug, "BIASs Zero%d:j:%zu  slicesma:%s", x + 1, k, Num(a[k]).text);
+    });
   }
   const size_t K = std::max({rsp.Bias1.size(), rsp.Bias2.size(), rsp.Bias3.size()});
   return Finish(std::move(rsp), src.Time, K);
@@ -86,14 +90,16 @@ DmaRsp Calc(const KLine& src, const DmaReq& req) {
   if (!AllPositive({N1, N2, M})) return Failed<DmaRsp>(ErrIndiZero);
   Scratch scratch;
   Tmp a1(scratch), a2(scratch);
-  if (!MAsTo(src.Close, N1, a1)) {
+  Sums<2> sums;
+  if (!AddWindow("MAs", src.Close, N1, a1, sums)) {
     LogLine(LogLevel::Error, "DMAs call MAs for N1 error");
     return Failed<DmaRsp>(ErrIndiLenLess);
   }
-  if (!MAsTo(src.Close, N2, a2)) {
+  if (!AddWindow("MAs", src.Close, N2, a2, sums)) {
     LogLine(LogLevel::Error, "DMAs call MAs for N2 error");
     return Failed<DmaRsp>(ErrIndiLenLess);
   }
+  kernel::MovingAverages(sums.All());
   DmaRsp rsp;
   const size_t L = std::min(a1.size(), a2.size());
   const SeriesIn e1 = Tail(a1, L), e2 = Tail(a2, L);
@@ -120,21 +126,21 @@ TrixRsp Calc(const KLine& src, const TrixReq& req) {
     LogLine(LogLevel::Error, "TRIXs call REFs error");
     return Failed<TrixRsp>(ErrIndiLenLess);
   }
-  // The reference back by one is tr itself, shifted: R[k] = TR[k].
+  // The reference back by one is tr itself, one element earlier.
   const size_t L = tr.size() - 1;
+  const SeriesIn ref(tr.data(), L);
   Tmp trix(scratch), matrix(scratch);
-  DivideSeries(
-      trix.Make(L), L, [&](size_t k) { return tr[k]; },
-      [&](size_t k, double d) { return ((tr[k + 1] - d) / d) * 100; },
-      [&](size_t k, double d) { LogLine(LogLevel::Debug, "TRIXs Zero:j:%zu ref:%s", k, Num(d).text); });
+  double* t = trix.Make(L);
+  for (size_t k = 0; k < L; ++k) t[k] = tr[k + 1] - ref[k];
+  Percent(t, t, ref, [&](size_t k) { LogLine(LogLevel::Debug, "TRIXs Zero:j:%zu ref:%s", k, Num(ref[k]).text); });
   const bool haveMatrix = MAsTo(trix, M, matrix);
   const size_t K = std::min({trix.size(), haveMatrix ? matrix.size() : 0, src.Time.size()});
   TrixRsp rsp;
-  const SeriesIn t = Tail(trix, K);
-  rsp.Trix.assign(t.begin(), t.end());
+  const SeriesIn lastTrix = Tail(trix, K);
+  rsp.Trix.assign(lastTrix.begin(), lastTrix.end());
   if (haveMatrix) {
-    const SeriesIn m = Tail(matrix, K);
-    rsp.Matrix.assign(m.begin(), m.end());
+    const SeriesIn lastMatrix = Tail(matrix, K);
+    rsp.Matrix.assign(lastMatrix.begin(), lastMatrix.end());
   }
   return Finish(std::move(rsp), src.Time, K);
 }

@@ -29,7 +29,7 @@ CrRsp Calc(const KLine& src, const CrReq& req) {
     return Failed<CrRsp>(ErrIndiLenLess);
   }
   Scratch scratch;
-  // mid[t] is the middle price of the K-line before t + 1.
+  // upd[t] and dnd[t] belong to K-line t + 1, against the middle price of K-line t.
   const size_t m = high.size() - 1;
   Tmp upd(scratch), dnd(scratch), up(scratch), dn(scratch);
   upd.Make(m);
@@ -39,26 +39,29 @@ CrRsp Calc(const KLine& src, const CrReq& req) {
     upd[t] = kernel::Max(high[t + 1] - mid, 0.0);
     dnd[t] = kernel::Max(mid - low[t + 1], 0.0);
   }
-  if (!SUMsTo(upd, N, up)) {
+  Sums<2> sums;
+  if (!AddWindow("SUMs", upd, N, up, sums)) {
     LogLine(LogLevel::Error, "CRs call SUMs for high error");
     return Failed<CrRsp>(ErrIndiLenLess);
   }
-  if (!SUMsTo(dnd, N, dn)) {
+  if (!AddWindow("SUMs", dnd, N, dn, sums)) {
     LogLine(LogLevel::Error, "CRs call SUMs for low error");
     return Failed<CrRsp>(ErrIndiLenLess);
   }
+  kernel::MovingSums(sums.All());
   CrRsp rsp;
   const size_t L = up.size();
-  DivideSeries(
-      Make(rsp.Cr, L), L, [&](size_t k) { return dn[k]; }, [&](size_t k, double d) { return (up[k] / d) * 100; },
-      [&](size_t k, double d) { LogLine(LogLevel::Debug, "CRs Zero:i:%zu  slicesumlow:%s", k, Num(d).text); });
+  Percent(Make(rsp.Cr, L), up.data(), dn,
+          [&](size_t k) { LogLine(LogLevel::Debug, "CRs Zero:i:%zu  slicesumlow:%s", k, Num(dn[k]).text); });
   Tmp avg[4] = {Tmp(scratch), Tmp(scratch), Tmp(scratch), Tmp(scratch)};
+  Sums<4> averages;
   for (int i = 0; i < 4; ++i) {
-    if (!MAsTo(rsp.Cr, Ms[i], avg[i])) {
+    if (!AddWindow("MAs", rsp.Cr, Ms[i], avg[i], averages)) {
       LogLine(LogLevel::Error, "CRs call MAs%d error", i + 1);
       return Failed<CrRsp>(ErrIndiLenLess);
     }
   }
+  kernel::MovingAverages(averages.All());
   // Each average as it stood a few K-lines earlier: REFs of it.
   Series* out[4] = {&rsp.Ma1, &rsp.Ma2, &rsp.Ma3, &rsp.Ma4};
   for (int i = 0; i < 4; ++i) {
@@ -94,11 +97,12 @@ BrarRsp Calc(const KLine& src, const BrarReq& req) {
     hb[t] = kernel::Max(high[t + 1] - close[t], 0.0);
     lb[t] = kernel::Max(close[t] - low[t + 1], 0.0);
   }
-  if (!SUMsTo(hb, N, shb)) {
+  Sums<4> sums;
+  if (!AddWindow("SUMs", hb, N, shb, sums)) {
     LogLine(LogLevel::Error, "BRARs call SUMs for highBR error");
     return Failed<BrarRsp>(ErrIndiLenLess);
   }
-  if (!SUMsTo(lb, N, slb)) {
+  if (!AddWindow("SUMs", lb, N, slb, sums)) {
     LogLine(LogLevel::Error, "BRARs call SUMs for lowBR error");
     return Failed<BrarRsp>(ErrIndiLenLess);
   }
@@ -110,17 +114,14 @@ BrarRsp Calc(const KLine& src, const BrarReq& req) {
     la[i] = open[i] - low[i];
   }
   // n > N here, so these windows always fit.
-  SUMsTo(ha, N, sha);
-  SUMsTo(la, N, sla);
+  AddWindow("SUMs", ha, N, sha, sums);
+  AddWindow("SUMs", la, N, sla, sums);
+  kernel::MovingSums(sums.All());
   BrarRsp rsp;
-  DivideSeries(
-      Make(rsp.Br, shb.size()), shb.size(), [&](size_t k) { return slb[k]; },
-      [&](size_t k, double d) { return (shb[k] / d) * 100; },
-      [&](size_t k, double d) { LogLine(LogLevel::Debug, "BRARs Zero:i:%zu  slicesumlow:%s", k, Num(d).text); });
-  DivideSeries(
-      Make(rsp.Ar, sha.size()), sha.size(), [&](size_t k) { return sla[k]; },
-      [&](size_t k, double d) { return (sha[k] / d) * 100; },
-      [&](size_t k, double d) { LogLine(LogLevel::Debug, "BRARs Zero:i:%zu  slicesumlowar:%s", k, Num(d).text); });
+  Percent(Make(rsp.Br, shb.size()), shb.data(), slb,
+          [&](size_t k) { LogLine(LogLevel::Debug, "BRARs Zero:i:%zu  slicesumlow:%s", k, Num(slb[k]).text); });
+  Percent(Make(rsp.Ar, sha.size()), sha.data(), sla,
+          [&](size_t k) { LogLine(LogLevel::Debug, "BRARs Zero:i:%zu  slicesumlowar:%s", k, Num(sla[k]).text); });
   const size_t K = std::max(rsp.Br.size(), rsp.Ar.size());
   return Finish(std::move(rsp), src.Time, K);
 }
@@ -156,25 +157,31 @@ DmiRsp Calc(const KLine& src, const DmiReq& req) {
   DmiRsp rsp;
   Tmp dmp(scratch), dmm(scratch), mtr(scratch);
   // Fewer moves than M1: every series stays empty, which is no failure.
-  const bool ok1 = SUMsTo(pdm, M1, dmp);
-  const bool ok2 = SUMsTo(mdm, M1, dmm);
-  const bool ok3 = SUMsTo(tr, M1, mtr);
+  Sums<3> sums;
+  const bool ok1 = AddWindow("SUMs", pdm, M1, dmp, sums);
+  const bool ok2 = AddWindow("SUMs", mdm, M1, dmm, sums);
+  const bool ok3 = AddWindow("SUMs", tr, M1, mtr, sums);
   if (!(ok1 && ok2 && ok3)) return Finish(std::move(rsp), src.Time, 0);
+  kernel::MovingSums(sums.All());
   const size_t L = mtr.size();
-  auto zeroLine = [&](size_t k, double d) {
-    LogLine(LogLevel::Debug, "DMI Zero:i:%zu  slicemtr:%s", k, Num(d).text);
-  };
-  auto mtrAt = [&](size_t k) { return mtr[k]; };
-  DivideSeries(
-      Make(rsp.Di1, L), L, mtrAt, [&](size_t k, double d) { return (dmp[k] * 100) / d; }, zeroLine);
-  DivideSeries(
-      Make(rsp.Di2, L), L, mtrAt, [&](size_t k, double d) { return (dmm[k] * 100) / d; }, zeroLine);
-  const double* di1 = rsp.Di1.data();
-  const double* di2 = rsp.Di2.data();
-  Tmp dx(scratch);
-  DivideSeries(
-      dx.Make(L), L, [&](size_t k) { return di2[k] + di1[k]; },
-      [&](size_t k, double d) { return (std::fabs(di2[k] - di1[k]) / d) * 100; }, zeroLine);
+  auto mtrLine = [&](size_t k) { LogLine(LogLevel::Debug, "DMI Zero:i:%zu  slicemtr:%s", k, Num(mtr[k]).text); };
+  double* di1 = Make(rsp.Di1, L);
+  double* di2 = Make(rsp.Di2, L);
+  for (size_t k = 0; k < L; ++k) {
+    di1[k] = dmp[k] * 100;
+    di2[k] = dmm[k] * 100;
+  }
+  DivideSeries(di1, di1, mtr, 1.0, 1.0, mtrLine);
+  DivideSeries(di2, di2, mtr, 1.0, 1.0, mtrLine);
+  Tmp dx(scratch), sum(scratch);
+  dx.Make(L);
+  sum.Make(L);
+  for (size_t k = 0; k < L; ++k) {
+    dx[k] = std::fabs(di2[k] - di1[k]);
+    sum[k] = di2[k] + di1[k];
+  }
+  Percent(dx.data(), dx.data(), sum,
+          [&](size_t k) { LogLine(LogLevel::Debug, "DMI Zero:i:%zu  slicemtr:%s", k, Num(sum[k]).text); });
   if (MAsTo(dx, M2, rsp.Adx) && RefFits(rsp.Adx.size(), M2)) {
     const size_t R = rsp.Adx.size() - M2;
     double* adxr = Make(rsp.Adxr, R);

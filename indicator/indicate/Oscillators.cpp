@@ -46,7 +46,7 @@ KdjRsp Calc(const KLine& src, const KdjReq& req) {
     return Failed<KdjRsp>(ErrIndiLenNotEqual);
   }
   Scratch scratch;
-  Tmp ll(scratch), hh(scratch), rsv(scratch);
+  Tmp ll(scratch), hh(scratch), range(scratch), rsv(scratch);
   if (!LLVsTo(low, N, ll)) {
     LogLine(LogLevel::Error, "KDJs call LLVs error");
     return Failed<KdjRsp>(ErrIndiLenLess);
@@ -56,21 +56,28 @@ KdjRsp Calc(const KLine& src, const KdjReq& req) {
     return Failed<KdjRsp>(ErrIndiLenLess);
   }
   const size_t R = ll.size();
-  DivideSeries(
-      rsv.Make(R), R, [&](size_t k) { return hh[k] - ll[k]; },
-      [&](size_t k, double d) { return ((close[k + N - 1] - ll[k]) / d) * 100; },
-      [&](size_t k, double) {
-        LogLine(LogLevel::Debug, "KDJs Zero:j:%zu  hhghigh:%s llvlow:%s", k, Num(hh[k]).text, Num(ll[k]).text);
-      });
+  const SeriesIn c = Tail(close, R);
+  range.Make(R);
+  double* r = rsv.Make(R);
+  for (size_t k = 0; k < R; ++k) {
+    r[k] = c[k] - ll[k];
+    range[k] = hh[k] - ll[k];
+  }
+  Percent(r, r, range, [&](size_t k) {
+    LogLine(LogLevel::Debug, "KDJs Zero:j:%zu  hhghigh:%s llvlow:%s", k, Num(hh[k]).text, Num(ll[k]).text);
+  });
+  // D smooths K as K is made: one loop steps both chains.
   KdjRsp rsp;
-  if (!SMAsTo(rsv, M1, 1, rsp.K)) {
+  Smoothings<2> chains;
+  if (!AddSmoothing(rsv, M1, 1, rsp.K, chains)) {
     LogLine(LogLevel::Error, "KDJs for K error");
     return Failed<KdjRsp>(ErrIndiLenLess);
   }
-  if (!SMAsTo(rsp.K, M2, 1, rsp.D)) {
+  if (!AddSmoothing(rsp.K, M2, 1, rsp.D, chains, static_cast<size_t>(M1) + 1)) {
     LogLine(LogLevel::Error, "KDJs for d error");
     return Failed<KdjRsp>(ErrIndiLenLess);
   }
+  kernel::Smooth(chains.All());
   const size_t D = rsp.D.size();
   const SeriesIn ek = Tail(rsp.K, D);
   double* j = Make(rsp.J, D);
@@ -94,22 +101,26 @@ RsiRsp Calc(const KLine& src, const RsiReq& req) {
   up.Make(m);
   ab.Make(m);
   for (size_t i = 0; i < m; ++i) {
-    const double ch = close[i + 1] - close[i];
-    up[i] = kernel::Max(ch, 0.0);
+    up[i] = kernel::Max(close[i + 1] - close[i], 0.0);
     ab[i] = std::fabs(close[i + 1] - close[i]);
   }
+  Tmp a[3] = {Tmp(scratch), Tmp(scratch), Tmp(scratch)};
+  Tmp b[3] = {Tmp(scratch), Tmp(scratch), Tmp(scratch)};
+  Smoothings<6> chains;
+  bool made[3];
+  for (int x = 0; x < 3; ++x) {
+    // Too few closes for this smoothing: an empty series, not a failure.
+    made[x] = AddSmoothing(up, Ns[x], 1, a[x], chains) && AddSmoothing(ab, Ns[x], 1, b[x], chains);
+  }
+  kernel::Smooth(chains.All());
   RsiRsp rsp;
   Series* out[3] = {&rsp.Rsi1, &rsp.Rsi2, &rsp.Rsi3};
   for (int x = 0; x < 3; ++x) {
-    Tmp a(scratch), b(scratch);
-    // Too few closes for this smoothing: an empty series, not a failure.
-    if (!SMAsTo(up, Ns[x], 1, a) || !SMAsTo(ab, Ns[x], 1, b)) continue;
-    DivideSeries(
-        Make(*out[x], a.size()), a.size(), [&](size_t k) { return b[k]; },
-        [&](size_t k, double d) { return (a[k] / d) * 100; },
-        [&](size_t k, double d) {
-          LogLine(LogLevel::Debug, "RSIs Zero%d:i:%zu  slicesma2:%s", x + 1, k, Num(d).text);
-        });
+    if (!made[x]) continue;
+    const Tmp& bx = b[x];
+    Percent(Make(*out[x], bx.size()), a[x].data(), bx, [&](size_t k) {
+      LogLine(LogLevel::Debug, "RSIs Zero%d:i:%zu  slicesma2:%s", x + 1, k, Num(bx[k]).text);
+    });
   }
   const size_t K = std::max({rsp.Rsi1.size(), rsp.Rsi2.size(), rsp.Rsi3.size()});
   return Finish(std::move(rsp), src.Time, K);
@@ -158,8 +169,7 @@ WrRsp Calc(const KLine& src, const WrReq& req) {
   WrRsp rsp;
   Series* out[2] = {&rsp.Wr1, &rsp.Wr2};
   for (int x = 0; x < 2; ++x) {
-    const size_t N = Ns[x];
-    Tmp hh(scratch), ll(scratch);
+    Tmp hh(scratch), ll(scratch), range(scratch);
     if (!HHVsTo(high, Ns[x], hh)) {
       LogLine(LogLevel::Error, "WRs call HHVs %d error", x + 1);
       return Failed<WrRsp>(ErrIndiLenLess);
@@ -168,13 +178,17 @@ WrRsp Calc(const KLine& src, const WrReq& req) {
       LogLine(LogLevel::Error, "WRs call LLVs %d error", x + 1);
       return Failed<WrRsp>(ErrIndiLenLess);
     }
-    DivideSeries(
-        Make(*out[x], hh.size()), hh.size(), [&](size_t k) { return hh[k] - ll[k]; },
-        [&](size_t k, double d) { return ((hh[k] - close[k + N - 1]) / d) * 100; },
-        [&](size_t k, double) {
-          LogLine(LogLevel::Debug, "WRs wr%d Zero:j:%zu   hhv:%s llv:%s", x + 1, k, Num(hh[k]).text,
-                  Num(ll[k]).text);
-        });
+    const size_t L = hh.size();
+    const SeriesIn c = Tail(close, L);
+    range.Make(L);
+    double* wr = Make(*out[x], L);
+    for (size_t k = 0; k < L; ++k) {
+      wr[k] = hh[k] - c[k];
+      range[k] = hh[k] - ll[k];
+    }
+    Percent(wr, wr, range, [&](size_t k) {
+      LogLine(LogLevel::Debug, "WRs wr%d Zero:j:%zu   hhv:%s llv:%s", x + 1, k, Num(hh[k]).text, Num(ll[k]).text);
+    });
   }
   const size_t K = std::max(rsp.Wr1.size(), rsp.Wr2.size());
   return Finish(std::move(rsp), src.Time, K);
@@ -201,12 +215,27 @@ CciRsp Calc(const KLine& src, const CciReq& req) {
     LogLine(LogLevel::Error, "CCIs call AVEDEVs error");
     return Failed<CciRsp>(ErrIndiLenLess);
   }
-  CciRsp rsp;
   const size_t L = a.size();
-  DivideSeries(
-      Make(rsp.Cci, L), L, [&](size_t k) { return ad[k]; },
-      [&](size_t k, double d) { return (typ[k + N - 1] - a[k]) / (d * 0.015); },
-      [&](size_t k, double d) { LogLine(LogLevel::Debug, "CCIs Zero:j:%zu  sliceave:%s", k, Num(d).text); });
+  // Over typical prices that are all equal the deviation is 0, although the
+  // running average can miss the price by a rounding step; dividing one
+  // rounding error by another would show a flat market at +-66.7.
+  Tmp den(scratch);
+  den.Make(L);
+  size_t equalRun = 0;  // how many typical prices up to here equal the one before
+  for (size_t i = 0; i < n; ++i) {
+    equalRun = i > 0 && typ[i] == typ[i - 1] ? equalRun + 1 : 0;
+    if (i + 1 >= static_cast<size_t>(N)) {
+      const size_t k = i + 1 - N;
+      den[k] = equalRun + 1 >= static_cast<size_t>(N) ? 0.0 : ad[k];
+    }
+  }
+  CciRsp rsp;
+  const SeriesIn t = Tail(typ, L);
+  double* cci = Make(rsp.Cci, L);
+  for (size_t k = 0; k < L; ++k) cci[k] = t[k] - a[k];
+  DivideSeries(cci, cci, den, 0.015, 1.0, [&](size_t k) {
+    LogLine(LogLevel::Debug, "CCIs Zero:j:%zu  sliceave:%s", k, Num(ad[k]).text);
+  });
   return Finish(std::move(rsp), src.Time, L);
 }
 

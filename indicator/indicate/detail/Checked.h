@@ -3,6 +3,7 @@
 // into scratch memory. Any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -94,6 +95,42 @@ template <class Out>
 bool HHVsTo(SeriesIn x, int32_t N, Out& out) {
   if (!WindowFits("HHVs", x.size(), N)) return false;
   kernel::Hhv(x.data(), x.size(), N, Make(out, x.size() - N + 1));
+  return true;
+}
+
+// Several sums or smoothings computed in one kernel call, so that their
+// serial chains overlap: each AddWindow or AddSmoothing checks (writing the
+// primitive's line when it fails) and places its result; the caller then hands
+// All() to the kernel.
+template <class T, size_t Cap>
+class Batch {
+ public:
+  void Add(const T& item) { items_[size_++] = item; }
+  std::span<const T> All() const { return {items_, size_}; }
+
+ private:
+  T items_[Cap];
+  size_t size_ = 0;
+};
+
+template <size_t Cap>
+using Sums = Batch<kernel::WindowSum, Cap>;
+template <size_t Cap>
+using Smoothings = Batch<kernel::Smoothing, Cap>;
+
+// MAs (average) or SUMs of x over N into out.
+template <class Out, size_t Cap>
+bool AddWindow(const char* name, SeriesIn x, int32_t N, Out& out, Sums<Cap>& batch) {
+  if (!WindowFits(name, x.size(), N)) return false;
+  batch.Add({x.data(), x.size(), static_cast<size_t>(N), Make(out, x.size() - N + 1)});
+  return true;
+}
+
+// SMAsunchg of x into out; `lag` as in kernel::Smoothing.
+template <class Out, size_t Cap>
+bool AddSmoothing(SeriesIn x, int32_t N, int32_t M, Out& out, Smoothings<Cap>& batch, size_t lag = 0) {
+  if (!SmaFits(x.size(), N)) return false;
+  batch.Add({x.data(), x.size(), static_cast<size_t>(N), M, Make(out, x.size() - N - 1), lag});
   return true;
 }
 

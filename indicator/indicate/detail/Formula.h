@@ -27,24 +27,27 @@ Rsp Failed(IndiError code) {
   return rsp;
 }
 
-// A denominator this small is not divided by.
-constexpr double kZeroDenominator = 1e-15;
-
-// out[k] = value(k, d) for k = 0 .. L-1 with d = den(k); where |d| is at or
-// below 1e-15 the element repeats the one before it (0 for the first) and
-// onZero(k, d) writes the formula's debug line. Oldest first, so the element
-// before is final when it is repeated.
-template <class Den, class Value, class OnZero>
-void DivideSeries(double* out, size_t L, Den den, Value value, OnZero onZero) {
+// out[k] = (num[k] / (den[k] * f)) * scale for every k (num may be out
+// itself), except where |den[k]| is at or below 1e-15: there the element
+// repeats the one before it (0 for the first) and onZero(k) writes the
+// formula's debug line. The rule runs from the oldest element on, so the
+// element before is final when it is repeated.
+template <class OnZero>
+void DivideSeries(double* out, const double* num, SeriesIn den, double f, double scale, OnZero onZero) {
+  const size_t L = den.size();
+  kernel::Quotients(num, den.data(), f, scale, L, out);
   for (size_t k = 0; k < L; ++k) {
-    const double d = den(k);
-    if (std::fabs(d) <= kZeroDenominator) {
+    if (std::fabs(den[k]) <= kernel::kZeroDenominator) {
       out[k] = k == 0 ? 0.0 : out[k - 1];
-      onZero(k, d);
-    } else {
-      out[k] = value(k, d);
+      onZero(k);
     }
   }
+}
+
+// The usual shape: (num / den) * 100.
+template <class OnZero>
+void Percent(double* out, const double* num, SeriesIn den, OnZero onZero) {
+  DivideSeries(out, num, den, 1.0, 100.0, onZero);
 }
 
 // The last `len` elements, the part of a longer series aligned with a shorter one.

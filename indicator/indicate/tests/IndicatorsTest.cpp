@@ -152,7 +152,10 @@ TEST(IndicatorsTest, ZeroDenominatorsRepeatTheElementBefore) {
   const WrRsp wr = Calc(flat.View(), WrReq{10, 6});
   EXPECT_EQ(wr.Wr1, Series(21, 0.0));
   EXPECT_EQ(wr.Wr2, Series(25, 0.0));
-  EXPECT_EQ(Calc(FromCloses(std::vector<double>(30, 10.0)).View(), CciReq{14}).Cci, Series(17, 0.0));
+  // Flat at prices the running average cannot reproduce exactly, too.
+  for (double price : {10.0, 395.27, 1234.56}) {
+    EXPECT_EQ(Calc(FromCloses(std::vector<double>(30, price)).View(), CciReq{14}).Cci, Series(17, 0.0)) << price;
+  }
 
   // Rising closes, each low at the close before and each open at the low:
   // neither BR nor AR has a denominator.

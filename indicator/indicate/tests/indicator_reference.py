@@ -342,8 +342,13 @@ def cci(high, low, close, n):
     ad = avedevs(typ, n)
     if a is None or ad is None:
         return LEN_LESS, None
-    return OK, [divide_series(len(a), lambda k, d: (typ[k + n - 1] - a[k]) / (d * 0.015),
-                              lambda k: ad[k])]
+    # A window of equal typical prices has no deviation, whatever rounding
+    # left in the average; it takes the zero-denominator path.
+    def deviation(k):
+        window = typ[k:k + n]
+        return 0.0 if min(window) == max(window) else ad[k]
+
+    return OK, [divide_series(len(a), lambda k, d: (typ[k + n - 1] - a[k]) / (d * 0.015), deviation)]
 
 
 def cr_shift(m):
