@@ -1,0 +1,160 @@
+#include "sim/Simulator.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "sim/Log.h"
+#include "sim/balance/BalanceServer.h"
+#include "sim/market/Clock.h"
+#include "sim/market/Market.h"
+#include "sim/net/EventLoop.h"
+#include "sim/quote/Accounts.h"
+#include "sim/quote/QuoteCodec.h"
+#include "sim/quote/QuoteServer.h"
+
+namespace ztsim {
+
+Simulator::Simulator(SimOptions options) : options_(std::move(options)) {}
+
+Simulator::~Simulator() { Stop(); }
+
+std::string Simulator::ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "./";
+  std::string folder(path, static_cast<size_t>(n));
+  return folder.substr(0, folder.rfind('/') + 1);
+}
+
+bool Simulator::Start(std::string& error) {
+  if (loop_) {
+    error = "the simulator is running already";
+    return false;
+  }
+  const std::string marketFile =
+      options_.marketFile.empty() ? ProgramFolder() + "sim/market.json" : options_.marketFile;
+  const std::string accountsFile =
+      options_.accountsFile.empty() ? ProgramFolder() + "sim/accounts.json" : options_.accountsFile;
+  market::MarketDescription desc;
+  if (!market::LoadMarketFile(marketFile, desc, error) || !quote::CheckInfoBlocks(desc, error)) return false;
+  auto accounts = std::make_unique<quote::Accounts>();
+  if (!accounts->Load(accountsFile, error)) return false;
+
+  int64_t start = options_.start < 0 ? static_cast<int64_t>(std::time(nullptr)) : options_.start;
+  if (!options_.startLocal.empty() && !ParseMarketTime(options_.startLocal, desc.tzHours, start)) {
+    error = "the start time \"" + options_.startLocal + "\" reads neither YYYY-MM-DD HH:MM:SS nor @SECONDS";
+    return false;
+  }
+  auto loop = std::make_unique<net::EventLoop>();
+  if (!loop->Valid()) {
+    error = "cannot create the event loop";
+    return false;
+  }
+  clock_ = std::make_unique<market::MarketClock>(start, options_.speed);
+  market_ = std::make_unique<market::Market>(std::move(desc), market::MarketOptions{options_.seed, options_.alwaysOpen},
+                                             start);
+  accounts_ = std::move(accounts);
+  loop_ = std::move(loop);
+
+  const net::ServerLimits limits{options_.maxFrameBody, options_.maxPendingOutput};
+  quote_ = std::make_unique<quote::QuoteServer>(*loop_, *market_, *accounts_, limits);
+  balance_ = std::make_unique<balance::BalanceServer>(*loop_, limits);
+  if (!quote_->Listen(options_.bindHost, options_.quotePort, error) ||
+      !balance_->Listen(options_.bindHost, options_.balancePort, error)) {
+    balance_.reset();
+    quote_.reset();
+    market_.reset();
+    clock_.reset();
+    accounts_.reset();
+    loop_.reset();
+    return false;
+  }
+  quotePort_ = quote_->Port();
+  balancePort_ = balance_->Port();
+  balance_->SetAddresses(balance::BalanceAddresses{
+      options_.quoteAddress.empty() ? options_.bindHost + ":" + std::to_string(quotePort_) : options_.quoteAddress,
+      options_.tradeAddress, options_.configAddress});
+
+  if (!clock_->Manual()) {
+    loop_->SetTicker(std::chrono::milliseconds(std::max(1, options_.intervalMs)), [this] { Step(); });
+  }
+  Log(LogLevel::kInfo, "load balancer on %s:%u, quote server on %s:%u, seed %llu, %s clock%s",
+      options_.bindHost.c_str(), balancePort_, options_.bindHost.c_str(), quotePort_,
+      static_cast<unsigned long long>(options_.seed), clock_->Manual() ? "manual" : "running",
+      options_.alwaysOpen ? ", market open at any hour" : "");
+  thread_ = std::thread([this] { loop_->Run(); });
+  return true;
+}
+
+void Simulator::Stop() {
+  if (!loop_) return;
+  loop_->Stop();
+  if (thread_.joinable()) thread_.join();
+  balance_.reset();
+  quote_.reset();
+  market_.reset();
+  clock_.reset();
+  accounts_.reset();
+  loop_.reset();
+}
+
+void Simulator::Step() {
+  const std::vector<std::string> rolled = market_->AdvanceTo(clock_->Now());
+  if (!rolled.empty()) quote_->AnnounceMarketReset(rolled);
+  quote_->PushUpdates();
+}
+
+market::Seconds Simulator::Now() {
+  market::Seconds now = 0;
+  if (loop_) loop_->RunSync([&] { now = clock_->Now(); });
+  return now;
+}
+
+void Simulator::Advance(market::Seconds seconds) {
+  if (!loop_) return;
+  loop_->RunSync([&] {
+    clock_->Advance(seconds);
+    Step();
+  });
+}
+
+void Simulator::AnnounceMarketReset(std::vector<std::string> exchanges) {
+  if (!loop_) return;
+  loop_->RunSync([&] { quote_->AnnounceMarketReset(exchanges); });
+}
+
+void Simulator::Push(const std::string& text, std::vector<std::string> userIds) {
+  if (!loop_) return;
+  loop_->RunSync([&] { quote_->Push(text, userIds); });
+}
+
+void Simulator::WithMarket(const std::function<void(market::Market&)>& fn) {
+  if (!loop_) return;
+  loop_->RunSync([&] { fn(*market_); });
+}
+
+bool ParseMarketTime(const std::string& text, int tzHours, int64_t& out) {
+  if (!text.empty() && text[0] == '@') {
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str() + 1, &end, 10);
+    if (end == text.c_str() + 1 || *end != 0) return false;
+    out = v;
+    return true;
+  }
+  int y, mo, d, h, mi, s;
+  char sep, tail;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%c", &y, &mo, &d, &sep, &h, &mi, &s, &tail) != 7 ||
+      (sep != ' ' && sep != 'T') || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 ||
+      mi < 0 || s < 0) {
+    return false;
+  }
+  out = int64_t{market::DaysFromCivil(y, mo, d)} * 86400 + h * 3600 + mi * 60 + s - int64_t{tzHours} * 3600;
+  return true;
+}
+
+}  // namespace ztsim

@@ -1,0 +1,109 @@
+// The simulated servers in one object: the load balancer and the quote
+// server over one synthetic market, served by one loop thread. Tests start it
+// in-process on port 0 and read the chosen ports back; the ztsim program wraps
+// it. The trade and trade-configuration servers plug in beside the quote
+// server, on the same loop and market.
+//
+// Start, Stop and the control calls may be called from any thread; each
+// control call runs on the loop thread and returns when its frames are queued.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/SimExport.h"
+#include "sim/market/Calendar.h"
+#include "sim/net/Frame.h"
+
+namespace ztsim {
+
+namespace market {
+class Market;
+class MarketClock;
+}  // namespace market
+namespace net {
+class EventLoop;
+}  // namespace net
+namespace quote {
+class Accounts;
+class QuoteServer;
+}  // namespace quote
+namespace balance {
+class BalanceServer;
+}  // namespace balance
+
+struct SimOptions {
+  std::string bindHost = "127.0.0.1";
+  uint16_t balancePort = 17000;
+  uint16_t quotePort = 17001;
+  // What the load balancer answers; an empty quote address names the quote
+  // server's own host and port.
+  std::string quoteAddress;
+  std::string tradeAddress = "127.0.0.1:17002";
+  std::string configAddress = "127.0.0.1:17003";
+
+  std::string marketFile;    // empty: sim/market.json in the program folder
+  std::string accountsFile;  // empty: sim/accounts.json in the program folder
+  uint64_t seed = 1;
+  bool alwaysOpen = false;
+  int64_t start = -1;      // market time at start, UTC seconds; -1: now
+  std::string startLocal;  // or as ParseMarketTime reads it, in the market file's time zone
+  double speed = 1;        // market seconds per wall second; 0: moves only by Advance
+  int intervalMs = 500;    // how often the market moves and pushes go out
+
+  uint32_t maxFrameBody = net::kMaxFrameBody;
+  size_t maxPendingOutput = size_t{16} << 20;
+};
+
+class ZTSIM_API Simulator {
+ public:
+  explicit Simulator(SimOptions options);
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Reads the files, builds the market, binds the ports and starts the loop.
+  bool Start(std::string& error);
+  void Stop();
+
+  uint16_t BalancePort() const { return balancePort_; }
+  uint16_t QuotePort() const { return quotePort_; }
+  const SimOptions& Options() const { return options_; }
+
+  market::Seconds Now();
+  // Moves the market clock on, simulates up to it and pushes what changed.
+  void Advance(market::Seconds seconds);
+  // Announces a market reset of the exchanges (none: all of them).
+  void AnnounceMarketReset(std::vector<std::string> exchanges = {});
+  // Pushes a text to every push subscriber, or to the listed users only.
+  void Push(const std::string& text, std::vector<std::string> userIds = {});
+  // Runs the function on the loop thread with the market.
+  void WithMarket(const std::function<void(market::Market&)>& fn);
+
+  // The folder of the running program, ending in '/'.
+  static std::string ProgramFolder();
+
+ private:
+  void Step();
+
+  SimOptions options_;
+  uint16_t balancePort_ = 0;
+  uint16_t quotePort_ = 0;
+  std::unique_ptr<net::EventLoop> loop_;
+  std::unique_ptr<market::MarketClock> clock_;
+  std::unique_ptr<market::Market> market_;
+  std::unique_ptr<quote::Accounts> accounts_;
+  std::unique_ptr<quote::QuoteServer> quote_;
+  std::unique_ptr<balance::BalanceServer> balance_;
+  std::thread thread_;
+};
+
+// Parses "YYYY-MM-DD HH:MM:SS" (or "YYYY-MM-DDTHH:MM:SS") as a local time
+// tzHours east of UTC, or "@" and UTC seconds; false when it is neither.
+ZTSIM_API bool ParseMarketTime(const std::string& text, int tzHours, int64_t& out);
+
+}  // namespace ztsim

@@ -1,0 +1,187 @@
+// ztsim: the simulated load-balance and quote servers over a synthetic market,
+// for the client to run against. Runs until SIGINT or SIGTERM; SIGUSR1
+// announces a market reset of every exchange.
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <boost/program_options.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "sim/Log.h"
+#include "sim/Simulator.h"
+
+namespace po = boost::program_options;
+
+namespace {
+
+bool WritePortsFile(const std::string& path, const ztsim::Simulator& sim) {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    if (!out) return false;
+    out << "{\"balance\": " << sim.BalancePort() << ", \"quote\": " << sim.QuotePort() << "}\n";
+    if (!out.flush()) return false;
+  }
+  return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+// Commands on standard input, one a line: "reset [EXCHANGE...]",
+// "advance SECONDS", "push TEXT", "quit". Polls, so that it can be stopped.
+void ReadCommands(ztsim::Simulator& sim, const std::atomic<bool>& stop) {
+  std::string pending;
+  char buf[4096];
+  while (!stop) {
+    pollfd fd{0, POLLIN, 0};
+    if (::poll(&fd, 1, 200) <= 0) continue;
+    const ssize_t n = ::read(0, buf, sizeof buf);
+    if (n <= 0) return;  // end of input: the simulator keeps running
+    pending.append(buf, static_cast<size_t>(n));
+    for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+      std::istringstream in(pending.substr(0, eol));
+      pending.erase(0, eol + 1);
+      std::string command;
+      in >> command;
+      if (command.empty()) continue;
+      if (command == "reset") {
+        std::vector<std::string> exchanges;
+        for (std::string id; in >> id;) exchanges.push_back(id);
+        sim.AnnounceMarketReset(exchanges);
+      } else if (command == "advance") {
+        long long seconds = 0;
+        if (!(in >> seconds) || seconds <= 0) {
+          std::cout << "error: advance needs a positive number of seconds" << std::endl;
+          continue;
+        }
+        sim.Advance(seconds);
+      } else if (command == "push") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        sim.Push(text);
+      } else if (command == "quit") {
+        ::kill(::getpid(), SIGTERM);
+        return;
+      } else {
+        std::cout << "error: unknown command " << command << " (reset, advance, push, quit)" << std::endl;
+        continue;
+      }
+      std::cout << "ok " << command << std::endl;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ztsim::SimOptions options;
+  std::string portsFile, logLevel = "info";
+  double maxOutputMb = 16;
+  po::options_description desc(
+      "ztsim: the simulated load-balance and quote servers over a synthetic market.\n"
+      "Runs until interrupted (SIGINT or SIGTERM); SIGUSR1 announces a market reset of every exchange.\n\n"
+      "Options");
+  // clang-format off
+  desc.add_options()
+    ("help,h", "print this help and stop")
+    ("bind", po::value(&options.bindHost)->default_value(options.bindHost), "address the servers listen on")
+    ("balance-port", po::value(&options.balancePort)->default_value(options.balancePort),
+     "port of the load balancer (0: any free port)")
+    ("quote-port", po::value(&options.quotePort)->default_value(options.quotePort),
+     "port of the quote server (0: any free port)")
+    ("quote-address", po::value(&options.quoteAddress),
+     "quote address the load balancer answers, host:port (default: the quote server's own)")
+    ("trade-address", po::value(&options.tradeAddress)->default_value(options.tradeAddress),
+     "trade address the load balancer answers")
+    ("config-address", po::value(&options.configAddress)->default_value(options.configAddress),
+     "trade-configuration address the load balancer answers")
+    ("market", po::value(&options.marketFile), "market file (default: sim/market.json beside the program)")
+    ("accounts", po::value(&options.accountsFile),
+     "quote accounts file (default: sim/accounts.json beside the program)")
+    ("seed", po::value(&options.seed)->default_value(options.seed),
+     "seed of the market; the same seed gives the same market")
+    ("always-open", po::bool_switch(&options.alwaysOpen),
+     "keep the market open at any hour: every day trades around the clock (for demonstrations); "
+     "without it the market follows the trading times")
+    ("start", po::value(&options.startLocal),
+     "market time at start, \"YYYY-MM-DD HH:MM:SS\" in the exchanges' time or \"@\" and UTC seconds (default: now)")
+    ("speed", po::value(&options.speed)->default_value(options.speed),
+     "market seconds per wall-clock second; 0 stops the clock (it then moves only by the advance command)")
+    ("interval-ms", po::value(&options.intervalMs)->default_value(options.intervalMs),
+     "how often the market moves on and the subscribers get their pushes, in milliseconds")
+    ("max-output-mb", po::value(&maxOutputMb)->default_value(maxOutputMb),
+     "unsent output after which a slow reader is dropped, in MiB")
+    ("ports-file", po::value(&portsFile), "write the ports in use to this file as JSON once listening")
+    ("control", "read commands from standard input: reset [EXCHANGE...], advance SECONDS, push TEXT, quit")
+    ("log-level", po::value(&logLevel)->default_value(logLevel), "error, warning, info or debug");
+  // clang-format on
+
+  po::variables_map vm;
+  try {
+    po::store(po::parse_command_line(argc, argv, desc), vm);
+    po::notify(vm);
+  } catch (const std::exception& e) {
+    std::cerr << "ztsim: " << e.what() << "\n" << desc << "\n";
+    return 2;
+  }
+  if (vm.count("help")) {
+    std::cout << desc << "\n";
+    return 0;
+  }
+  ztsim::LogLevel level;
+  if (!ztsim::ParseLogLevel(logLevel, level)) {
+    std::cerr << "ztsim: --log-level takes error, warning, info or debug\n";
+    return 2;
+  }
+  ztsim::SetLogLevel(level);
+  if (options.speed < 0 || maxOutputMb <= 0) {
+    std::cerr << "ztsim: --speed must not be negative and --max-output-mb must be positive\n";
+    return 2;
+  }
+  options.maxPendingOutput = static_cast<size_t>(maxOutputMb * 1024 * 1024);
+
+  // Every thread inherits the mask; the main thread takes the signals with sigwait.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  ztsim::Simulator sim(options);
+  std::string error;
+  if (!sim.Start(error)) {
+    std::cerr << "ztsim: " << error << "\n";
+    return 1;
+  }
+  // The ports file is complete before anything says the servers are up.
+  if (!portsFile.empty() && !WritePortsFile(portsFile, sim)) {
+    std::cerr << "ztsim: cannot write " << portsFile << "\n";
+    return 1;
+  }
+  std::cout << "ztsim: load balancer on " << options.bindHost << ":" << sim.BalancePort() << "\n"
+            << "ztsim: quote server on " << options.bindHost << ":" << sim.QuotePort() << std::endl;
+  std::atomic<bool> stopCommands{false};
+  std::thread commands;
+  if (vm.count("control")) commands = std::thread(ReadCommands, std::ref(sim), std::cref(stopCommands));
+
+  for (;;) {
+    int sig = 0;
+    if (sigwait(&signals, &sig) != 0) continue;
+    if (sig == SIGUSR1) {
+      sim.AnnounceMarketReset();
+      continue;
+    }
+    break;
+  }
+  stopCommands = true;
+  if (commands.joinable()) commands.join();
+  sim.Stop();
+  std::cout << "ztsim: stopped" << std::endl;
+  return 0;
+}
