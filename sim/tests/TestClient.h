@@ -1,0 +1,54 @@
+// A plain blocking client for the simulator's tests: its own framing (a
+// 4-byte big-endian length, then the body) and envelopes made with the
+// generated classes, so that it shares no code with the servers under test.
+// One thread.
+#pragma once
+
+#include <google/protobuf/message_lite.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "protocol/base.pb.h"
+
+namespace simtest {
+
+// "0a 02 08 01" -> the bytes.
+std::string Bytes(const std::string& hex);
+std::string Hex(const std::string& bytes);
+
+class TestClient {
+ public:
+  TestClient() = default;
+  ~TestClient();
+  TestClient(const TestClient&) = delete;
+  TestClient& operator=(const TestClient&) = delete;
+
+  // receiveBuffer > 0 shrinks the socket's receive buffer before connecting.
+  bool Connect(uint16_t port, int receiveBuffer = 0);
+  void Close();
+
+  bool SendRaw(const std::string& bytes);
+  bool Send(uint64_t reqId, int msgId, const google::protobuf::MessageLite& body);
+
+  // The body of the next frame; nothing on time-out, close or a broken frame.
+  std::optional<std::string> ReadFrame(int timeoutMs = 3000);
+  std::optional<ztproto::BaseMsg> Read(int timeoutMs = 3000);
+  // The next envelope with the request id and message id, skipping others.
+  std::optional<ztproto::BaseMsg> ReadFor(uint64_t reqId, int msgId, int timeoutMs = 3000);
+  // True when the server closes the connection within the time (frames before are dropped).
+  bool ClosedWithin(int timeoutMs);
+  // True when no frame for the request id arrives within the time.
+  bool SilentFor(uint64_t reqId, int timeoutMs);
+
+ private:
+  bool ReadExact(char* data, size_t n, int timeoutMs, bool& closed);
+
+  int fd_ = -1;
+};
+
+// Parses the body of an envelope as the message; false when it does not parse.
+bool ParseInner(const ztproto::BaseMsg& msg, google::protobuf::MessageLite& out);
+
+}  // namespace simtest
