@@ -7,5 +7,5 @@ scripts/setup.sh
 scripts/build.sh
 build="${BUILD_DIR:-build}"
 echo "Running: the simulated load balancer (127.0.0.1:17000) and quote server (127.0.0.1:17001)"
-echo "over the synthetic market of sim/market.json; Ctrl-C stops them. No client runs yet."
+echo "over the synthetic market of sim/data/market.json; Ctrl-C stops them. No client runs yet."
 exec "$build/bin/ztsim" "$@"

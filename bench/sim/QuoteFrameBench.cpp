@@ -71,8 +71,8 @@ void BM_SnapshotPushesToOneClient(benchmark::State& state) {
   ztsim::SimOptions options;
   options.balancePort = 0;
   options.quotePort = 0;
-  options.marketFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/market.json";
-  options.accountsFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/accounts.json";
+  options.marketFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/data/market.json";
+  options.accountsFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/data/accounts.json";
   options.alwaysOpen = true;
   options.speed = 0;
   options.seed = 3;
@@ -98,7 +98,7 @@ void BM_SnapshotPushesToOneClient(benchmark::State& state) {
 
   // Subscriptions: every contract, state.range(0) times each.
   const char* contracts[] = {"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE", "Au99.99.SGE", "Au99.95.SGE", "Au100g.SGE",
-                             "Pt99.95.SGE", "au2702.SHFE", "au2704.SHFE",  "ag2702.SHFE", "ag2704.SHFE"};
+                             "Pt99.95.SGE", "au2702.SHFE", "au2706.SHFE",  "ag2702.SHFE", "ag2706.SHFE"};
   uint64_t reqId = 100;
   std::string subscribe;
   for (int i = 0; i < state.range(0); ++i) {

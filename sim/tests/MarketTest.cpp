@@ -230,7 +230,7 @@ TEST(MarketFile, RefusedDescriptions) {
 TEST(MarketFile, ShippedFileNamesTheClientsContracts) {
   MarketDescription desc;
   std::string error;
-  ASSERT_TRUE(LoadMarketFile(zt_test::SourceDir() + "sim/market.json", desc, error)) << error;
+  ASSERT_TRUE(LoadMarketFile(zt_test::SourceDir() + "sim/data/market.json", desc, error)) << error;
   ASSERT_TRUE(ztsim::quote::CheckInfoBlocks(desc, error)) << error;
   std::set<std::string> codes;
   for (const ExchangeDescription& e : desc.exchanges) {
