@@ -76,8 +76,11 @@ bool Simulator::Start(std::string& error) {
   }
   quotePort_ = quote_->Port();
   balancePort_ = balance_->Port();
+  // A server listening on every address is reached on loopback.
+  const std::string host =
+      options_.bindHost.empty() || options_.bindHost == "0.0.0.0" ? std::string("127.0.0.1") : options_.bindHost;
   balance_->SetAddresses(balance::BalanceAddresses{
-      options_.quoteAddress.empty() ? options_.bindHost + ":" + std::to_string(quotePort_) : options_.quoteAddress,
+      options_.quoteAddress.empty() ? host + ":" + std::to_string(quotePort_) : options_.quoteAddress,
       options_.tradeAddress, options_.configAddress});
 
   if (!clock_->Manual()) {

@@ -53,7 +53,9 @@ void EventLoop::Run() {
     RunPosted();
     if (tick_ && period_.count() > 0 && std::chrono::steady_clock::now() >= nextTick_) {
       // A late turn does not make the ticker catch up with a burst.
-      nextTick_ = std::max(nextTick_ + period_, std::chrono::steady_clock::now());
+      const auto now = std::chrono::steady_clock::now();
+      nextTick_ += period_;
+      if (nextTick_ <= now) nextTick_ = now + period_;
       tick_();
     }
     for (auto& hook : turnEnd_) hook();
@@ -142,7 +144,8 @@ void EventLoop::RunPosted() {
 
 int EventLoop::TimeoutMs() const {
   if (!tick_ || period_.count() <= 0) return -1;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(nextTick_ - std::chrono::steady_clock::now());
+  // Rounded up, so that the wait does not end just before the tick is due.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(nextTick_ - std::chrono::steady_clock::now());
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
