@@ -3,6 +3,7 @@
 // Wide text is wchar_t (UTF-32 on Linux). Plain data, no threading rule.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using BYTE = std::uint8_t;
@@ -36,8 +37,14 @@ using LPCWSTR = const wchar_t*;
 using LPTSTR = wchar_t*;
 using LPCTSTR = const wchar_t*;
 using LPVOID = void*;
+using LPINT = int*;
+using PVOID = void*;
 using LPCVOID = const void*;
+using SIZE_T = std::size_t;
 using HANDLE = void*;
+using HGLOBAL = HANDLE;
+using HLOCAL = HANDLE;
+using ATOM = WORD;
 
 // Opaque handles: distinct types so that one cannot be passed for another.
 #define ZT_DECLARE_HANDLE(name) \
@@ -59,11 +66,28 @@ ZT_DECLARE_HANDLE(HACCEL);
 ZT_DECLARE_HANDLE(HHOOK);
 ZT_DECLARE_HANDLE(HMONITOR);
 ZT_DECLARE_HANDLE(HIMAGELIST);
+ZT_DECLARE_HANDLE(HRSRC);
 #undef ZT_DECLARE_HANDLE
 using HMODULE = HINSTANCE;
 
 #ifndef TRUE
 #define TRUE 1
+#endif
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+#ifndef WINAPI
+#define WINAPI
+#endif
+#ifndef PASCAL
+#define PASCAL
+#endif
+// Wide literals: TCHAR is wchar_t.
+#ifndef _T
+#define _T(x) L##x
+#endif
+#ifndef TEXT
+#define TEXT(x) L##x
 #endif
 #ifndef FALSE
 #define FALSE 0

@@ -142,6 +142,18 @@ constexpr int ERROR = 0;
 constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
+// Polygon fill modes.
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+// GDI object types (GetObjectType).
+constexpr DWORD OBJ_PEN = 1;
+constexpr DWORD OBJ_BRUSH = 2;
+constexpr DWORD OBJ_DC = 3;
+constexpr DWORD OBJ_PAL = 5;
+constexpr DWORD OBJ_FONT = 6;
+constexpr DWORD OBJ_BITMAP = 7;
+constexpr DWORD OBJ_REGION = 8;
+constexpr DWORD OBJ_MEMDC = 10;
 
 namespace Gdiplus {
 

@@ -615,3 +615,561 @@ constexpr int COLOR_3DDKSHADOW = 21;
 constexpr int COLOR_3DLIGHT = 22;
 constexpr int COLOR_INFOTEXT = 23;
 constexpr int COLOR_INFOBK = 24;
+constexpr int COLOR_HOTLIGHT = 26;
+constexpr int COLOR_GRADIENTACTIVECAPTION = 27;
+constexpr int COLOR_GRADIENTINACTIVECAPTION = 28;
+constexpr int COLOR_MENUHILIGHT = 29;
+constexpr int COLOR_MENUBAR = 30;
+constexpr int COLOR_DESKTOP = COLOR_BACKGROUND;
+constexpr int COLOR_BTNHILIGHT = COLOR_BTNHIGHLIGHT;
+constexpr int COLOR_3DHILIGHT = COLOR_BTNHIGHLIGHT;
+
+constexpr int SM_MOUSEPRESENT = 19;
+constexpr int SM_SWAPBUTTON = 23;
+constexpr int SM_CXMINTRACK = 34;
+constexpr int SM_CYMINTRACK = 35;
+constexpr int SM_CXICONSPACING = 38;
+constexpr int SM_CYICONSPACING = 39;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
+constexpr int SM_CYSMCAPTION = 51;
+constexpr int SM_CXSMSIZE = 52;
+constexpr int SM_CYSMSIZE = 53;
+constexpr int SM_CXMINIMIZED = 57;
+constexpr int SM_CYMINIMIZED = 58;
+constexpr int SM_CXMAXTRACK = 59;
+constexpr int SM_CYMAXTRACK = 60;
+constexpr int SM_CXDRAG = 68;
+constexpr int SM_CYDRAG = 69;
+constexpr int SM_CXMENUCHECK = 71;
+constexpr int SM_CYMENUCHECK = 72;
+constexpr int SM_MOUSEWHEELPRESENT = 75;
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXPADDEDBORDER = 92;
+constexpr int SM_CXFIXEDFRAME = SM_CXDLGFRAME;
+constexpr int SM_CYFIXEDFRAME = SM_CYDLGFRAME;
+constexpr int SM_CXSIZEFRAME = SM_CXFRAME;
+constexpr int SM_CYSIZEFRAME = SM_CYFRAME;
+
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_GETMOUSEHOVERWIDTH = 0x0062;
+constexpr UINT SPI_GETMOUSEHOVERHEIGHT = 0x0064;
+constexpr UINT SPI_GETMOUSEHOVERTIME = 0x0066;
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
+
+// ---- More window messages, styles and codes ----------------------------------
+constexpr UINT WM_NOTIFYFORMAT = 0x0055;
+constexpr UINT WM_POWERBROADCAST = 0x0218;
+constexpr UINT WM_GETHOTKEY = 0x0033;
+constexpr UINT WM_QUERYDRAGICON = 0x0037;
+constexpr UINT WM_SYNCPAINT = 0x0088;
+constexpr UINT WM_MENURBUTTONUP = 0x0122;
+constexpr UINT WM_MENUCOMMAND = 0x0126;
+constexpr UINT WM_CHANGEUISTATE = 0x0127;
+constexpr UINT WM_UPDATEUISTATE = 0x0128;
+constexpr UINT WM_QUERYUISTATE = 0x0129;
+constexpr UINT WM_NCMOUSEFIRST = WM_NCMOUSEMOVE;
+constexpr UINT WM_NCMBUTTONDBLCLK = 0x00A9;
+constexpr WPARAM PBT_APMSUSPEND = 0x0004;
+constexpr WPARAM PBT_APMRESUMESUSPEND = 0x0007;
+constexpr WPARAM PBT_APMRESUMEAUTOMATIC = 0x0012;
+
+constexpr DWORD WS_ICONIC = WS_MINIMIZE;
+constexpr DWORD WS_SIZEBOX = WS_THICKFRAME;
+constexpr DWORD WS_TILED = WS_OVERLAPPED;
+constexpr DWORD WS_EX_MDICHILD = 0x00000040;
+constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
+constexpr DWORD WS_EX_RIGHT = 0x00001000;
+constexpr DWORD WS_EX_RTLREADING = 0x00002000;
+constexpr DWORD WS_EX_LEFTSCROLLBAR = 0x00004000;
+constexpr DWORD WS_EX_RIGHTSCROLLBAR = 0x00000000;
+constexpr DWORD WS_EX_COMPOSITED = 0x02000000;
+constexpr DWORD WS_EX_OVERLAPPEDWINDOW = WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE;
+constexpr DWORD WS_EX_PALETTEWINDOW = WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+
+constexpr UINT CS_BYTEALIGNCLIENT = 0x1000;
+constexpr UINT CS_BYTEALIGNWINDOW = 0x2000;
+constexpr UINT CS_GLOBALCLASS = 0x4000;
+constexpr UINT CS_CLASSDC = 0x0040;
+constexpr UINT CS_PARENTDC = 0x0080;
+
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+inline const HWND HWND_DESKTOP = reinterpret_cast<HWND>(0);
+inline const HWND HWND_MESSAGE = reinterpret_cast<HWND>(-3);
+
+// GetAncestor, ChildWindowFromPointEx and GetClassLongPtr.
+constexpr UINT GA_PARENT = 1;
+constexpr UINT GA_ROOT = 2;
+constexpr UINT GA_ROOTOWNER = 3;
+constexpr UINT GW_ENABLEDPOPUP = 6;
+constexpr UINT CWP_ALL = 0x0000;
+constexpr UINT CWP_SKIPINVISIBLE = 0x0001;
+constexpr UINT CWP_SKIPDISABLED = 0x0002;
+constexpr UINT CWP_SKIPTRANSPARENT = 0x0004;
+constexpr int GCLP_MENUNAME = -8;
+constexpr int GCLP_HBRBACKGROUND = -10;
+constexpr int GCLP_HCURSOR = -12;
+constexpr int GCLP_HICON = -14;
+constexpr int GCLP_HMODULE = -16;
+constexpr int GCL_CBWNDEXTRA = -18;
+constexpr int GCL_CBCLSEXTRA = -20;
+constexpr int GCLP_WNDPROC = -24;
+constexpr int GCL_STYLE = -26;
+constexpr int GCLP_HICONSM = -34;
+constexpr int GCW_ATOM = -32;
+
+// WM_SHOWWINDOW status, WM_MOUSEACTIVATE answers, WM_ACTIVATE and icons.
+constexpr LPARAM SW_PARENTCLOSING = 1;
+constexpr LPARAM SW_OTHERZOOM = 2;
+constexpr LPARAM SW_PARENTOPENING = 3;
+constexpr LPARAM SW_OTHERUNZOOM = 4;
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
+constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+constexpr WPARAM SIZE_MAXSHOW = 3;
+constexpr WPARAM SIZE_MAXHIDE = 4;
+constexpr WPARAM SC_KEYMENU = 0xF100;
+constexpr WPARAM SC_MOUSEMENU = 0xF090;
+constexpr WPARAM SC_NEXTWINDOW = 0xF040;
+constexpr WPARAM SC_PREVWINDOW = 0xF050;
+constexpr WPARAM SC_HSCROLL = 0xF080;
+constexpr WPARAM SC_VSCROLL = 0xF070;
+constexpr WPARAM SC_TASKLIST = 0xF130;
+constexpr WPARAM SC_DEFAULT = 0xF160;
+constexpr WPARAM SC_CONTEXTHELP = 0xF180;
+constexpr WPARAM SC_ICON = SC_MINIMIZE;
+constexpr WPARAM SC_ZOOM = SC_MAXIMIZE;
+constexpr WPARAM MK_XBUTTON1 = 0x0020;
+constexpr WPARAM MK_XBUTTON2 = 0x0040;
+
+// WM_PRINT and WM_PRINTCLIENT options.
+constexpr LPARAM PRF_CHECKVISIBLE = 0x00000001;
+constexpr LPARAM PRF_NONCLIENT = 0x00000002;
+constexpr LPARAM PRF_CLIENT = 0x00000004;
+constexpr LPARAM PRF_ERASEBKGND = 0x00000008;
+constexpr LPARAM PRF_CHILDREN = 0x00000010;
+constexpr LPARAM PRF_OWNED = 0x00000020;
+
+// Key-message flags (HIWORD of lParam) and low-level hook flags.
+constexpr WORD KF_EXTENDED = 0x0100;
+constexpr WORD KF_DLGMODE = 0x0800;
+constexpr WORD KF_MENUMODE = 0x1000;
+constexpr WORD KF_ALTDOWN = 0x2000;
+constexpr WORD KF_REPEAT = 0x4000;
+constexpr WORD KF_UP = 0x8000;
+constexpr DWORD LLKHF_EXTENDED = 0x00000001;
+constexpr DWORD LLKHF_INJECTED = 0x00000010;
+constexpr DWORD LLKHF_ALTDOWN = 0x00000020;
+constexpr DWORD LLKHF_UP = 0x00000080;
+constexpr DWORD LLMHF_INJECTED = 0x00000001;
+
+// Layered windows.
+constexpr DWORD LWA_COLORKEY = 0x00000001;
+constexpr DWORD LWA_ALPHA = 0x00000002;
+
+// ---- Window procedures, classes and creation ---------------------------------
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+using HOOKPROC = LRESULT (*)(int, WPARAM, LPARAM);
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+
+// Resource names: small integers or text.
+constexpr LPCWSTR MAKEINTRESOURCE(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id)); }
+constexpr bool IS_INTRESOURCE(LPCWSTR p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
+inline LPCWSTR MAKEINTATOM(ATOM a) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(a)); }
+
+struct WNDCLASSW {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+};
+using WNDCLASS = WNDCLASSW;
+using LPWNDCLASS = WNDCLASSW*;
+
+struct WNDCLASSEXW {
+  UINT cbSize;
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+  HICON hIconSm;
+};
+using WNDCLASSEX = WNDCLASSEXW;
+
+struct CREATESTRUCTW {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCWSTR lpszName;
+  LPCWSTR lpszClass;
+  DWORD dwExStyle;
+};
+using CREATESTRUCT = CREATESTRUCTW;
+using LPCREATESTRUCT = CREATESTRUCTW*;
+
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+using LPWINDOWPOS = WINDOWPOS*;
+
+struct NCCALCSIZE_PARAMS {
+  RECT rgrc[3];
+  WINDOWPOS* lppos;
+};
+
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
+struct STYLESTRUCT {
+  DWORD styleOld;
+  DWORD styleNew;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+using LPMSG = MSG*;
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+using LPPAINTSTRUCT = PAINTSTRUCT*;
+
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+using LPNMHDR = NMHDR*;
+
+struct COPYDATASTRUCT {
+  ULONG_PTR dwData;
+  DWORD cbData;
+  LPVOID lpData;
+};
+
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+using LPMONITORINFO = MONITORINFO*;
+constexpr DWORD MONITOR_DEFAULTTONULL = 0x00000000;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 0x00000001;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 0x00000002;
+constexpr DWORD MONITORINFOF_PRIMARY = 0x00000001;
+
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+
+constexpr WORD USER_TIMER_MINIMUM = 0x000A;
+constexpr DWORD USER_TIMER_MAXIMUM = 0x7FFFFFFF;
+
+// Standard cursors and icons (integer resource names).
+inline const LPCWSTR IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const LPCWSTR IDC_IBEAM = MAKEINTRESOURCE(32513);
+inline const LPCWSTR IDC_WAIT = MAKEINTRESOURCE(32514);
+inline const LPCWSTR IDC_CROSS = MAKEINTRESOURCE(32515);
+inline const LPCWSTR IDC_UPARROW = MAKEINTRESOURCE(32516);
+inline const LPCWSTR IDC_SIZENWSE = MAKEINTRESOURCE(32642);
+inline const LPCWSTR IDC_SIZENESW = MAKEINTRESOURCE(32643);
+inline const LPCWSTR IDC_SIZEWE = MAKEINTRESOURCE(32644);
+inline const LPCWSTR IDC_SIZENS = MAKEINTRESOURCE(32645);
+inline const LPCWSTR IDC_SIZEALL = MAKEINTRESOURCE(32646);
+inline const LPCWSTR IDC_NO = MAKEINTRESOURCE(32648);
+inline const LPCWSTR IDC_HAND = MAKEINTRESOURCE(32649);
+inline const LPCWSTR IDC_APPSTARTING = MAKEINTRESOURCE(32650);
+inline const LPCWSTR IDC_HELP = MAKEINTRESOURCE(32651);
+inline const LPCWSTR IDI_APPLICATION = MAKEINTRESOURCE(32512);
+
+// Resource types.
+inline const LPCWSTR RT_CURSOR = MAKEINTRESOURCE(1);
+inline const LPCWSTR RT_BITMAP = MAKEINTRESOURCE(2);
+inline const LPCWSTR RT_ICON = MAKEINTRESOURCE(3);
+inline const LPCWSTR RT_MENU = MAKEINTRESOURCE(4);
+inline const LPCWSTR RT_DIALOG = MAKEINTRESOURCE(5);
+inline const LPCWSTR RT_STRING = MAKEINTRESOURCE(6);
+inline const LPCWSTR RT_ACCELERATOR = MAKEINTRESOURCE(9);
+inline const LPCWSTR RT_RCDATA = MAKEINTRESOURCE(10);
+
+// ---- Dialogs and controls ------------------------------------------------------
+constexpr DWORD DS_ABSALIGN = 0x0001;
+constexpr DWORD DS_SYSMODAL = 0x0002;
+constexpr DWORD DS_3DLOOK = 0x0004;
+constexpr DWORD DS_FIXEDSYS = 0x0008;
+constexpr DWORD DS_NOFAILCREATE = 0x0010;
+constexpr DWORD DS_LOCALEDIT = 0x0020;
+constexpr DWORD DS_SETFONT = 0x0040;
+constexpr DWORD DS_MODALFRAME = 0x0080;
+constexpr DWORD DS_NOIDLEMSG = 0x0100;
+constexpr DWORD DS_SETFOREGROUND = 0x0200;
+constexpr DWORD DS_CONTROL = 0x0400;
+constexpr DWORD DS_CENTER = 0x0800;
+constexpr DWORD DS_CENTERMOUSE = 0x1000;
+constexpr DWORD DS_CONTEXTHELP = 0x2000;
+constexpr DWORD DS_SHELLFONT = DS_SETFONT | DS_FIXEDSYS;
+
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr UINT DM_REPOSITION = WM_USER + 2;
+constexpr WORD DC_HASDEFID = 0x534B;
+// Extra window bytes of a dialog (64-bit layout).
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_DLGPROC = 8;
+constexpr int DWLP_USER = 16;
+constexpr int DLGWINDOWEXTRA = 24;
+constexpr int IDHELP = 9;
+constexpr int IDTRYAGAIN = 10;
+constexpr int IDCONTINUE = 11;
+
+// Buttons.
+constexpr DWORD BS_PUSHBUTTON = 0x00000000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x00000001;
+constexpr DWORD BS_CHECKBOX = 0x00000002;
+constexpr DWORD BS_AUTOCHECKBOX = 0x00000003;
+constexpr DWORD BS_RADIOBUTTON = 0x00000004;
+constexpr DWORD BS_GROUPBOX = 0x00000007;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x00000009;
+constexpr DWORD BS_OWNERDRAW = 0x0000000B;
+constexpr DWORD BS_TYPEMASK = 0x0000000F;
+constexpr DWORD BS_LEFT = 0x00000100;
+constexpr DWORD BS_RIGHT = 0x00000200;
+constexpr DWORD BS_CENTER = 0x00000300;
+constexpr DWORD BS_TOP = 0x00000400;
+constexpr DWORD BS_BOTTOM = 0x00000800;
+constexpr DWORD BS_VCENTER = 0x00000C00;
+constexpr DWORD BS_NOTIFY = 0x00004000;
+constexpr DWORD BS_FLAT = 0x00008000;
+constexpr WORD BN_CLICKED = 0;
+constexpr WORD BN_PAINT = 1;
+constexpr WORD BN_DOUBLECLICKED = 5;
+constexpr WORD BN_DBLCLK = BN_DOUBLECLICKED;
+constexpr WORD BN_SETFOCUS = 6;
+constexpr WORD BN_KILLFOCUS = 7;
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
+constexpr UINT BM_GETSTATE = 0x00F2;
+constexpr UINT BM_SETSTATE = 0x00F3;
+constexpr UINT BM_SETSTYLE = 0x00F4;
+constexpr UINT BM_CLICK = 0x00F5;
+constexpr WPARAM BST_UNCHECKED = 0x0000;
+constexpr WPARAM BST_CHECKED = 0x0001;
+constexpr WPARAM BST_PUSHED = 0x0004;
+constexpr WPARAM BST_FOCUS = 0x0008;
+
+// Static controls.
+constexpr DWORD SS_LEFT = 0x00000000;
+constexpr DWORD SS_CENTER = 0x00000001;
+constexpr DWORD SS_RIGHT = 0x00000002;
+constexpr DWORD SS_NOTIFY = 0x00000100;
+constexpr DWORD SS_CENTERIMAGE = 0x00000200;
+constexpr DWORD SS_NOPREFIX = 0x00000080;
+
+// Scroll-bar controls.
+constexpr DWORD SBS_HORZ = 0x0000;
+constexpr DWORD SBS_VERT = 0x0001;
+constexpr UINT SBM_SETPOS = 0x00E0;
+constexpr UINT SBM_GETPOS = 0x00E1;
+constexpr UINT SBM_SETRANGE = 0x00E2;
+constexpr UINT SBM_GETRANGE = 0x00E3;
+constexpr UINT SBM_ENABLE_ARROWS = 0x00E4;
+constexpr UINT SBM_SETRANGEREDRAW = 0x00E6;
+constexpr UINT SBM_SETSCROLLINFO = 0x00E9;
+constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+constexpr UINT ESB_ENABLE_BOTH = 0x0000;
+constexpr UINT ESB_DISABLE_LTUP = 0x0001;
+constexpr UINT ESB_DISABLE_RTDN = 0x0002;
+constexpr UINT ESB_DISABLE_BOTH = 0x0003;
+
+// Common-control notification codes carried by WM_NOTIFY.
+constexpr UINT NM_FIRST = 0U;
+constexpr UINT NM_OUTOFMEMORY = NM_FIRST - 1;
+constexpr UINT NM_CLICK = NM_FIRST - 2;
+constexpr UINT NM_DBLCLK = NM_FIRST - 3;
+constexpr UINT NM_RETURN = NM_FIRST - 4;
+constexpr UINT NM_RCLICK = NM_FIRST - 5;
+constexpr UINT NM_RDBLCLK = NM_FIRST - 6;
+constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
+constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
+constexpr UINT LVN_FIRST = 0U - 100U;
+constexpr UINT LVN_ITEMCHANGING = LVN_FIRST - 0;
+constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
+constexpr UINT LVN_BEGINDRAG = LVN_FIRST - 9;
+constexpr UINT LVN_ODCACHEHINT = LVN_FIRST - 13;
+constexpr UINT LVN_BEGINLABELEDITW = LVN_FIRST - 75;
+constexpr UINT LVN_ENDLABELEDITW = LVN_FIRST - 76;
+constexpr UINT LVN_GETDISPINFOW = LVN_FIRST - 77;
+
+// ---- Messages, timers, hooks and accelerators ------------------------------------
+constexpr int WH_MSGFILTER = -1;
+constexpr int WH_KEYBOARD = 2;
+constexpr int WH_GETMESSAGE = 3;
+constexpr int WH_CALLWNDPROC = 4;
+constexpr int WH_CBT = 5;
+constexpr int WH_MOUSE = 7;
+constexpr int WH_KEYBOARD_LL = 13;
+constexpr int WH_MOUSE_LL = 14;
+constexpr int HC_ACTION = 0;
+constexpr int HC_NOREMOVE = 3;
+
+struct MOUSEHOOKSTRUCT {
+  POINT pt;
+  HWND hwnd;
+  UINT wHitTestCode;
+  ULONG_PTR dwExtraInfo;
+};
+
+struct MSLLHOOKSTRUCT {
+  POINT pt;
+  DWORD mouseData;
+  DWORD flags;
+  DWORD time;
+  ULONG_PTR dwExtraInfo;
+};
+
+struct KBDLLHOOKSTRUCT {
+  DWORD vkCode;
+  DWORD scanCode;
+  DWORD flags;
+  DWORD time;
+  ULONG_PTR dwExtraInfo;
+};
+
+constexpr BYTE FVIRTKEY = 0x01;
+constexpr BYTE FNOINVERT = 0x02;
+constexpr BYTE FSHIFT = 0x04;
+constexpr BYTE FCONTROL = 0x08;
+constexpr BYTE FALT = 0x10;
+
+struct ACCEL {
+  BYTE fVirt;
+  WORD key;
+  WORD cmd;
+};
+using LPACCEL = ACCEL*;
+
+constexpr UINT QS_KEY = 0x0001;
+constexpr UINT QS_MOUSEMOVE = 0x0002;
+constexpr UINT QS_MOUSEBUTTON = 0x0004;
+constexpr UINT QS_POSTMESSAGE = 0x0008;
+constexpr UINT QS_TIMER = 0x0010;
+constexpr UINT QS_PAINT = 0x0020;
+constexpr UINT QS_SENDMESSAGE = 0x0040;
+constexpr UINT QS_MOUSE = QS_MOUSEMOVE | QS_MOUSEBUTTON;
+constexpr UINT QS_INPUT = QS_MOUSE | QS_KEY;
+constexpr UINT QS_ALLINPUT = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_SENDMESSAGE;
+
+// ---- Menus --------------------------------------------------------------------
+constexpr UINT MF_INSERT = 0x00000000;
+constexpr UINT MF_CHANGE = 0x00000080;
+constexpr UINT MF_APPEND = 0x00000100;
+constexpr UINT MF_DELETE = 0x00000200;
+constexpr UINT MF_REMOVE = 0x00001000;
+constexpr UINT MF_BYCOMMAND = 0x00000000;
+constexpr UINT MF_BYPOSITION = 0x00000400;
+constexpr UINT MF_SEPARATOR = 0x00000800;
+constexpr UINT MF_ENABLED = 0x00000000;
+constexpr UINT MF_GRAYED = 0x00000001;
+constexpr UINT MF_DISABLED = 0x00000002;
+constexpr UINT MF_UNCHECKED = 0x00000000;
+constexpr UINT MF_CHECKED = 0x00000008;
+constexpr UINT MF_USECHECKBITMAPS = 0x00000200;
+constexpr UINT MF_STRING = 0x00000000;
+constexpr UINT MF_BITMAP = 0x00000004;
+constexpr UINT MF_OWNERDRAW = 0x00000100;
+constexpr UINT MF_POPUP = 0x00000010;
+constexpr UINT MF_MENUBARBREAK = 0x00000020;
+constexpr UINT MF_MENUBREAK = 0x00000040;
+constexpr UINT MF_UNHILITE = 0x00000000;
+constexpr UINT MF_HILITE = 0x00000080;
+constexpr UINT MF_DEFAULT = 0x00001000;
+constexpr UINT MF_SYSMENU = 0x00002000;
+constexpr UINT MF_HELP = 0x00004000;
+constexpr UINT MF_RIGHTJUSTIFY = 0x00004000;
+constexpr UINT MF_MOUSESELECT = 0x00008000;
+
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_CENTERALIGN = 0x0004;
+constexpr UINT TPM_RIGHTALIGN = 0x0008;
+constexpr UINT TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_VCENTERALIGN = 0x0010;
+constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+constexpr UINT TPM_HORIZONTAL = 0x0000;
+constexpr UINT TPM_VERTICAL = 0x0040;
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+// ---- Clipboard and global memory ---------------------------------------------
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_BITMAP = 2;
+constexpr UINT CF_OEMTEXT = 7;
+constexpr UINT CF_DIB = 8;
+constexpr UINT CF_UNICODETEXT = 13;
+constexpr UINT CF_HDROP = 15;
+constexpr UINT CF_LOCALE = 16;
+
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_NOCOMPACT = 0x0010;
+constexpr UINT GMEM_NODISCARD = 0x0020;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GMEM_MODIFY = 0x0080;
+constexpr UINT GMEM_DDESHARE = 0x2000;
+constexpr UINT GMEM_SHARE = 0x2000;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;

@@ -4,3 +4,4 @@
 #include "platform/base/WinDef.h"
 #include "platform/base/WinGdi.h"
 #include "platform/base/WinUser.h"
+#include "platform/base/LastError.h"

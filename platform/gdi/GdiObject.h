@@ -1,0 +1,37 @@
+// The table of GDI objects behind HGDIOBJ handles (regions now; pens,
+// brushes, fonts and bitmaps join it with the drawing layer). Handles are
+// never reused. Callable from any thread; an object itself is used by one
+// thread at a time.
+#pragma once
+
+#include <memory>
+
+#include "platform/PlatformExport.h"
+#include "platform/base/Windows.h"
+#include "platform/gdi/Region.h"
+
+namespace zt::gdi {
+
+class ZTPLATFORM_API Object {
+ public:
+  virtual ~Object();
+  virtual DWORD Type() const = 0;  // OBJ_REGION, OBJ_PEN, ...
+};
+
+class ZTPLATFORM_API RegionObject final : public Object {
+ public:
+  explicit RegionObject(Region r) : region(std::move(r)) {}
+  DWORD Type() const override { return OBJ_REGION; }
+  Region region;
+};
+
+// Adds an object and returns its new handle.
+ZTPLATFORM_API HGDIOBJ AddObject(std::unique_ptr<Object> object);
+// The object of a handle, or null (the pointer stays valid until DeleteObject).
+ZTPLATFORM_API Object* FindObject(HGDIOBJ handle);
+// The region of an HRGN, or null.
+ZTPLATFORM_API Region* FindRegion(HRGN handle);
+// Removes and frees the object; false for an unknown handle.
+ZTPLATFORM_API bool RemoveObject(HGDIOBJ handle);
+
+}  // namespace zt::gdi

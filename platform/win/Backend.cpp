@@ -1,0 +1,49 @@
+// The backend in use and the default behaviour of the backend interface.
+#include "platform/win/Backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/headless/HeadlessBackend.h"
+
+namespace zt::win {
+
+Backend::~Backend() = default;
+
+void Backend::StackingChanged(const std::vector<HWND>&) {}
+
+void Backend::CursorChanged(HCURSOR) {}
+
+void Backend::CaptureChanged(HWND) {}
+
+void Backend::Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                   const std::function<bool()>& ready, const std::chrono::steady_clock::time_point* deadline) {
+  if (deadline != nullptr) cv.wait_until(lock, *deadline, ready);
+  else cv.wait(lock, ready);
+}
+
+void Backend::Wake(std::condition_variable& cv) { cv.notify_all(); }
+
+std::string RequestedBackendName() {
+  const char* env = std::getenv("ZT_BACKEND");
+  if (env != nullptr && *env != 0) return env;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool display = (x11 != nullptr && *x11 != 0) || (wayland != nullptr && *wayland != 0);
+  return display ? "gtk" : "headless";
+}
+
+Backend& GetBackend() {
+  static Backend* backend = [] {
+    std::string name = RequestedBackendName();
+    if (name != "headless" && std::getenv("ZT_BACKEND") != nullptr) {
+      std::fprintf(stderr, "ztplatform: backend \"%s\" is not built; using headless\n", name.c_str());
+    }
+    return headless::MakeBackend().release();
+  }();
+  return *backend;
+}
+
+}  // namespace zt::win

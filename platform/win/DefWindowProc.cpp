@@ -1,0 +1,422 @@
+// The default window procedure, the caption move loop, and the system
+// classes that only need behaviour here ("STATIC", "BUTTON"; "SCROLLBAR" is
+// in ScrollBar.cpp, "#32770" in Dialog.cpp). Painting of their faces belongs
+// to the drawing layer.
+#include <algorithm>
+#include <mutex>
+
+#include "platform/win/Dialog.h"
+#include "platform/win/Input.h"
+#include "platform/win/Message.h"
+#include "platform/win/Metrics.h"
+#include "platform/win/PaintSeam.h"
+#include "platform/win/Window.h"
+#include "platform/win/detail/Core.h"
+
+using namespace zt::win;
+using namespace zt::win::detail;
+
+namespace zt::win::detail {
+LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+}
+
+namespace {
+
+LRESULT CopyText(const std::wstring& text, WPARAM count, LPARAM buffer) {
+  auto* out = reinterpret_cast<LPWSTR>(buffer);
+  if (out == nullptr || count == 0) return 0;
+  size_t n = std::min(text.size(), static_cast<size_t>(count) - 1);
+  std::copy_n(text.c_str(), n, out);
+  out[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+LPCWSTR SizingCursor(LRESULT hit) {
+  switch (hit) {
+    case HTLEFT: case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP: case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT: case HTBOTTOMLEFT: return IDC_SIZENESW;
+    default: return IDC_ARROW;
+  }
+}
+
+// Extra window bytes of the simple controls: [0] the font, [8] state bits.
+constexpr int kFontSlot = 0;
+constexpr int kStateSlot = 8;
+constexpr LONG_PTR kChecked = 0x3;  // BST_CHECKED / indeterminate
+constexpr LONG_PTR kPushed = BST_PUSHED;
+constexpr LONG_PTR kFocused = BST_FOCUS;
+
+LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCHITTEST:
+      return (GetWindowLongPtr(hwnd, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_SETFONT:
+      SetWindowLongPtr(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam));
+      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtr(hwnd, kFontSlot);
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return r;
+    }
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+void NotifyParent(HWND hwnd, WORD code) {
+  HWND parent = GetParent(hwnd);
+  if (parent != nullptr) {
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), code),
+                reinterpret_cast<LPARAM>(hwnd));
+  }
+}
+
+void SetButtonState(HWND hwnd, LONG_PTR set, LONG_PTR clear) {
+  LONG_PTR s = GetWindowLongPtr(hwnd, kStateSlot);
+  LONG_PTR n = (s & ~clear) | set;
+  if (n != s) {
+    SetWindowLongPtr(hwnd, kStateSlot, n);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+}
+
+void ClickButton(HWND hwnd) {
+  DWORD type = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE)) & BS_TYPEMASK;
+  if (type == BS_AUTOCHECKBOX) {
+    LONG_PTR s = GetWindowLongPtr(hwnd, kStateSlot);
+    SetButtonState(hwnd, (s & kChecked) ? 0 : BST_CHECKED, kChecked);
+  } else if (type == BS_AUTORADIOBUTTON) {
+    SetButtonState(hwnd, BST_CHECKED, 0);
+  }
+  NotifyParent(hwnd, BN_CLICKED);
+}
+
+LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+  DWORD type = style & BS_TYPEMASK;
+  switch (message) {
+    case WM_GETDLGCODE:
+      if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      return DLGC_BUTTON;
+    case WM_LBUTTONDBLCLK:
+      if (style & BS_NOTIFY) NotifyParent(hwnd, BN_DOUBLECLICKED);
+      [[fallthrough]];
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      SetCapture(hwnd);
+      SetButtonState(hwnd, kPushed, 0);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == hwnd) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (PtInRect(&rc, p)) SetButtonState(hwnd, kPushed, 0);
+        else SetButtonState(hwnd, 0, kPushed);
+      }
+      return 0;
+    case WM_LBUTTONUP: {
+      bool pushed = (GetWindowLongPtr(hwnd, kStateSlot) & kPushed) != 0;
+      bool captured = GetCapture() == hwnd;
+      SetButtonState(hwnd, 0, kPushed);
+      if (captured) ReleaseCapture();
+      if (pushed && captured && IsWindow(hwnd)) ClickButton(hwnd);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      SetButtonState(hwnd, 0, kPushed);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE) SetButtonState(hwnd, kPushed, 0);
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE && (GetWindowLongPtr(hwnd, kStateSlot) & kPushed)) {
+        SetButtonState(hwnd, 0, kPushed);
+        ClickButton(hwnd);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      SetButtonState(hwnd, kFocused, 0);
+      if (style & BS_NOTIFY) NotifyParent(hwnd, BN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      SetButtonState(hwnd, 0, kFocused | kPushed);
+      if (GetCapture() == hwnd) ReleaseCapture();
+      if (style & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
+      return 0;
+    case BM_CLICK:
+      ClickButton(hwnd);
+      return 0;
+    case BM_GETCHECK:
+      return GetWindowLongPtr(hwnd, kStateSlot) & kChecked;
+    case BM_SETCHECK:
+      SetButtonState(hwnd, static_cast<LONG_PTR>(wParam) & kChecked, kChecked);
+      return 0;
+    case BM_GETSTATE:
+      return GetWindowLongPtr(hwnd, kStateSlot);
+    case BM_SETSTATE:
+      if (wParam) SetButtonState(hwnd, kPushed, 0);
+      else SetButtonState(hwnd, 0, kPushed);
+      return 0;
+    case BM_SETSTYLE:
+      SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<LONG_PTR>((style & ~0xFFFFu) | (wParam & 0xFFFF)));
+      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_SETFONT:
+      SetWindowLongPtr(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam));
+      if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtr(hwnd, kFontSlot);
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return r;
+    }
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    default:
+      return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+void AddSystemClass(const wchar_t* name, WNDPROC proc, UINT style, int extra, HBRUSH brush) {
+  auto c = std::make_shared<WindowClass>();
+  c->name = name;
+  c->proc = proc;
+  c->style = style | CS_GLOBALCLASS;
+  c->wndExtra = extra;
+  c->cursor = LoadCursor(nullptr, IDC_ARROW);
+  c->background = brush;
+  c->system = true;
+  Globals& g = G();
+  std::lock_guard lock(g.classLock);
+  c->atom = g.nextAtom++;
+  g.classes.push_back(c);
+}
+
+}  // namespace
+
+namespace zt::win::detail {
+
+void RegisterSystemClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto sysBrush = [](int index) { return reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(index + 1)); };
+    AddSystemClass(L"#32770", DefDlgProc, CS_SAVEBITS | CS_DBLCLKS, DLGWINDOWEXTRA, sysBrush(COLOR_3DFACE));
+    AddSystemClass(L"STATIC", StaticProc, CS_DBLCLKS | CS_PARENTDC, 16, nullptr);
+    AddSystemClass(L"BUTTON", ButtonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, 16, nullptr);
+    AddSystemClass(L"SCROLLBAR", ScrollBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, 16, nullptr);
+  });
+}
+
+void MoveLoop(HWND hwnd, POINT start) {
+  if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+  Window* w = FindOwn(hwnd);
+  if (w == nullptr || (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
+  RECT startRect = w->rect;
+  SetCapture(hwnd);
+  SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  bool cancel = false;
+  MSG msg;
+  while (IsWindow(hwnd) && GetCapture() == hwnd) {
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+      if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+        RECT r = startRect;
+        OffsetRect(&r, msg.pt.x - start.x, msg.pt.y - start.y);
+        SendMessage(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+        SetWindowPos(hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      if (msg.message == WM_LBUTTONUP) break;
+      continue;
+    }
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+      if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE) {
+        cancel = true;
+        break;
+      }
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  if (cancel && IsWindow(hwnd)) {
+    SetWindowPos(hwnd, nullptr, startRect.left, startRect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace zt::win::detail
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(hwnd);
+  if (w == nullptr) return 0;
+  switch (message) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+      return TRUE;
+    }
+    case WM_NCCALCSIZE: {
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (r == nullptr) return 0;
+      RECT c = DefaultClientRect(w->style, w->exStyle, r->right - r->left, r->bottom - r->top);
+      *r = RECT{r->left + c.left, r->top + c.top, r->left + c.right, r->top + c.bottom};
+      return 0;
+    }
+    case WM_NCHITTEST:
+      return DefaultNcHitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_SETTEXT:
+      w->text = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
+      return TRUE;
+    case WM_GETTEXT:
+      return CopyText(w->text, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      HBRUSH brush = w->cls ? w->cls->background : nullptr;
+      if (brush == nullptr) return 0;
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      zt::win::GetDeviceContextProvider().FillWithBrush(reinterpret_cast<HDC>(wParam), rc, brush);
+      return 1;
+    }
+    case WM_NCACTIVATE:
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (w->parent != nullptr) {
+        LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r != 0) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_SETCURSOR: {
+      if (w->parent != nullptr && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      auto hit = static_cast<SHORT>(LOWORD(lParam));
+      if (hit == HTCLIENT) {
+        HCURSOR c = w->cls ? w->cls->cursor : nullptr;
+        if (c != nullptr) SetCursor(c);
+        return c != nullptr ? TRUE : FALSE;
+      }
+      if (hit == HTERROR) return FALSE;
+      SetCursor(LoadCursor(nullptr, SizingCursor(hit)));
+      return TRUE;
+    }
+    case WM_WINDOWPOSCHANGING: {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+      DWORD style = w->style;
+      if (wp != nullptr && !(wp->flags & SWP_NOSIZE) && w->parent == nullptr &&
+          ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD))) && !(style & (WS_MAXIMIZE | WS_MINIMIZE))) {
+        MINMAXINFO mmi{};
+        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        wp->cx = std::clamp(wp->cx, static_cast<int>(mmi.ptMinTrackSize.x),
+                            std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        wp->cy = std::clamp(wp->cy, static_cast<int>(mmi.ptMinTrackSize.y),
+                            std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+      }
+      return 0;
+    }
+    case WM_WINDOWPOSCHANGED:
+      SendSizeAndMove(hwnd);
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_MOVE: {
+          POINT start{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+          if ((wParam & 0x000F) != HTCAPTION) GetCursorPos(&start);
+          MoveLoop(hwnd, start);
+          break;
+        }
+        default: break;
+      }
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      if (wParam == HTCAPTION) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+      } else if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+        TrackScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      }
+      return 0;
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTCAPTION && (w->style & WS_MAXIMIZEBOX)) {
+        SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+      }
+      return 0;
+    case WM_RBUTTONUP: {
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hwnd, &p);
+      SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                  MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+      return 0;
+    }
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      if (w->parent != nullptr) return SendMessage(w->parent, message, wParam, lParam);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)) {
+        SendMessage(RootOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      }
+      return 0;
+    case WM_CANCELMODE:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    case WM_IME_CHAR:
+      PostMessage(hwnd, WM_CHAR, wParam, lParam);
+      return 0;
+    case WM_SETREDRAW:
+      if (wParam) SetStyleBits(*w, WS_VISIBLE, 0);
+      else SetStyleBits(*w, 0, WS_VISIBLE);
+      return 0;
+    case WM_SETICON: {
+      size_t i = wParam == ICON_SMALL ? 0 : 1;
+      HICON old = w->icons[i];
+      w->icons[i] = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      return reinterpret_cast<LRESULT>(w->icons[wParam == ICON_SMALL ? 0 : 1]);
+    case WM_NOTIFYFORMAT:
+      return 2;  // NFR_UNICODE
+    default:
+      return 0;
+  }
+}
