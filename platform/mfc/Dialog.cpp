@@ -41,7 +41,7 @@ void CDialog::InitModalIndirect(const DLGTEMPLATEEX* tmpl, CWnd* parent) {
 BOOL CDialog::CreateDlgIndirect(const DLGTEMPLATEEX* tmpl, CWnd* parent) {
   if (tmpl == nullptr) return FALSE;
   zt::win::SetCreateHook([this](HWND hwnd) { AfxAttachCreated(this, hwnd); });
-  HWND hwnd = ::CreateDialogIndirectParam(AfxGetInstanceHandle(), tmpl, parent->GetSafeHwnd(), nullptr, 0);
+  HWND hwnd = ::CreateDialogIndirectParam(AfxGetInstanceHandle(), tmpl, AfxSafeHwnd(parent), nullptr, 0);
   if (zt::win::ClearCreateHook()) {
     PostNcDestroy();
     return FALSE;
@@ -50,10 +50,10 @@ BOOL CDialog::CreateDlgIndirect(const DLGTEMPLATEEX* tmpl, CWnd* parent) {
 }
 
 HWND CDialog::PreModal() {
-  HWND parent = m_pParentWnd->GetSafeHwnd();
+  HWND parent = AfxSafeHwnd(m_pParentWnd);
   if (parent == nullptr) {
     CWnd* main = AfxGetMainWnd();
-    parent = main != nullptr ? main->GetSafeHwnd() : nullptr;
+    parent = main != nullptr ? AfxSafeHwnd(main) : nullptr;
   }
   if (parent != nullptr) parent = ::GetAncestor(parent, GA_ROOT);
   if (parent == ::GetDesktopWindow()) parent = nullptr;
@@ -149,7 +149,7 @@ void CDialog::NextDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0); 
 void CDialog::PrevDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
 
 void CDialog::GotoDlgCtrl(CWnd* control) {
-  ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->GetSafeHwnd()), 1);
+  ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(AfxSafeHwnd(control)), 1);
 }
 
 void CDialog::SetDefID(UINT id) { ::SendMessage(m_hWnd, DM_SETDEFID, id, 0); }

@@ -76,5 +76,5 @@ CMenu* CMenu::GetSubMenu(int position) const { return FromHandle(::GetSubMenu(m_
 BOOL CMenu::SetDefaultItem(UINT item, BOOL byPosition) { return ::SetMenuDefaultItem(m_hMenu, item, byPosition); }
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd, LPCRECT rect) {
-  return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, wnd->GetSafeHwnd(), rect);
+  return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, AfxSafeHwnd(wnd), rect);
 }

@@ -23,7 +23,7 @@ struct Hooks {
 
 BOOL InternalPreTranslate(MSG* msg) {
   CWnd* main = AfxGetMainWnd();
-  if (CWnd::WalkPreTranslateTree(main->GetSafeHwnd(), msg)) return TRUE;
+  if (CWnd::WalkPreTranslateTree(AfxSafeHwnd(main), msg)) return TRUE;
   if (main != nullptr && msg->hwnd != nullptr) {
     CWnd* wnd = CWnd::FromHandle(msg->hwnd);
     if (wnd != nullptr && wnd->GetTopLevelParent() != main) return main->PreTranslateMessage(msg);

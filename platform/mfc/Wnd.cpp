@@ -201,7 +201,7 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
 }
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
-  HWND h = ::GetDlgItem(parent->GetSafeHwnd(), static_cast<int>(id));
+  HWND h = ::GetDlgItem(AfxSafeHwnd(parent), static_cast<int>(id));
   return h != nullptr ? SubclassWindow(h) : FALSE;
 }
 
@@ -214,13 +214,13 @@ HWND CWnd::UnsubclassWindow() {
 BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                   CCreateContext*) {
   return CreateEx(0, className, windowName, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, parent->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
+                  rect.bottom - rect.top, AfxSafeHwnd(parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
                     UINT id, LPVOID param) {
   return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, parent->GetSafeHwnd(), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                  rect.bottom - rect.top, AfxSafeHwnd(parent), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                   param);
 }
 
@@ -483,7 +483,7 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate) {
 
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
 
-CWnd* CWnd::SetParent(CWnd* newParent) { return FromHandle(::SetParent(m_hWnd, newParent->GetSafeHwnd())); }
+CWnd* CWnd::SetParent(CWnd* newParent) { return FromHandle(::SetParent(m_hWnd, AfxSafeHwnd(newParent))); }
 
 CWnd* CWnd::GetOwner() const {
   HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
@@ -491,7 +491,7 @@ CWnd* CWnd::GetOwner() const {
 }
 
 void CWnd::SetOwner(CWnd* owner) {
-  ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner->GetSafeHwnd()));
+  ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(AfxSafeHwnd(owner)));
 }
 
 CWnd* CWnd::GetParentOwner() const {
@@ -538,14 +538,14 @@ CWnd* CWnd::GetDescendantWindow(int id, BOOL onlyPermanent) const {
   return nullptr;
 }
 
-BOOL CWnd::IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, wnd->GetSafeHwnd()); }
+BOOL CWnd::IsChild(const CWnd* wnd) const { return ::IsChild(m_hWnd, AfxSafeHwnd(wnd)); }
 
 CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
-  return FromHandle(::GetNextDlgTabItem(m_hWnd, control->GetSafeHwnd(), previous));
+  return FromHandle(::GetNextDlgTabItem(m_hWnd, AfxSafeHwnd(control), previous));
 }
 
 CWnd* CWnd::GetNextDlgGroupItem(CWnd* control, BOOL previous) const {
-  return FromHandle(::GetNextDlgGroupItem(m_hWnd, control->GetSafeHwnd(), previous));
+  return FromHandle(::GetNextDlgGroupItem(m_hWnd, AfxSafeHwnd(control), previous));
 }
 
 CWnd* CWnd::GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
@@ -573,7 +573,7 @@ void CWnd::MoveWindow(LPCRECT rect, BOOL repaint) {
 }
 
 BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
-  return ::SetWindowPos(m_hWnd, insertAfter->GetSafeHwnd(), x, y, cx, cy, flags);
+  return ::SetWindowPos(m_hWnd, AfxSafeHwnd(insertAfter), x, y, cx, cy, flags);
 }
 
 void CWnd::GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
@@ -595,16 +595,16 @@ void CWnd::ScreenToClient(LPRECT rect) const {
 }
 
 void CWnd::MapWindowPoints(CWnd* to, LPPOINT points, UINT count) const {
-  ::MapWindowPoints(m_hWnd, to->GetSafeHwnd(), points, count);
+  ::MapWindowPoints(m_hWnd, AfxSafeHwnd(to), points, count);
 }
 
 void CWnd::MapWindowPoints(CWnd* to, LPRECT rect) const {
-  ::MapWindowPoints(m_hWnd, to->GetSafeHwnd(), reinterpret_cast<LPPOINT>(rect), 2);
+  ::MapWindowPoints(m_hWnd, AfxSafeHwnd(to), reinterpret_cast<LPPOINT>(rect), 2);
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
   CRect area;
-  HWND center = alternateOwner->GetSafeHwnd();
+  HWND center = AfxSafeHwnd(alternateOwner);
   if (center == nullptr) {
     center = (GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
   }

@@ -324,6 +324,10 @@ class ZTPLATFORM_API CDataExchange {
   bool m_failed = false;
 };
 
+// The window of a possibly null object (GetSafeHwnd on a null pointer works
+// but lets the compiler drop later null checks of that pointer).
+inline HWND AfxSafeHwnd(const CWnd* wnd) { return wnd != nullptr ? wnd->m_hWnd : nullptr; }
+
 // A scroll-bar control ("SCROLLBAR" class; SBS_VERT or SBS_HORZ).
 class ZTPLATFORM_API CScrollBar : public CWnd {
   DECLARE_DYNAMIC(CScrollBar)

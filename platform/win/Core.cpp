@@ -193,9 +193,11 @@ void SetIdleHook(IdleProc proc) { G().idle = proc; }
 int PumpPending() {
   int count = 0;
   MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-    if (msg.message == WM_QUIT) break;
-    PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // left for the loop that owns it
+      break;
+    }
     ++count;
     if (!PreTranslate(&msg)) {
       TranslateMessage(&msg);

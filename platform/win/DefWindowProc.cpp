@@ -223,8 +223,11 @@ void RegisterSystemClasses() {
   });
 }
 
-void MoveLoop(HWND hwnd, POINT start) {
+// The drag starts where the pressed button went down (the point a posted
+// WM_NCLBUTTONDOWN carries may already be stale).
+void MoveLoop(HWND hwnd) {
   if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+  POINT start = CurrentQueue()->lastMouse;
   Window* w = FindOwn(hwnd);
   if (w == nullptr || (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
   RECT startRect = w->rect;
@@ -357,12 +360,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
         case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_MOVE: {
-          POINT start{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-          if ((wParam & 0x000F) != HTCAPTION) GetCursorPos(&start);
-          MoveLoop(hwnd, start);
+        case SC_MOVE:
+          MoveLoop(hwnd);
           break;
-        }
         default: break;
       }
       return 0;

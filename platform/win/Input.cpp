@@ -162,6 +162,7 @@ bool CookMouse(ThreadQueue& q, const RawInput& raw, MSG* out) {
   if (e.kind == InputEvent::Kind::kButtonDown) q.keys[e.button] |= 0x80;
   if (e.kind == InputEvent::Kind::kButtonUp) q.keys[e.button] &= static_cast<BYTE>(~0x80);
   q.msgPos = e.pt;
+  q.lastMouse = e.pt;
   HWND under = nullptr;
   LRESULT hit = HTNOWHERE;
   HitTest(e.pt, &under, &hit);

@@ -149,6 +149,7 @@ struct ThreadQueue {
   std::optional<MSG> cooked;  // input made into a message but not removed yet
   DWORD msgTime = 0;
   POINT msgPos{0, 0};
+  POINT lastMouse{0, 0};  // where the last mouse input the thread took happened
   int sendDepth = 0;  // > 0 while handling a message sent from another thread
   // Mouse tracking.
   HWND mouseWindow = nullptr;
@@ -303,7 +304,7 @@ void TrackScrollBar(HWND hwnd, int bar, POINT screen);
 RECT ScrollBarRect(const Window& w, int bar);  // window coordinates
 
 // ---- Default procedure helpers (DefWindowProc.cpp) --------------------------------
-void MoveLoop(HWND hwnd, POINT startScreen);
+void MoveLoop(HWND hwnd);
 void RegisterSystemClasses();
 
 // ---- Menus (Menu.cpp) --------------------------------------------------------------
