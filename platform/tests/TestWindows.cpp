@@ -49,8 +49,7 @@ HWND MakeWindow(const WindowSpec& desc) {
   HWND hwnd = CreateWindowEx(desc.exStyle, ClassFor(desc.doubleClicks), L"", desc.style, desc.rect.left, desc.rect.top,
                              desc.rect.right - desc.rect.left, desc.rect.bottom - desc.rect.top, desc.parent,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(desc.id)), nullptr, handler);
-  if (hwnd == nullptr) delete handler;
-  return hwnd;
+  return hwnd;  // the window owns the handler from WM_NCCREATE on
 }
 
 void WindowTest::TearDown() {

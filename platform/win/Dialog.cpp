@@ -97,12 +97,12 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND f = GetFocus();
         if (f != nullptr && IsChild(hwnd, f)) ds->savedFocus = f;
-      } else {
+      } else if (!ds->ended) {
         RestoreFocus(hwnd);
       }
       return 0;
     case WM_SETFOCUS:
-      RestoreFocus(hwnd);
+      if (!ds->ended) RestoreFocus(hwnd);  // an ended box keeps the focus off its controls
       return 0;
     case WM_SHOWWINDOW:
       if (!wParam) {

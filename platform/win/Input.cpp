@@ -331,7 +331,13 @@ HWND NextActiveCandidate(HWND leaving) {
     return w != nullptr && h != leaving && w->queue == q && !w->destroying && (w->style & WS_VISIBLE) &&
            !(w->style & (WS_DISABLED | WS_MINIMIZE)) && w->owner != leaving;
   };
-  if (lw != nullptr && lw->owner != nullptr && usable(lw->owner)) return lw->owner;
+  if (lw != nullptr && lw->owner != nullptr) {
+    if (usable(lw->owner)) return lw->owner;
+    // An owner disabled by its modal box gets the activation back when the
+    // box's loop ends; no unrelated window takes it meanwhile.
+    Window* ow = Find(lw->owner);
+    if (ow != nullptr && (ow->style & WS_VISIBLE) && (ow->style & WS_DISABLED)) return nullptr;
+  }
   std::vector<HWND> tops;
   {
     std::shared_lock lock(G().lock);
