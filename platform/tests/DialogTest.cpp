@@ -206,6 +206,7 @@ TEST_F(DialogTest, NestedModalLoopsKeepOtherWindowsMessagesAndTimersFlowing) {
   EXPECT_EQ(g_events, expected);
   EXPECT_TRUE(::IsWindowEnabled(mainHwnd));
   EXPECT_EQ(::GetActiveWindow(), mainHwnd);
+  DestroyWindow(other);  // its handler refers to this test's locals
 }
 
 TEST_F(DialogTest, QuitEndsTheInnermostLoopAndThenTheOuterOnes) {
