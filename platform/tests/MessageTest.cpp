@@ -236,7 +236,9 @@ TEST_F(MessageTest, DefaultEraseFillsTheClassBrushIntoTheSurface) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_INFOBK + 1));
   wc.lpszClassName = L"ZtInfoBk";
   WNDCLASS known{};
-  if (!GetClassInfo(nullptr, wc.lpszClassName, &known)) ASSERT_NE(RegisterClass(&wc), 0);
+  if (!GetClassInfo(nullptr, wc.lpszClassName, &known)) {
+    ASSERT_NE(RegisterClass(&wc), 0);
+  }
   HWND w = CreateWindowEx(0, L"ZtInfoBk", L"", WS_POPUP | WS_VISIBLE, 100, 100, 40, 30, nullptr, nullptr, nullptr,
                           nullptr);
   RunUntilIdle();
