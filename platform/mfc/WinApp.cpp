@@ -128,6 +128,12 @@ void AfxSetResourceHandle(HINSTANCE module) { zt::win::SetResourceModule(module)
 
 void AfxPostQuitMessage(int exitCode) { ::PostQuitMessage(exitCode); }
 
+AFX_MAINTAIN_STATE2::AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state) : previous_(zt::win::GetResourceModule()) {
+  if (state != nullptr) zt::win::SetResourceModule(state->module);
+}
+
+AFX_MAINTAIN_STATE2::~AFX_MAINTAIN_STATE2() { zt::win::SetResourceModule(previous_); }
+
 BOOL AfxPreTranslateMessage(MSG* msg) {
   if (CWinThread* t = AfxGetThread()) return t->PreTranslateMessage(msg);
   return msg->hwnd != nullptr ? InternalPreTranslate(msg) : FALSE;

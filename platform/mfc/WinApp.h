@@ -7,6 +7,7 @@
 
 #include "platform/PlatformExport.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/Resource.h"
 
 class ZTPLATFORM_API CWinThread : public CCmdTarget {
   DECLARE_DYNAMIC(CWinThread)
@@ -62,6 +63,32 @@ class ZTPLATFORM_API CWinApp : public CWinThread {
   std::wstring m_exeName;
   friend int AfxWinMain(int argc, char** argv);
 };
+
+// The module state of one library: its resource module. Each library (and
+// program) defines its own AfxGetStaticModuleState with
+// ZT_DEFINE_MODULE_STATE(L"ztwnd"); the symbol stays inside that library.
+struct AFX_MODULE_STATE {
+  HMODULE module;
+};
+AFX_MODULE_STATE* AfxGetStaticModuleState();
+#define ZT_DEFINE_MODULE_STATE(moduleName)                                  \
+  AFX_MODULE_STATE* AfxGetStaticModuleState() {                             \
+    static AFX_MODULE_STATE state{zt::win::RegisterModule(moduleName)};     \
+    return &state;                                                          \
+  }
+
+// Makes the module's resources the first looked up for the scope.
+class ZTPLATFORM_API AFX_MAINTAIN_STATE2 {
+ public:
+  explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state);
+  ~AFX_MAINTAIN_STATE2();
+  AFX_MAINTAIN_STATE2(const AFX_MAINTAIN_STATE2&) = delete;
+  AFX_MAINTAIN_STATE2& operator=(const AFX_MAINTAIN_STATE2&) = delete;
+
+ private:
+  HMODULE previous_;
+};
+#define AFX_MANAGE_STATE(state) AFX_MAINTAIN_STATE2 zt_manage_state_(state)
 
 ZTPLATFORM_API CWinApp* AfxGetApp();
 ZTPLATFORM_API CWinThread* AfxGetThread();

@@ -115,6 +115,8 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
+ZT_DEFINE_MODULE_STATE(L"ztwnd")
+
 TEST_F(DialogTest, TabMovesAmongTabStopsAndEscCancels) {
   CScripted dlg(kTabTemplate, &main_);
   MessageSpy spy;
@@ -246,6 +248,27 @@ TEST_F(DialogTest, AWorkersSendIsAnsweredInsideTheModalLoop) {
   worker.join();
   EXPECT_EQ(answer.load(), 15);
   EXPECT_EQ(handledOn.load(), uiThread);
+}
+
+TEST_F(DialogTest, CloseCancelsAndEachLibraryFindsItsOwnTemplateFirst) {
+  // Two modules with a template of the same id.
+  HMODULE lib = zt::win::RegisterModule(L"ztwnd");
+  DLGTEMPLATEEX wide = *zt::win::FindDialogTemplate(GetModuleHandle(nullptr), kPlainTemplate);
+  wide.cx = 200;
+  zt::win::AddDialogTemplate(lib, kPlainTemplate, wide);
+  CScripted dlg(kPlainTemplate, &main_);
+  dlg.onInit = [](CScripted& self) {
+    CRect r;
+    self.GetClientRect(&r);
+    g_events.push_back("width " + std::to_string(r.Width()));
+    self.PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+  };
+  {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
+  EXPECT_EQ(g_events, (std::vector<std::string>{"create", "init", "width 300"}));
+  EXPECT_EQ(AfxGetResourceHandle(), GetModuleHandle(nullptr));
 }
 
 TEST_F(DialogTest, TemplatesAreSizedInDialogUnitsAndCentredOverTheOwner) {

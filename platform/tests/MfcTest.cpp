@@ -360,3 +360,29 @@ TEST_F(MfcTest, TheApplicationRunsUntilItsMainWindowCloses) {
   EXPECT_EQ(app.initCalls, 1);
   EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
+
+TEST(CRectTest, GeometryFollowsGdiRules) {
+  CRect r(10, 20, 110, 70);
+  EXPECT_EQ(r.Width(), 100);
+  EXPECT_EQ(r.Height(), 50);
+  EXPECT_EQ(r.CenterPoint(), CPoint(60, 45));
+  EXPECT_TRUE(r.PtInRect(CPoint(10, 20)));
+  EXPECT_FALSE(r.PtInRect(CPoint(110, 20)));  // the right edge is outside
+  EXPECT_FALSE(r.PtInRect(CPoint(10, 70)));
+  CRect i = r & CRect(100, 60, 200, 200);
+  EXPECT_EQ(i, CRect(100, 60, 110, 70));
+  EXPECT_TRUE((r & CRect(200, 200, 300, 300)).IsRectEmpty());
+  EXPECT_EQ(r | CRect(0, 0, 5, 5), CRect(0, 0, 110, 70));
+  CRect d = r;
+  d.DeflateRect(1, 2);
+  EXPECT_EQ(d, CRect(11, 22, 109, 68));
+  d.OffsetRect(CPoint(-11, -22));
+  EXPECT_EQ(d.TopLeft(), CPoint(0, 0));
+  d.MoveToXY(5, 5);
+  EXPECT_EQ(d, CRect(5, 5, 103, 51));
+  CRect n(10, 10, 0, 0);
+  n.NormalizeRect();
+  EXPECT_EQ(n, CRect(0, 0, 10, 10));
+  EXPECT_EQ(CPoint(static_cast<LPARAM>(MAKELPARAM(static_cast<WORD>(-3), 4))), CPoint(-3, 4));
+  EXPECT_EQ(CPoint(5, 5) - CPoint(2, 1), CSize(3, 4));
+}

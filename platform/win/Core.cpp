@@ -137,12 +137,14 @@ LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Delivery 
   std::shared_ptr<Window> w = Ref(hwnd);
   if (!w || w->proc == nullptr) return 0;
   Globals& g = G();
-  std::vector<MessageObserver*> observers;
-  {
-    std::lock_guard lock(g.observerLock);
-    observers = g.observers;
+  if (g.observerCount.load(std::memory_order_relaxed) > 0) {
+    std::vector<MessageObserver*> observers;
+    {
+      std::lock_guard lock(g.observerLock);
+      observers = g.observers;
+    }
+    for (MessageObserver* o : observers) o->OnMessage(hwnd, message, wParam, lParam, how);
   }
-  for (MessageObserver* o : observers) o->OnMessage(hwnd, message, wParam, lParam, how);
   return w->proc(hwnd, message, wParam, lParam);
 }
 
@@ -158,12 +160,14 @@ void AddMessageObserver(MessageObserver* observer) {
   Globals& g = G();
   std::lock_guard lock(g.observerLock);
   g.observers.push_back(observer);
+  g.observerCount = static_cast<int>(g.observers.size());
 }
 
 void RemoveMessageObserver(MessageObserver* observer) {
   Globals& g = G();
   std::lock_guard lock(g.observerLock);
   std::erase(g.observers, observer);
+  g.observerCount = static_cast<int>(g.observers.size());
 }
 
 BOOL SetPostDiscardHook(HWND hwnd, PostDiscardProc proc) {

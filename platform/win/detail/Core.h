@@ -204,6 +204,7 @@ struct Globals {
 
   std::mutex observerLock;
   std::vector<MessageObserver*> observers;
+  std::atomic<int> observerCount{0};
 
   std::recursive_mutex hookLock;
   std::vector<Hook> hooks;  // newest last
