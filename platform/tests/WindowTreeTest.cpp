@@ -193,3 +193,41 @@ TEST_F(WindowTreeTest, SubclassingSwapsTheProcedureAndChainsToTheOldOne) {
   EXPECT_EQ(SendMessage(w, WM_APP, 0, 0), 0);
   EXPECT_EQ(hooked.size(), 1u);
 }
+
+TEST_F(WindowTreeTest, DraggingTheNativeThumbReportsTheTrackPosition) {
+  struct Scroll {
+    int code;
+    int pos;
+    int trackPos;
+  };
+  std::vector<Scroll> scrolls;
+  HWND w = MakePopup(RECT{0, 0, 100, 200}, [&](HWND h, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_VSCROLL) return std::nullopt;
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    GetScrollInfo(h, SB_VERT, &si);
+    scrolls.push_back(Scroll{LOWORD(wp), static_cast<SHORT>(HIWORD(wp)), si.nTrackPos});
+    return 0;
+  });
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  // The bar is 17 wide at the right; arrows 17 high; the thumb 16 high at the top.
+  int x = 100 - 8;
+  zt::headless::MouseDown(x, 25);
+  zt::headless::MoveMouse(x, 60);
+  zt::headless::MoveMouse(x, 100);
+  zt::headless::MouseUp(x, 100);
+  RunUntilIdle();
+  ASSERT_GE(scrolls.size(), 4u);
+  EXPECT_EQ(scrolls[scrolls.size() - 3].code, SB_THUMBTRACK);
+  EXPECT_EQ(scrolls[scrolls.size() - 3].pos, 45);
+  EXPECT_EQ(scrolls[scrolls.size() - 3].trackPos, 45);
+  EXPECT_EQ(scrolls[scrolls.size() - 2].code, SB_THUMBPOSITION);
+  EXPECT_EQ(scrolls.back().code, SB_ENDSCROLL);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);  // the window moves the position itself
+  scrolls.clear();
+  zt::headless::Click(x, 190);  // the down arrow
+  RunUntilIdle();
+  ASSERT_EQ(scrolls.size(), 2u);
+  EXPECT_EQ(scrolls[0].code, SB_LINEDOWN);
+  EXPECT_EQ(scrolls[1].code, SB_ENDSCROLL);
+}

@@ -423,10 +423,13 @@ BOOL DestroyWindow(HWND hwnd) {
 BOOL IsWindow(HWND hwnd) { return Find(hwnd) != nullptr ? TRUE : FALSE; }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
-  Window* w = Find(hwnd);
-  if (processId != nullptr) *processId = w != nullptr ? static_cast<DWORD>(::getpid()) : 0;
-  if (w == nullptr || !w->queue) return 0;
-  return w->queue->threadId;
+  // Any thread may ask: read under the table lock.
+  Globals& g = G();
+  std::shared_lock lock(g.lock);
+  auto it = g.windows.find(hwnd);
+  bool alive = it != g.windows.end() && !it->second->destroyed && it->second->queue;
+  if (processId != nullptr) *processId = alive ? static_cast<DWORD>(::getpid()) : 0;
+  return alive ? it->second->queue->threadId : 0;
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
