@@ -75,9 +75,17 @@ function(zt_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "TZ=Asia/Shanghai;ZT_TEST_TMPROOT=${CMAKE_BINARY_DIR}/testtmp;ZT_BACKEND=headless"
       TIMEOUT ${ARG_TIMEOUT}
       LABELS "${ARG_LABELS}")
+  # The discovery's PROPERTIES cannot carry a list value: the environment is
+  # set by a script that CTest runs after the discovered tests are known.
+  set(env "TZ=Asia/Shanghai;ZT_TEST_TMPROOT=${CMAKE_BINARY_DIR}/testtmp;ZT_BACKEND=headless")
+  if(ZT_SANITIZE STREQUAL "thread")
+    list(APPEND env "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan.supp")
+  endif()
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
+  file(WRITE ${script} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # zt_add_bench(name SOURCES... [LIBS ...]): a Google Benchmark program in build/bench.

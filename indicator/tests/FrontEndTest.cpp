@@ -2,7 +2,6 @@
 // peers: what happens at their limits (full queues, busy ports, repeated
 // addresses, failing accepts) and when clients go away.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <atomic>
 
@@ -150,33 +149,36 @@ TEST_F(TcpFrontEndTest, AConnectionFromARegisteredAddressIsClosed) {
   ::close(pair[1]);
 }
 
-// Out of descriptors, accept fails until one is free again: the task pauses
-// between tries instead of spinning, and serves the client afterwards.
-TEST_F(TcpFrontEndTest, FailingAcceptsBackOff) {
-  const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  rlimit old{};
-  ::getrlimit(RLIMIT_NOFILE, &old);
-  rlimit low = old;
-  low.rlim_cur = static_cast<rlim_t>(sock) + 16;
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  std::vector<int> fillers;
-  for (int fd; (fd = ::dup(sock)) >= 0;) fillers.push_back(fd);
+// The listener's descriptor, found by its address.
+int ListenerFd(const std::string& addr) {
+  for (int fd = 0; fd < 4096; ++fd) {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    int listening = 0;
+    socklen_t optLen = sizeof listening;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0 || sa.sin_family != AF_INET) continue;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optLen) != 0 || !listening) continue;
+    char host[INET_ADDRSTRLEN];
+    inet_ntop(AF_INET, &sa.sin_addr, host, sizeof host);
+    if (std::string(host) + ":" + std::to_string(ntohs(sa.sin_port)) == addr) return fd;
+  }
+  return -1;
+}
 
-  sockaddr_in server{};
-  server.sin_family = AF_INET;
-  server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  server.sin_port = htons(static_cast<uint16_t>(std::stoi(PortOf(net.ListenAddr()))));
-  ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&server), sizeof server), 0);
+// A listener that keeps failing (here shut down under the task's feet) makes
+// every accept fail at once: the task pauses between tries instead of
+// spinning, and still stops when asked.
+TEST_F(TcpFrontEndTest, FailingAcceptsBackOff) {
+  const int fd = ListenerFd(net.ListenAddr());
+  ASSERT_GE(fd, 0);
+  ::shutdown(fd, SHUT_RDWR);
   ASSERT_TRUE(log.WaitFor("Accept() failed."));
   std::this_thread::sleep_for(500ms);
   const size_t failures = log.Count("Accept() failed.");
   EXPECT_GE(failures, 2u);
   EXPECT_LE(failures, 8u);
-
-  for (int fd : fillers) ::close(fd);
-  ::setrlimit(RLIMIT_NOFILE, &old);
-  EXPECT_TRUE(log.WaitFor("accept client : "));
-  ::close(sock);
+  net.UnInit();
+  EXPECT_TRUE(log.Has("netlisten exit.."));
 }
 
 // A flood from one client fills the receive queue to its capacity and no

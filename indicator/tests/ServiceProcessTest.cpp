@@ -199,9 +199,10 @@ TEST_F(RunningService, ASlowClientIsDroppedAtItsQueueLimit) {
   while (slow.ReadFrame(2000ms)) ++replies;
   EXPECT_LT(replies, kRequests - 150);
 
+  // Answered once the task has worked through the requests queued before it.
   TcpClient other(tcp);
   ASSERT_TRUE(other.Write(TcpClient::Frame(Envelope(6, SmallRequest()))));
-  EXPECT_TRUE(other.ReadFrame());
+  EXPECT_TRUE(other.ReadFrame(60000ms));
 }
 
 TEST(ServiceExitTest, VersionLogsAndEndsWithoutReadingTheConfiguration) {

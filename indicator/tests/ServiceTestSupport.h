@@ -21,7 +21,6 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -344,10 +343,10 @@ class ServiceProcess {
 
   // The endpoints it bound, once it has; empty otherwise.
   std::string ZmqEndpoint(std::chrono::milliseconds timeout = 10000ms) const {
-    return Capture(R"(bound addr:(tcp://\S+))", timeout);
+    return Capture("bound addr:", timeout);
   }
   std::string TcpAddr(std::chrono::milliseconds timeout = 10000ms) const {
-    return Capture(R"(listening on (\S+))", timeout);
+    return Capture("listening on ", timeout);
   }
 
   void Signal(int sig) const { ::kill(pid_, sig); }
@@ -367,15 +366,16 @@ class ServiceProcess {
   }
 
  private:
-  std::string Capture(const char* pattern, std::chrono::milliseconds timeout) const {
+  // The rest of the first log line that holds `label`.
+  std::string Capture(const std::string& label, std::chrono::milliseconds timeout) const {
     std::string found;
-    const std::regex re(pattern);
     WaitUntil(
         [&] {
-          std::smatch m;
           const std::string log = Log();
-          if (!std::regex_search(log, m, re)) return false;
-          found = m[1];
+          const size_t at = log.find(label);
+          const size_t end = at == std::string::npos ? at : log.find('\n', at);
+          if (end == std::string::npos) return false;
+          found = log.substr(at + label.size(), end - at - label.size());
           return true;
         },
         timeout);

@@ -237,9 +237,11 @@ void DownNet_TCP::netlisten() {
     waitGroup.Add(2);
     int started = 0;
     try {
-      std::thread([this, conn] { rundownnetrecv(conn); }).detach();
+      // Each task holds the only copy it has of the record (the thread's own
+      // argument is moved into it), so it lets go before it signs off.
+      std::thread(&DownNet_TCP::rundownnetrecv, this, conn).detach();
       ++started;
-      std::thread([this, conn] { rundownnetsend(conn); }).detach();
+      std::thread(&DownNet_TCP::rundownnetsend, this, conn).detach();
       ++started;
     } catch (const std::system_error& e) {
       utils::LogError("cannot serve %s: %s", address.c_str(), e.what());

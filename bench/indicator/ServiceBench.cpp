@@ -1,0 +1,131 @@
+// The indicator service over ZeroMQ on loopback, run in this process with
+// its four request tasks: the round trip of one chart request (all fifteen
+// indicators with the sets a chart starts with) as p50 and p99, and the
+// requests per second that several DEALER clients get at once.
+#include <benchmark/benchmark.h>
+
+#include <log4cpp/Category.hh>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <zmq.hpp>
+
+#include "indicator/indicate/Indicator.h"
+#include "indicator/utils/LaxFlagSet.h"
+#include "indicator/utils/Log.h"
+#include "protocol/base.pb.h"
+#include "protocol/indicator.pb.h"
+#include "protocol/msgid.pb.h"
+
+namespace {
+
+// The service, started once for the whole program on a port of the system's choice.
+const std::string& Endpoint() {
+  static indicate::Indicator* service = [] {
+    utils::LogEnabled(utils::LogLevel::Info);
+    log4cpp::Category::getRoot().setPriority(log4cpp::Priority::ERROR);
+    utils::SetProcessArgs({"-f", R"({"Net":{"Port":"0","Tcpport":""}})"});
+    auto* s = new indicate::Indicator();
+    if (s->Init()) std::abort();
+    return s;
+  }();
+  return service->Net().Endpoint();
+}
+
+ztproto::QuoteKline MakeKLines(int n) {
+  std::mt19937_64 rng(42);
+  ztproto::QuoteKline k;
+  double last = 395.27;
+  for (int i = 0; i < n; ++i) {
+    auto tick = [&](int spread) { return 0.01 * (static_cast<int>(rng() % (2 * spread + 1)) - spread); };
+    const double open = std::round((last + tick(3)) * 100) / 100;
+    const double close = std::round((open + tick(40)) * 100) / 100;
+    k.add_time(1700000000000 + 60000LL * i);
+    k.add_open(open);
+    k.add_close(close);
+    k.add_high(std::max(open, close) + std::fabs(tick(15)));
+    k.add_low(std::min(open, close) - std::fabs(tick(15)));
+    k.add_volume(static_cast<int64_t>(rng() % 10000000));
+    last = close;
+  }
+  return k;
+}
+
+std::string ChartRequest(int klines, uint64_t reqId) {
+  ztproto::IndiReq req;
+  *req.mutable_srcdata() = MakeKLines(klines);
+  for (int t = ztproto::IndiType_MIN; t <= ztproto::IndiType_MAX; ++t) req.add_types(static_cast<ztproto::IndiType>(t));
+  for (int n : {5, 10, 20}) req.add_ma()->set_n(n);
+  auto* boll = req.add_boll(); boll->set_n(20); boll->set_p(2);
+  auto* macd = req.add_macd(); macd->set_short_(12); macd->set_middle(9); macd->set_long_(26);
+  auto* kdj = req.add_kdj(); kdj->set_n(9); kdj->set_m1(3); kdj->set_m2(3);
+  auto* rsi = req.add_rsi(); rsi->set_n1(6); rsi->set_n2(12); rsi->set_n3(24);
+  auto* cr = req.add_cr(); cr->set_n(26); cr->set_m1(10); cr->set_m2(20); cr->set_m3(40); cr->set_m4(62);
+  auto* psy = req.add_psy(); psy->set_n(12); psy->set_m(6);
+  auto* wr = req.add_wr(); wr->set_n1(10); wr->set_n2(6);
+  auto* dma = req.add_dma(); dma->set_n1(10); dma->set_n2(50); dma->set_m(10);
+  auto* trix = req.add_trix(); trix->set_n(12); trix->set_m(20);
+  auto* bias = req.add_bias(); bias->set_n1(6); bias->set_n2(12); bias->set_n3(24);
+  req.add_brar()->set_n(26);
+  req.add_cci()->set_n(14);
+  auto* dmi = req.add_dmi(); dmi->set_m1(14); dmi->set_m2(6);
+  auto* vol = req.add_vol(); vol->set_m1(5); vol->set_m2(10); vol->set_m3(20);
+  ztproto::BaseMsg msg;
+  msg.mutable_head()->set_reqid(reqId);
+  msg.mutable_head()->set_msgid(ztproto::Msg_Request);
+  msg.mutable_body()->set_msgdata(req.SerializeAsString());
+  return msg.SerializeAsString();
+}
+
+struct Client {
+  explicit Client(const std::string& endpoint) : socket(ctx, zmq::socket_type::dealer) {
+    socket.set(zmq::sockopt::linger, 0);
+    socket.connect(endpoint);
+  }
+  void RoundTrip(const std::string& request) {
+    socket.send(zmq::buffer(request), zmq::send_flags::none);
+    zmq::message_t reply;
+    if (!socket.recv(reply)) std::abort();
+    benchmark::DoNotOptimize(reply.size());
+  }
+  zmq::context_t ctx;
+  zmq::socket_t socket;
+};
+
+double Percentile(std::vector<double>& v, double p) {
+  const size_t at = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
+  return v[at];
+}
+
+void BM_RoundTrip(benchmark::State& state) {
+  const std::string request = ChartRequest(static_cast<int>(state.range(0)), 1);
+  Client client(Endpoint());
+  for (int i = 0; i < 20; ++i) client.RoundTrip(request);
+  std::vector<double> micros;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    client.RoundTrip(request);
+    micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["p50_us"] = Percentile(micros, 0.50);
+  state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["request_bytes"] = static_cast<double>(request.size());
+}
+BENCHMARK(BM_RoundTrip)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Each benchmark thread is one DEALER client with one request in flight.
+void BM_ConcurrentClients(benchmark::State& state) {
+  const std::string request = ChartRequest(1000, static_cast<uint64_t>(state.thread_index()) + 1);
+  Client client(Endpoint());
+  client.RoundTrip(request);
+  for (auto _ : state) client.RoundTrip(request);
+  state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConcurrentClients)->ThreadRange(1, 8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
