@@ -2,7 +2,11 @@
 
 #include <array>
 #include <bitset>
+#include <climits>
+#include <cstdint>
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/unknown_field_set.h>
 
 #include "indicator/indicate/Indicators.h"
@@ -388,17 +392,33 @@ std::optional<std::string> ServeRequest(const std::string& data) {
     LogError("CalcAndPack error");
     return std::nullopt;
   }
-  ztproto::BaseMsg reply;
-  reply.mutable_head()->set_reqid(msg.head().reqid());
-  reply.mutable_head()->set_msgid(ztproto::Msg_IndiRsp);
-  if (!rsp->SerializeToString(reply.mutable_body()->mutable_msgdata())) {
-    LogError("marshal failed:%s", "the reply cannot be encoded");
+  // The reply envelope is written around the encoded IndiRsp in one buffer,
+  // as BaseMsg{Head, Body{MsgData}} encodes: replies run to megabytes.
+  ztproto::BaseHead head;
+  head.set_reqid(msg.head().reqid());
+  head.set_msgid(ztproto::Msg_IndiRsp);
+  using google::protobuf::io::CodedOutputStream;
+  const size_t rspSize = rsp->ByteSizeLong();
+  const size_t headSize = head.ByteSizeLong();
+  const size_t bodySize = 1 + CodedOutputStream::VarintSize64(rspSize) + rspSize;
+  const size_t total = 1 + CodedOutputStream::VarintSize64(headSize) + headSize + 1 +
+                       CodedOutputStream::VarintSize64(bodySize) + bodySize;
+  if (total > static_cast<size_t>(INT32_MAX)) {
+    LogError("marshal failed:%s", "the reply is larger than 2 GiB");
     return std::nullopt;
   }
-  std::string out;
-  if (!reply.SerializeToString(&out)) {
-    LogError("marshal failed %s", "the reply envelope cannot be encoded");
-    return std::nullopt;
+  std::string out(total, '\0');
+  {
+    google::protobuf::io::ArrayOutputStream array(out.data(), static_cast<int>(total));
+    CodedOutputStream os(&array);  // flushes into `out` when it goes
+    os.WriteTag(ztproto::BaseMsg::kHeadFieldNumber << 3 | 2);
+    os.WriteVarint64(headSize);
+    head.SerializeWithCachedSizes(&os);
+    os.WriteTag(ztproto::BaseMsg::kBodyFieldNumber << 3 | 2);
+    os.WriteVarint64(bodySize);
+    os.WriteTag(ztproto::BaseBody::kMsgDataFieldNumber << 3 | 2);
+    os.WriteVarint64(rspSize);
+    rsp->SerializeWithCachedSizes(&os);
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "indicator/indicate/Indicator.h"
 
+#include <malloc.h>
+
 #include "indicator/cfg/IndiCfg.h"
 #include "indicator/indicate/Handlers.h"
 #include "indicator/indicate/IndicateLog.h"
@@ -42,6 +44,10 @@ std::optional<std::string> Indicator::Init() {
              utils::LogEnabled(utils::LogLevel::Debug)  ? LogLevel::Debug
              : utils::LogEnabled(utils::LogLevel::Info) ? LogLevel::Info
                                                         : LogLevel::Error);
+  // Replies run to megabytes: keep freed memory for the next request rather
+  // than handing it back and faulting it in again every time.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   const std::string host = cfg::ListenHost(config.Net);
   if (auto err = net.Init(config.Net.Port, host)) {
     utils::LogError("NET Init error, %s", err->c_str());

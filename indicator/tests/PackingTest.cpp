@@ -48,8 +48,10 @@ TEST(PackingTest, TheReplyHeadHoldsOnlyTheRequestIdAndMsgId6) {
   msg.mutable_head()->set_token("t");
   msg.mutable_head()->mutable_error()->set_code(1);
   msg.mutable_body()->set_msgdata(MaRequest(10, {5}).SerializeAsString());
-  const auto reply = DecodeReply(*indicate::ServeRequest(msg.SerializeAsString()));
+  const std::string bytes = *indicate::ServeRequest(msg.SerializeAsString());
+  const auto reply = DecodeReply(bytes);
   ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->msg.SerializeAsString(), bytes);
   ztproto::BaseHead want;
   want.set_reqid(0xFFFFFFFFFFFFFFF0ull);
   want.set_msgid(ztproto::Msg_IndiRsp);
