@@ -6,6 +6,15 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 build="${BUILD_DIR:-build}"
+
+# The indicator service, started as the client starts it: from the program
+# folder, without arguments (ZeroMQ on 127.0.0.1:17010, TCP on 17011; its log
+# is ztdataservice.log there). It stops with this script.
+(cd "$build/bin" && exec ./ztdataservice) &
+dataservice=$!
+trap 'kill "$dataservice" 2>/dev/null || true' EXIT
+
 echo "Running: the simulated load balancer (127.0.0.1:17000) and quote server (127.0.0.1:17001)"
-echo "over the synthetic market of sim/data/market.json; Ctrl-C stops them. No client runs yet."
-exec "$build/bin/ztsim" "$@"
+echo "over the synthetic market of sim/data/market.json, and the indicator service (127.0.0.1:17010);"
+echo "Ctrl-C stops them. No client runs yet."
+"$build/bin/ztsim" "$@"
