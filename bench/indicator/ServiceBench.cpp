@@ -124,7 +124,8 @@ void BM_ConcurrentClients(benchmark::State& state) {
   Client client(Endpoint());
   client.RoundTrip(request);
   for (auto _ : state) client.RoundTrip(request);
-  state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["requests/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConcurrentClients)->ThreadRange(1, 8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
