@@ -1,0 +1,120 @@
+// The trade-body encryption against vectors made with the openssl and
+// base64 command lines (make_trade_vectors.sh), its line breaking, its
+// refusals of malformed cipher text and bad keys, and MD5.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ztdatacenter/trade/TradeCrypto.h"
+
+namespace {
+
+const std::string kKey = "0123456789abcdef";
+const std::string kIv = "fedcba9876543210";
+
+struct Vector {
+  const char* name;
+  const char* plainHex;
+  const char* cipher;
+};
+
+// Output of make_trade_vectors.sh.
+const Vector kVectors[] = {
+    {"empty", "",
+     "PEks7dlUzDg/PT7pPnKEhA==\n"},
+    {"hello", "68656c6c6f",
+     "JPA+qx+rgDYjaqXMHFFGeQ==\n"},
+    {"bytes48", "6162636465666768696a6b6c6d6e6f707172737475767778797a4142434445464748494a4b4c4d4e4f50515253545556",
+     "jOphYCEkBe5U34iv+xflQBWzZU7xFN3QK99taCjnTAKOt+FLNTapsDxOX5oBy0YZ\n+LUYOKjgoz2A/6/HouINbqIcA/+LdWvlK4lWX+XsthQ=\n"},
+    {"bytes49", "6162636465666768696a6b6c6d6e6f707172737475767778797a4142434445464748494a4b4c4d4e4f5051525354555657",
+     "jOphYCEkBe5U34iv+xflQBWzZU7xFN3QK99taCjnTAKOt+FLNTapsDxOX5oBy0YZ\n+LUYOKjgoz2A/6/HouINbi5ag0w+34U/OxX9niBhT6Y=\n"},
+    {"binary", "0a0608011202313200fffe80",
+     "uRfqh5SDx87+9IxnQ9ee2nFhdxoSnF9RKS2pQJ0de14=\n"},
+    {"chinese", "e4baa4e69893e5af86e7a081",
+     "8hn3Uo2QLLuoXO9tz0i8zO4kfv/P/UPz4VU5GMgkI0I=\n"},
+    {"padblock", "7878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878787878",
+     "k+y8PRgPjxE7BQe5rKxoown8Xgsu62MJfmzuwS2SRkpWDX2T7eG5BhSX4PqwuCYp\nSxq2fObRvuak2Sq/sC2DWDimZdN6/FhKNXUN90NUeywwU7+CAoiP71Zy17mBRb61\ndMhAyE1Y5Xj6MayBLcDtfg9o/s79uP8H+nAdH6uux00rYMRW6MBpaTRo9KWd6E4O\nzuG+mtFWTKfwmfEYhlKg8RA3FuoHiVM8WnMgAwFwLjY7vmIUs9oURwl02FJKBwYj\n84rv9NJto9dlw2xfpUE3+oJmALnoZz/Cyh1piJO7w+A=\n"},
+};
+
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+}  // namespace
+
+TEST(TradeCryptoTest, MatchesTheCommandLineVectorsBothWays) {
+  for (const auto& v : kVectors) {
+    SCOPED_TRACE(v.name);
+    const std::string plain = FromHex(v.plainHex);
+    EXPECT_EQ(EncryptTradeText(plain, kKey, kIv), v.cipher);
+    EXPECT_EQ(DecryptTradeText(v.cipher, kKey, kIv), plain);
+  }
+}
+
+TEST(TradeCryptoTest, WholePaddingBlockWhenTheBase64FormFillsTheBlocks) {
+  // 152 bytes give 208 Base64 characters with line feeds: 13 blocks, so a
+  // 14th block of padding, 224 cipher bytes.
+  const std::string cipher = DecodeBase64Lines(EncryptTradeText(std::string(152, 'x'), kKey, kIv));
+  EXPECT_EQ(EncodeBase64Lines(std::string(152, 'x')).size(), 208u);
+  EXPECT_EQ(cipher.size(), 224u);
+}
+
+TEST(TradeCryptoTest, Base64LinesBreakAfterSixtyFourCharacters) {
+  EXPECT_EQ(EncodeBase64Lines(""), "");
+  EXPECT_EQ(EncodeBase64Lines("abc", -1), "");
+  EXPECT_EQ(EncodeBase64Lines("abc"), "YWJj\n");
+  const std::string b48 = EncodeBase64Lines(std::string(48, 'a'));
+  EXPECT_EQ(b48.size(), 65u);
+  EXPECT_EQ(b48.find('\n'), 64u);
+  EXPECT_EQ(EncodeBase64Lines("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW"),
+            "YWJjZGVmZ2hpamtsbW5vcHFyc3R1dnd4eXpBQkNERUZHSElKS0xNTk9QUVJTVFVW\nVw==\n");
+  EXPECT_EQ(DecodeBase64Lines("YWJjZGVmZ2hpamtsbW5vcHFyc3R1dnd4eXpBQkNERUZHSElKS0xNTk9QUVJTVFVW\nVw==\n"),
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW");
+  EXPECT_EQ(DecodeBase64Lines("not*base64!"), "");
+  EXPECT_EQ(DecodeBase64Lines("YWJj", -1), "");
+}
+
+TEST(TradeCryptoTest, RoundTripsBodiesOfAnySize) {
+  std::mt19937 rng(7);
+  for (std::size_t size : {1u, 15u, 16u, 47u, 1000u, 12000u, 40000u}) {
+    std::string body(size, '\0');
+    for (char& c : body) c = static_cast<char>(rng());
+    const std::string cipher = EncryptTradeText(body, kKey, kIv);
+    EXPECT_EQ(DecryptTradeText(cipher, kKey, kIv), body) << size;
+    EXPECT_EQ(EncryptTradeText(body, kKey, kIv), cipher) << "deterministic";
+  }
+}
+
+TEST(TradeCryptoTest, MalformedCipherTextAndUnsetKeysGiveNothing) {
+  const std::string good = EncryptTradeText("hello", kKey, kIv);
+  // 15 bytes: not a whole block.
+  const std::string shortBlock = EncodeBase64Lines(std::string(15, 'q'));
+  // A whole block whose last byte, once decrypted, is not valid padding:
+  // the cipher text of the vector "hello" decrypted under another IV.
+  const struct {
+    const char* name;
+    std::string text, key, iv;
+  } cases[] = {
+      {"empty text", "", kKey, kIv},
+      {"not base64", "!!!!", kKey, kIv},
+      {"not whole blocks", shortBlock, kKey, kIv},
+      {"bad padding", good, kKey, "0000000000000000"},
+      {"key of 15 bytes", good, kKey.substr(1), kIv},
+      {"iv of 17 bytes", good, kKey, kIv + "x"},
+      {"no key", good, "", kIv},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecryptTradeText(c.text, c.key, c.iv), "");
+  }
+  EXPECT_EQ(EncryptTradeText("hello", "", kIv), "");
+  EXPECT_EQ(EncryptTradeText("hello", kKey, kIv.substr(3)), "");
+}
+
+TEST(TradeCryptoTest, Md5IsLowerCaseHex) {
+  EXPECT_EQ(Md5LowerHex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Md5LowerHex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(Md5LowerHex("secret"), "5ebe2294ecd0e0f08eab7690d2a6ee69");
+}
