@@ -119,7 +119,9 @@ TEST(SynSocketTest, EachFailureIsReportedOnceWithItsText) {
       socket.Close();
     }
     ASSERT_FALSE(r.errors.empty());
-    if (!c.script) EXPECT_EQ(r.errors.size(), 1u);
+    if (!c.script) {
+      EXPECT_EQ(r.errors.size(), 1u);
+    }
     EXPECT_EQ(r.errors[0], c.text);
     EXPECT_EQ(r.ids[0], 42u);
     EXPECT_EQ(r.frames, 0);
