@@ -2,7 +2,7 @@
 # Prints the known-answer vectors of the trade-body encryption, made with the
 # openssl and base64 command lines only: Base64 lines (64 columns, final line
 # feed), PKCS#7 padding (openssl's own), AES-128-CBC, Base64 lines again.
-# The output is pasted into TradeCryptoTest.cpp and sim/trade/tests.
+# The output is pasted into TradeVectors.h.
 set -euo pipefail
 key_hex=30313233343536373839616263646566   # "0123456789abcdef"
 iv_hex=66656463626139383736353433323130    # "fedcba9876543210"

@@ -1,0 +1,48 @@
+// The simulated trade server's protocol: one request envelope in, one reply
+// envelope out. It finds the account by the envelope's sender, opens the
+// body with that account's key and IV, checks the login token of every
+// request but the login, runs the request on the accounts and seals the
+// reply (and, for the login, the new token) under the same key.
+//
+// Failures a request can meet, and what it gets:
+// - an envelope that does not parse: no reply (the connection is closed);
+// - a body that does not open or parse, or a message id it does not serve:
+//   a head-only envelope whose Error carries the code and text below;
+// - business refusals (unknown account, wrong password, no login, funds,
+//   positions, ...): the reply body with HRspCode and HRspMsg set.
+// Never logs a password, token or key. Loop thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim/SimExport.h"
+#include "sim/trade/TradeAccounts.h"
+#include "sim/trade/TradeCipher.h"
+
+namespace ztproto {
+class BaseMsg;
+}
+
+namespace ztsim::trade {
+
+inline constexpr int64_t kMalformedCode = 139;    // ErrBaseSckDataError
+inline constexpr int64_t kUnsupportedCode = 7999; // ErrOtherError
+inline constexpr char kServerSource[] = "tradeserver";
+
+class ZTSIM_API TradeService {
+ public:
+  // Senders without an account of their own are answered under the
+  // default key and IV.
+  TradeService(TradeAccounts& accounts, std::string defaultKey, std::string defaultIv);
+
+  // False when the bytes are not an envelope: nothing can be answered.
+  bool Handle(const std::string& request, std::string& reply);
+  bool Handle(const ztproto::BaseMsg& request, ztproto::BaseMsg& reply);
+
+ private:
+  TradeAccounts& accounts_;
+  TradeCipher defaultCipher_;
+};
+
+}  // namespace ztsim::trade

@@ -1,0 +1,321 @@
+// The simulated trade server's protocol without a socket: envelopes made
+// with the server's own cipher, answered by TradeService over accounts
+// whose quote the test moves by hand.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "protocol/base.pb.h"
+#include "protocol/msgid.pb.h"
+#include "protocol/trade.pb.h"
+#include "sim/trade/TradeService.h"
+
+using namespace ztsim::trade;
+using namespace ztproto;
+
+namespace {
+
+const std::string kKey = "0123456789abcdef";
+const std::string kIv = "fedcba9876543210";
+const std::string kUser = "10086001";
+
+class SimTradeServiceTest : public ::testing::Test {
+ protected:
+  SimTradeServiceTest()
+      : accounts_({{kUser, "trade123", "fund123", "Zhang San", 1000000, kKey, kIv}},
+                  [this](const std::string& code, QuoteView& q) {
+                    auto it = quotes_.find(code);
+                    if (it == quotes_.end()) return false;
+                    q = it->second;
+                    return true;
+                  },
+                  [] { return int64_t{1718000000}; }),
+        service_(accounts_, kKey, kIv) {
+    quotes_["Au(T+D)"] = {399.9, 400.0, 399.95, 1000, true, "1", "SGE"};
+  }
+
+  // Sends the body under the message id and returns the opened reply body.
+  template <typename Rsp>
+  Rsp Call(int msgId, google::protobuf::Message& body, BaseMsg* envelope = nullptr, const std::string& user = kUser) {
+    auto* head = static_cast<ReqHead*>(
+        body.GetReflection()->MutableMessage(&body, body.GetDescriptor()->FindFieldByName("Head")));
+    head->set_huserid(user);
+    head->set_hserialno("1008600112345");
+    BaseMsg in;
+    in.mutable_head()->set_reqid(++reqId_);
+    in.mutable_head()->set_msgid(static_cast<EnumMsgID>(msgId));
+    in.mutable_head()->set_sender(user);
+    std::string sealed;
+    cipher_.Seal(token_, sealed);
+    in.mutable_head()->set_token(sealed);
+    cipher_.Seal(body.SerializePartialAsString(), sealed);
+    in.mutable_body()->set_msgdata(sealed);
+    BaseMsg out;
+    EXPECT_TRUE(service_.Handle(in, out));
+    EXPECT_EQ(out.head().reqid(), reqId_);
+    EXPECT_EQ(out.head().msgid(), msgId + 1);
+    std::string plain;
+    EXPECT_TRUE(cipher_.Open(out.body().msgdata(), plain));
+    Rsp rsp;
+    EXPECT_TRUE(rsp.ParseFromString(plain)) << "every reply parses with its required fields";
+    if (envelope) *envelope = out;
+    return rsp;
+  }
+
+  int64_t Login(const std::string& password) {
+    TradeReqLogin req;
+    req.mutable_login()->set_userpwd(Md5Hex(password));
+    BaseMsg out;
+    auto rsp = Call<TradeRspLogin>(Msg_LoginReq, req, &out);
+    if (rsp.head().hrspcode() == 0) {
+      EXPECT_TRUE(cipher_.Open(out.head().token(), token_));
+    }
+    return rsp.head().hrspcode();
+  }
+
+  TradeRspOrder Order(const std::string& bs, const std::string& offset, double price, int64_t amount) {
+    TradeReqOrder req;
+    auto* o = req.mutable_order();
+    o->set_prodcode("Au(T+D)");
+    o->set_bs(bs);
+    o->set_offsetflag(offset);
+    o->set_entrprice(price);
+    o->set_entramount(amount);
+    return Call<TradeRspOrder>(Msg_ReqOrder, req);
+  }
+
+  TradeRspOrderQuery Orders() {
+    TradeReqOrderQuery req;
+    req.mutable_orderquery()->set_paginalnum(0);
+    req.mutable_orderquery()->set_currpage(1);
+    return Call<TradeRspOrderQuery>(Msg_ReqOrderQuery, req);
+  }
+
+  std::map<std::string, QuoteView> quotes_;
+  TradeAccounts accounts_;
+  TradeService service_;
+  TradeCipher cipher_{kKey, kIv};
+  std::string token_;
+  uint64_t reqId_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SimTradeServiceTest, LoginChecksAccountAndPasswordAndHandsOutAToken) {
+  EXPECT_EQ(Login("wrong"), kWrongPassword);
+  TradeReqLogin req;
+  req.mutable_login()->set_userpwd(Md5Hex("trade123"));
+  EXPECT_EQ(Call<TradeRspLogin>(Msg_LoginReq, req, nullptr, "99999999").head().hrspcode(), kUnknownAccount);
+  EXPECT_EQ(Login("trade123"), kOk);
+  EXPECT_FALSE(token_.empty());
+}
+
+TEST_F(SimTradeServiceTest, RequestsBeforeLoginOrWithAnotherTokenAreRefused) {
+  TradeReqFundQuery req;
+  EXPECT_EQ(Call<TradeRspFundQuery>(Msg_ReqFundQuery, req).head().hrspcode(), kNotLoggedIn);
+  ASSERT_EQ(Login("trade123"), kOk);
+  token_ = "forged";
+  EXPECT_EQ(Call<TradeRspFundQuery>(Msg_ReqFundQuery, req).head().hrspcode(), kNotLoggedIn);
+}
+
+TEST_F(SimTradeServiceTest, MalformedRequestsGetAnErrorHead) {
+  BaseMsg in;
+  in.mutable_head()->set_reqid(5);
+  in.mutable_head()->set_sender(kUser);
+  const struct {
+    const char* name;
+    int msgId;
+    std::string data;
+    int64_t code;
+  } cases[] = {
+      {"body in clear", Msg_ReqFundQuery, "plain bytes", kMalformedCode},
+      {"required field missing", Msg_LoginReq, "", kMalformedCode},
+      {"not a trade request", Config_ReqTradeBaseConfigGet, "", kUnsupportedCode},
+      {"a reply id", Msg_RspOrder, "", kUnsupportedCode},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    in.mutable_head()->set_msgid(static_cast<EnumMsgID>(c.msgId));
+    std::string data = c.data;
+    if (c.name == std::string("required field missing")) {
+      TradeReqLogin partial;  // no Login record
+      partial.mutable_head()->set_huserid(kUser);
+      partial.mutable_head()->set_hserialno("1");
+      cipher_.Seal(partial.SerializePartialAsString(), data);
+    }
+    in.mutable_body()->set_msgdata(data);
+    BaseMsg out;
+    ASSERT_TRUE(service_.Handle(in, out));
+    EXPECT_EQ(out.head().reqid(), 5u);
+    EXPECT_EQ(out.head().error().code(), c.code);
+    EXPECT_EQ(out.head().error().source(), kServerSource);
+    EXPECT_FALSE(out.has_body());
+  }
+  std::string reply;
+  EXPECT_FALSE(service_.Handle(std::string("\xff\xff\xff"), reply)) << "not an envelope";
+}
+
+TEST_F(SimTradeServiceTest, OrdersFillAgainstTheQuoteAndQueriesAgree) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  // Marketable: filled at the ask.
+  const auto filled = Order("b", "0", 401, 2);
+  ASSERT_EQ(filled.head().hrspcode(), kOk);
+  // Below the ask: waits in the book.
+  const auto waiting = Order("b", "0", 390, 1);
+  ASSERT_EQ(waiting.head().hrspcode(), kOk);
+  auto orders = Orders();
+  ASSERT_EQ(orders.orderquery_size(), 2);
+  EXPECT_EQ(orders.orderquery(0).entrstat(), "c");
+  EXPECT_EQ(orders.orderquery(0).localorderno(), filled.order().localorderno());
+  EXPECT_EQ(orders.orderquery(1).entrstat(), "o");
+  EXPECT_EQ(orders.orderquery(1).unmatchamt(), 1);
+
+  // The market falls to the resting price.
+  quotes_["Au(T+D)"].ask = 389.5;
+  quotes_["Au(T+D)"].last = 389.4;
+  accounts_.Match();
+  orders = Orders();
+  EXPECT_EQ(orders.orderquery(1).entrstat(), "c");
+
+  TradeReqMatchQuery mq;
+  mq.mutable_matchquery()->set_paginalnum(10);
+  mq.mutable_matchquery()->set_currpage(1);
+  const auto deals = Call<TradeRspMatchQuery>(Msg_ReqMatchQuery, mq);
+  ASSERT_EQ(deals.matchquery_size(), 2);
+  EXPECT_EQ(deals.matchquery(0).matchprice(), 400.0);
+  EXPECT_EQ(deals.matchquery(0).matchamount(), 2);
+  EXPECT_EQ(deals.matchquery(1).matchprice(), 389.5);
+
+  TradeReqPositionQuery pq;
+  const auto positions = Call<TradeRspPositionSplitQuery>(Msg_ReqPositionSplitQuery, pq);
+  ASSERT_EQ(positions.positionquery_size(), 1);
+  EXPECT_EQ(positions.positionquery(0).longorshort(), "l");
+  EXPECT_EQ(positions.positionquery(0).amt(), 3);
+
+  TradeReqFundQuery fq;
+  const auto funds = Call<TradeRspFundQuery>(Msg_ReqFundQuery, fq).fundquery(0);
+  const double turnover = (400.0 * 2 + 389.5) * 1000;
+  EXPECT_NEAR(funds.posimargin(), turnover * 0.1, 0.01);
+  EXPECT_NEAR(funds.exchfare(), turnover * 0.0005, 0.02);
+  EXPECT_NEAR(funds.currbal(), 1000000 - funds.exchfare(), 0.001);
+  EXPECT_EQ(funds.exchfrozbal(), 0);
+
+  // Closing more than is held, and opening beyond the funds, are refused.
+  EXPECT_EQ(Order("s", "1", 380, 4).head().hrspcode(), kInsufficientPosition);
+  EXPECT_EQ(Order("b", "0", 400, 1000).head().hrspcode(), kInsufficientFunds);
+  EXPECT_EQ(Order("b", "0", 400, 0).head().hrspcode(), kInvalidOrder);
+  EXPECT_EQ(Order("b", "0", 400, -1).head().hrspcode(), kInvalidOrder);
+  // Closing the long side at the bid releases its margin.
+  EXPECT_EQ(Order("s", "1", 380, 3).head().hrspcode(), kOk);
+  EXPECT_EQ(Call<TradeRspPositionSplitQuery>(Msg_ReqPositionSplitQuery, pq).positionquery_size(), 0);
+  EXPECT_NEAR(Call<TradeRspFundQuery>(Msg_ReqFundQuery, fq).fundquery(0).posimargin(), 0, 0.01);
+}
+
+TEST_F(SimTradeServiceTest, CancelReleasesTheFrozenFundsOnce) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  const auto waiting = Order("b", "0", 380, 1);
+  TradeReqFundQuery fq;
+  EXPECT_GT(Call<TradeRspFundQuery>(Msg_ReqFundQuery, fq).fundquery(0).exchfrozbal(), 0);
+  TradeReqCancelOrder cancel;
+  cancel.mutable_cancelorder()->set_prodcode("Au(T+D)");
+  cancel.mutable_cancelorder()->set_orderno(waiting.order().localorderno());
+  EXPECT_EQ(Call<TradeRspCancelOrder>(Msg_ReqCancelOrder, cancel).head().hrspcode(), kOk);
+  EXPECT_EQ(Call<TradeRspCancelOrder>(Msg_ReqCancelOrder, cancel).head().hrspcode(), kNotCancellable);
+  EXPECT_EQ(Call<TradeRspFundQuery>(Msg_ReqFundQuery, fq).fundquery(0).exchfrozbal(), 0);
+  const auto orders = Orders();
+  EXPECT_EQ(orders.orderquery(0).entrstat(), "d");
+  EXPECT_FALSE(orders.orderquery(0).canceltime().empty());
+}
+
+TEST_F(SimTradeServiceTest, PasswordsAndTransfers) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  TradeReqUpExchPwd up;
+  up.mutable_upexchpwd()->set_exchpwd(Md5Hex("newpass"));
+  up.mutable_upexchpwd()->set_oldexchpwd(Md5Hex("bad"));
+  EXPECT_EQ(Call<TradeRspUpExchPwd>(Msg_ReqUpExchPwd, up).head().hrspcode(), kWrongPassword);
+  up.mutable_upexchpwd()->set_oldexchpwd(Md5Hex("trade123"));
+  EXPECT_EQ(Call<TradeRspUpExchPwd>(Msg_ReqUpExchPwd, up).head().hrspcode(), kOk);
+
+  TradeReqFundTransfer t;
+  auto* f = t.mutable_fundtransfer();
+  f->set_accessway("2");
+  f->set_exchbal(500);
+  f->set_exchpwd(Md5Hex("newpass"));
+  f->set_fundpwd(Md5Hex("wrong"));
+  EXPECT_EQ(Call<TradeRspFundTransfer>(Msg_ReqFundTransfer, t).head().hrspcode(), kWrongFundPassword);
+  f->set_fundpwd(Md5Hex("fund123"));
+  EXPECT_EQ(Call<TradeRspFundTransfer>(Msg_ReqFundTransfer, t).head().hrspcode(), kOk);
+  f->set_exchbal(1e9);
+  EXPECT_EQ(Call<TradeRspFundTransfer>(Msg_ReqFundTransfer, t).head().hrspcode(), kInsufficientFunds);
+
+  TradeReqFundDetailQuery dq;
+  dq.mutable_funddetailquery()->set_paginalnum(10);
+  dq.mutable_funddetailquery()->set_currpage(1);
+  const auto details = Call<TradeRspFundDetailQuery>(Msg_ReqFundDetailQuery, dq);
+  ASSERT_EQ(details.funddetailquery_size(), 1);
+  EXPECT_EQ(details.funddetailquery(0).exchbal(), 500);
+  EXPECT_EQ(details.funddetailquery(0).accessway(), "2");
+
+  // The old password no longer logs in.
+  EXPECT_EQ(Login("trade123"), kWrongPassword);
+  EXPECT_EQ(Login("newpass"), kOk);
+}
+
+TEST_F(SimTradeServiceTest, EveryQueryAnswersWithAParseableReply) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  // One request of each kind; Call checks the reply id and the required fields.
+  TradeReqOrderHisQuery oh;
+  oh.mutable_orderhisquery()->set_startdate("20240101");
+  oh.mutable_orderhisquery()->set_enddate("20991231");
+  oh.mutable_orderhisquery()->set_paginalnum(10);
+  oh.mutable_orderhisquery()->set_currpage(1);
+  Call<TradeRspOrderHisQuery>(Msg_ReqOrderHisQuery, oh);
+  TradeReqMatchHisQuery mh;
+  mh.mutable_matchhisquery()->set_startdate("");
+  mh.mutable_matchhisquery()->set_enddate("");
+  mh.mutable_matchhisquery()->set_paginalnum(10);
+  mh.mutable_matchhisquery()->set_currpage(1);
+  Call<TradeRspMatchHisQuery>(Msg_ReqMatchHisQuery, mh);
+  TradeReqStorageQuery sq;
+  EXPECT_EQ(Call<TradeRspStorageQuery>(Msg_ReqStorageQuery, sq).storagequery_size(), 2);
+  TradeReqPositionQuery pq;
+  Call<TradeRspPositionQuery>(Msg_ReqPositionQuery, pq);
+  TradeReqFundDetailHisQuery fh;
+  fh.mutable_funddetailhisquery()->set_startdate("");
+  fh.mutable_funddetailhisquery()->set_enddate("");
+  fh.mutable_funddetailhisquery()->set_paginalnum(10);
+  fh.mutable_funddetailhisquery()->set_currpage(1);
+  Call<TradeRspFundDetailHisQuery>(Msg_ReqFundDetailHisQuery, fh);
+  TradeReqNoticeQuery nq;
+  nq.mutable_noticequery()->set_title("通知");
+  EXPECT_EQ(Call<TradeRspNoticeQuery>(Msg_ReqNoticeQuery, nq).noticequery_size(), 2);
+  TradeReqRiskQuery rq;
+  EXPECT_EQ(Call<TradeRspRiskQuery>(Msg_ReqRiskQuery, rq).riskquery(0).riskgrade(), "0");
+  TradeReqAcctNoInfoQuery aq;
+  aq.mutable_acctnoinfoquery()->set_acctno("");
+  EXPECT_EQ(Call<TradeRspAcctNoInfoQuery>(Msg_ReqAcctNoInfoQuery, aq).acctnoinfoquery(0).custname(), "Zhang San");
+  TradeReqFundHisQuery hq;
+  hq.mutable_fundhisquery()->set_startdate("20240101");
+  hq.mutable_fundhisquery()->set_enddate("20991231");
+  hq.mutable_fundhisquery()->set_paginalnum(10);
+  hq.mutable_fundhisquery()->set_currpage(1);
+  EXPECT_EQ(Call<TradeRspFundHisQuery>(Msg_ReqFundHisQuery, hq).fundhisquery_size(), 1);
+  TradeReqOrderPageQuery op;
+  op.mutable_orderpagetag()->set_queryflag(1);
+  op.mutable_orderpagetag()->set_prevpage(0);
+  op.mutable_orderpagequery()->set_paginalnum(10);
+  op.mutable_orderpagequery()->set_currpage(1);
+  EXPECT_EQ(Call<TradeRspOrderPageQuery>(Msg_ReqOrderPageQuery, op).orderpagetag().queryflag(), 1);
+  TradeReqMatchPageQuery mp;
+  mp.mutable_matchpagetag()->set_queryflag(1);
+  mp.mutable_matchpagetag()->set_prevpage(0);
+  mp.mutable_matchpagequery()->set_paginalnum(10);
+  mp.mutable_matchpagequery()->set_currpage(1);
+  Call<TradeRspMatchPageQuery>(Msg_ReqMatchPageQuery, mp);
+  TradeReqFundDetailPageQuery fp;
+  fp.mutable_funddetailpagetag()->set_queryflag(1);
+  fp.mutable_funddetailpagetag()->set_prevpage(0);
+  fp.mutable_funddetailpagequery()->set_paginalnum(10);
+  fp.mutable_funddetailpagequery()->set_currpage(1);
+  Call<TradeRspFundDetailPageQuery>(Msg_ReqFundDetailPageQuery, fp);
+}
