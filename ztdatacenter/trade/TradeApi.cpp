@@ -23,9 +23,15 @@ CTradeApi* CTradeApi::GetTradeApi() {
 }
 
 void CTradeApi::DeleteTradeApi() {
-  std::lock_guard lock(g_instanceMutex);
-  delete g_instance;
-  g_instance = nullptr;
+  CTradeApi* doomed = nullptr;
+  {
+    std::lock_guard lock(g_instanceMutex);
+    doomed = g_instance;
+    g_instance = nullptr;
+  }
+  // Outside the lock: a reply callback that reaches for the instance while
+  // the transport winds down must not wait on it.
+  delete doomed;
 }
 
 CTradeApi* AfxGetTradeApi() { return CTradeApi::GetTradeApi(); }
