@@ -1,0 +1,189 @@
+// CTradeApi end to end against the simulated trade server over loopback:
+// login, orders filled or resting in the simulated book, queries that agree
+// with them, the last-request table on a double cancel, the missing key, and
+// a new instance after deletion.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/base/testing/TestSupport.h"
+#include "protocol/trade.pb.h"
+#include "sim/Simulator.h"
+#include "sim/market/Market.h"
+#include "sim/trade/TradeServer.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztdatacenter/trade/TradeApi.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Collects the replies of one callback.
+class Waiter {
+ public:
+  TradeReplyCallback Callback() {
+    return [this](std::shared_ptr<ztproto::BaseMsg> m) {
+      std::lock_guard lock(mutex_);
+      got_.push_back(std::move(m));
+      cv_.notify_all();
+    };
+  }
+  // The first reply, parsed as the reply body; fails the test after 5 s.
+  template <typename Rsp>
+  Rsp Body() {
+    std::unique_lock lock(mutex_);
+    EXPECT_TRUE(cv_.wait_for(lock, 5s, [this] { return !got_.empty(); }));
+    Rsp rsp;
+    if (!got_.empty()) {
+      EXPECT_FALSE(got_[0]->head().has_error()) << got_[0]->head().error().message();
+      EXPECT_TRUE(rsp.ParseFromString(got_[0]->body().msgdata()));
+    }
+    return rsp;
+  }
+  std::size_t Count() {
+    std::lock_guard lock(mutex_);
+    return got_.size();
+  }
+  std::shared_ptr<ztproto::BaseMsg> First() {
+    std::lock_guard lock(mutex_);
+    return got_.empty() ? nullptr : got_[0];
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<std::shared_ptr<ztproto::BaseMsg>> got_;
+};
+
+class TradeSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ztsim::SimOptions options;
+    options.balancePort = 0;
+    options.quotePort = 0;
+    options.tradePort = 0;
+    options.marketFile = zt_test::SourceDir() + "sim/market.json";
+    options.accountsFile = zt_test::SourceDir() + "sim/accounts.json";
+    options.alwaysOpen = true;
+    options.speed = 0;
+    sim_ = std::make_unique<ztsim::Simulator>(options);
+    std::string error;
+    ASSERT_TRUE(sim_->Start(error)) << error;
+    ZtGlobal::GetInstance()->Set(zt::gkey::IpAddrTrade, "127.0.0.1:" + std::to_string(sim_->TradePort()), false);
+    sim_->WithMarket([this](ztsim::market::Market& m) {
+      const auto& contract = *m.Exchanges().front()->Contracts().front();
+      code_ = contract.Spec().code;
+      const auto book = contract.CurrentBook();
+      ask_ = contract.Price(book.ask[0]);
+      bid_ = contract.Price(book.bid[0]);
+    });
+  }
+  void TearDown() override {
+    CTradeApi::DeleteTradeApi();
+    sim_->Stop();
+  }
+
+  CTradeApi* LoggedIn(const std::string& user = "10086001", const std::string& password = "trade123") {
+    CTradeApi* api = AfxGetTradeApi();
+    api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
+    Waiter w;
+    api->Login(user, password, w.Callback());
+    EXPECT_EQ(w.Body<ztproto::TradeRspLogin>().head().hrspcode(), 0);
+    return api;
+  }
+
+  std::unique_ptr<ztsim::Simulator> sim_;
+  std::string code_;
+  double ask_ = 0, bid_ = 0;
+};
+
+}  // namespace
+
+TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
+  CTradeApi* api = AfxGetTradeApi();
+  // No key yet: refused on the spot.
+  Waiter early;
+  EXPECT_EQ(api->FundQuery(early.Callback()), 0u);
+  ASSERT_EQ(early.Count(), 1u);
+  EXPECT_EQ(early.First()->head().error().code(), 141);
+
+  api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
+  Waiter wrong;
+  api->Login("10086001", "nope", wrong.Callback());
+  EXPECT_EQ(wrong.Body<ztproto::TradeRspLogin>().head().hrspcode(), 1002);
+  Waiter login;
+  api->Login("10086001", "trade123", login.Callback());
+  const auto rspLogin = login.Body<ztproto::TradeRspLogin>();
+  EXPECT_EQ(rspLogin.head().hrspcode(), 0);
+  EXPECT_EQ(rspLogin.login().username(), "张三");
+
+  Waiter filled, resting;
+  api->Order(code_, "b", "0", ask_ * 1.01, 1, filled.Callback());
+  api->Order(code_, "b", "0", bid_ * 0.9, 1, resting.Callback());
+  const std::string filledNo = filled.Body<ztproto::TradeRspOrder>().order().localorderno();
+  const std::string restingNo = resting.Body<ztproto::TradeRspOrder>().order().localorderno();
+  ASSERT_FALSE(filledNo.empty());
+  ASSERT_FALSE(restingNo.empty());
+
+  Waiter orders;
+  api->OrderQuery(20, 1, orders.Callback());
+  const auto list = orders.Body<ztproto::TradeRspOrderQuery>();
+  ASSERT_EQ(list.orderquery_size(), 2);
+  EXPECT_EQ(list.orderquery(0).localorderno(), filledNo);
+  EXPECT_EQ(list.orderquery(0).entrstat(), "c");
+  EXPECT_EQ(list.orderquery(1).entrstat(), "o");
+
+  Waiter positions;
+  api->PositionQuery(positions.Callback());
+  const auto split = positions.Body<ztproto::TradeRspPositionSplitQuery>();
+  ASSERT_EQ(split.positionquery_size(), 1);
+  EXPECT_EQ(split.positionquery(0).prodcode(), code_);
+  EXPECT_EQ(split.positionquery(0).amt(), 1);
+
+  // Two cancels in a row: both are sent, only the second callback runs.
+  Waiter cancel1, cancel2;
+  api->CancelOrder(code_, restingNo, cancel1.Callback());
+  api->CancelOrder(code_, restingNo, cancel2.Callback());
+  const auto code = cancel2.Body<ztproto::TradeRspCancelOrder>().head().hrspcode();
+  EXPECT_TRUE(code == 0 || code == 2005) << code;
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(cancel1.Count(), 0u);
+
+  Waiter after, deals, funds;
+  api->OrderQuery(20, 1, after.Callback());
+  EXPECT_EQ(after.Body<ztproto::TradeRspOrderQuery>().orderquery(1).entrstat(), "d");
+  api->MatchQuery(20, 1, deals.Callback());
+  const auto matched = deals.Body<ztproto::TradeRspMatchQuery>();
+  ASSERT_EQ(matched.matchquery_size(), 1);
+  EXPECT_EQ(matched.matchquery(0).orderno(), filledNo);
+  EXPECT_DOUBLE_EQ(matched.matchquery(0).matchprice(), ask_);
+  api->FundQuery(funds.Callback());
+  const auto fund = funds.Body<ztproto::TradeRspFundQuery>();
+  ASSERT_EQ(fund.fundquery_size(), 1);
+  EXPECT_GT(fund.fundquery(0).posimargin(), 0);
+  EXPECT_EQ(fund.fundquery(0).exchfrozbal(), 0);
+}
+
+TEST_F(TradeSimTest, InsufficientFundsAndPositionsAreRefused) {
+  CTradeApi* api = LoggedIn("10086002", "trade456");
+  Waiter big, close;
+  api->Order(code_, "b", "0", ask_, 100000, big.Callback());
+  EXPECT_EQ(big.Body<ztproto::TradeRspOrder>().head().hrspcode(), 2001);
+  api->Order(code_, "s", "1", bid_, 1, close.Callback());
+  EXPECT_EQ(close.Body<ztproto::TradeRspOrder>().head().hrspcode(), 2002);
+}
+
+TEST_F(TradeSimTest, NewInstanceNeedsTheKeyAgain) {
+  LoggedIn();
+  CTradeApi::DeleteTradeApi();
+  CTradeApi* api = AfxGetTradeApi();
+  Waiter refused;
+  EXPECT_EQ(api->RiskQuery(refused.Callback()), 0u);
+  ASSERT_EQ(refused.Count(), 1u);
+  EXPECT_EQ(refused.First()->head().error().code(), 141);
+  api = LoggedIn();
+  Waiter risk;
+  api->RiskQuery(risk.Callback());
+  EXPECT_EQ(risk.Body<ztproto::TradeRspRiskQuery>().head().hrspcode(), 0);
+}
