@@ -73,7 +73,7 @@ class TradeSimTest : public ::testing::Test {
     ZtGlobal::GetInstance()->Set(zt::gkey::IpAddrTrade, "127.0.0.1:" + std::to_string(sim_->TradePort()), false);
     sim_->WithMarket([this](ztsim::market::Market& m) {
       const auto& contract = *m.Exchanges().front()->Contracts().front();
-      code_ = contract.Spec().code;
+      code_ = contract.Description().code;
       const auto book = contract.CurrentBook();
       ask_ = contract.Price(book.ask[0]);
       bid_ = contract.Price(book.bid[0]);
