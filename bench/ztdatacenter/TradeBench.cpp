@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "protocol/trade.pb.h"
+#include "sim/Log.h"
 #include "sim/Simulator.h"
 #include "sim/market/Market.h"
 #include "sim/trade/TradeServer.h"
@@ -50,12 +51,14 @@ class Counter {
 Bench& Setup() {
   static Bench bench = [] {
     Bench b;
+    // One log line per connection would dominate the figures.
+    ztsim::SetLogLevel(ztsim::LogLevel::kError);
     ztsim::SimOptions options;
     options.balancePort = 0;
     options.quotePort = 0;
     options.tradePort = 0;
-    options.marketFile = std::string(ZT_SOURCE_DIR) + "/sim/market.json";
-    options.accountsFile = std::string(ZT_SOURCE_DIR) + "/sim/accounts.json";
+    options.marketFile = std::string(ZT_SOURCE_DIR) + "/sim/data/market.json";
+    options.accountsFile = std::string(ZT_SOURCE_DIR) + "/sim/data/accounts.json";
     options.alwaysOpen = true;
     options.speed = 0;
     b.sim = std::make_unique<ztsim::Simulator>(options);

@@ -63,8 +63,8 @@ class TradeSimTest : public ::testing::Test {
     options.balancePort = 0;
     options.quotePort = 0;
     options.tradePort = 0;
-    options.marketFile = zt_test::SourceDir() + "sim/market.json";
-    options.accountsFile = zt_test::SourceDir() + "sim/accounts.json";
+    options.marketFile = zt_test::SourceDir() + "sim/data/market.json";
+    options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
     options.alwaysOpen = true;
     options.speed = 0;
     sim_ = std::make_unique<ztsim::Simulator>(options);
