@@ -16,6 +16,7 @@
 #include "sim/quote/Accounts.h"
 #include "sim/quote/QuoteCodec.h"
 #include "sim/quote/QuoteServer.h"
+#include "sim/trade/TradeServer.h"
 
 namespace ztsim {
 
@@ -64,8 +65,17 @@ bool Simulator::Start(std::string& error) {
   const net::ServerLimits limits{options_.maxFrameBody, options_.maxPendingOutput};
   quote_ = std::make_unique<quote::QuoteServer>(*loop_, *market_, *accounts_, limits);
   balance_ = std::make_unique<balance::BalanceServer>(*loop_, limits);
+  tradeAccounts_ = std::make_unique<trade::TradeAccounts>(
+      trade::DefaultTradeAccounts(), [this](const std::string& code, trade::QuoteView& q) { return Quote(code, q); },
+      [this] { return clock_->Now(); });
+  tradeService_ = std::make_unique<trade::TradeService>(*tradeAccounts_, trade::kDefaultKey, trade::kDefaultIv);
+  trade_ = std::make_unique<trade::TradeServer>(*loop_, *tradeService_, limits);
   if (!quote_->Listen(options_.bindHost, options_.quotePort, error) ||
-      !balance_->Listen(options_.bindHost, options_.balancePort, error)) {
+      !balance_->Listen(options_.bindHost, options_.balancePort, error) ||
+      !trade_->Listen(options_.bindHost, options_.tradePort, error)) {
+    trade_.reset();
+    tradeService_.reset();
+    tradeAccounts_.reset();
     balance_.reset();
     quote_.reset();
     market_.reset();
@@ -76,18 +86,21 @@ bool Simulator::Start(std::string& error) {
   }
   quotePort_ = quote_->Port();
   balancePort_ = balance_->Port();
+  tradePort_ = trade_->Port();
   // A server listening on every address is reached on loopback.
   const std::string host =
       options_.bindHost.empty() || options_.bindHost == "0.0.0.0" ? std::string("127.0.0.1") : options_.bindHost;
   balance_->SetAddresses(balance::BalanceAddresses{
       options_.quoteAddress.empty() ? host + ":" + std::to_string(quotePort_) : options_.quoteAddress,
-      options_.tradeAddress, options_.configAddress});
+      options_.tradeAddress.empty() ? host + ":" + std::to_string(tradePort_) : options_.tradeAddress,
+      options_.configAddress});
 
   if (!clock_->Manual()) {
     loop_->SetTicker(std::chrono::milliseconds(std::max(1, options_.intervalMs)), [this] { Step(); });
   }
-  Log(LogLevel::kInfo, "load balancer on %s:%u, quote server on %s:%u, seed %llu, %s clock%s",
-      options_.bindHost.c_str(), balancePort_, options_.bindHost.c_str(), quotePort_,
+  Log(LogLevel::kInfo, "load balancer on %s:%u, quote server on %s:%u, trade server on %s:%u, seed %llu, %s clock%s",
+      options_.bindHost.c_str(), balancePort_, options_.bindHost.c_str(), quotePort_, options_.bindHost.c_str(),
+      tradePort_,
       static_cast<unsigned long long>(options_.seed), clock_->Manual() ? "manual" : "running",
       options_.alwaysOpen ? ", market open at any hour" : "");
   thread_ = std::thread([this] { loop_->Run(); });
@@ -98,6 +111,9 @@ void Simulator::Stop() {
   if (!loop_) return;
   loop_->Stop();
   if (thread_.joinable()) thread_.join();
+  trade_.reset();
+  tradeService_.reset();
+  tradeAccounts_.reset();
   balance_.reset();
   quote_.reset();
   market_.reset();
@@ -106,10 +122,29 @@ void Simulator::Stop() {
   loop_.reset();
 }
 
+bool Simulator::Quote(const std::string& code, trade::QuoteView& quote) const {
+  for (const auto& exchange : market_->Exchanges()) {
+    const market::ContractMarket* contract = exchange->Find(code);
+    if (!contract) continue;
+    const market::Book book = contract->CurrentBook();
+    quote.bid = book.bid[0] > 0 ? contract->Price(book.bid[0]) : 0;
+    quote.ask = book.ask[0] > 0 ? contract->Price(book.ask[0]) : 0;
+    quote.last = contract->Price(contract->Snap().last);
+    quote.unit = contract->Description().unit;
+    quote.tradable = contract->StatusAt(clock_->Now()) == market::TradingStatus::kTrading;
+    quote.exchType = exchange->Description().id;
+    quote.marketId = exchange->Description().id;
+    return true;
+  }
+  return false;
+}
+
 void Simulator::Step() {
   const std::vector<std::string> rolled = market_->AdvanceTo(clock_->Now());
   if (!rolled.empty()) quote_->AnnounceMarketReset(rolled);
   quote_->PushUpdates();
+  // Waiting orders meet the new prices.
+  tradeAccounts_->Match();
 }
 
 market::Seconds Simulator::Now() {

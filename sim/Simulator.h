@@ -35,15 +35,23 @@ class QuoteServer;
 namespace balance {
 class BalanceServer;
 }  // namespace balance
+namespace trade {
+class TradeAccounts;
+class TradeServer;
+class TradeService;
+struct QuoteView;
+}  // namespace trade
 
 struct SimOptions {
   std::string bindHost = "127.0.0.1";
   uint16_t balancePort = 17000;
   uint16_t quotePort = 17001;
+  uint16_t tradePort = 17002;
   // What the load balancer answers; an empty quote address names the quote
   // server's own host and port.
   std::string quoteAddress;
-  std::string tradeAddress = "127.0.0.1:17002";
+  // Likewise an empty trade address names the trade server.
+  std::string tradeAddress;
   std::string configAddress = "127.0.0.1:17003";
 
   std::string marketFile;    // empty: sim/market.json in the program folder
@@ -72,6 +80,7 @@ class ZTSIM_API Simulator {
 
   uint16_t BalancePort() const { return balancePort_; }
   uint16_t QuotePort() const { return quotePort_; }
+  uint16_t TradePort() const { return tradePort_; }
   const SimOptions& Options() const { return options_; }
 
   market::Seconds Now();
@@ -89,16 +98,22 @@ class ZTSIM_API Simulator {
 
  private:
   void Step();
+  // What the trade server fills orders against: the contract's book now.
+  bool Quote(const std::string& code, trade::QuoteView& quote) const;
 
   SimOptions options_;
   uint16_t balancePort_ = 0;
   uint16_t quotePort_ = 0;
+  uint16_t tradePort_ = 0;
   std::unique_ptr<net::EventLoop> loop_;
   std::unique_ptr<market::MarketClock> clock_;
   std::unique_ptr<market::Market> market_;
   std::unique_ptr<quote::Accounts> accounts_;
   std::unique_ptr<quote::QuoteServer> quote_;
   std::unique_ptr<balance::BalanceServer> balance_;
+  std::unique_ptr<trade::TradeAccounts> tradeAccounts_;
+  std::unique_ptr<trade::TradeService> tradeService_;
+  std::unique_ptr<trade::TradeServer> trade_;
   std::thread thread_;
 };
 

@@ -26,7 +26,8 @@ bool WritePortsFile(const std::string& path, const ztsim::Simulator& sim) {
   {
     std::ofstream out(temp, std::ios::trunc);
     if (!out) return false;
-    out << "{\"balance\": " << sim.BalancePort() << ", \"quote\": " << sim.QuotePort() << "}\n";
+    out << "{\"balance\": " << sim.BalancePort() << ", \"quote\": " << sim.QuotePort()
+        << ", \"trade\": " << sim.TradePort() << "}\n";
     if (!out.flush()) return false;
   }
   return std::rename(temp.c_str(), path.c_str()) == 0;
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
   std::string portsFile, logLevel = "info";
   double maxOutputMb = 16;
   po::options_description desc(
-      "ztsim: the simulated load-balance and quote servers over a synthetic market.\n"
+      "ztsim: the simulated load-balance, quote and trade servers over a synthetic market.\n"
       "Runs until interrupted (SIGINT or SIGTERM); SIGUSR1 announces a market reset of every exchange.\n\n"
       "Options");
   // clang-format off
@@ -94,10 +95,12 @@ int main(int argc, char** argv) {
      "port of the load balancer (0: any free port)")
     ("quote-port", po::value(&options.quotePort)->default_value(options.quotePort),
      "port of the quote server (0: any free port)")
+    ("trade-port", po::value(&options.tradePort)->default_value(options.tradePort),
+     "port of the trade server (0: any free port)")
     ("quote-address", po::value(&options.quoteAddress),
      "quote address the load balancer answers, host:port (default: the quote server's own)")
-    ("trade-address", po::value(&options.tradeAddress)->default_value(options.tradeAddress),
-     "trade address the load balancer answers")
+    ("trade-address", po::value(&options.tradeAddress),
+     "trade address the load balancer answers, host:port (default: the trade server's own)")
     ("config-address", po::value(&options.configAddress)->default_value(options.configAddress),
      "trade-configuration address the load balancer answers")
     ("market", po::value(&options.marketFile), "market file (default: sim/market.json beside the program)")
@@ -165,7 +168,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "ztsim: load balancer on " << options.bindHost << ":" << sim.BalancePort() << "\n"
-            << "ztsim: quote server on " << options.bindHost << ":" << sim.QuotePort() << std::endl;
+            << "ztsim: quote server on " << options.bindHost << ":" << sim.QuotePort() << "\n"
+            << "ztsim: trade server on " << options.bindHost << ":" << sim.TradePort() << std::endl;
   std::atomic<bool> stopCommands{false};
   std::thread commands;
   if (vm.count("control")) commands = std::thread(ReadCommands, std::ref(sim), std::cref(stopCommands));

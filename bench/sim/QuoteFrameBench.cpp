@@ -71,6 +71,7 @@ void BM_SnapshotPushesToOneClient(benchmark::State& state) {
   ztsim::SimOptions options;
   options.balancePort = 0;
   options.quotePort = 0;
+  options.tradePort = 0;
   options.marketFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/data/market.json";
   options.accountsFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/data/accounts.json";
   options.alwaysOpen = true;

@@ -444,7 +444,8 @@ bool TradeService::Handle(const BaseMsg& in, BaseMsg& out) {
   const int msgId = in.head().has_msgid() ? static_cast<int>(in.head().msgid()) : 0;
   const int replyId = ReplyId(msgId);
   if (replyId == 0 || !NewBody(msgId)) {
-    ErrorReply(reqId, 0, kUnsupportedCode, "不支持的请求", out);
+    const bool request = NewBody(msgId) && NewBody(msgId + 1) && msgId % 2 == 1;
+    ErrorReply(reqId, request ? msgId + 1 : 0, kUnsupportedCode, "不支持的请求", out);
     return true;
   }
   Account* account = accounts_.Find(in.head().sender());

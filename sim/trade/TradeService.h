@@ -6,8 +6,10 @@
 //
 // Failures a request can meet, and what it gets:
 // - an envelope that does not parse: no reply (the connection is closed);
-// - a body that does not open or parse, or a message id it does not serve:
-//   a head-only envelope whose Error carries the code and text below;
+// - a body that does not open or parse: a head-only envelope whose Error
+//   carries 7001 under the reply's message id;
+// - a message id it does not serve: Error 7999, under the reply's message
+//   id when the id is a request that has one;
 // - business refusals (unknown account, wrong password, no login, funds,
 //   positions, ...): the reply body with HRspCode and HRspMsg set.
 // Never logs a password, token or key. Loop thread only.
@@ -26,8 +28,8 @@ class BaseMsg;
 
 namespace ztsim::trade {
 
-inline constexpr int64_t kMalformedCode = 139;    // ErrBaseSckDataError
-inline constexpr int64_t kUnsupportedCode = 7999; // ErrOtherError
+inline constexpr int64_t kMalformedCode = 7001;    // ErrInfoNotOk
+inline constexpr int64_t kUnsupportedCode = 7999;  // ErrOtherError
 inline constexpr char kServerSource[] = "tradeserver";
 
 class ZTSIM_API TradeService {

@@ -127,11 +127,12 @@ TEST_F(SimTradeServiceTest, MalformedRequestsGetAnErrorHead) {
     int msgId;
     std::string data;
     int64_t code;
+    int replyId;  // 0: none
   } cases[] = {
-      {"body in clear", Msg_ReqFundQuery, "plain bytes", kMalformedCode},
-      {"required field missing", Msg_LoginReq, "", kMalformedCode},
-      {"not a trade request", Config_ReqTradeBaseConfigGet, "", kUnsupportedCode},
-      {"a reply id", Msg_RspOrder, "", kUnsupportedCode},
+      {"body in clear", Msg_ReqFundQuery, "plain bytes", kMalformedCode, Msg_RspFundQuery},
+      {"required field missing", Msg_LoginReq, "", kMalformedCode, Msg_LoginRsp},
+      {"not a trade request", Config_ReqTradeBaseConfigGet, "", kUnsupportedCode, Config_RspTradeBaseConfigGet},
+      {"a reply id", Msg_RspOrder, "", kUnsupportedCode, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +149,7 @@ TEST_F(SimTradeServiceTest, MalformedRequestsGetAnErrorHead) {
     ASSERT_TRUE(service_.Handle(in, out));
     EXPECT_EQ(out.head().reqid(), 5u);
     EXPECT_EQ(out.head().error().code(), c.code);
+    EXPECT_EQ(out.head().has_msgid() ? static_cast<int>(out.head().msgid()) : 0, c.replyId);
     EXPECT_EQ(out.head().error().source(), kServerSource);
     EXPECT_FALSE(out.has_body());
   }
