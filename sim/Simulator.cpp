@@ -100,8 +100,7 @@ bool Simulator::Start(std::string& error) {
   }
   Log(LogLevel::kInfo, "load balancer on %s:%u, quote server on %s:%u, trade server on %s:%u, seed %llu, %s clock%s",
       options_.bindHost.c_str(), balancePort_, options_.bindHost.c_str(), quotePort_, options_.bindHost.c_str(),
-      tradePort_,
-      static_cast<unsigned long long>(options_.seed), clock_->Manual() ? "manual" : "running",
+      tradePort_, static_cast<unsigned long long>(options_.seed), clock_->Manual() ? "manual" : "running",
       options_.alwaysOpen ? ", market open at any hour" : "");
   thread_ = std::thread([this] { loop_->Run(); });
   return true;

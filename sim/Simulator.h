@@ -1,8 +1,8 @@
-// The simulated servers in one object: the load balancer and the quote
-// server over one synthetic market, served by one loop thread. Tests start it
-// in-process on port 0 and read the chosen ports back; the ztsim program wraps
-// it. The trade and trade-configuration servers plug in beside the quote
-// server, on the same loop and market.
+// The simulated servers in one object: the load balancer, the quote server
+// and the trade server over one synthetic market, served by one loop thread.
+// Tests start it in-process on port 0 and read the chosen ports back; the
+// ztsim program wraps it. The trade-configuration server plugs in beside
+// them, on the same loop and market.
 //
 // Start, Stop and the control calls may be called from any thread; each
 // control call runs on the loop thread and returns when its frames are queued.
