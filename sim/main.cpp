@@ -1,4 +1,4 @@
-// ztsim: the simulated load-balance and quote servers over a synthetic market,
+// ztsim: the simulated load-balance, quote and trade servers over a synthetic market,
 // for the client to run against. Runs until SIGINT or SIGTERM; SIGUSR1
 // announces a market reset of every exchange.
 #include <poll.h>
