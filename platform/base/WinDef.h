@@ -30,6 +30,8 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using COLORREF = DWORD;
+// Any GDI object converts to HGDIOBJ, as in the Windows headers.
+using HGDIOBJ = void*;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPWSTR = wchar_t*;
@@ -56,7 +58,6 @@ ZT_DECLARE_HANDLE(HMENU);
 ZT_DECLARE_HANDLE(HICON);
 ZT_DECLARE_HANDLE(HCURSOR);
 ZT_DECLARE_HANDLE(HDC);
-ZT_DECLARE_HANDLE(HGDIOBJ);
 ZT_DECLARE_HANDLE(HPEN);
 ZT_DECLARE_HANDLE(HBRUSH);
 ZT_DECLARE_HANDLE(HFONT);

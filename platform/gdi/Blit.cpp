@@ -1,0 +1,173 @@
+// Block transfers: PatBlt, BitBlt, StretchBlt and TransparentBlt.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/internal/Dc.h"
+#include "platform/gdi/internal/Raster.h"
+
+using namespace zt::gdi;
+
+namespace {
+
+unsigned RopTable(DWORD rop) { return (rop >> 16) & 0xFF; }
+bool UsesSource(unsigned t) { return ((t >> 2) & 0x33) != (t & 0x33); }
+
+// Fills a surface rectangle with a raster operation that reads no source.
+void PatternOp(Dc& dc, const RECT& r, unsigned table) {
+  Paint p = BrushPaint(dc, dc.Brush());
+  if (p.none) p = ColorPaint(0);
+  switch (table) {
+    case 0xF0: FillSurfaceRect(dc, r, p); return;                       // PATCOPY
+    case 0x55: FillSurfaceRect(dc, r, p, R2_NOT); return;               // DSTINVERT
+    case 0x5A: FillSurfaceRect(dc, r, p, R2_XORPEN); return;            // PATINVERT
+    case 0x00: FillSurfaceRect(dc, r, ColorPaint(0)); return;           // BLACKNESS
+    case 0xFF: FillSurfaceRect(dc, r, ColorPaint(0xFFFFFF)); return;    // WHITENESS
+    case 0xAA: return;                                                  // destination kept
+    default: break;
+  }
+  PixelSurface* s = dc.Target();
+  s->BeginPixels();
+  dc.ForEachClipped(r, [&](const RECT& c) {
+    for (int y = c.top; y < c.bottom; ++y) {
+      std::uint32_t* row = s->Row(y);
+      for (int x = c.left; x < c.right; ++x) row[x] = Rop3(table, p.At(x, y), 0, row[x]);
+    }
+  });
+  s->EndPixels();
+}
+
+// Copies (or combines) source pixels into the destination at dOrg with the
+// signed size dSize (surface coordinates), sampling the nearest source pixel.
+// With `key`, source pixels of exactly that colour are left out.
+bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, unsigned table, const COLORREF* key) {
+  PixelSurface* ds = dst.Target();
+  PixelSurface* ss = src.Target();
+  if (ds == nullptr || ss == nullptr || dSize.cx == 0 || dSize.cy == 0 || sSize.cx == 0 || sSize.cy == 0) {
+    return false;
+  }
+  RECT dr{std::min(dOrg.x, dOrg.x + dSize.cx), std::min(dOrg.y, dOrg.y + dSize.cy),
+          std::max(dOrg.x, dOrg.x + dSize.cx), std::max(dOrg.y, dOrg.y + dSize.cy)};
+  bool plain = dSize.cx == sSize.cx && dSize.cy == sSize.cy && dSize.cx > 0 && dSize.cy > 0;
+  // Overlapping copies on one surface read from a snapshot.
+  std::shared_ptr<PixelSurface> snapshot;
+  if (ss == ds) {
+    snapshot = ss->Copy();
+    ss = snapshot.get();
+  }
+  ss->BeginPixels();
+  ds->BeginPixels();
+  Paint pat = BrushPaint(dst, dst.Brush());
+  if (pat.none) pat = ColorPaint(0);
+  const bool copy = table == 0xCC && key == nullptr;
+  const std::uint32_t keyPixel = key != nullptr ? OpaquePixel(*key) : 0;
+  double fx = static_cast<double>(sSize.cx) / dSize.cx;
+  double fy = static_cast<double>(sSize.cy) / dSize.cy;
+  dst.ForEachClipped(dr, [&](const RECT& c) {
+    for (int y = c.top; y < c.bottom; ++y) {
+      int sy = plain ? sOrg.y + (y - dOrg.y)
+                     : static_cast<int>(std::floor(sOrg.y + (y + 0.5 - dOrg.y) * fy));
+      if (sy < 0 || sy >= ss->Height()) continue;
+      const std::uint32_t* srow = ss->Row(sy);
+      std::uint32_t* drow = ds->Row(y);
+      if (plain && copy) {
+        int x0 = std::max<int>(c.left, dOrg.x - sOrg.x);
+        int x1 = std::min<int>(c.right, dOrg.x - sOrg.x + ss->Width());
+        if (x0 < x1) std::memcpy(drow + x0, srow + (x0 - dOrg.x + sOrg.x), static_cast<size_t>(x1 - x0) * 4);
+        continue;
+      }
+      for (int x = c.left; x < c.right; ++x) {
+        int sx = plain ? sOrg.x + (x - dOrg.x)
+                       : static_cast<int>(std::floor(sOrg.x + (x + 0.5 - dOrg.x) * fx));
+        if (sx < 0 || sx >= ss->Width()) continue;
+        std::uint32_t sp = srow[sx];
+        if (key != nullptr) {
+          std::uint32_t straight = (sp >> 24) == 255 ? sp : (Unpremultiply(sp) | 0xFF000000u);
+          if ((straight | 0xFF000000u) == keyPixel) continue;
+          drow[x] = sp;
+        } else if (copy) {
+          drow[x] = sp;
+        } else {
+          drow[x] = Rop3(table, pat.At(x, y), sp, drow[x]);
+        }
+      }
+    }
+  });
+  ds->EndPixels();
+  return true;
+}
+
+// A smoothed copy for HALFTONE stretching.
+bool SmoothStretch(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize) {
+  cairo_t* cr = dst.Cairo();
+  if (cr == nullptr || src.Target() == nullptr) return false;
+  std::shared_ptr<PixelSurface> snapshot;
+  PixelSurface* ss = src.Target();
+  if (ss == dst.Target()) {
+    snapshot = ss->Copy();
+    ss = snapshot.get();
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, dOrg.x, dOrg.y, dSize.cx, dSize.cy);
+  cairo_clip(cr);
+  cairo_translate(cr, dOrg.x, dOrg.y);
+  cairo_scale(cr, static_cast<double>(dSize.cx) / sSize.cx, static_cast<double>(dSize.cy) / sSize.cy);
+  cairo_set_source_surface(cr, ss->Cairo(), -sOrg.x, -sOrg.y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return true;
+}
+
+BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+          DWORD rop, const COLORREF* key) {
+  Dc* d = LookUpDc(dest);
+  if (d == nullptr) return FALSE;
+  unsigned table = RopTable(rop);
+  POINT dOrg = d->ToSurface(x, y);
+  POINT dEnd = d->ToSurface(x + width, y + height);
+  SIZE dSize{dEnd.x - dOrg.x, dEnd.y - dOrg.y};
+  if (key == nullptr && !UsesSource(table)) {
+    RECT r{std::min(dOrg.x, dEnd.x), std::min(dOrg.y, dEnd.y), std::max(dOrg.x, dEnd.x), std::max(dOrg.y, dEnd.y)};
+    PatternOp(*d, r, table);
+    return TRUE;
+  }
+  Dc* s = LookUpDc(src);
+  if (s == nullptr) return FALSE;
+  POINT sOrg = s->ToSurface(srcX, srcY);
+  POINT sEnd = s->ToSurface(srcX + srcWidth, srcY + srcHeight);
+  SIZE sSize{sEnd.x - sOrg.x, sEnd.y - sOrg.y};
+  bool stretched = dSize.cx != sSize.cx || dSize.cy != sSize.cy;
+  if (stretched && key == nullptr && table == 0xCC && d->st.stretchMode == HALFTONE && dSize.cx > 0 &&
+      dSize.cy > 0 && sSize.cx > 0 && sSize.cy > 0) {
+    return SmoothStretch(*d, dOrg, dSize, *s, sOrg, sSize) ? TRUE : FALSE;
+  }
+  return Transfer(*d, dOrg, dSize, *s, sOrg, sSize, table, key) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  if (UsesSource(RopTable(rop))) return FALSE;
+  return Blit(hdc, x, y, width, height, nullptr, 0, 0, 0, 0, rop, nullptr);
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  return Blit(dest, x, y, width, height, src, srcX, srcY, width, height, rop, nullptr);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop) {
+  return Blit(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop, nullptr);
+}
+
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                    int srcHeight, UINT transparent) {
+  if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
+  COLORREF key = transparent & 0xFFFFFF;
+  return Blit(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCCOPY, &key);
+}

@@ -1,0 +1,43 @@
+// The seam between the window layer and GDI: device contexts over pixels
+// that a window's back-store owns, and PNG snapshots. The window layer
+// makes the context for GetDC/BeginPaint and deletes it with DeleteDC.
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/PlatformExport.h"
+#include "platform/base/Windows.h"
+#include "platform/gdi/Region.h"
+
+namespace zt::gdi {
+
+// Premultiplied ARGB32 rows, top-down; stride in bytes (a multiple of 4).
+struct PixelBuffer {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+};
+
+// A context drawing on `target`: device (0,0) lies at `origin` of the
+// buffer, and nothing is drawn outside `visible` (buffer coordinates), so
+// the window layer can clip out children and siblings. The caller keeps
+// the pixels alive until DeleteDC.
+ZTPLATFORM_API HDC CreateSurfaceDC(const PixelBuffer& target, POINT origin, const Region& visible);
+// The same over a bitmap (a back-store made with CreateCompatibleBitmap).
+ZTPLATFORM_API HDC CreateBitmapDC(HBITMAP target, POINT origin, const Region& visible);
+// A bitmap over pixels the caller owns and keeps alive (never freed by DeleteObject).
+ZTPLATFORM_API HBITMAP CreateBitmapOver(const PixelBuffer& pixels);
+// The pixels of a 32-bit bitmap, for reading or writing between drawing
+// calls (the window layer's screen copy); empty for an unknown handle.
+ZTPLATFORM_API PixelBuffer GetBitmapPixels(HBITMAP bitmap);
+
+// Writes the bitmap (or the bitmap selected into a memory context, or the
+// surface of a context) as a PNG file; false on failure.
+ZTPLATFORM_API bool SaveBitmapPng(HBITMAP bitmap, const std::string& path);
+ZTPLATFORM_API bool SaveDCPng(HDC hdc, const std::string& path);
+ZTPLATFORM_API bool SavePixelsPng(const PixelBuffer& pixels, const std::string& path);
+
+}  // namespace zt::gdi

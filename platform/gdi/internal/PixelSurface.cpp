@@ -1,0 +1,72 @@
+#include "platform/gdi/internal/PixelSurface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zt::gdi {
+
+PixelSurface::PixelSurface(cairo_surface_t* surface)
+    : surface_(surface),
+      data_(cairo_image_surface_get_data(surface)),
+      width_(cairo_image_surface_get_width(surface)),
+      height_(cairo_image_surface_get_height(surface)),
+      stride_(cairo_image_surface_get_stride(surface)) {}
+
+PixelSurface::~PixelSurface() { cairo_surface_destroy(surface_); }
+
+std::shared_ptr<PixelSurface> PixelSurface::Create(int width, int height, std::uint32_t fill) {
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  std::shared_ptr<PixelSurface> p(new PixelSurface(s));
+  p->BeginPixels();
+  for (int y = 0; y < height; ++y) std::fill_n(p->Row(y), width, fill);
+  p->EndPixels();
+  return p;
+}
+
+std::shared_ptr<PixelSurface> PixelSurface::Wrap(std::uint32_t* pixels, int width, int height, int stride) {
+  if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4 || stride % 4 != 0) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                           CAIRO_FORMAT_ARGB32, width, height, stride);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return std::shared_ptr<PixelSurface>(new PixelSurface(s));
+}
+
+std::shared_ptr<PixelSurface> PixelSurface::Copy() const {
+  auto copy = Create(width_, height_, 0);
+  if (!copy) return nullptr;
+  cairo_surface_flush(surface_);
+  copy->BeginPixels();
+  for (int y = 0; y < height_; ++y) std::memcpy(copy->Row(y), Row(y), static_cast<size_t>(width_) * 4);
+  copy->EndPixels();
+  return copy;
+}
+
+std::uint32_t Unpremultiply(std::uint32_t p) {
+  std::uint32_t a = p >> 24;
+  if (a == 255) return p;
+  if (a == 0) return 0;
+  auto ch = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+  return (a << 24) | (ch((p >> 16) & 0xFF) << 16) | (ch((p >> 8) & 0xFF) << 8) | ch(p & 0xFF);
+}
+
+std::uint32_t Premultiply(std::uint32_t argb) {
+  std::uint32_t a = argb >> 24;
+  if (a == 255) return argb;
+  auto ch = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+  return (a << 24) | (ch((argb >> 16) & 0xFF) << 16) | (ch((argb >> 8) & 0xFF) << 8) | ch(argb & 0xFF);
+}
+
+std::uint32_t PixelToColorref(std::uint32_t pixel) {
+  std::uint32_t s = Unpremultiply(pixel);
+  return ((s >> 16) & 0xFF) | (s & 0xFF00) | ((s & 0xFF) << 16);
+}
+
+}  // namespace zt::gdi
