@@ -490,7 +490,9 @@ std::vector<std::wstring> WrapLine(const std::wstring& line, int width, const LO
       break;
     }
     size_t cut;
-    if (lastBreak != std::string::npos && lastBreak > start) {
+    if (end > start && line[end] == L' ') {
+      cut = end;  // the space that did not fit ends the line
+    } else if (lastBreak != std::string::npos && lastBreak > start) {
       cut = lastBreak;
     } else if (end > start) {
       cut = end;  // a word wider than the line

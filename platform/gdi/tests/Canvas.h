@@ -2,9 +2,13 @@
 // that show a row of pixels as text ('#' differs from the background).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Surface.h"
 
 namespace zt_test {
 
@@ -39,6 +43,31 @@ class Canvas {
     std::string s;
     for (int y = y0; y < y1; ++y) s += At(x, y) == background_ ? '.' : '#';
     return s;
+  }
+  // Every pixel, for comparing two drawings.
+  std::vector<std::uint32_t> Pixels() const {
+    zt::gdi::PixelBuffer p = zt::gdi::GetBitmapPixels(bitmap_);
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < p.height; ++y) {
+      const std::uint32_t* row = p.pixels + static_cast<std::ptrdiff_t>(y) * (p.stride / 4);
+      out.insert(out.end(), row, row + p.width);
+    }
+    return out;
+  }
+  // The bounds of the pixels that differ from the background (empty if none).
+  RECT Ink() const {
+    zt::gdi::PixelBuffer p = zt::gdi::GetBitmapPixels(bitmap_);
+    RECT r{p.width, p.height, 0, 0};
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        if (At(x, y) == background_) continue;
+        r.left = std::min<LONG>(r.left, x);
+        r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x + 1);
+        r.bottom = std::max<LONG>(r.bottom, y + 1);
+      }
+    }
+    return r.left < r.right ? r : RECT{0, 0, 0, 0};
   }
   // Number of pixels that differ from the background in a rectangle.
   int Count(const RECT& r) const {
