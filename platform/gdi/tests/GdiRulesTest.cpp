@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/gdi/tests/Canvas.h"
 
 using zt_test::Canvas;
@@ -343,4 +344,42 @@ TEST(GdiObjects, StockObjectsSurviveDeleteAndBadHandlesFail) {
   EXPECT_EQ(GetPixel(nullptr, 0, 0), CLR_INVALID);
   EXPECT_EQ(GetPixel(canvas.dc(), 4, 0), CLR_INVALID);
   EXPECT_FALSE(DeleteDC(reinterpret_cast<HDC>(0x10)));
+}
+
+TEST(GdiImageLists, MasksMakeImagesTransparent) {
+  // A strip of two 3x3 images: magenta around a red or blue centre.
+  Canvas strip(6, 3, RGB(255, 0, 255));
+  SetPixel(strip.dc(), 1, 1, kRed);
+  SetPixel(strip.dc(), 4, 1, RGB(0, 0, 255));
+  HIMAGELIST list = ImageList_Create(3, 3, ILC_COLOR24 | ILC_MASK, 2, 1);
+  EXPECT_EQ(ImageList_AddMasked(list, strip.bitmap(), RGB(255, 0, 255)), 0);
+  EXPECT_EQ(ImageList_GetImageCount(list), 2);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(list, &cx, &cy);
+  EXPECT_EQ(cx, 3);
+
+  Canvas c(10, 5);
+  ImageList_Draw(list, 1, c.dc(), 1, 1, ILD_NORMAL);
+  EXPECT_EQ(c.At(2, 2), RGB(0, 0, 255));
+  EXPECT_EQ(c.At(1, 1), kWhite);
+  ImageList_SetBkColor(list, RGB(0, 255, 0));
+  ImageList_Draw(list, 0, c.dc(), 5, 1, ILD_NORMAL);
+  EXPECT_EQ(c.At(6, 2), kRed);
+  EXPECT_EQ(c.At(5, 1), RGB(0, 255, 0));  // the list's background under the transparent parts
+
+  // A mask bitmap: white is transparent.
+  Canvas mask(3, 3, RGB(255, 255, 255));
+  SetPixel(mask.dc(), 1, 1, RGB(0, 0, 0));
+  HIMAGELIST masked = ImageList_Create(3, 3, ILC_COLOR24 | ILC_MASK, 1, 1);
+  EXPECT_EQ(ImageList_Add(masked, strip.bitmap(), mask.bitmap()), 0);
+  Canvas d(4, 4);
+  ImageList_Draw(masked, 0, d.dc(), 0, 0, ILD_TRANSPARENT);
+  EXPECT_EQ(d.At(1, 1), kRed);
+  EXPECT_EQ(d.At(0, 0), kWhite);
+  EXPECT_FALSE(ImageList_Draw(masked, 5, d.dc(), 0, 0, ILD_NORMAL));
+  EXPECT_TRUE(ImageList_Remove(list, -1));
+  EXPECT_EQ(ImageList_GetImageCount(list), 0);
+  ImageList_Destroy(list);
+  ImageList_Destroy(masked);
+  EXPECT_FALSE(ImageList_Destroy(list));
 }
