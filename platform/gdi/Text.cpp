@@ -151,6 +151,15 @@ class TextEngine {
   std::recursive_mutex mutex;
 
   FontFace& Face(const LOGFONTW& lf) {
+    // Runs of text in one font are the rule: remember the last one.
+    if (last_ != nullptr && SameFont(lastFont_, lf)) return *last_;
+    FontFace& face = Lookup(lf);
+    lastFont_ = lf;
+    last_ = &face;
+    return face;
+  }
+
+  FontFace& Lookup(const LOGFONTW& lf) {
     FontKey key{Lower(std::wstring_view(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE))), lf.lfHeight,
                 lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, lf.lfItalic != 0, lf.lfUnderline != 0,
                 lf.lfStrikeOut != 0};
@@ -226,6 +235,12 @@ class TextEngine {
  private:
   static constexpr size_t kGeneration = 4096;
 
+  static bool SameFont(const LOGFONTW& a, const LOGFONTW& b) {
+    return a.lfHeight == b.lfHeight && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           wcsncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+  }
+
   TextEngine() {
     map_ = pango_cairo_font_map_new();
     context_ = pango_font_map_create_context(map_);
@@ -273,6 +288,8 @@ class TextEngine {
   std::unordered_map<FontKey, std::unique_ptr<FontFace>, FontKeyHash> faces_;
   LayoutMap current_;
   LayoutMap previous_;
+  LOGFONTW lastFont_{};
+  FontFace* last_ = nullptr;
 };
 
 // Measures with the installed fonts.
