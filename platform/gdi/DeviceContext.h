@@ -164,6 +164,9 @@ ZTPLATFORM_API BOOL TransparentBlt(HDC dest, int x, int y, int width, int height
 
 // ---- Text --------------------------------------------------------------------
 // Text widths and metrics come from the text measurer (TextMeasurer.h).
+// Fonts honour height, weight, italic, underline, strike-out, escapement
+// and the face (through the face table); lfWidth and the per-character
+// advances of ExtTextOut are not applied.
 ZTPLATFORM_API BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
 inline BOOL TextOut(HDC hdc, int x, int y, LPCWSTR text, int count) { return TextOutW(hdc, x, y, text, count); }
 ZTPLATFORM_API BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,

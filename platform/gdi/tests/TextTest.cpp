@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
 
 #include "platform/gdi/DeviceContext.h"
@@ -215,6 +216,27 @@ TEST(FontFaces, RealMetricsFollowTheLogFont) {
   TextCanvas heavy(10, 10, Font(L"Arial", -20, FW_BOLD));
   GetTextExtentPoint32W(heavy.dc(), L"Weight", 6, &bold);
   EXPECT_GT(bold.cx, thin.cx);
+}
+
+TEST(FontFaces, WeightItalicAndUnderlineChangeTheGlyphs) {
+  auto draw = [](void (*change)(LOGFONTW&)) {
+    LOGFONTW lf = Font(L"Arial", -16);
+    change(lf);
+    auto c = std::make_unique<TextCanvas>(80, 30, lf);
+    TextOutW(c->dc(), 4, 4, L"Gold", 4);
+    return c;
+  };
+  auto plain = draw([](LOGFONTW&) {});
+  auto bold = draw([](LOGFONTW& lf) { lf.lfWeight = FW_BOLD; });
+  auto italic = draw([](LOGFONTW& lf) { lf.lfItalic = 1; });
+  auto underline = draw([](LOGFONTW& lf) { lf.lfUnderline = 1; });
+  EXPECT_GT(bold->Count(RECT{0, 0, 80, 30}), plain->Count(RECT{0, 0, 80, 30}));
+  EXPECT_NE(italic->Pixels(), plain->Pixels());
+  // The underline runs below the baseline across the whole word.
+  RECT u = underline->Ink();
+  RECT p = plain->Ink();
+  EXPECT_GT(u.bottom, p.bottom);
+  EXPECT_GT(underline->Count(RECT{p.left, p.bottom, p.right, u.bottom}), (p.right - p.left) / 2);
 }
 
 TEST(FontFaces, EscapementTurnsTextUpright) {
