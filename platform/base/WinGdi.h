@@ -234,6 +234,8 @@ struct TEXTMETRICW {
   BYTE tmCharSet;
 };
 using TEXTMETRIC = TEXTMETRICW;
+using LPTEXTMETRICW = TEXTMETRICW*;
+using LPTEXTMETRIC = TEXTMETRICW*;
 
 // DrawEdge borders and sides.
 constexpr UINT BDR_RAISEDOUTER = 0x0001;
