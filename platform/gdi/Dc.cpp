@@ -370,8 +370,7 @@ BOOL SetPoint(HDC hdc, POINT DcState::*field, int x, int y, LPPOINT old, bool of
   return WithDc(hdc, FALSE, [&](Dc& dc) {
     POINT& p = dc.st.*field;
     if (old != nullptr) *old = p;
-    p = offset ? POINT{p.x + x, p.y + y} : POINT{x, y};
-    dc.ClipChanged();
+    p = offset ? POINT{p.x + x, p.y + y} : POINT{x, y};  // the clip is in device units: unchanged
     return TRUE;
   });
 }
