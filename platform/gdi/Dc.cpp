@@ -9,6 +9,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Surface.h"
+#include "platform/win/Metrics.h"
 
 namespace zt::gdi {
 
@@ -263,8 +264,8 @@ int GetDeviceCaps(HDC, int index) {
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
-    case HORZRES: return 1920;
-    case VERTRES: return 1080;
+    case HORZRES: return ::GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return ::GetSystemMetrics(SM_CYSCREEN);
     case HORZSIZE: return 508;
     case VERTSIZE: return 286;
     case BITSPIXEL: return 32;

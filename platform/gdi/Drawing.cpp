@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Raster.h"
+#include "platform/win/Metrics.h"
 
 namespace zt::gdi {
 
@@ -71,25 +72,7 @@ void FillSurfaceRegion(Dc& dc, const Region& region, const Paint& paint, int rop
 
 void InvertSurfaceRect(Dc& dc, const RECT& rect) { FillSurfaceRect(dc, rect, ColorPaint(0), R2_NOT); }
 
-COLORREF SysColor(int index) {
-  switch (index) {
-    case COLOR_WINDOW: return RGB(255, 255, 255);
-    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
-    case COLOR_WINDOWFRAME: return RGB(100, 100, 100);
-    case COLOR_BTNFACE: return RGB(240, 240, 240);
-    case COLOR_BTNSHADOW: return RGB(160, 160, 160);
-    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
-    case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
-    case COLOR_3DLIGHT: return RGB(227, 227, 227);
-    case COLOR_BTNTEXT: return RGB(0, 0, 0);
-    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
-    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
-    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
-    case COLOR_INFOBK: return RGB(255, 255, 225);
-    case COLOR_INFOTEXT: return RGB(0, 0, 0);
-    default: return RGB(240, 240, 240);
-  }
-}
+COLORREF SysColor(int index) { return ::GetSysColor(index); }
 
 }  // namespace zt::gdi
 

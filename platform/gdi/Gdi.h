@@ -1,6 +1,6 @@
-// GDI functions of the Windows shape over our own objects. Regions are here
-// (they clip hit testing and painting); device contexts and drawing attach
-// to windows through platform/win/PaintSeam.h. UI-thread use, except that
+// GDI functions of the Windows shape over our own objects: deletion and
+// regions (they clip hit testing and painting). Device contexts and drawing
+// are in DeviceContext.h, GDI+ in GdiPlus.h. UI-thread use, except that
 // objects may be made and deleted on any thread.
 #pragma once
 

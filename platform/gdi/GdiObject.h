@@ -1,7 +1,7 @@
-// The table of GDI objects behind HGDIOBJ handles (regions now; pens,
-// brushes, fonts and bitmaps join it with the drawing layer). Handles are
-// never reused. Callable from any thread; an object itself is used by one
-// thread at a time.
+// The table of GDI objects behind HGDIOBJ handles: regions, pens, brushes,
+// fonts and bitmaps (stock objects are kept apart, so they cannot be
+// deleted). Handles are never reused. Callable from any thread; an object
+// itself is used by one thread at a time.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,7 @@
 // The seam where device contexts attach to a window's surface. The window
 // manager asks the provider for an HDC in BeginPaint, GetDC and GetWindowDC
-// and for the default background erase; the drawing layer installs its own
-// provider. The built-in one hands out handles that draw nothing, except
-// that the class brush's system colour is filled into the top-level surface.
+// and for the default background erase. The built-in provider is the
+// drawing layer's (platform/gdi/WindowDc.h); tests may install their own.
 // UI thread only.
 #pragma once
 

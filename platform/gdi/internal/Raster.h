@@ -60,7 +60,7 @@ void FillSurfaceRect(Dc& dc, const RECT& rect, const Paint& paint, int rop2 = R2
 void FillSurfaceRegion(Dc& dc, const Region& region, const Paint& paint, int rop2 = R2_COPYPEN);
 void InvertSurfaceRect(Dc& dc, const RECT& rect);
 
-// Classic system colours for edges and defaults.
+// The window manager's system colours, for edges and brushes.
 COLORREF SysColor(int index);
 
 }  // namespace zt::gdi
