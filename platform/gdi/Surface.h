@@ -1,7 +1,6 @@
-// The seam between the window layer and GDI: device contexts over pixels
-// that a window's back-store owns, and PNG snapshots. The window layer
-// makes the context for GetDC/BeginPaint and deletes it with DeleteDC.
-// UI thread only.
+// Device contexts over pixels that someone else owns (a top-level window's
+// back-store: the window contexts of WindowDc.h are made this way), and PNG
+// snapshots of bitmaps and contexts. UI thread only.
 #pragma once
 
 #include <cstdint>
