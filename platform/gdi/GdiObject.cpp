@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/internal/Objects.h"
 
 namespace zt::gdi {
 
@@ -70,10 +71,14 @@ HRGN NewRegion(Region r) {
 
 }  // namespace
 
-BOOL DeleteObject(HGDIOBJ object) { return zt::gdi::RemoveObject(object) ? TRUE : FALSE; }
+// Deleting a stock object is allowed and does nothing.
+BOOL DeleteObject(HGDIOBJ object) {
+  if (zt::gdi::IsStockObject(object)) return TRUE;
+  return zt::gdi::RemoveObject(object) ? TRUE : FALSE;
+}
 
 DWORD GetObjectType(HGDIOBJ object) {
-  zt::gdi::Object* o = zt::gdi::FindObject(object);
+  zt::gdi::Object* o = zt::gdi::LookUp(object);
   return o == nullptr ? 0 : o->Type();
 }
 

@@ -332,7 +332,8 @@ TEST(GdiBitmaps, DibSectionBitsAreBottomUpBgr) {
 
 TEST(GdiObjects, StockObjectsSurviveDeleteAndBadHandlesFail) {
   HGDIOBJ white = GetStockObject(WHITE_BRUSH);
-  DeleteObject(white);
+  EXPECT_TRUE(DeleteObject(white));
+  EXPECT_EQ(GetObjectType(white), OBJ_BRUSH);
   LOGBRUSH lb;
   ASSERT_EQ(GetObject(white, sizeof(lb), &lb), static_cast<int>(sizeof(lb)));
   EXPECT_EQ(lb.lbColor, kWhite);
