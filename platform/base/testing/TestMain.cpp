@@ -41,6 +41,12 @@ class TempFolderPerTest : public testing::EmptyTestEventListener {
 
 }  // namespace
 
+// Leak checks of sanitizer builds: fontconfig keeps its caches until the
+// process ends, so every test that draws text would report them.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (std::getenv("TZ") == nullptr) {
