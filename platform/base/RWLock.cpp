@@ -19,6 +19,41 @@ void CountedRWLock::WriteLock() {
   ++state_.blockedWriters;
   changed_.wait(lock, [this] { return writeOpen_; });
   --state_.blockedWriters;
+  TakeWriteHold();
+}
+
+bool CountedRWLock::TryReadLock() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!readOpen_) {
+    return false;
+  }
+  ++state_.readers;
+  writeOpen_ = false;
+  return true;
+}
+
+bool CountedRWLock::TryWriteLock(std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (state_.waitingWriters++ == 0) {
+    readOpen_ = false;
+  }
+  ++state_.blockedWriters;
+  bool got = changed_.wait_for(lock, wait, [this] { return writeOpen_; });
+  --state_.blockedWriters;
+  if (got) {
+    TakeWriteHold();
+    return true;
+  }
+  // Withdraw: readers held back by the announcement may enter again.
+  if (--state_.waitingWriters == 0 && state_.writers == 0) {
+    readOpen_ = true;
+  }
+  lock.unlock();
+  changed_.notify_all();
+  return false;
+}
+
+void CountedRWLock::TakeWriteHold() {
   --state_.waitingWriters;
   ++state_.readers;
   ++state_.writers;

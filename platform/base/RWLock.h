@@ -5,6 +5,7 @@
 // waits for ever). Every member may be called from any thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -33,6 +34,11 @@ class ZTPLATFORMBASE_API CountedRWLock {
   // An exclusive hold; announces the writer first, so new readers queue
   // behind it, then waits until no hold of any kind is left.
   void WriteLock();
+  // A shared hold only when no writer waits or holds; false at once otherwise.
+  bool TryReadLock();
+  // An exclusive hold if every hold is released within `wait`; on a time-out
+  // the writer is withdrawn again and the counters are as they were.
+  bool TryWriteLock(std::chrono::milliseconds wait = std::chrono::milliseconds(1));
   // Releases one hold of either kind. Without any hold it does nothing, so a
   // stray release cannot leave the lock closed for good.
   void Unlock();
@@ -40,6 +46,9 @@ class ZTPLATFORMBASE_API CountedRWLock {
   State GetState() const;
 
  private:
+  // Called with mutex_ held: a writer announced itself and now holds.
+  void TakeWriteHold();
+
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   // The two gates: readers may enter while readOpen_; a writer while writeOpen_.

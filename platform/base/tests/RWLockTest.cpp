@@ -130,6 +130,50 @@ TEST(CountedRWLockTest, SecondWriterGoesBeforeReadersThatCameEarlier) {
   EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"w2", "r"}));
 }
 
+TEST(CountedRWLockTest, TimedOutTryWriteLockLeavesNoWaitingWriterBehind) {
+  CountedRWLock rw;
+  rw.ReadLock();
+  for (int i = 0; i < 3; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(rw.TryWriteLock());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1));
+    EXPECT_EQ(rw.GetState().waitingWriters, 0);
+    EXPECT_EQ(rw.GetState().readers, 1);
+  }
+  // Readers are not held back by the withdrawn writer.
+  std::thread other([&] {
+    rw.ReadLock();
+    rw.Unlock();
+  });
+  other.join();
+  EXPECT_TRUE(rw.TryReadLock());
+  rw.Unlock();
+  rw.Unlock();
+  EXPECT_TRUE(rw.TryWriteLock());
+  EXPECT_EQ(rw.GetState().writers, 1);
+  EXPECT_FALSE(rw.TryReadLock());
+  rw.Unlock();
+}
+
+TEST(CountedRWLockTest, TryReadLockFailsWhileAWriterWaits) {
+  CountedRWLock rw;
+  rw.ReadLock();
+  std::thread writer([&] {
+    rw.WriteLock();
+    rw.Unlock();
+  });
+  ASSERT_TRUE(WaitUntil([&] { return rw.GetState().blockedWriters == 1; }));
+  EXPECT_FALSE(rw.TryReadLock());
+  // A try writer that times out behind the waiting one keeps it announced.
+  EXPECT_FALSE(rw.TryWriteLock());
+  EXPECT_EQ(rw.GetState().waitingWriters, 1);
+  EXPECT_FALSE(rw.TryReadLock());
+  rw.Unlock();
+  writer.join();
+  EXPECT_TRUE(rw.TryReadLock());
+  rw.Unlock();
+}
+
 TEST(CountedRWLockTest, StrayUnlockDoesNotCloseTheLock) {
   CountedRWLock rw;
   rw.Unlock();

@@ -1,0 +1,185 @@
+// The single instance, construction and shutdown, and the long-lived
+// threads of the centre: reconnection and the login wait.
+#include "ztdatacenter/quote/DataCenter.h"
+
+#include "protocol/LogHook.h"
+#include "ztbase/log/Log.h"
+#include "ztdatacenter/quote/QuoteTimings.h"
+
+namespace {
+
+constexpr const char* kLogCategory = "ztwnd";
+
+std::mutex& InstanceLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// The protobuf runtime's own lines go to the centre's log category.
+void ConnectProtobufLog() {
+  ztproto::SetLogSink([](ztproto::LogLevel level, const char* file, int line, const std::string& message) {
+    int pri = level == ztproto::LogLevel::Info      ? PRI_INFO
+              : level == ztproto::LogLevel::Warning ? PRI_WARN
+              : level == ztproto::LogLevel::Error   ? PRI_ERROR
+                                                    : PRI_FATAL;
+    zt_log::CLog::GetInstance().OutputA(pri, kLogCategory, "protobuf %s:%d: %s\n", file, line, message.c_str());
+  });
+}
+
+}  // namespace
+
+CDataCenter* CDataCenter::m_pInstance = nullptr;
+
+CDataCenter* CDataCenter::getInstance() {
+  std::lock_guard<std::mutex> lock(InstanceLock());
+  if (m_pInstance == nullptr) {
+    m_pInstance = new (std::nothrow) CDataCenter();
+  }
+  return m_pInstance;
+}
+
+void CDataCenter::DestroyDataCenter() {
+  std::lock_guard<std::mutex> lock(InstanceLock());
+  delete m_pInstance;
+  m_pInstance = nullptr;
+}
+
+CDataCenter::CDataCenter() {
+  ConnectProtobufLog();
+  m_nReadTag = 0;
+  zt_log::CLog& log = zt_log::CLog::GetInstance();
+
+  if (m_hReconnetThread.Start([this] { ReConnectThreadProc(this); })) {
+    log.OutputA(PRI_INFO, kLogCategory, "m_hReconnetThread = CreateThread  m_hReconnetThread = %d\n",
+                m_hReconnetThread.Handle());
+  }
+  if (m_hLoginThread.Start([this] { LoginConThreadCB(this); })) {
+    log.OutputA(PRI_INFO, kLogCategory, "m_hLoginThread = CreateThread  m_hLoginThread = %d\n",
+                m_hLoginThread.Handle());
+  }
+
+  // The link reports a failed first connection itself, through Update,
+  // which wakes the reconnect thread.
+  m_pQuoteLink = std::make_unique<CQuoteTcpLink>(
+      [this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
+        static_cast<CDataUpdate*>(this)->Update(status, std::move(msg));
+      });
+  m_pQuoteLink->Connect();
+
+  SendVisonInfo();
+}
+
+CDataCenter::~CDataCenter() {
+  m_bRunning = false;
+  m_nStop = 1;
+  m_hStopEvent.SetEvent();
+  m_hReconnectEvent.SetEvent();
+  m_hLoginWaitEvent.SetEvent();
+
+  zt_log::CLog& log = zt_log::CLog::GetInstance();
+  if (m_hReconnetThread.Joinable()) {
+    int handle = m_hReconnetThread.Handle();
+    m_hReconnetThread.Join();
+    log.OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hReconnetThread, INFINITE)  m_hReconnetThread = %d\n",
+                handle);
+  }
+  if (m_hLoginThread.Joinable()) {
+    int handle = m_hLoginThread.Handle();
+    m_hLoginThread.Join();
+    log.OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hLoginThread, INFINITE)  m_hLoginThread = %d\n",
+                handle);
+  }
+  m_pQuoteLink.reset();
+}
+
+bool CDataCenter::Pause(int ms) {
+  return m_hStopEvent.Wait(static_cast<DWORD>(ms)) == WAIT_TIMEOUT;
+}
+
+unsigned CDataCenter::ReConnectThreadProc(CDataCenter* center) {
+  while (center->m_nStop == 0) {
+    center->m_hReconnectEvent.Wait();
+    if (center->m_nStop != 0) {
+      break;
+    }
+    center->ReConnectService();
+    center->SendAllReq();
+    center->m_nLinkStatus = 0;
+    center->m_nFirstLinkError = 0;
+    // Drops the wake-ups the failed attempts raised meanwhile.
+    center->m_hReconnectEvent.ResetEvent();
+  }
+  return 0;
+}
+
+void CDataCenter::resetNet() { m_hReconnectEvent.SetEvent(); }
+
+void CDataCenter::ReConnectService() {
+  ++m_nReconnectCount;
+  if (!m_pQuoteLink) {
+    return;
+  }
+  m_pQuoteLink->Close();
+  // The link reads the server address anew at each attempt.
+  while (m_pQuoteLink->Connect() != 0 && m_nStop == 0) {
+    if (!Pause(GetQuoteTimings().reconnectPauseMs)) {
+      return;
+    }
+  }
+}
+
+void CDataCenter::SendAllReq() { SendVisonInfo(); }
+
+void CDataCenter::disConnect() {
+  if (m_pQuoteLink) {
+    m_pQuoteLink->Close();
+  }
+}
+
+unsigned CDataCenter::LoginConThreadCB(CDataCenter* center) {
+  while (center->m_nStop == 0) {
+    center->m_hLoginWaitEvent.Wait();
+    if (center->m_nStop != 0) {
+      break;
+    }
+    center->LoginConResult();
+  }
+  return 0;
+}
+
+bool CDataCenter::LoginServer(StatusCallback callback) {
+  if (m_bLoginPending) {
+    return false;
+  }
+  if (m_nLinkStatus == 0) {
+    return true;
+  }
+  bool idle = false;
+  if (!m_bLoginPending.compare_exchange_strong(idle, true)) {
+    return false;  // another caller started the wait just now
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_loginLock);
+    m_loginCallback = std::move(callback);
+  }
+  m_hLoginWaitEvent.SetEvent();
+  return false;
+}
+
+void CDataCenter::LoginConResult() {
+  const int step = GetQuoteTimings().loginStepMs;
+  const std::int32_t start = m_nReconnectCount;
+  for (int i = 0; i < 6 && m_nLinkStatus != 0 && m_nReconnectCount <= start + 1; ++i) {
+    if (!Pause(step)) break;
+  }
+  StatusCallback callback;
+  {
+    std::lock_guard<std::mutex> lock(m_loginLock);
+    callback = m_loginCallback;
+  }
+  if (callback) {
+    callback(m_nLinkStatus);
+  }
+  Pause(step);
+  m_bLoginPending = false;
+}

@@ -1,0 +1,194 @@
+// CDataCenter: the client side of the quote service, one per process. It
+// owns the link to the quote server, hands out request ids, sends requests
+// and delivers every reply to the callable registered under its id, on its
+// own threads. Sections: interfaces and callables; the centre (instance,
+// requests, registry and dispatch, reconnection); members.
+//
+// Threading: getInstance and DestroyDataCenter are serialised against each
+// other; the request operations may be called from any thread. Reply
+// callbacks run on a data-centre thread (the quote link's receive thread
+// in practice) with no lock held: they must copy what they keep, must not
+// block, and must not cancel their own request id (ReqCancel of another id
+// is fine). The login callback runs on the login thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/base/Event.h"
+#include "protocol/base.pb.h"
+#include "protocol/indicator.pb.h"
+#include "protocol/push.pb.h"
+#include "protocol/service.pb.h"
+#include "protocol/static.pb.h"
+#include "protocol/user.pb.h"
+#include "ztdatacenter/ZtDataCenterExport.h"
+#include "ztdatacenter/quote/GuardedStore.h"
+#include "ztdatacenter/quote/QuoteRecords.h"
+#include "ztdatacenter/quote/QuoteTcpLink.h"
+#include "ztdatacenter/quote/ReplyRegistry.h"
+#include "ztdatacenter/quote/WorkerThread.h"
+
+// ---- Interfaces and callables ---------------------------------------------
+
+// (request id, the received BaseMsg): the envelope belongs to the centre and
+// lives only during the call.
+using QuoteReplyCallback = std::function<void(int, google::protobuf::Message*)>;
+// (status): 0 means connected or done.
+using StatusCallback = std::function<void(int)>;
+
+// Where requests come from.
+class ZTDATACENTER_API CDataRead {
+ public:
+  CDataRead() = default;
+  CDataRead(const CDataRead&) = default;
+  CDataRead& operator=(const CDataRead&) = default;
+
+  virtual int Req(ztproto::BaseMsg msg, QuoteReplyCallback callback) = 0;
+  virtual bool CloseReq(int reqId) = 0;
+
+ protected:
+  ~CDataRead() = default;
+
+  std::int32_t m_nReadTag = 0;  // unused by the centre
+};
+
+// The listener a link reports envelopes and link states to.
+class ZTDATACENTER_API CDataUpdate {
+ public:
+  CDataUpdate() = default;
+  CDataUpdate(const CDataUpdate&) = default;
+  CDataUpdate& operator=(const CDataUpdate&) = default;
+
+  virtual void Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) = 0;
+
+ protected:
+  ~CDataUpdate() = default;
+};
+
+// ---- The centre ---------------------------------------------------------------
+
+class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate {
+ public:
+  enum serverTypeID { ServerType_Quote = 0, ServerType_Indicator = 1 };
+
+  // The instance, built on first call (this connects the quote link, for
+  // at most the connect bound); null when it cannot be allocated.
+  static CDataCenter* getInstance();
+  // Destroys the instance, if any; the next getInstance builds a new one.
+  static void DestroyDataCenter();
+
+  ~CDataCenter();
+  CDataCenter(const CDataCenter&) = delete;
+  CDataCenter& operator=(const CDataCenter&) = delete;
+
+  // Requests. Each returns the request id, or -1 when the envelope could not
+  // be handed to its link (nothing stays registered then).
+  // Quotes, K-lines, ticks, minutes, books and static codes; a subscription
+  // (Sub = SubOn) gets every reply until ReqCancel, anything else one.
+  int ReqQuote(ztproto::Request req, QuoteReplyCallback callback);
+  // The plain path of ReqQuote, without subscription records.
+  int ReqQuote2(ztproto::Request req, QuoteReplyCallback callback);
+  // Server pushes; kept until ReqCancel.
+  int ReqPushData(ztproto::PushSubReq req, QuoteReplyCallback callback);
+  // An indicator computation, one reply; -1 while there is no indicator link.
+  int ReqIndicator(ztproto::IndiReq req, QuoteReplyCallback callback);
+  // The quote-account login, one reply.
+  int ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback callback);
+  // Static codes by exchange, one reply.
+  int ReqStatic(ztproto::StaticReq req, QuoteReplyCallback callback);
+  int ReqStatic2(ztproto::StaticReq req, QuoteReplyCallback callback);
+  // Sends a Request under the balance-load message id; no deliverable uses it.
+  int ReqBalanceServerAddr(ztproto::Request req, QuoteReplyCallback callback);
+  // Sends the off request under the subscription's own id, then closes the
+  // id, waiting for a running callback of it. -1 does nothing.
+  void ReqCancel(int reqId, ztproto::ServiceType service);
+
+  // 0 while the quote link is up, else the last status it reported
+  // (STATUS_LINK_CLOSED, STATUS_FRAME_TOO_LONG or a Winsock number).
+  int GetConStatus() const { return m_nLinkStatus.load(); }
+  // True while the link is up (the callback is not called). Otherwise starts
+  // a login wait, whose end calls the callback on the login thread with the
+  // status, and returns false; while a wait is pending the callback is dropped.
+  bool LoginServer(StatusCallback callback);
+  // One login wait on the caller's thread.
+  void LoginConResult();
+  // Sends the client type and version; nothing is registered for the answer.
+  void SendVisonInfo();
+  // Closes the quote link; the centre then reconnects it.
+  void disConnect();
+
+  // Registry and dispatch.
+  int Req(ztproto::BaseMsg msg, QuoteReplyCallback callback) override;
+  // As Req, for bodies that are not a Request: always kept.
+  virtual int Req2(ztproto::BaseMsg msg, QuoteReplyCallback callback);
+  // Forgets the id, waiting while its callback runs on another thread. True.
+  bool CloseReq(int reqId) override;
+  // The callback of the centre's own requests: does nothing.
+  virtual void UpdateReset(int reqId, google::protobuf::Message* msg);
+  // Called by the links for every envelope (status 0) and link state.
+  void Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) override;
+  // Drops the subscription records of the id.
+  void CloseReqBS(const int& reqId);
+
+  // Reconnection. resetNet makes the reconnect thread close, reconnect and resend.
+  void resetNet();
+  void ReConnectService();
+  void SendAllReq();
+
+  static unsigned ReConnectThreadProc(CDataCenter* center);
+  static unsigned LoginConThreadCB(CDataCenter* center);
+
+ private:
+  struct tagReqRecord {
+    std::int32_t nReqID = -1;
+    std::string strKey;  // always empty
+    bool bKeep = false;
+  };
+
+  CDataCenter();
+
+  int NewReqID();
+  // Registers (through Req, or Req2 when `push`), then sends; -1 and
+  // unregistered when the link refuses.
+  int PlainRequest(ztproto::EnumMsgID msgId, const google::protobuf::Message& body, bool push,
+                   const QuoteReplyCallback& callback, serverTypeID server);
+  int sendMsgToServer(const std::shared_ptr<ztproto::BaseMsg>& msg, serverTypeID server);
+  void Forget(int reqId);
+  std::string MakeKey(const ztproto::Request& req);
+  // Waits up to `ms`; false when the centre stops meanwhile.
+  bool Pause(int ms);
+
+  static CDataCenter* m_pInstance;
+
+  // ---- Members ----------------------------------------------------------------
+  std::map<std::int32_t, tagReqRecord> m_mapReqRecord;  // under the process-wide request-table lock
+  CReplyRegistry<QuoteReplyCallback> m_replyRegistry;
+  CEvent m_hReconnectEvent{FALSE, FALSE};
+  CGuardedStore<std::int32_t> m_nReqIdCounter;
+  // Tick, minute and K-line subscriptions, resent after a reconnection.
+  CGuardedStore<std::map<std::int32_t, tagBSTickReq>> m_tickReqTable;
+  CGuardedStore<std::map<std::int32_t, tagBSKLineReq>> m_minReqTable;
+  CGuardedStore<std::map<std::int32_t, tagBSKLineReq>> m_klineReqTable;
+  CReplyRegistry<QuoteReplyCallback> m_minRegistry;
+  CReplyRegistry<QuoteReplyCallback> m_klineRegistry;
+  CGuardedStore<std::map<std::int32_t, std::int32_t>> m_reqKindMap;  // request id -> ReqKind
+  std::unique_ptr<CQuoteTcpLink> m_pQuoteLink;
+  std::atomic<std::int32_t> m_nLinkStatus{0};
+  std::atomic<std::int32_t> m_nFirstLinkError{0};
+  std::atomic<std::int32_t> m_nReconnectCount{0};
+  std::atomic<bool> m_bLoginPending{false};
+  CEvent m_hLoginWaitEvent{FALSE, FALSE};
+  std::mutex m_loginLock;
+  StatusCallback m_loginCallback;  // under m_loginLock
+  std::atomic<bool> m_bRunning{true};
+  std::atomic<std::int32_t> m_nStop{0};
+  CEvent m_hStopEvent{FALSE, TRUE};  // ends the pauses early
+  zt_quote::CWorkerThread m_hReconnetThread;
+  zt_quote::CWorkerThread m_hLoginThread;
+};

@@ -1,0 +1,129 @@
+// Request ids, the reply-callback registry of the plain path, the request
+// records and the dispatch of what the links report.
+#include "ztdatacenter/quote/DataCenter.h"
+
+#include "ztdatacenter/lock/ZTLock.h"
+
+namespace {
+
+// Guards the request-record tables of every instance; lives for the process.
+CZTCriticalSection& RequestTableLock() {
+  static CZTCriticalSection* lock = new CZTCriticalSection;
+  return *lock;
+}
+
+// Replies are matched on the low 32 bits of ReqID, read as signed.
+std::int32_t ReqIdOf(const ztproto::BaseMsg& msg) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(msg.head().reqid()));
+}
+
+}  // namespace
+
+int CDataCenter::NewReqID() {
+  return m_nReqIdCounter.Exclusive([](std::int32_t& last) { return ++last; });
+}
+
+std::string CDataCenter::MakeKey(const ztproto::Request&) { return std::string(); }
+
+int CDataCenter::Req(ztproto::BaseMsg msg, QuoteReplyCallback callback) {
+  // Login, static-exchange and indicator bodies are no Request: they keep
+  // the defaults, so Sub is not SubOn and they are one-shot.
+  ztproto::Request req;
+  req.ParsePartialFromString(msg.body().msgdata());
+  const std::int32_t id = ReqIdOf(msg);
+  const bool keep = req.sub() == ztproto::SubOn;
+  m_replyRegistry.Add(id, callback);
+  CZTLock lock(RequestTableLock());
+  m_mapReqRecord.try_emplace(id, tagReqRecord{id, MakeKey(req), keep});
+  return id;
+}
+
+int CDataCenter::Req2(ztproto::BaseMsg msg, QuoteReplyCallback callback) {
+  const std::int32_t id = ReqIdOf(msg);
+  m_replyRegistry.Add(id, callback);
+  CZTLock lock(RequestTableLock());
+  m_mapReqRecord.try_emplace(id, tagReqRecord{id, std::string(), true});
+  return id;
+}
+
+void CDataCenter::Forget(int reqId) {
+  m_replyRegistry.Remove(reqId);
+  CZTLock lock(RequestTableLock());
+  m_mapReqRecord.erase(reqId);
+}
+
+bool CDataCenter::CloseReq(int reqId) {
+  CloseReqBS(reqId);
+  Forget(reqId);
+  return true;
+}
+
+void CDataCenter::CloseReqBS(const int& reqId) {
+  const std::int32_t kind = m_reqKindMap.Get(reqId, std::int32_t{-1});
+  m_reqKindMap.Erase(reqId);
+  switch (kind) {
+    case ReqKind_Tick:
+      m_tickReqTable.Erase(reqId);
+      break;
+    case ReqKind_Min:
+    case ReqKind_HistMin:
+      m_minReqTable.Erase(reqId);
+      m_minRegistry.Remove(reqId);
+      break;
+    case ReqKind_KLine:
+    case ReqKind_HistKLine:
+      m_klineReqTable.Erase(reqId);
+      m_klineRegistry.Remove(reqId);
+      break;
+    default:
+      break;
+  }
+}
+
+void CDataCenter::UpdateReset(int, google::protobuf::Message*) {}
+
+void CDataCenter::Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
+  if (status != 0) {
+    m_nLinkStatus = status;
+    std::int32_t none = 0;
+    m_nFirstLinkError.compare_exchange_strong(none, status);
+    if (m_nStop == 0) {
+      m_hReconnectEvent.SetEvent();
+    }
+    return;
+  }
+  m_nLinkStatus = 0;
+  const std::int32_t id = ReqIdOf(*msg);
+
+  if (const QuoteReplyCallback* callback = m_replyRegistry.Acquire(id)) {
+    if (*callback) {
+      (*callback)(id, msg.get());
+    }
+    m_replyRegistry.Release(id);
+  }
+
+  bool erased = false;
+  {
+    CZTLock lock(RequestTableLock());
+    auto it = m_mapReqRecord.find(id);
+    if (it != m_mapReqRecord.end() && !it->second.bKeep) {
+      m_mapReqRecord.erase(it);
+      erased = true;
+    }
+  }
+  if (erased) {
+    m_replyRegistry.Remove(id);
+  }
+}
+
+int CDataCenter::sendMsgToServer(const std::shared_ptr<ztproto::BaseMsg>& msg, serverTypeID server) {
+  if (server != ServerType_Quote || !m_pQuoteLink) {
+    // No indicator link in this centre yet.
+    return -1;
+  }
+  std::string bytes;
+  if (!msg->IsInitialized() || !msg->SerializeToString(&bytes)) {
+    return -1;
+  }
+  return m_pQuoteLink->SendData(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+}

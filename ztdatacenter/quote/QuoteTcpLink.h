@@ -1,0 +1,96 @@
+// CQuoteTcpLink: the data centre's TCP connection to the quote server. Each
+// frame is a 4-byte big-endian body length and a serialised BaseMsg. A
+// receive thread reads frames and hands each envelope to the listener; a
+// send thread writes the frames that SendData queued, in order, so callers
+// never wait for the network. Link failures reach the listener as statuses.
+//
+// Threading: SendData may be called from any thread. Connect and Close
+// belong to the owner (they are serialised against each other). The
+// listener runs on the receive thread, or for a failure on the thread that
+// found it, and must not call Close or Connect of the same link.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/base/Event.h"
+#include "ztdatacenter/ZtDataCenterExport.h"
+#include "ztdatacenter/lock/ZTLock.h"
+#include "ztdatacenter/quote/WorkerThread.h"
+
+namespace ztproto {
+class BaseMsg;
+}
+
+// (status, envelope): status 0 with a received envelope; any other status
+// with a new, empty one. The listener may keep the shared pointer.
+using LinkUpdateCallback = std::function<void(std::int32_t, std::shared_ptr<ztproto::BaseMsg>)>;
+
+// Link statuses besides 0 and the Winsock error numbers.
+inline constexpr std::int32_t STATUS_FRAME_TOO_LONG = 6001;  // a header announced kMaxRecvFrame or more
+inline constexpr std::int32_t STATUS_LINK_CLOSED = 60001;    // the peer closed while a header was awaited
+
+class ZTDATACENTER_API CQuoteTcpLink {
+ public:
+  // Bodies the receiver accepts are shorter than this.
+  static constexpr std::uint32_t kMaxRecvFrame = 0xFD8000;
+  // A send slot; bodies of this many bytes or more are refused.
+  static constexpr std::int32_t kSendSlotSize = 16384;
+
+  explicit CQuoteTcpLink(LinkUpdateCallback listener);
+  ~CQuoteTcpLink();
+  CQuoteTcpLink(const CQuoteTcpLink&) = delete;
+  CQuoteTcpLink& operator=(const CQuoteTcpLink&) = delete;
+
+  // Connects to the address under the global-store key IpAddrTcp (read at
+  // every attempt) and starts both threads: 0, or -1 after the failure was
+  // reported to the listener. A connected link is closed first.
+  int Connect();
+  // Stops both threads and releases the socket; the queue and the kept
+  // frames stay for the next Connect. A closure asked for here is not
+  // reported as a failure. Nothing happens on a closed link.
+  void Close();
+  // Queues one frame: -1 when the data is null or the length is negative
+  // or kSendSlotSize or more (nothing queued), else the current status.
+  int SendData(const char* data, std::int32_t length);
+
+  // The last status this link reported; 0 until the first failure.
+  std::int32_t GetStatus() const { return status_.load(); }
+  // The connected socket, or -1 (for diagnostics).
+  int NativeSocket() const { return socket_.load(); }
+
+ private:
+  struct KeptFrame {
+    std::int32_t length = 0;
+    char* bytes = nullptr;  // kMaxRecvFrame bytes
+  };
+
+  void ThreadProc();
+  void ThreadProcSend();
+  // Sets the status and tells the listener, unless Close is under way.
+  void Report(std::int32_t status);
+  void KeepFrame(const char* body, std::int32_t length);
+  // Writes the two kept frames, older first, to "errorData.txt".
+  void WriteErrorDump();
+  void CloseLocked();
+
+  std::atomic<int> socket_;
+  const LinkUpdateCallback listener_;
+  std::atomic<bool> recvRunning_;
+  std::atomic<bool> sendRunning_;
+  std::atomic<bool> closing_;
+  std::atomic<std::int32_t> status_;
+  CEvent sendWake_;
+  CZTCriticalSection queueLock_;
+  std::deque<std::string> queue_;  // whole frames, header included
+  KeptFrame kept_[2];
+  int nextKept_;  // 1 or 2; touched by the receive thread only
+  std::mutex stateLock_;  // serialises Connect and Close
+  zt_quote::CWorkerThread recvThread_;
+  zt_quote::CWorkerThread sendThread_;
+};

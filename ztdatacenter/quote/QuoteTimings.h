@@ -1,0 +1,18 @@
+// The durations of the quote side, process-wide. Each keeps the value the
+// system runs with; tests shorten them before they build a link or the
+// data centre. Any thread may read or set them; a change applies to the
+// next wait that starts.
+#pragma once
+
+#include "ztdatacenter/ZtDataCenterExport.h"
+
+struct TQuoteTimings {
+  int connectTimeoutMs = 5000;  // bound of one connection attempt
+  int stallMs = 5000;           // pieces of one read or write spread wider than this abandon it
+  int sendIdleWaitMs = 5000;    // the send thread's wait on an empty queue
+  int loginStepMs = 1000;       // one pause of the login wait
+  int reconnectPauseMs = 5000;  // between failed reconnection attempts
+};
+
+ZTDATACENTER_API TQuoteTimings GetQuoteTimings();
+ZTDATACENTER_API void SetQuoteTimings(const TQuoteTimings& timings);

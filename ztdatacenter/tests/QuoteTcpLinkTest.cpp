@@ -1,0 +1,292 @@
+#include "ztdatacenter/quote/QuoteTcpLink.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/base/Paths.h"
+#include "platform/base/Winsock.h"
+#include "platform/base/testing/TestSupport.h"
+#include "protocol/service.pb.h"
+#include "ztbase/global/GlobalKeys.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztdatacenter/quote/QuoteTimings.h"
+#include "ztdatacenter/tests/ScriptedPeer.h"
+
+namespace {
+
+using zt_test::LinkRecorder;
+using zt_test::ScriptedPeer;
+using Clock = std::chrono::steady_clock;
+
+// A serialised envelope under the request id whose body is padded so that
+// the whole takes exactly `size` bytes.
+std::string EnvelopeOfSize(std::uint64_t reqId, size_t size) {
+  ztproto::BaseMsg msg;
+  msg.mutable_head()->set_reqid(reqId);
+  msg.mutable_head()->set_msgid(ztproto::Msg_Response);
+  long pad = static_cast<long>(size);
+  for (int tries = 0; tries < 16; ++tries) {
+    msg.mutable_body()->set_msgdata(std::string(static_cast<size_t>(std::max(pad, 0L)), 'x'));
+    long n = static_cast<long>(msg.ByteSizeLong());
+    if (n == static_cast<long>(size)) return msg.SerializeAsString();
+    pad += static_cast<long>(size) - n;
+  }
+  ADD_FAILURE() << "cannot build an envelope of " << size << " bytes";
+  return {};
+}
+
+std::string Envelope(std::uint64_t reqId) {
+  ztproto::Request body;
+  body.set_service(ztproto::ServiceDyna);
+  body.set_sub(ztproto::SubNone);
+  return zt_test::MakeEnvelope(reqId, ztproto::Msg_Response, body).SerializeAsString();
+}
+
+class QuoteTcpLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TQuoteTimings t;
+    t.stallMs = 300;
+    SetQuoteTimings(t);
+  }
+
+  // A link connected to the peer, the connection accepted.
+  std::unique_ptr<CQuoteTcpLink> Connected() {
+    peer.Publish();
+    auto link = std::make_unique<CQuoteTcpLink>(recorder.Listener());
+    EXPECT_EQ(link->Connect(), 0);
+    EXPECT_TRUE(peer.Accept());
+    return link;
+  }
+
+  ScriptedPeer peer;
+  LinkRecorder recorder;
+};
+
+TEST_F(QuoteTcpLinkTest, FramesLeaveInOrderAndOversizedBodiesAreRefused) {
+  peer.Publish();
+  CQuoteTcpLink link(recorder.Listener());
+  // Queued while the link is down, sent right after Connect.
+  EXPECT_EQ(link.SendData("one", 3), 0);
+  EXPECT_EQ(link.SendData("two", 3), 0);
+  ASSERT_EQ(link.Connect(), 0);
+  ASSERT_TRUE(peer.Accept());
+
+  std::string largest(CQuoteTcpLink::kSendSlotSize - 1, 'L');
+  std::string tooLarge(CQuoteTcpLink::kSendSlotSize, 'T');
+  EXPECT_EQ(link.SendData(largest.data(), static_cast<int>(largest.size())), 0);
+  EXPECT_EQ(link.SendData(tooLarge.data(), static_cast<int>(tooLarge.size())), -1);
+  EXPECT_EQ(link.SendData(nullptr, 3), -1);
+  EXPECT_EQ(link.SendData("end", 3), 0);
+
+  std::string bytes;
+  ASSERT_TRUE(peer.ReadBytes(bytes, 7 + 7));
+  EXPECT_EQ(bytes, ScriptedPeer::Frame("one") + ScriptedPeer::Frame("two"));
+  ASSERT_TRUE(peer.ReadBytes(bytes, 4));
+  EXPECT_EQ(bytes, std::string("\x00\x00\x3f\xff", 4));
+  ASSERT_TRUE(peer.ReadBytes(bytes, largest.size()));
+  EXPECT_EQ(bytes, largest);
+  // Nothing of the refused bodies came between.
+  ASSERT_TRUE(peer.ReadBytes(bytes, 7));
+  EXPECT_EQ(bytes, ScriptedPeer::Frame("end"));
+  EXPECT_EQ(recorder.Count(), 0u);
+}
+
+TEST_F(QuoteTcpLinkTest, SocketIsSetUpWithKeepaliveAndReceiveBuffer) {
+  auto link = Connected();
+  int fd = link->NativeSocket();
+  ASSERT_GE(fd, 0);
+  auto opt = [fd](int level, int name) {
+    int v = -1;
+    socklen_t len = sizeof v;
+    getsockopt(fd, level, name, &v, &len);
+    return v;
+  };
+  EXPECT_EQ(opt(SOL_SOCKET, SO_KEEPALIVE), 1);
+  EXPECT_EQ(opt(IPPROTO_TCP, TCP_KEEPIDLE), 5);
+  EXPECT_EQ(opt(IPPROTO_TCP, TCP_KEEPINTVL), 1);
+  EXPECT_EQ(opt(IPPROTO_TCP, TCP_KEEPCNT), 10);
+  // Linux reports twice the size asked for.
+  EXPECT_EQ(opt(SOL_SOCKET, SO_RCVBUF), 2 * 32768);
+}
+
+TEST_F(QuoteTcpLinkTest, LargestFrameIsReadAndTheNextSizeIsRefused) {
+  auto link = Connected();
+  std::string largest = EnvelopeOfSize(7, CQuoteTcpLink::kMaxRecvFrame - 1);
+  ASSERT_EQ(largest.size(), 0xFD7FFFu);
+  ASSERT_TRUE(peer.WriteFrame(largest));
+  ASSERT_TRUE(recorder.WaitFor(1, 20000));
+  EXPECT_EQ(recorder.Events()[0].status, 0);
+  EXPECT_EQ(recorder.Events()[0].msg->head().reqid(), 7u);
+
+  // The refused header is followed by bytes that would read as a frame.
+  ASSERT_TRUE(peer.Write(ScriptedPeer::Header(CQuoteTcpLink::kMaxRecvFrame) + ScriptedPeer::Frame(Envelope(8))));
+  ASSERT_TRUE(recorder.WaitFor(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  auto events = recorder.Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].status, STATUS_FRAME_TOO_LONG);
+  EXPECT_FALSE(events[1].msg->has_head());
+  EXPECT_EQ(link->GetStatus(), STATUS_FRAME_TOO_LONG);
+}
+
+TEST_F(QuoteTcpLinkTest, OversizedHeaderDumpsTheTwoLastFramesOlderFirst) {
+  struct Case {
+    std::vector<std::string> frames;
+    std::string dump;
+  };
+  std::string a = Envelope(1), b = Envelope(22), c = Envelope(333);
+  const Case cases[] = {
+      {{a}, "Length2: 0\n\nLength1: " + std::to_string(a.size()) + "\n" + a + "\n"},
+      {{a, b, c},
+       "Length2: " + std::to_string(b.size()) + "\n" + b + "\nLength1: " + std::to_string(c.size()) + "\n" + c + "\n"},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.frames.size());
+    LinkRecorder rec;
+    peer.Publish();
+    CQuoteTcpLink link(rec.Listener());
+    ASSERT_EQ(link.Connect(), 0);
+    ASSERT_TRUE(peer.Accept());
+    for (const std::string& f : tc.frames) ASSERT_TRUE(peer.WriteFrame(f));
+    ASSERT_TRUE(rec.WaitFor(tc.frames.size()));
+    ASSERT_TRUE(peer.Write(ScriptedPeer::Header(0xFFFFFFFF)));
+    ASSERT_TRUE(rec.WaitFor(tc.frames.size() + 1));
+    EXPECT_EQ(rec.Events().back().status, STATUS_FRAME_TOO_LONG);
+
+    const std::string folder = zt::GetProductFolder();
+    const std::string path = folder + "errorData.txt";
+    EXPECT_EQ(zt_test::ReadFile(path), tc.dump);
+    struct stat st{};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+}
+
+TEST_F(QuoteTcpLinkTest, PeerCloseIsReportedOnceAndReadingStops) {
+  auto link = Connected();
+  peer.CloseConnection();
+  ASSERT_TRUE(recorder.WaitFor(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  auto events = recorder.Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].status, STATUS_LINK_CLOSED);
+  ASSERT_NE(events[0].msg, nullptr);
+  EXPECT_FALSE(events[0].msg->has_head());
+  EXPECT_EQ(link->GetStatus(), STATUS_LINK_CLOSED);
+}
+
+TEST_F(QuoteTcpLinkTest, EmptyFramesAreSkippedAndUnparsableEnvelopesDropped) {
+  auto link = Connected();
+  ASSERT_TRUE(peer.Write(ScriptedPeer::Header(0) + ScriptedPeer::Frame("\xff\xff\xff") + ScriptedPeer::Header(0) +
+                         ScriptedPeer::Frame(Envelope(42))));
+  ASSERT_TRUE(recorder.WaitFor(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto events = recorder.Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].status, 0);
+  EXPECT_EQ(events[0].msg->head().reqid(), 42u);
+  EXPECT_EQ(link->GetStatus(), 0);
+}
+
+TEST_F(QuoteTcpLinkTest, BodyTrickledBeyondTheStallLimitClosesTheLink) {
+  auto link = Connected();
+  // Pieces within the limit make one frame.
+  std::string frame = ScriptedPeer::Frame(Envelope(5));
+  for (size_t at = 0; at < frame.size(); at += 4) {
+    ASSERT_TRUE(peer.Write(frame.substr(at, 4)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(recorder.WaitFor(1));
+  EXPECT_EQ(recorder.Events()[0].status, 0);
+
+  // One byte every 100 ms: the limit of 300 ms passes inside the body.
+  frame = ScriptedPeer::Frame(Envelope(6));
+  auto start = Clock::now();
+  ASSERT_TRUE(peer.Write(frame.substr(0, 5)));
+  for (size_t at = 5; at < frame.size() && recorder.Count() == 1; ++at) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!peer.Write(frame.substr(at, 1))) break;
+  }
+  ASSERT_TRUE(recorder.WaitFor(2));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
+  EXPECT_EQ(recorder.Events()[1].status, WSAETIMEDOUT);
+  EXPECT_TRUE(peer.SeesEndOfStream());
+}
+
+TEST_F(QuoteTcpLinkTest, FailedConnectionsAreReportedWithTheirWinsockNumber) {
+  ScriptedPeer refusing(false);
+  struct Case {
+    std::string address;
+    int status;
+  } cases[] = {
+      {refusing.Address(), WSAECONNREFUSED},
+      {"127.0.0.1:" + std::string(9, '1'), WSAEINVAL},
+      {std::string(90, 'h') + ":1", WSAEINVAL},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.address);
+    ZtGlobal::GetInstance()->Set(zt::gkey::IpAddrTcp, tc.address, false);
+    LinkRecorder rec;
+    CQuoteTcpLink link(rec.Listener());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(link.Connect(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "connect failed!\n");
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Events()[0].status, tc.status);
+    EXPECT_EQ(link.GetStatus(), tc.status);
+  }
+}
+
+TEST_F(QuoteTcpLinkTest, ConnectToAPeerThatNeverAnswersIsBounded) {
+  // A backlog that is full drops further handshakes, so connect hangs.
+  ScriptedPeer deaf(true, 0);
+  deaf.Publish();
+  std::vector<std::unique_ptr<CQuoteTcpLink>> fillers;
+  TQuoteTimings t = GetQuoteTimings();
+  t.connectTimeoutMs = 300;
+  SetQuoteTimings(t);
+  LinkRecorder rec;
+  int status = 0;
+  for (int i = 0; i < 4 && status == 0; ++i) {
+    fillers.push_back(std::make_unique<CQuoteTcpLink>(rec.Listener()));
+    auto start = Clock::now();
+    if (fillers.back()->Connect() != 0) {
+      status = rec.Events().back().status;
+      EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
+    }
+  }
+  EXPECT_EQ(status, WSAETIMEDOUT);
+}
+
+TEST_F(QuoteTcpLinkTest, CloseEndsPromptlyWithoutReportAndConnectResumes) {
+  TQuoteTimings t;  // the send thread waits its full 5 s on an empty queue
+  SetQuoteTimings(t);
+  auto link = Connected();
+  auto start = Clock::now();
+  link->Close();
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(peer.SeesEndOfStream());
+  EXPECT_EQ(recorder.Count(), 0u);
+  link->Close();
+
+  EXPECT_EQ(link->SendData("later", 5), 0);
+  ASSERT_EQ(link->Connect(), 0);
+  ASSERT_TRUE(peer.Accept());
+  std::string frame;
+  ASSERT_TRUE(peer.ReadFrame(frame));
+  EXPECT_EQ(frame, "later");
+  ASSERT_TRUE(peer.WriteFrame(Envelope(9)));
+  ASSERT_TRUE(recorder.WaitFor(1));
+  EXPECT_EQ(recorder.Events()[0].msg->head().reqid(), 9u);
+}
+
+}  // namespace
