@@ -93,6 +93,9 @@ void CDataCenter::Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> 
     return;
   }
   m_nLinkStatus = 0;
+  if (!msg) {
+    return;
+  }
   const std::int32_t id = ReqIdOf(*msg);
 
   if (const QuoteReplyCallback* callback = m_replyRegistry.Acquire(id)) {

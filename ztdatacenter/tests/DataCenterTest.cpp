@@ -98,6 +98,16 @@ class DataCenterTest : public ::testing::Test {
   ScriptedPeer peer;
 };
 
+TEST(QuoteTimingsTest, DefaultsAreTheSystemsOwn) {
+  const TQuoteTimings t;
+  EXPECT_EQ(t.connectTimeoutMs, 5000);
+  EXPECT_EQ(t.stallMs, 5000);
+  EXPECT_EQ(t.sendIdleWaitMs, 5000);
+  EXPECT_EQ(t.loginStepMs, 1000);
+  EXPECT_EQ(t.reconnectPauseMs, 5000);
+  EXPECT_EQ(GetQuoteTimings().connectTimeoutMs, 5000);
+}
+
 TEST_F(DataCenterTest, ClientInformationGoesFirstUnderIdOneForEveryNewInstance) {
   peer.Publish();
   for (int round = 0; round < 2; ++round) {
