@@ -28,19 +28,24 @@ void ConnectProtobufLog() {
 
 }  // namespace
 
-CDataCenter* CDataCenter::m_pInstance = nullptr;
+std::atomic<CDataCenter*> CDataCenter::m_pInstance{nullptr};
 
 CDataCenter* CDataCenter::getInstance() {
+  if (CDataCenter* center = m_pInstance.load()) {
+    return center;
+  }
   std::lock_guard<std::mutex> lock(InstanceLock());
-  if (m_pInstance == nullptr) {
+  if (m_pInstance.load() == nullptr) {
     m_pInstance = new (std::nothrow) CDataCenter();
   }
-  return m_pInstance;
+  return m_pInstance.load();
 }
 
 void CDataCenter::DestroyDataCenter() {
   std::lock_guard<std::mutex> lock(InstanceLock());
-  delete m_pInstance;
+  // Cleared only afterwards: a callback that runs during the shutdown still
+  // reaches this instance, not a new one.
+  delete m_pInstance.load();
   m_pInstance = nullptr;
 }
 
@@ -89,6 +94,8 @@ CDataCenter::~CDataCenter() {
     log.OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hLoginThread, INFINITE)  m_hLoginThread = %d\n",
                 handle);
   }
+  // Joined first, so no callback of the link still uses it when it goes.
+  m_pQuoteLink->Close();
   m_pQuoteLink.reset();
 }
 

@@ -4,8 +4,9 @@
 // own threads. Sections: interfaces and callables; the centre (instance,
 // requests, registry and dispatch, reconnection); members.
 //
-// Threading: getInstance and DestroyDataCenter are serialised against each
-// other; the request operations may be called from any thread. Reply
+// Threading: getInstance and DestroyDataCenter may be called from any
+// thread (the first getInstance builds the instance on its caller's thread,
+// DestroyDataCenter joins the centre's threads); the request operations may be called from any thread. Reply
 // callbacks run on a data-centre thread (the quote link's receive thread
 // in practice) with no lock held: they must copy what they keep, must not
 // block, and must not cancel their own request id (ReqCancel of another id
@@ -164,7 +165,9 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   // Waits up to `ms`; false when the centre stops meanwhile.
   bool Pause(int ms);
 
-  static CDataCenter* m_pInstance;
+  // Read without a lock, so that callbacks may call getInstance while the
+  // centre is being destroyed; built and cleared under the instance lock.
+  static std::atomic<CDataCenter*> m_pInstance;
 
   // ---- Members ----------------------------------------------------------------
   std::map<std::int32_t, tagReqRecord> m_mapReqRecord;  // under the process-wide request-table lock

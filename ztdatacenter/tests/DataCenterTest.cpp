@@ -217,6 +217,27 @@ TEST_F(DataCenterTest, CancelWaitsForTheRunningCallbackOfItsId) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(DataCenterTest, CallbackMayReachTheCentreWhileItIsDestroyed) {
+  CDataCenter* dc = Started();
+  std::latch inside(1), leave(1);
+  std::atomic<CDataCenter*> seen{nullptr};
+  const int sub = dc->ReqQuote(KLine(ztproto::SubOn), [&](int, google::protobuf::Message*) {
+    inside.count_down();
+    leave.wait();
+    seen = CDataCenter::getInstance();
+    seen.load()->ReqCancel(-1, ztproto::ServiceKline);
+  });
+  ztproto::BaseMsg sent;
+  ASSERT_TRUE(peer.ReadEnvelope(sent));
+  ASSERT_TRUE(peer.WriteEnvelope(Response(sub)));
+  inside.wait();
+  std::thread destroyer([] { CDataCenter::DestroyDataCenter(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  leave.count_down();
+  destroyer.join();
+  EXPECT_EQ(seen, dc);
+}
+
 TEST_F(DataCenterTest, RequestTheLinkRefusesIsForgotten) {
   CDataCenter* dc = Started();
   ztproto::Request big = KLine(ztproto::SubOn);
