@@ -69,7 +69,6 @@ CQuoteTcpLink::~CQuoteTcpLink() {
 }
 
 int CQuoteTcpLink::Connect() {
-  const TQuoteTimings timings = GetQuoteTimings();
   std::int32_t failure = 0;
   {
     std::lock_guard<std::mutex> lock(stateLock_);
@@ -77,62 +76,64 @@ int CQuoteTcpLink::Connect() {
     recvRunning_ = true;
     sendRunning_ = true;
     closing_ = false;
-
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-      zt_quote::SetLastSocketError(zt::ErrnoToWinsock(errno));
-      SayFailure("socket failed!");
-      failure = zt_quote::LastSocketError();
-    } else {
-      std::string text = ZtGlobal::GetInstance()->GetStr(zt::gkey::IpAddrTcp);
-      zt_quote::TcpAddress address;
-      sockaddr_in peer{};
-      peer.sin_family = AF_INET;
-      bool known = false;
-      if (!zt_quote::ParseTcpAddress(text, address)) {
-        zt_quote::SetLastSocketError(WSAEINVAL);
-      } else {
-        known = zt_quote::ResolveIPv4(address.host, peer.sin_addr);
-        peer.sin_port = htons(static_cast<std::uint16_t>(address.port));
-      }
-      int rcvbuf = 0x8000;
-      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
-      int step = 0;
-      if (!known || !zt_quote::ConnectBounded(fd, peer, timings.connectTimeoutMs)) {
-        SayFailure("connect failed!");
-      } else if (!zt_quote::SetQuoteKeepAlive(fd, step)) {
-        SayFailure(step == 1 ? "keepalive open failed!" : "keepalive set failed!");
-      } else {
-        socket_ = fd;
-        if (!recvThread_.Start([this] { ThreadProc(); })) {
-          zt_quote::SetLastSocketError(WSAENOBUFS);
-        } else {
-          zt_log::CLog::GetInstance().OutputA(
-              PRI_INFO, kLogCategory,
-              "m_hRecvThread = CreateThread(NULL, 0, ThreadProc, this, 0, NULL);  m_hRecvThread = %d\n",
-              recvThread_.Handle());
-          if (sendThread_.Start([this] { ThreadProcSend(); })) {
-            zt_log::CLog::GetInstance().OutputA(
-                PRI_INFO, kLogCategory,
-                "m_hSendThread = CreateThread(NULL, 0, ThreadProcSend, this, 0, NULL);  m_hSendThread = %d\n",
-                sendThread_.Handle());
-            return 0;
-          }
-          zt_quote::SetLastSocketError(WSAENOBUFS);
-        }
-      }
-      failure = zt_quote::LastSocketError();
-      if (socket_ == fd) {
-        CloseLocked();
-      } else {
-        close(fd);
-      }
+    if (OpenLocked()) {
+      return 0;
     }
+    failure = zt_quote::LastSocketError();
   }
   // Told outside the lock: the listener may queue frames or read the status.
   status_ = failure;
   listener_(failure, std::make_shared<ztproto::BaseMsg>());
   return -1;
+}
+
+bool CQuoteTcpLink::OpenLocked() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    zt_quote::SetLastSocketError(zt::ErrnoToWinsock(errno));
+    SayFailure("socket failed!");
+    return false;
+  }
+  zt_quote::TcpAddress address;
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  bool known = false;
+  if (!zt_quote::ParseTcpAddress(ZtGlobal::GetInstance()->GetStr(zt::gkey::IpAddrTcp), address)) {
+    zt_quote::SetLastSocketError(WSAEINVAL);
+  } else {
+    known = zt_quote::ResolveIPv4(address.host, peer.sin_addr);
+    peer.sin_port = htons(static_cast<std::uint16_t>(address.port));
+  }
+  int rcvbuf = 0x8000;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
+  int step = 0;
+  if (!known || !zt_quote::ConnectBounded(fd, peer, GetQuoteTimings().connectTimeoutMs)) {
+    SayFailure("connect failed!");
+    close(fd);
+    return false;
+  }
+  if (!zt_quote::SetQuoteKeepAlive(fd, step)) {
+    SayFailure(step == 1 ? "keepalive open failed!" : "keepalive set failed!");
+    close(fd);
+    return false;
+  }
+
+  socket_ = fd;
+  zt_log::CLog& log = zt_log::CLog::GetInstance();
+  if (recvThread_.Start([this] { ThreadProc(); })) {
+    log.OutputA(PRI_INFO, kLogCategory,
+                "m_hRecvThread = CreateThread(NULL, 0, ThreadProc, this, 0, NULL);  m_hRecvThread = %d\n",
+                recvThread_.Handle());
+    if (sendThread_.Start([this] { ThreadProcSend(); })) {
+      log.OutputA(PRI_INFO, kLogCategory,
+                  "m_hSendThread = CreateThread(NULL, 0, ThreadProcSend, this, 0, NULL);  m_hSendThread = %d\n",
+                  sendThread_.Handle());
+      return true;
+    }
+  }
+  CloseLocked();
+  zt_quote::SetLastSocketError(WSAENOBUFS);
+  return false;
 }
 
 void CQuoteTcpLink::Close() {

@@ -77,6 +77,9 @@ class ZTDATACENTER_API CQuoteTcpLink {
   void KeepFrame(const char* body, std::int32_t length);
   // Writes the two kept frames, older first, to "errorData.txt".
   void WriteErrorDump();
+  // Opens, connects and sets up the socket and starts both threads; false
+  // with the last socket error set. Called with stateLock_ held.
+  bool OpenLocked();
   void CloseLocked();
 
   std::atomic<int> socket_;
