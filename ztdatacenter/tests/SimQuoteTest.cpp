@@ -1,0 +1,277 @@
+// The data centre against the simulated quote server over loopback: the
+// replies and pushes a real peer gives, and many threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/base/testing/TestSupport.h"
+#include "protocol/push.pb.h"
+#include "sim/Simulator.h"
+#include "ztbase/global/GlobalKeys.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/quote/QuoteTimings.h"
+#include "ztdatacenter/tests/ScriptedPeer.h"
+
+namespace {
+
+using zt_test::WaitUntil;
+
+const char* const kContracts[] = {"Au(T+D).SGE", "Ag(T+D).SGE", "au2702.SHFE"};
+
+// A small market (little history), so that even a sanitizer build of the
+// simulator answers K-line requests quickly.
+const char* const kMarket = R"json({
+  "timezone": 8, "referenceDate": "2026-01-05", "historyDays": 20, "intradayDays": 1, "maxBars": 100,
+  "exchanges": [
+    {"ExchangeID": "SGE", "ExchangeName": "SGE", "Duration": [-2000, 230, 900, 1130, 1330, 1530],
+     "Instruments": [
+       {"InstrumentID": "Au(T+D)", "InstrumentName": "Au", "price": 880.0, "tradeRate": 0.6,
+        "Sgeinfo": {"TradingVariety": "Au", "PriceMoneyType": 1, "WeightType": 1, "TradingUnit": 1000,
+                    "MinPriceChange": 0.01, "PriceDecimalBitNum": 2}},
+       {"InstrumentID": "Ag(T+D)", "InstrumentName": "Ag", "price": 10500, "tradeRate": 0.5,
+        "Sgeinfo": {"TradingVariety": "Ag", "PriceMoneyType": 1, "WeightType": 3, "TradingUnit": 1,
+                    "MinPriceChange": 1, "PriceDecimalBitNum": 0}}]},
+    {"ExchangeID": "SHFE", "ExchangeName": "SHFE", "Duration": [-2100, 230, 900, 1015, 1030, 1130, 1330, 1500],
+     "Instruments": [
+       {"InstrumentID": "au2702", "InstrumentName": "au", "price": 882.0, "tradeRate": 0.6,
+        "ctpinfo": {"TradingVariety": "au", "PriceMoneyType": 1, "WeightType": 1, "TradingUnit": 1000,
+                    "MinPriceChange": 0.02, "DeliveryMonth": "202702", "PriceDecimalBitNum": 2}}]}
+  ]
+})json";
+
+ztproto::Request Kline(const std::string& obj, ztproto::SubType sub) {
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceKline);
+  req.set_sub(sub);
+  req.set_period(ztproto::Min1);
+  req.set_start(-1);
+  req.set_count(10);
+  req.add_objs(obj);
+  return req;
+}
+
+ztproto::Request Dyna(const std::string& obj, ztproto::SubType sub) {
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceDyna);
+  req.set_sub(sub);
+  req.add_objs(obj);
+  return req;
+}
+
+// Deliveries of one request, with the service of each reply.
+struct Deliveries {
+  std::atomic<int> count{0};
+  std::mutex mutex;
+  std::vector<ztproto::Response> replies;
+
+  QuoteReplyCallback Callback(int* id) {
+    return [this, id](int reqId, google::protobuf::Message* msg) {
+      auto* envelope = static_cast<ztproto::BaseMsg*>(msg);
+      ztproto::Response rsp;
+      rsp.ParseFromString(envelope->body().msgdata());
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(reqId, *id);
+        EXPECT_EQ(envelope->head().msgid(), ztproto::Msg_Response);
+        replies.push_back(rsp);
+      }
+      ++count;
+    };
+  }
+};
+
+class SimQuoteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TQuoteTimings t;
+    t.reconnectPauseMs = 100;
+    t.loginStepMs = 50;
+    SetQuoteTimings(t);
+    ztsim::SimOptions options;
+    options.balancePort = 0;
+    options.quotePort = 0;
+    options.tradePort = 0;
+    options.marketFile = zt_test::TempDir() + "market.json";
+    ASSERT_TRUE(zt_test::WriteFile(options.marketFile, kMarket));
+    options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
+    options.alwaysOpen = true;
+    options.speed = 0;
+    options.seed = 5;
+    ztsim::ParseMarketTime("2026-03-03 10:00:00", 8, options.start);
+    sim = std::make_unique<ztsim::Simulator>(options);
+    std::string error;
+    ASSERT_TRUE(sim->Start(error)) << error;
+    ZtGlobal::GetInstance()->Set(zt::gkey::IpAddrTcp, "127.0.0.1:" + std::to_string(sim->QuotePort()), false);
+    dc = CDataCenter::getInstance();
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() == 0; }));
+  }
+  void TearDown() override {
+    CDataCenter::DestroyDataCenter();
+    sim.reset();
+  }
+
+  // Returns once everything the simulator sent before now was delivered:
+  // replies come in order on the one connection.
+  void Drain() {
+    std::atomic<bool> done{false};
+    dc->ReqQuote2(Dyna("Au(T+D).SGE", ztproto::SubNone), [&](int, google::protobuf::Message*) { done = true; });
+    ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+  }
+
+  std::unique_ptr<ztsim::Simulator> sim;
+  CDataCenter* dc = nullptr;
+};
+
+TEST_F(SimQuoteTest, KlineSubscriptionGetsItsPushesAndAOneShotRequestOneReply) {
+  Deliveries kept, once;
+  int keptId = 0, onceId = 0;
+  keptId = dc->ReqQuote(Kline("Au(T+D).SGE", ztproto::SubOn), kept.Callback(&keptId));
+  onceId = dc->ReqQuote(Kline("Au(T+D).SGE", ztproto::SubNone), once.Callback(&onceId));
+  ASSERT_GT(keptId, 1);
+  ASSERT_EQ(onceId, keptId + 1);
+  Drain();
+  EXPECT_EQ(kept.count, 1);
+  EXPECT_EQ(once.count, 1);
+
+  for (int i = 1; i <= 3; ++i) {
+    sim->Advance(60);
+    Drain();
+    EXPECT_EQ(kept.count, 1 + i);
+  }
+  EXPECT_EQ(once.count, 1);
+  {
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    for (const ztproto::Response& rsp : kept.replies) {
+      EXPECT_EQ(rsp.service(), ztproto::ServiceKline);
+      ASSERT_EQ(rsp.data_size(), 1);
+      EXPECT_EQ(rsp.data(0).obj(), "Au(T+D).SGE");
+      EXPECT_GT(rsp.data(0).klines().time_size(), 0);
+    }
+  }
+
+  dc->ReqCancel(keptId, ztproto::ServiceKline);
+  sim->Advance(60);
+  Drain();
+  EXPECT_EQ(kept.count, 4);
+}
+
+TEST_F(SimQuoteTest, CancelDuringAPushWaitsForItsCallback) {
+  std::latch inside(1), leave(1);
+  std::atomic<int> calls{0};
+  const int id = dc->ReqQuote(Kline("Ag(T+D).SGE", ztproto::SubOn), [&](int, google::protobuf::Message*) {
+    if (++calls == 2) {
+      inside.count_down();
+      leave.wait();
+    }
+  });
+  Drain();
+  sim->Advance(60);
+  inside.wait();
+  std::atomic<bool> cancelled{false};
+  std::thread canceller([&] {
+    dc->ReqCancel(id, ztproto::ServiceKline);
+    cancelled = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(cancelled);
+  leave.count_down();
+  canceller.join();
+  sim->Advance(60);
+  Drain();
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(SimQuoteTest, ManyThreadsRequestAndCancelWhilePushesFlowAndTheLinkResets) {
+  // A deadlock would hang the joins below: say so instead of timing out.
+  struct Watchdog {
+    std::atomic<bool> finished{false};
+    std::thread thread{[this] {
+      for (int i = 0; i < 600 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!finished) {
+        std::fprintf(stderr, "deadlock: the storm did not end within 60 s\n");
+        std::abort();
+      }
+    }};
+    ~Watchdog() {
+      finished = true;
+      thread.join();
+    }
+  } watchdog;
+  std::atomic<bool> stop{false};
+  std::atomic<long> deliveries{0};
+
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w) {
+    workers.emplace_back([&, w] {
+      std::mt19937 rng(static_cast<unsigned>(w));
+      std::vector<int> live;
+      QuoteReplyCallback count = [&](int, google::protobuf::Message*) {
+        ++deliveries;
+        CDataCenter::getInstance()->GetConStatus();
+      };
+      while (!stop) {
+        const std::string obj = kContracts[rng() % 3];
+        // Mostly snapshots: K-lines cost the simulator far more to answer.
+        switch (rng() % 8) {
+          case 0:
+            live.push_back(dc->ReqQuote(Kline(obj, ztproto::SubOn), count));
+            break;
+          case 1:
+          case 2:
+          case 3:
+            live.push_back(dc->ReqQuote2(Dyna(obj, ztproto::SubOn), count));
+            break;
+          case 4:
+            dc->ReqQuote2(Dyna(obj, ztproto::SubNone), count);
+            break;
+          default:
+            if (!live.empty()) {
+              dc->ReqCancel(live.front(), ztproto::ServiceKline);
+              live.erase(live.begin());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      for (int id : live) dc->ReqCancel(id, ztproto::ServiceKline);
+    });
+  }
+  std::thread market([&] {
+    while (!stop) sim->Advance(1);
+  });
+  std::thread resetter([&] {
+    for (int i = 0; i < 3 && !stop; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      dc->resetNet();
+    }
+  });
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  stop = true;
+  for (auto& t : workers) t.join();
+  market.join();
+  resetter.join();
+
+  // Still working afterwards.
+  ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() == 0; }));
+  Deliveries after;
+  int afterId = 0;
+  afterId = dc->ReqQuote(Kline("au2702.SHFE", ztproto::SubOn), after.Callback(&afterId));
+  Drain();
+  sim->Advance(60);
+  Drain();
+  EXPECT_EQ(after.count, 2);
+  CDataCenter::DestroyDataCenter();
+  EXPECT_GT(deliveries, 100);
+}
+
+}  // namespace
