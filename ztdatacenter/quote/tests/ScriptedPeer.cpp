@@ -1,4 +1,4 @@
-#include "ztdatacenter/tests/ScriptedPeer.h"
+#include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

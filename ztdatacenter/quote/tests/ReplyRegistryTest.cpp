@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ztdatacenter/quote/GuardedStore.h"
-#include "ztdatacenter/tests/ScriptedPeer.h"
+#include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
 namespace {
 

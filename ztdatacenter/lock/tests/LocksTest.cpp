@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "ztdatacenter/tests/ScriptedPeer.h"
+#include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
-#include "ztdatacenter/tests/ScriptedPeer.h"
+#include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
-#include "ztdatacenter/tests/ScriptedPeer.h"
+#include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
-#include "ztdatacenter/tests/ScriptedPeer.h"
+#include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
 namespace {
 
