@@ -17,6 +17,7 @@
 #include "sim/quote/QuoteCodec.h"
 #include "sim/quote/QuoteServer.h"
 #include "sim/trade/TradeServer.h"
+#include "sim/tradecfg/ConfigServer.h"
 
 namespace ztsim {
 
@@ -70,9 +71,14 @@ bool Simulator::Start(std::string& error) {
       [this] { return clock_->Now(); });
   tradeService_ = std::make_unique<trade::TradeService>(*tradeAccounts_, trade::kDefaultKey, trade::kDefaultIv);
   trade_ = std::make_unique<trade::TradeServer>(*loop_, *tradeService_, limits);
+  configService_ = std::make_unique<tradecfg::ConfigService>(MakeConfigHooks());
+  config_ = std::make_unique<tradecfg::ConfigServer>(*loop_, *configService_, limits);
   if (!quote_->Listen(options_.bindHost, options_.quotePort, error) ||
       !balance_->Listen(options_.bindHost, options_.balancePort, error) ||
-      !trade_->Listen(options_.bindHost, options_.tradePort, error)) {
+      !trade_->Listen(options_.bindHost, options_.tradePort, error) ||
+      !config_->Listen(options_.bindHost, options_.tradeCfgPort, error)) {
+    config_.reset();
+    configService_.reset();
     trade_.reset();
     tradeService_.reset();
     tradeAccounts_.reset();
@@ -87,21 +93,24 @@ bool Simulator::Start(std::string& error) {
   quotePort_ = quote_->Port();
   balancePort_ = balance_->Port();
   tradePort_ = trade_->Port();
+  tradeCfgPort_ = config_->Port();
   // A server listening on every address is reached on loopback.
   const std::string host =
       options_.bindHost.empty() || options_.bindHost == "0.0.0.0" ? std::string("127.0.0.1") : options_.bindHost;
   balance_->SetAddresses(balance::BalanceAddresses{
       options_.quoteAddress.empty() ? host + ":" + std::to_string(quotePort_) : options_.quoteAddress,
       options_.tradeAddress.empty() ? host + ":" + std::to_string(tradePort_) : options_.tradeAddress,
-      options_.configAddress});
+      options_.configAddress.empty() ? host + ":" + std::to_string(tradeCfgPort_) : options_.configAddress});
 
   if (!clock_->Manual()) {
     loop_->SetTicker(std::chrono::milliseconds(std::max(1, options_.intervalMs)), [this] { Step(); });
   }
-  Log(LogLevel::kInfo, "load balancer on %s:%u, quote server on %s:%u, trade server on %s:%u, seed %llu, %s clock%s",
+  Log(LogLevel::kInfo,
+      "load balancer on %s:%u, quote server on %s:%u, trade server on %s:%u, trade-configuration server on %s:%u, "
+      "seed %llu, %s clock%s",
       options_.bindHost.c_str(), balancePort_, options_.bindHost.c_str(), quotePort_, options_.bindHost.c_str(),
-      tradePort_, static_cast<unsigned long long>(options_.seed), clock_->Manual() ? "manual" : "running",
-      options_.alwaysOpen ? ", market open at any hour" : "");
+      tradePort_, options_.bindHost.c_str(), tradeCfgPort_, static_cast<unsigned long long>(options_.seed),
+      clock_->Manual() ? "manual" : "running", options_.alwaysOpen ? ", market open at any hour" : "");
   thread_ = std::thread([this] { loop_->Run(); });
   return true;
 }
@@ -110,6 +119,8 @@ void Simulator::Stop() {
   if (!loop_) return;
   loop_->Stop();
   if (thread_.joinable()) thread_.join();
+  config_.reset();
+  configService_.reset();
   trade_.reset();
   tradeService_.reset();
   tradeAccounts_.reset();
@@ -142,8 +153,61 @@ void Simulator::Step() {
   const std::vector<std::string> rolled = market_->AdvanceTo(clock_->Now());
   if (!rolled.empty()) quote_->AnnounceMarketReset(rolled);
   quote_->PushUpdates();
-  // Waiting orders meet the new prices.
+  // Waiting orders meet the new prices, then warnings and bracket orders do.
   tradeAccounts_->Match();
+  configService_->Watch();
+}
+
+bool Simulator::ViewOf(const std::string& code, const std::string& exchange,
+                             tradecfg::ContractView& view) const {
+  for (const auto& e : market_->Exchanges()) {
+    if (!exchange.empty() && e->Description().id != exchange) continue;
+    const market::ContractMarket* c = e->Find(code);
+    if (!c) continue;
+    const market::ContractDescription& d = c->Description();
+    view.code = d.code;
+    view.name = d.name;
+    view.exchange = e->Description().id;
+    view.exchangeName = e->Description().name;
+    view.tick = d.tick;
+    view.decimals = d.decimals;
+    view.maxLots = d.maxLots;
+    view.marginRate = trade::TradeAccounts::kMarginRate;
+    view.fareRate = trade::TradeAccounts::kFareRate;
+    view.last = c->Price(c->Snap().last);
+    view.preClose = c->Price(c->PreClose());
+    view.tradable = c->StatusAt(clock_->Now()) == market::TradingStatus::kTrading;
+    return true;
+  }
+  return false;
+}
+
+std::vector<tradecfg::ContractView> Simulator::ContractViews() const {
+  std::vector<tradecfg::ContractView> views;
+  for (const auto& e : market_->Exchanges()) {
+    for (const auto& c : e->Contracts()) {
+      ViewOf(c->Description().code, e->Description().id, views.emplace_back());
+    }
+  }
+  return views;
+}
+
+tradecfg::ConfigHooks Simulator::MakeConfigHooks() {
+  tradecfg::ConfigHooks hooks;
+  hooks.contracts = [this] { return ContractViews(); };
+  hooks.quote = [this](const std::string& code, const std::string& exchange, tradecfg::ContractView& view) {
+    return ViewOf(code, exchange, view);
+  };
+  hooks.now = [this] { return clock_->Now(); };
+  hooks.tzHours = market_->Description().tzHours;
+  hooks.push = [this](const std::string& userId, const std::string& tip) { quote_->Push(tip, {userId}); };
+  hooks.closeOrder = [this](const std::string& userId, const std::string& code, const std::string& bs, double price,
+                            int64_t lots, std::string& orderNo) -> int64_t {
+    trade::Account* account = tradeAccounts_->Find(userId);
+    if (!account) return trade::kUnknownAccount;
+    return tradeAccounts_->PlaceOrder(*account, code, bs, "1", price, lots, orderNo);
+  };
+  return hooks;
 }
 
 market::Seconds Simulator::Now() {

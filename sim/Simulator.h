@@ -1,8 +1,7 @@
-// The simulated servers in one object: the load balancer, the quote server
-// and the trade server over one synthetic market, served by one loop thread.
-// Tests start it in-process on port 0 and read the chosen ports back; the
-// ztsim program wraps it. The trade-configuration server plugs in beside
-// them, on the same loop and market.
+// The simulated servers in one object: the load balancer, the quote server,
+// the trade server and the trade-configuration server over one synthetic
+// market, served by one loop thread. Tests start it in-process on port 0 and
+// read the chosen ports back; the ztsim program wraps it.
 //
 // Start, Stop and the control calls may be called from any thread; each
 // control call runs on the loop thread and returns when its frames are queued.
@@ -41,18 +40,26 @@ class TradeServer;
 class TradeService;
 struct QuoteView;
 }  // namespace trade
+namespace tradecfg {
+class ConfigServer;
+class ConfigService;
+struct ConfigHooks;
+struct ContractView;
+}  // namespace tradecfg
 
 struct SimOptions {
   std::string bindHost = "127.0.0.1";
   uint16_t balancePort = 17000;
   uint16_t quotePort = 17001;
   uint16_t tradePort = 17002;
+  uint16_t tradeCfgPort = 17003;
   // What the load balancer answers; an empty quote address names the quote
   // server's own host and port.
   std::string quoteAddress;
-  // Likewise an empty trade address names the trade server.
+  // Likewise an empty trade address names the trade server, an empty
+  // configuration address the trade-configuration server.
   std::string tradeAddress;
-  std::string configAddress = "127.0.0.1:17003";
+  std::string configAddress;
 
   std::string marketFile;    // empty: sim/market.json in the program folder
   std::string accountsFile;  // empty: sim/accounts.json in the program folder
@@ -81,6 +88,7 @@ class ZTSIM_API Simulator {
   uint16_t BalancePort() const { return balancePort_; }
   uint16_t QuotePort() const { return quotePort_; }
   uint16_t TradePort() const { return tradePort_; }
+  uint16_t TradeCfgPort() const { return tradeCfgPort_; }
   const SimOptions& Options() const { return options_; }
 
   market::Seconds Now();
@@ -100,11 +108,17 @@ class ZTSIM_API Simulator {
   void Step();
   // What the trade server fills orders against: the contract's book now.
   bool Quote(const std::string& code, trade::QuoteView& quote) const;
+  // What the configuration server watches: the contract on that exchange
+  // (any when empty) as the market shows it now.
+  bool ViewOf(const std::string& code, const std::string& exchange, tradecfg::ContractView& view) const;
+  std::vector<tradecfg::ContractView> ContractViews() const;
+  tradecfg::ConfigHooks MakeConfigHooks();
 
   SimOptions options_;
   uint16_t balancePort_ = 0;
   uint16_t quotePort_ = 0;
   uint16_t tradePort_ = 0;
+  uint16_t tradeCfgPort_ = 0;
   std::unique_ptr<net::EventLoop> loop_;
   std::unique_ptr<market::MarketClock> clock_;
   std::unique_ptr<market::Market> market_;
@@ -114,6 +128,8 @@ class ZTSIM_API Simulator {
   std::unique_ptr<trade::TradeAccounts> tradeAccounts_;
   std::unique_ptr<trade::TradeService> tradeService_;
   std::unique_ptr<trade::TradeServer> trade_;
+  std::unique_ptr<tradecfg::ConfigService> configService_;
+  std::unique_ptr<tradecfg::ConfigServer> config_;
   std::thread thread_;
 };
 

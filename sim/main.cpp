@@ -1,5 +1,5 @@
-// ztsim: the simulated load-balance, quote and trade servers over a synthetic market,
-// for the client to run against. Runs until SIGINT or SIGTERM; SIGUSR1
+// ztsim: the simulated load-balance, quote, trade and trade-configuration
+// servers over a synthetic market, for the client to run against. Runs until SIGINT or SIGTERM; SIGUSR1
 // announces a market reset of every exchange.
 #include <poll.h>
 #include <signal.h>
@@ -27,7 +27,7 @@ bool WritePortsFile(const std::string& path, const ztsim::Simulator& sim) {
     std::ofstream out(temp, std::ios::trunc);
     if (!out) return false;
     out << "{\"balance\": " << sim.BalancePort() << ", \"quote\": " << sim.QuotePort()
-        << ", \"trade\": " << sim.TradePort() << "}\n";
+        << ", \"trade\": " << sim.TradePort() << ", \"tradecfg\": " << sim.TradeCfgPort() << "}\n";
     if (!out.flush()) return false;
   }
   return std::rename(temp.c_str(), path.c_str()) == 0;
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   std::string portsFile, logLevel = "info";
   double maxOutputMb = 16;
   po::options_description desc(
-      "ztsim: the simulated load-balance, quote and trade servers over a synthetic market.\n"
+      "ztsim: the simulated load-balance, quote, trade and trade-configuration servers over a synthetic market.\n"
       "Runs until interrupted (SIGINT or SIGTERM); SIGUSR1 announces a market reset of every exchange.\n\n"
       "Options");
   // clang-format off
@@ -97,12 +97,14 @@ int main(int argc, char** argv) {
      "port of the quote server (0: any free port)")
     ("trade-port", po::value(&options.tradePort)->default_value(options.tradePort),
      "port of the trade server (0: any free port)")
+    ("tradecfg-port", po::value(&options.tradeCfgPort)->default_value(options.tradeCfgPort),
+     "port of the trade-configuration server (0: any free port)")
     ("quote-address", po::value(&options.quoteAddress),
      "quote address the load balancer answers, host:port (default: the quote server's own)")
     ("trade-address", po::value(&options.tradeAddress),
      "trade address the load balancer answers, host:port (default: the trade server's own)")
-    ("config-address", po::value(&options.configAddress)->default_value(options.configAddress),
-     "trade-configuration address the load balancer answers")
+    ("config-address", po::value(&options.configAddress),
+     "trade-configuration address the load balancer answers, host:port (default: the trade-configuration server's own)")
     ("market", po::value(&options.marketFile), "market file (default: sim/market.json beside the program)")
     ("accounts", po::value(&options.accountsFile),
      "quote accounts file (default: sim/accounts.json beside the program)")
@@ -169,7 +171,8 @@ int main(int argc, char** argv) {
   }
   std::cout << "ztsim: load balancer on " << options.bindHost << ":" << sim.BalancePort() << "\n"
             << "ztsim: quote server on " << options.bindHost << ":" << sim.QuotePort() << "\n"
-            << "ztsim: trade server on " << options.bindHost << ":" << sim.TradePort() << std::endl;
+            << "ztsim: trade server on " << options.bindHost << ":" << sim.TradePort() << "\n"
+            << "ztsim: trade-configuration server on " << options.bindHost << ":" << sim.TradeCfgPort() << std::endl;
   std::atomic<bool> stopCommands{false};
   std::thread commands;
   if (vm.count("control")) commands = std::thread(ReadCommands, std::ref(sim), std::cref(stopCommands));

@@ -72,6 +72,7 @@ void BM_SnapshotPushesToOneClient(benchmark::State& state) {
   options.balancePort = 0;
   options.quotePort = 0;
   options.tradePort = 0;
+  options.tradeCfgPort = 0;
   options.marketFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/data/market.json";
   options.accountsFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/data/accounts.json";
   options.alwaysOpen = true;

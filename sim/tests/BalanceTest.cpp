@@ -66,15 +66,18 @@ TEST(Balance, RefusesWhatItDoesNotServe) {
   EXPECT_EQ(reply->head().msgid(), ztproto::Msg_Response);
   EXPECT_EQ(reply->head().error().code(), ztproto::ErrOtherError);
 
-  // The connection stays usable, and the configured quote address is answered as it stands.
+  // The connection stays usable, and the configured quote address is answered as it stands; without one
+  // of its own the trade-configuration address is the simulator's server.
   ztproto::LbReq req;
   req.add_type(0);
+  req.add_type(2);
   ASSERT_TRUE(client.Send(4, ztproto::Msg_LbReq, req));
   reply = client.ReadFor(4, ztproto::Msg_LbRsp);
   ASSERT_TRUE(reply);
   ztproto::LbRsp rsp;
   ASSERT_TRUE(simtest::ParseInner(*reply, rsp));
   EXPECT_EQ(rsp.items(0).lbvalue(), "quote.example:1");
+  EXPECT_EQ(rsp.items(1).lbvalue(), "127.0.0.1:" + std::to_string(sim->TradeCfgPort()));
 
   // A frame that is no envelope ends the connection.
   ASSERT_TRUE(client.SendRaw(Bytes("00 00 00 02 08 01")));

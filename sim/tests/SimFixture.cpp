@@ -66,6 +66,7 @@ ztsim::SimOptions TestOptions(const std::string& start) {
   options.balancePort = 0;
   options.quotePort = 0;
   options.tradePort = 0;
+  options.tradeCfgPort = 0;
   options.marketFile = zt_test::TempDir() + "market.json";
   options.accountsFile = zt_test::TempDir() + "accounts.json";
   if (!zt_test::FileExists(options.marketFile)) zt_test::WriteFile(options.marketFile, TestMarketJson());

@@ -63,6 +63,7 @@ class TradeSimTest : public ::testing::Test {
     options.balancePort = 0;
     options.quotePort = 0;
     options.tradePort = 0;
+    options.tradeCfgPort = 0;
     options.marketFile = zt_test::SourceDir() + "sim/data/market.json";
     options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
     options.alwaysOpen = true;

@@ -1,0 +1,266 @@
+// The trade-configuration server over a real socket: what it answers to
+// requests it cannot take, state kept per user, the active contracts of the
+// market, and a fired warning pushed to the quote user who set it.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include "protocol/MsgTable.h"
+#include "protocol/config.pb.h"
+#include "protocol/push.pb.h"
+#include "protocol/user.pb.h"
+#include "sim/market/Market.h"
+#include "sim/tests/SimFixture.h"
+#include "sim/tests/TestClient.h"
+
+namespace {
+
+using namespace ztproto;
+using simtest::TestClient;
+
+// An envelope as the client sends it: the sender beside the head's user.
+std::string Frame(uint64_t reqId, int msgId, const std::string& sender, const std::string& body, bool withBody = true) {
+  BaseMsg msg;
+  msg.mutable_head()->set_reqid(reqId);
+  msg.mutable_head()->set_msgid(static_cast<EnumMsgID>(msgId));
+  msg.mutable_head()->set_sender(sender);
+  msg.mutable_head()->set_token("t");
+  msg.mutable_head()->set_replyto(KORVALIND);
+  if (withBody) msg.mutable_body()->set_msgdata(body);
+  const std::string bytes = msg.SerializeAsString();
+  const uint32_t length = htonl(static_cast<uint32_t>(bytes.size()));
+  return std::string(reinterpret_cast<const char*>(&length), 4) + bytes;
+}
+
+template <typename Body>
+std::string BodyOf(const std::string& user, Body body) {
+  body.mutable_head()->set_huserid(user);
+  body.mutable_head()->set_husertoken("t");
+  return body.SerializePartialAsString();
+}
+
+// The reply head of a configuration answer, which parses with every
+// required field.
+template <typename Rsp>
+Rsp Answer(TestClient& client, uint64_t reqId, int msgId) {
+  Rsp rsp;
+  auto reply = client.ReadFor(reqId, msgId + 1);
+  EXPECT_TRUE(reply);
+  if (reply) {
+    EXPECT_TRUE(simtest::ParseInner(*reply, rsp));
+  }
+  return rsp;
+}
+
+}  // namespace
+
+TEST(TradeCfgServer, RefusalsAnswerWithAFailureHead) {
+  auto sim = simtest::StartSim(simtest::TestOptions());
+  TestClient client;
+  ASSERT_TRUE(client.Connect(sim->TradeCfgPort()));
+
+  TradeReqBaseConfigSet partial;  // one switch missing
+  partial.mutable_baseconfigset()->set_isordersconfirm(true);
+  partial.mutable_baseconfigset()->set_actiontime("20260303100000");
+  TradeReqGoldPriceWarningSet badCondition, unknownWarning;
+  for (auto* req : {&badCondition, &unknownWarning}) {
+    auto* w = req->add_goldpricewarningset();
+    w->set_contractcode("Au(T+D)");
+    w->set_scores(900);
+    w->set_warnmethod(ONLY_ONE);
+    w->set_actiontime("1");
+    w->set_actionenum(UPDATE);
+    w->set_isshow(true);
+    w->set_currentprice(0);
+    w->set_direction("1");
+    w->set_warningflag(false);
+    w->set_openprice(0);
+    w->set_idnum("w1");
+    w->set_subisactive(true);
+    w->set_marketcode("SGE");
+  }
+  badCondition.mutable_goldpricewarningset(0)->set_direction("7");
+  badCondition.mutable_goldpricewarningset(0)->set_actionenum(INSERT);
+  TradeReqBracketsOrderSet noLots;
+  auto* o = noLots.add_bracketsset();
+  o->set_contractcode("Au(T+D)");
+  o->set_oneventprice(900);
+  o->set_bracketsetenum(S);
+  o->set_countnumber(0);
+  o->set_bracketflagsetenum(BRACKETFLAG_EARN);
+  o->set_idnum("b1");
+  o->set_bracketactionsetenum(BRACKETACTION_NEW);
+  o->set_orderprice(0);
+  o->set_isactive(false);
+  ReqOptionalShareSet noCode;
+  auto* share = noCode.add_common();
+  share->set_marketcode("SGE");
+  share->set_contractcode("");
+  share->set_contractname("x");
+  share->set_orderby(1);
+  noCode.set_modifytime(1);
+
+  const struct {
+    const char* name;
+    std::string frame;
+    int msgId;
+    const char* text;
+  } cases[] = {
+      {"no body", Frame(1, Config_ReqTradeBaseConfigGet, "u1", "", false), Config_ReqTradeBaseConfigGet,
+       "请求数据格式错误"},
+      {"broken body", Frame(2, Config_ReqTradeBaseConfigGet, "u1", "\xff\xff"), Config_ReqTradeBaseConfigGet,
+       "请求数据格式错误"},
+      {"a required field missing", Frame(3, Config_ReqTradeBaseConfigSet, "u1", BodyOf("u1", partial)),
+       Config_ReqTradeBaseConfigSet, "请求数据格式错误"},
+      {"no user", Frame(4, Config_ReqOptionalShareGet, "", BodyOf("", ReqOptionalShareGet())),
+       Config_ReqOptionalShareGet, "用户ID为空"},
+      {"another sender", Frame(5, Config_ReqOptionalShareGet, "u2", BodyOf("u1", ReqOptionalShareGet())),
+       Config_ReqOptionalShareGet, "请求用户与报文头不符"},
+      {"a condition outside 1 to 6", Frame(6, Config_ReqTradeReqGoldPriceWarningSet, "u1", BodyOf("u1", badCondition)),
+       Config_ReqTradeReqGoldPriceWarningSet, "预警参数无效"},
+      {"changing an unknown warning",
+       Frame(7, Config_ReqTradeReqGoldPriceWarningSet, "u1", BodyOf("u1", unknownWarning)),
+       Config_ReqTradeReqGoldPriceWarningSet, "预警不存在"},
+      {"a bracket order of no lots", Frame(8, Config_ReqTradeReqBracketsOrderSet, "u1", BodyOf("u1", noLots)),
+       Config_ReqTradeReqBracketsOrderSet, "止盈止损参数无效"},
+      {"a watch entry without a code", Frame(9, Config_ReqOptionalShareSet, "u1", BodyOf("u1", noCode)),
+       Config_ReqOptionalShareSet, "自选合约参数无效"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(client.SendRaw(c.frame));
+    BaseMsg request;
+    ASSERT_TRUE(request.ParseFromString(c.frame.substr(4)));
+    auto reply = client.ReadFor(request.head().reqid(), c.msgId + 1);
+    ASSERT_TRUE(reply);
+    // The reply's own message, required fields and all, under a FAILURE head.
+    const std::string& data = reply->body().msgdata();
+    EXPECT_TRUE(ztproto::ParseBody(c.msgId + 1, data));
+    TradeRspBaseConfigSet head;
+    ASSERT_TRUE(head.ParseFromString(data));
+    EXPECT_EQ(head.head().hrspcode(), FAILURE);
+    EXPECT_EQ(head.head().hrspmsg(), c.text);
+    // FAILURE is the ten-byte varint of -1.
+    EXPECT_NE(data.find(simtest::Bytes("10 ff ff ff ff ff ff ff ff ff 01")), std::string::npos) << simtest::Hex(data);
+  }
+  // Not a configuration request: an error head, under the reply's id when there is one.
+  ASSERT_TRUE(client.SendRaw(Frame(10, Msg_ReqOrder, "u1", "")));
+  auto reply = client.ReadFor(10, Msg_RspOrder);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->head().error().code(), ErrOtherError);
+  ASSERT_TRUE(client.SendRaw(Frame(11, Config_RspTradeBaseConfigGet, "u1", "")));
+  reply = client.Read();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->head().reqid(), 11u);
+  EXPECT_FALSE(reply->head().has_msgid());
+  EXPECT_EQ(reply->head().error().code(), ErrOtherError);
+
+  // A frame that is no envelope ends the connection.
+  ASSERT_TRUE(client.SendRaw(simtest::Bytes("00 00 00 02 08 01")));
+  EXPECT_TRUE(client.ClosedWithin(3000));
+}
+
+TEST(TradeCfgServer, KeepsEachUsersStateAndAnswersTheMarketsContracts) {
+  auto sim = simtest::StartSim(simtest::TestOptions());
+  TestClient client;
+  ASSERT_TRUE(client.Connect(sim->TradeCfgPort()));
+  ReqOptionalShareSet set;
+  auto* c = set.add_common();
+  c->set_marketcode("SGE");
+  c->set_contractcode("Au(T+D)");
+  c->set_contractname("黄金延期");
+  c->set_orderby(1);
+  set.set_modifytime(1772532307123);
+  ASSERT_TRUE(client.SendRaw(Frame(1, Config_ReqOptionalShareSet, "u1", BodyOf("u1", set))));
+  EXPECT_EQ(Answer<RspOptionalShareSet>(client, 1, Config_ReqOptionalShareSet).head().hrspcode(), SUCCESS);
+  // An empty write carries no time and changes nothing.
+  ASSERT_TRUE(client.SendRaw(Frame(2, Config_ReqOptionalShareSet, "u1", BodyOf("u1", ReqOptionalShareSet()))));
+  EXPECT_EQ(Answer<RspOptionalShareSet>(client, 2, Config_ReqOptionalShareSet).head().hrspcode(), SUCCESS);
+
+  for (const auto& [user, entries] : {std::pair{"u1", 1}, {"u2", 0}}) {
+    SCOPED_TRACE(user);
+    ASSERT_TRUE(client.SendRaw(Frame(3, Config_ReqOptionalShareGet, user, BodyOf(user, ReqOptionalShareGet()))));
+    const auto got = Answer<RspOptionalShareGet>(client, 3, Config_ReqOptionalShareGet);
+    EXPECT_EQ(got.head().huserid(), user);
+    ASSERT_EQ(got.common_size(), entries);
+    EXPECT_EQ(got.has_modifytime(), entries == 1);
+    if (entries) {
+      EXPECT_EQ(got.common(0).contractname(), "黄金延期");
+      EXPECT_EQ(got.modifytime(), 1772532307123);
+    }
+  }
+
+  ASSERT_TRUE(client.SendRaw(
+      Frame(4, Config_ReqActiveContractCodeGet, "u2", BodyOf("u2", TradeReqActiveContractCodeGet()))));
+  const auto active = Answer<TradeRspActiveContractCodeGet>(client, 4, Config_ReqActiveContractCodeGet);
+  std::vector<std::string> codes;
+  sim->WithMarket([&](ztsim::market::Market& m) {
+    for (const auto& e : m.Exchanges()) {
+      for (const auto& contract : e->Contracts()) codes.push_back(contract->Description().code);
+    }
+  });
+  ASSERT_EQ(active.activecontractcodeget_size(), static_cast<int>(codes.size()));
+  for (int i = 0; i < active.activecontractcodeget_size(); ++i) {
+    const auto& a = active.activecontractcodeget(i);
+    EXPECT_EQ(a.contractcode(), codes[i]);
+    EXPECT_EQ(a.orderby(), i + 1);
+    EXPECT_TRUE(a.isactive());
+    EXPECT_GT(a.minprice(), 0);
+    EXPECT_EQ(a.remark(), "-1");
+  }
+  EXPECT_EQ(active.activecontractcodeget(0).contractmechanismcode(), "SGE");
+}
+
+TEST(TradeCfgServer, AFiredWarningIsPushedToItsQuoteUser) {
+  auto sim = simtest::StartSim(simtest::TestOptions());
+  TestClient quote, config;
+  ASSERT_TRUE(quote.Connect(sim->QuotePort()));
+  ASSERT_TRUE(config.Connect(sim->TradeCfgPort()));
+  UserLoginReq login;
+  login.set_userid("demo");
+  login.set_password("demo123");
+  login.set_application("mxt");
+  login.set_apptype("1");
+  login.set_channel("0");
+  ASSERT_TRUE(quote.Send(1, Msg_UserLoginReq, login));
+  ASSERT_TRUE(quote.ReadFor(1, Msg_UserLoginRsp));
+  PushSubReq sub;
+  sub.set_type(PushSubReqOn);
+  sub.set_uid("100001");
+  ASSERT_TRUE(quote.Send(2, Msg_PushSubReq, sub));
+  ASSERT_TRUE(quote.ReadFor(2, Msg_PushSubRsp));
+
+  // A fall to a level far above the price: met at the next move.
+  TradeReqGoldPriceWarningSet set;
+  auto* w = set.add_goldpricewarningset();
+  w->set_contractcode("Au(T+D)");
+  w->set_scores(100000);
+  w->set_warnmethod(ONLY_ONE);
+  w->set_actiontime("1");
+  w->set_actionenum(INSERT);
+  w->set_isshow(true);
+  w->set_currentprice(0);
+  w->set_direction("2");
+  w->set_warningflag(false);
+  w->set_openprice(0);
+  w->set_idnum("w1");
+  w->set_subisactive(true);
+  w->set_marketcode("SGE");
+  ASSERT_TRUE(config.SendRaw(Frame(3, Config_ReqTradeReqGoldPriceWarningSet, "100001", BodyOf("100001", set))));
+  EXPECT_EQ(Answer<TradeRspGoldPriceWarningSet>(config, 3, Config_ReqTradeReqGoldPriceWarningSet).head().hrspcode(),
+            SUCCESS);
+  sim->Advance(1);
+
+  auto push = quote.ReadFor(2, Msg_PushData);
+  ASSERT_TRUE(push);
+  PushData data;
+  ASSERT_TRUE(simtest::ParseInner(*push, data));
+  EXPECT_EQ(data.type(), PushDataSpecific);
+  EXPECT_NE(data.msg().find("\"directionFlag\":\"2\""), std::string::npos) << data.msg();
+  EXPECT_NE(data.msg().find("\"userI\":\"100001\""), std::string::npos) << data.msg();
+
+  ASSERT_TRUE(config.SendRaw(
+      Frame(4, Config_ReqTradeReqWarningResultGet, "100001", BodyOf("100001", TradeReqWarningResultGet()))));
+  const auto results = Answer<TradeRsqWarningResultGet>(config, 4, Config_ReqTradeReqWarningResultGet);
+  ASSERT_EQ(results.warningresultget_size(), 1);
+  EXPECT_EQ(results.warningresultget(0).warningreason(), data.msg());
+}
