@@ -9,10 +9,10 @@
 // The token travels in clear because the server requires it; it is never
 // logged.
 //
-// Threading: GetInstance and DestoryInstance from the UI thread. Requests,
-// DelCallback and the setters from any one thread at a time. Callbacks run
-// on the link's reply task, never inside a method; a callback must not
-// call DestoryInstance (destruction waits for that task).
+// Threading: GetInstance and DestoryInstance from the UI thread; requests,
+// DelCallback and the setters from any thread. Callbacks run on the link's
+// reply task, never inside a method; a callback must not call
+// DestoryInstance (destruction waits for that task).
 #pragma once
 
 #include <chrono>
