@@ -41,6 +41,7 @@ struct Setup {
     options.balancePort = 0;
     options.quotePort = 0;
     options.tradePort = 0;
+    options.tradeCfgPort = 0;
     options.marketFile = std::string(ZT_SOURCE_DIR) + "/sim/data/market.json";
     options.accountsFile = std::string(ZT_SOURCE_DIR) + "/sim/data/accounts.json";
     options.alwaysOpen = true;

@@ -101,6 +101,7 @@ class SimQuoteTest : public ::testing::Test {
     options.balancePort = 0;
     options.quotePort = 0;
     options.tradePort = 0;
+    options.tradeCfgPort = 0;
     options.marketFile = zt_test::TempDir() + "market.json";
     ASSERT_TRUE(zt_test::WriteFile(options.marketFile, kMarket));
     options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
