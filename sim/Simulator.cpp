@@ -13,11 +13,13 @@
 #include "sim/market/Clock.h"
 #include "sim/market/Market.h"
 #include "sim/net/EventLoop.h"
+#include "sim/net/RequestServer.h"
 #include "sim/quote/Accounts.h"
 #include "sim/quote/QuoteCodec.h"
 #include "sim/quote/QuoteServer.h"
-#include "sim/trade/TradeServer.h"
-#include "sim/tradecfg/ConfigServer.h"
+#include "sim/trade/TradeAccounts.h"
+#include "sim/trade/TradeService.h"
+#include "sim/tradecfg/ConfigService.h"
 
 namespace ztsim {
 
@@ -70,9 +72,13 @@ bool Simulator::Start(std::string& error) {
       trade::DefaultTradeAccounts(), [this](const std::string& code, trade::QuoteView& q) { return Quote(code, q); },
       [this] { return clock_->Now(); });
   tradeService_ = std::make_unique<trade::TradeService>(*tradeAccounts_, trade::kDefaultKey, trade::kDefaultIv);
-  trade_ = std::make_unique<trade::TradeServer>(*loop_, *tradeService_, limits);
+  trade_ = std::make_unique<net::RequestServer>(
+      *loop_, "trade", [this](const std::string& in, std::string& out) { return tradeService_->Handle(in, out); },
+      limits);
   configService_ = std::make_unique<tradecfg::ConfigService>(MakeConfigHooks());
-  config_ = std::make_unique<tradecfg::ConfigServer>(*loop_, *configService_, limits);
+  config_ = std::make_unique<net::RequestServer>(
+      *loop_, "tradecfg",
+      [this](const std::string& in, std::string& out) { return configService_->Handle(in, out); }, limits);
   if (!quote_->Listen(options_.bindHost, options_.quotePort, error) ||
       !balance_->Listen(options_.bindHost, options_.balancePort, error) ||
       !trade_->Listen(options_.bindHost, options_.tradePort, error) ||

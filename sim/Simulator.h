@@ -26,6 +26,7 @@ class MarketClock;
 }  // namespace market
 namespace net {
 class EventLoop;
+class RequestServer;
 }  // namespace net
 namespace quote {
 class Accounts;
@@ -36,12 +37,10 @@ class BalanceServer;
 }  // namespace balance
 namespace trade {
 class TradeAccounts;
-class TradeServer;
 class TradeService;
 struct QuoteView;
 }  // namespace trade
 namespace tradecfg {
-class ConfigServer;
 class ConfigService;
 struct ConfigHooks;
 struct ContractView;
@@ -127,9 +126,9 @@ class ZTSIM_API Simulator {
   std::unique_ptr<balance::BalanceServer> balance_;
   std::unique_ptr<trade::TradeAccounts> tradeAccounts_;
   std::unique_ptr<trade::TradeService> tradeService_;
-  std::unique_ptr<trade::TradeServer> trade_;
+  std::unique_ptr<net::RequestServer> trade_;
   std::unique_ptr<tradecfg::ConfigService> configService_;
-  std::unique_ptr<tradecfg::ConfigServer> config_;
+  std::unique_ptr<net::RequestServer> config_;
   std::thread thread_;
 };
 

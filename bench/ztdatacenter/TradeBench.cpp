@@ -14,7 +14,7 @@
 #include "sim/Log.h"
 #include "sim/Simulator.h"
 #include "sim/market/Market.h"
-#include "sim/trade/TradeServer.h"
+#include "sim/trade/TradeAccounts.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/trade/TradeApi.h"
 

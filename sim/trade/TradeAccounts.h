@@ -117,6 +117,13 @@ struct Account {
   double CanUse() const { return balance - Margin() - frozen; }
 };
 
+// The key and IV the simulated key service hands out (see sim/README.md).
+inline constexpr char kDefaultKey[] = "0123456789abcdef";
+inline constexpr char kDefaultIv[] = "fedcba9876543210";
+
+// The documented test accounts.
+ZTSIM_API std::vector<AccountSettings> DefaultTradeAccounts();
+
 class ZTSIM_API TradeAccounts {
  public:
   static constexpr double kMarginRate = 0.1;

@@ -13,7 +13,7 @@
 #include "protocol/trade.pb.h"
 #include "sim/Simulator.h"
 #include "sim/market/Market.h"
-#include "sim/trade/TradeServer.h"
+#include "sim/trade/TradeAccounts.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/trade/TradeApi.h"
