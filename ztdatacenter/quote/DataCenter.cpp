@@ -70,6 +70,11 @@ CDataCenter::CDataCenter() {
         static_cast<CDataUpdate*>(this)->Update(status, std::move(msg));
       });
   m_pQuoteLink->Connect();
+  // Connects and starts its worker itself; its replies reach Update too.
+  m_pIndicatorLink = std::make_unique<CZmqIndicatorLink>(
+      [this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
+        static_cast<CDataUpdate*>(this)->Update(status, std::move(msg));
+      });
 
   SendVisonInfo();
 }
@@ -97,6 +102,7 @@ CDataCenter::~CDataCenter() {
   // Joined first, so no callback of the link still uses it when it goes.
   m_pQuoteLink->Close();
   m_pQuoteLink.reset();
+  m_pIndicatorLink.reset();
 }
 
 bool CDataCenter::Pause(int ms) {

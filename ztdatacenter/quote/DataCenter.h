@@ -11,6 +11,7 @@
 // in practice) with no lock held: they must copy what they keep, must not
 // block, and must not cancel their own request id (ReqCancel of another id
 // is fine). The login callback runs on the login thread.
+// Indicator replies are called back on the indicator link's worker thread.
 #pragma once
 
 #include <atomic>
@@ -34,6 +35,7 @@
 #include "ztdatacenter/quote/QuoteTcpLink.h"
 #include "ztdatacenter/quote/ReplyRegistry.h"
 #include "ztdatacenter/quote/WorkerThread.h"
+#include "ztdatacenter/quote/ZmqIndicatorLink.h"
 
 // ---- Interfaces and callables ---------------------------------------------
 
@@ -97,7 +99,8 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   int ReqQuote2(ztproto::Request req, QuoteReplyCallback callback);
   // Server pushes; kept until ReqCancel.
   int ReqPushData(ztproto::PushSubReq req, QuoteReplyCallback callback);
-  // An indicator computation, one reply; -1 while there is no indicator link.
+  // An indicator computation, one reply, through the indicator link; -1
+  // when the link cannot queue it at once (the service away for long).
   int ReqIndicator(ztproto::IndiReq req, QuoteReplyCallback callback);
   // The quote-account login, one reply.
   int ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback callback);
@@ -181,6 +184,7 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   CReplyRegistry<QuoteReplyCallback> m_minRegistry;
   CReplyRegistry<QuoteReplyCallback> m_klineRegistry;
   CGuardedStore<std::map<std::int32_t, std::int32_t>> m_reqKindMap;  // request id -> ReqKind
+  std::unique_ptr<CZmqIndicatorLink> m_pIndicatorLink;
   std::unique_ptr<CQuoteTcpLink> m_pQuoteLink;
   std::atomic<std::int32_t> m_nLinkStatus{0};
   std::atomic<std::int32_t> m_nFirstLinkError{0};

@@ -120,13 +120,17 @@ void CDataCenter::Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> 
 }
 
 int CDataCenter::sendMsgToServer(const std::shared_ptr<ztproto::BaseMsg>& msg, serverTypeID server) {
-  if (server != ServerType_Quote || !m_pQuoteLink) {
-    // No indicator link in this centre yet.
+  const bool quote = server == ServerType_Quote && m_pQuoteLink;
+  const bool indicator = server == ServerType_Indicator && m_pIndicatorLink;
+  if (!quote && !indicator) {
     return -1;
   }
   std::string bytes;
   if (!msg->IsInitialized() || !msg->SerializeToString(&bytes)) {
     return -1;
   }
-  return m_pQuoteLink->SendData(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  const auto length = static_cast<std::int32_t>(bytes.size());
+  // The quote link queues and answers its status; the indicator link
+  // answers the bytes it queued, or -1 when its queues are full.
+  return quote ? m_pQuoteLink->SendData(bytes.data(), length) : m_pIndicatorLink->SendData(bytes.data(), length);
 }

@@ -242,26 +242,22 @@ TEST_F(DataCenterTest, RequestTheLinkRefusesIsForgotten) {
   CDataCenter* dc = Started();
   ztproto::Request big = KLine(ztproto::SubOn);
   while (big.ByteSizeLong() < CQuoteTcpLink::kSendSlotSize) big.add_objs("Ag(T+D).SGE");
-  Replies refused, indicator;
+  Replies refused;
   EXPECT_EQ(dc->ReqQuote(big, refused.Callback()), -1);
-  ztproto::IndiReq indi;
-  indi.mutable_srcdata();
-  EXPECT_EQ(dc->ReqIndicator(indi, indicator.Callback()), -1);
   // A body without its required fields takes no id.
   EXPECT_EQ(dc->ReqUserLogin(ztproto::UserLoginReq(), refused.Callback()), -1);
 
-  // Ids 2 and 3 went to the refused requests; replies to them reach nobody.
+  // Id 2 went to the refused request; a reply to it reaches nobody.
   ASSERT_TRUE(peer.WriteEnvelope(Response(2)));
-  ASSERT_TRUE(peer.WriteEnvelope(Response(3)));
   Replies ok;
   const int id = dc->ReqQuote(KLine(ztproto::SubNone), ok.Callback());
-  EXPECT_EQ(id, 4);
+  EXPECT_EQ(id, 3);
   ztproto::BaseMsg sent;
   ASSERT_TRUE(peer.ReadEnvelope(sent));
-  EXPECT_EQ(sent.head().reqid(), 4u);
+  EXPECT_EQ(sent.head().reqid(), 3u);
   ASSERT_TRUE(peer.WriteEnvelope(Response(id)));
   ASSERT_TRUE(WaitUntil([&] { return ok.Count() == 1; }));
-  EXPECT_EQ(refused.Count() + indicator.Count(), 0u);
+  EXPECT_EQ(refused.Count(), 0u);
 }
 
 TEST_F(DataCenterTest, PeerCloseIsSeenAndTheCentreComesBack) {
