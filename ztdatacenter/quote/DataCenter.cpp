@@ -75,6 +75,7 @@ CDataCenter::CDataCenter() {
       [this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
         static_cast<CDataUpdate*>(this)->Update(status, std::move(msg));
       });
+  InitCallBacks();
 
   SendVisonInfo();
 }
@@ -99,6 +100,7 @@ CDataCenter::~CDataCenter() {
     log.OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hLoginThread, INFINITE)  m_hLoginThread = %d\n",
                 handle);
   }
+  StopPlainDelivery();
   // Joined first, so no callback of the link still uses it when it goes.
   m_pQuoteLink->Close();
   m_pQuoteLink.reset();

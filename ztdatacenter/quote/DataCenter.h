@@ -31,6 +31,7 @@
 #include "protocol/user.pb.h"
 #include "ztdatacenter/ZtDataCenterExport.h"
 #include "ztdatacenter/quote/GuardedStore.h"
+#include "ztdatacenter/quote/PlainRecords.h"
 #include "ztdatacenter/quote/QuoteRecords.h"
 #include "ztdatacenter/quote/QuoteTcpLink.h"
 #include "ztdatacenter/quote/ReplyRegistry.h"
@@ -148,6 +149,45 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   static unsigned ReConnectThreadProc(CDataCenter* center);
   static unsigned LoginConThreadCB(CDataCenter* center);
 
+  // ---- Plain-struct requests (PlainRequests.cpp) --------------------------------
+  // For outside callers that work with plain records; nothing in the system
+  // uses them. A request registers its callable under an id of the family's
+  // own counter. The data requests answer at once into `rsp` (1) when the
+  // family holds every requested object (a one-shot request is then done, a
+  // kept one waits for later deliveries), else send the request (2). Replies
+  // reach the family only through the Handle_ operations, which store them
+  // and wake the kind's delivery procedure; a caller runs those procedures
+  // on threads of its own (each ends when the centre is destroyed, which
+  // waits for them). Callbacks run there with no lock held and must not
+  // close their own request.
+  // Clears the five wake events, which live as long as the centre.
+  void InitCallBacks();
+  // Sends the login; returns its id. The callable stays in the login slot.
+  int Req_UserLogin(const tagLoginReq& req, PlainReplyCallback callback);
+  // `reqId`, when given, receives the request's id, for CloaseReqDef.
+  int Req_StaticCode(const tagStaticReq& req, PlainReplyCallback callback, tagStaticRsp& rsp, int* reqId = nullptr);
+  int Req_QuoteDyna(const tagDynaReq& req, PlainReplyCallback callback, tagDynaRsp& rsp, int* reqId = nullptr);
+  int Req_QuoteMmp(const tagMmpReq& req, PlainReplyCallback callback, tagMmpRsp& rsp, int* reqId = nullptr);
+  int Req_QuoteTick(const tagTickReq& req, PlainReplyCallback callback, tagTickRsp& rsp, int* reqId = nullptr);
+  int Req_QuoteKLine(const tagKLineReq& req, PlainReplyCallback callback, tagKLineRsp& rsp, int* reqId = nullptr);
+  // Reply conversion: a reply of another message id or service, or without
+  // data, stores nothing.
+  void Handle_LoginRsp(std::shared_ptr<ztproto::BaseMsg> msg);
+  void Handle_StaticRsp(std::shared_ptr<ztproto::BaseMsg> msg);
+  void Handle_DynaRsp(std::shared_ptr<ztproto::BaseMsg> msg);
+  void Handle_MmpRsp(std::shared_ptr<ztproto::BaseMsg> msg);
+  void Handle_TickRsp(std::shared_ptr<ztproto::BaseMsg> msg);
+  void Handle_KLineRsp(std::shared_ptr<ztproto::BaseMsg> msg);
+  // Delivery: at each wake, every waiting request whose objects are all
+  // held gets them; one that is not kept is then forgotten.
+  static unsigned CBStaticCodeThreadProc(CDataCenter* center);
+  static unsigned CBQuoteDynaThreadProc(CDataCenter* center);
+  static unsigned CBQuoteMmpThreadProc(CDataCenter* center);
+  static unsigned CBQuoteTickThreadProc(CDataCenter* center);
+  static unsigned CBQuoteKLineThreadProc(CDataCenter* center);
+  // Forgets a request of the family; an unknown id changes nothing.
+  void CloaseReqDef(int& reqId);
+
  private:
   struct tagReqRecord {
     std::int32_t nReqID = -1;
@@ -198,4 +238,17 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   CEvent m_hStopEvent{FALSE, TRUE};  // ends the pauses early
   zt_quote::CWorkerThread m_hReconnetThread;
   zt_quote::CWorkerThread m_hLoginThread;
+
+  // ---- Plain-struct family ------------------------------------------------------
+  template <typename Group, typename Rsp>
+  int PlainQuoteRequest(Group& group, std::int32_t kind, int service, const std::vector<std::string>& objs,
+                        std::int32_t sub, int period, PlainReplyCallback callback, Rsp& rsp, int* reqId);
+  template <typename Group>
+  static void PlainDelivery(CDataCenter* center, Group& group, std::int32_t kind);
+  int NewPlainReqID();
+  void EnterPlainKind(std::int32_t id, std::int32_t kind);
+  // Wakes the delivery procedures and waits until none runs (the stop flag is set).
+  void StopPlainDelivery();
+
+  TPlainFamily m_plain;
 };
