@@ -193,6 +193,7 @@ constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_SELECT = 0x29;
 constexpr int VK_PRINT = 0x2A;
+constexpr int VK_EXECUTE = 0x2B;
 constexpr int VK_SNAPSHOT = 0x2C;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
@@ -446,6 +447,8 @@ constexpr UINT EM_POSFROMCHAR = 0x00D6;
 constexpr UINT EM_CHARFROMPOS = 0x00D7;
 constexpr WPARAM EC_LEFTMARGIN = 0x0001;
 constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
+constexpr WPARAM EC_USEFONTINFO = 0xFFFF;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 
 // ---- Scroll bars -----------------------------------------------------------
 constexpr int SB_HORZ = 0;
@@ -1017,6 +1020,9 @@ constexpr DWORD SS_RIGHT = 0x00000002;
 constexpr DWORD SS_NOTIFY = 0x00000100;
 constexpr DWORD SS_CENTERIMAGE = 0x00000200;
 constexpr DWORD SS_NOPREFIX = 0x00000080;
+constexpr DWORD SS_SIMPLE = 0x0000000B;
+constexpr DWORD SS_LEFTNOWORDWRAP = 0x0000000C;
+constexpr DWORD SS_TYPEMASK = 0x0000001F;
 
 // Scroll-bar controls.
 constexpr DWORD SBS_HORZ = 0x0000;

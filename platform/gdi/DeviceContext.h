@@ -28,6 +28,8 @@ ZTPLATFORM_API int GetDeviceCaps(HDC hdc, int index);
 
 // ---- Objects -----------------------------------------------------------------
 ZTPLATFORM_API HGDIOBJ GetStockObject(int object);
+// A solid brush of a system colour, owned by the system like a stock object.
+ZTPLATFORM_API HBRUSH GetSysColorBrush(int index);
 // Pens, brushes, fonts and bitmaps return the previous object; a region
 // becomes the clip region and the result is its kind (as a handle value).
 ZTPLATFORM_API HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);

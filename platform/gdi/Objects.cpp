@@ -6,13 +6,16 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Objects.h"
+#include "platform/win/Metrics.h"
 
 namespace zt::gdi {
 
 namespace {
 
 constexpr int kDefaultBitmapIndex = 20;
-constexpr int kStockCount = 21;
+constexpr int kSysBrushFirst = 21;  // then one brush per system colour
+constexpr int kSysColorCount = 31;
+constexpr int kStockCount = kSysBrushFirst + kSysColorCount;
 constexpr ULONG_PTR kStockBase = 0x1000;
 
 LOGFONTW StockLogFont() {
@@ -52,6 +55,7 @@ struct StockTable {
     auto bitmap = std::make_unique<BitmapObject>();
     bitmap->surface = PixelSurface::Create(1, 1, 0xFF000000u);
     objects[kDefaultBitmapIndex] = std::move(bitmap);
+    for (int i = 0; i < kSysColorCount; ++i) objects[kSysBrushFirst + i] = MakeSolidBrush(::GetSysColor(i));
   }
 };
 
@@ -147,9 +151,14 @@ void BitmapObject::PullBits() {
 using namespace zt::gdi;
 
 HGDIOBJ GetStockObject(int object) {
-  if (object < 0 || object >= kStockCount || object == kDefaultBitmapIndex) return nullptr;
+  if (object < 0 || object >= kSysBrushFirst || object == kDefaultBitmapIndex) return nullptr;
   if (!Stock().objects[static_cast<size_t>(object)]) return nullptr;
   return StockHandle(object);
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  if (index < 0 || index >= kSysColorCount) return nullptr;
+  return reinterpret_cast<HBRUSH>(StockHandle(kSysBrushFirst + index));
 }
 
 HPEN CreatePen(int style, int width, COLORREF color) {

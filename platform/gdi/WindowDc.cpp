@@ -31,6 +31,7 @@ class Provider final : public win::DeviceContextProvider {
     HWND top = win::TopLevelOf(hwnd);
     win::SurfaceView view = top != nullptr ? win::GetBackend().Surface(top) : win::SurfaceView{};
     HDC dc = nullptr;
+    RECT drawable{};
     if (view.pixels != nullptr) {
       POINT at = OriginInTopLevel(hwnd, top);
       POINT origin = at;
@@ -40,6 +41,7 @@ class Provider final : public win::DeviceContextProvider {
       }
       Region visible = clip;
       visible.Offset(at.x, at.y);
+      drawable = visible.Bounds();
       dc = CreateSurfaceDC(PixelBuffer{view.pixels, view.width, view.height, view.stride * 4}, origin, visible);
     } else {
       // No pixels (the desktop, a hidden top-level): a context that measures
@@ -48,22 +50,30 @@ class Provider final : public win::DeviceContextProvider {
     }
     if (dc == nullptr) return nullptr;
     std::lock_guard lock(mutex_);
-    windows_[dc] = hwnd;
+    windows_[dc] = Drawn{hwnd, view.pixels != nullptr ? top : nullptr, drawable};
     return dc;
   }
 
   void Release(HDC dc) override {
+    Drawn drawn;
     {
       std::lock_guard lock(mutex_);
-      if (windows_.erase(dc) == 0) return;
+      auto it = windows_.find(dc);
+      if (it == windows_.end()) return;
+      drawn = it->second;
+      windows_.erase(it);
     }
     DeleteDC(dc);
+    // Whatever the context drew is on the pixels now: let the screen show it.
+    if (drawn.top != nullptr && drawn.area.right > drawn.area.left && drawn.area.bottom > drawn.area.top) {
+      win::GetBackend().SurfacePainted(drawn.top, drawn.area);
+    }
   }
 
   HWND WindowOf(HDC dc) override {
     std::lock_guard lock(mutex_);
     auto it = windows_.find(dc);
-    return it == windows_.end() ? nullptr : it->second;
+    return it == windows_.end() ? nullptr : it->second.hwnd;
   }
 
   bool FillWithBrush(HDC dc, const RECT& rect, HBRUSH brush) override {
@@ -71,8 +81,13 @@ class Provider final : public win::DeviceContextProvider {
   }
 
  private:
+  struct Drawn {
+    HWND hwnd = nullptr;
+    HWND top = nullptr;  // whose pixels the context draws on (null: none)
+    RECT area{};         // what it may touch, in the top-level's coordinates
+  };
   std::mutex mutex_;
-  std::unordered_map<HDC, HWND> windows_;
+  std::unordered_map<HDC, Drawn> windows_;
 };
 
 }  // namespace

@@ -39,6 +39,15 @@ void InjectKey(Kind kind, UINT vk) {
   win::InjectInput(e);
 }
 
+void InjectChars(Kind kind, const std::wstring& text) {
+  for (wchar_t ch : text) {
+    win::InputEvent e;
+    e.kind = kind;
+    e.ch = ch;
+    win::InjectInput(e);
+  }
+}
+
 HeadlessBackend& Backend() {
   HeadlessBackend* b = Instance();
   if (b == nullptr) std::abort();  // the test driver needs the headless backend
@@ -84,14 +93,9 @@ void PressKeys(std::initializer_list<UINT> keys) {
   for (auto it = reversed.rbegin(); it != reversed.rend(); ++it) KeyUp(*it);
 }
 
-void TypeText(const std::wstring& text) {
-  for (wchar_t ch : text) {
-    win::InputEvent e;
-    e.kind = Kind::kChar;
-    e.ch = ch;
-    win::InjectInput(e);
-  }
-}
+void TypeText(const std::wstring& text) { InjectChars(Kind::kChar, text); }
+
+void ImeText(const std::wstring& text) { InjectChars(Kind::kImeChar, text); }
 
 POINT ScreenPoint(HWND hwnd, int clientX, int clientY) {
   POINT p{clientX, clientY};

@@ -30,8 +30,10 @@ ZTPLATFORM_API void KeyUp(UINT vk);
 // (so {VK_CONTROL, 'K'} is Ctrl+K).
 ZTPLATFORM_API void PressKeys(std::initializer_list<UINT> keys);
 inline void PressKey(UINT vk) { PressKeys({vk}); }
-// Characters to the focus window as an input method delivers them.
+// Characters to the focus window as WM_CHAR, as a keyboard layout makes them.
 ZTPLATFORM_API void TypeText(const std::wstring& text);
+// Text an input method composed, to the focus window as WM_IME_CHAR.
+ZTPLATFORM_API void ImeText(const std::wstring& text);
 // A point of a window's client area on the screen.
 ZTPLATFORM_API POINT ScreenPoint(HWND hwnd, int clientX, int clientY);
 

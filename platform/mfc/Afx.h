@@ -1,12 +1,14 @@
 // The class library in one include: objects and run-time classes, CString,
-// geometry, message maps, windows, dialogs, menus, device contexts and the
-// application object, over the window manager of platform/win.
+// geometry, message maps, windows, dialogs, edits and labels, menus, device
+// contexts and the application object, over the window manager of
+// platform/win.
 #pragma once
 
 #include "platform/base/Windows.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/Edit.h"
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Object.h"

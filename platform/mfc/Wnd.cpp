@@ -709,6 +709,16 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
 
 void CWnd::SetRedraw(BOOL redraw) { ::SendMessage(m_hWnd, WM_SETREDRAW, redraw, 0); }
 
+void CWnd::SetFont(CFont* font, BOOL redraw) {
+  HFONT h = font != nullptr ? static_cast<HFONT>(*font) : nullptr;
+  ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(h), redraw);
+}
+
+CFont* CWnd::GetFont() const {
+  auto h = reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+  return h != nullptr ? CFont::FromHandle(h) : nullptr;
+}
+
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
   return reinterpret_cast<HICON>(
       ::SendMessage(m_hWnd, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));

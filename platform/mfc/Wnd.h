@@ -181,6 +181,9 @@ class ZTPLATFORM_API CWnd : public CCmdTarget {
   void SetDlgItemText(int id, LPCTSTR text);
   int GetDlgItemText(int id, CString& text) const;
   void SetRedraw(BOOL redraw = TRUE);
+  // WM_SETFONT and WM_GETFONT; the font stays the caller's.
+  void SetFont(CFont* font, BOOL redraw = TRUE);
+  CFont* GetFont() const;
   HICON SetIcon(HICON icon, BOOL big);
   HICON GetIcon(BOOL big) const;
   CMenu* GetSystemMenu(BOOL revert) const;

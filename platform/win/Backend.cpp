@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace zt::win {
@@ -14,9 +15,17 @@ Backend::~Backend() = default;
 
 void Backend::StackingChanged(const std::vector<HWND>&) {}
 
+void Backend::SurfacePainted(HWND, const RECT&) {}
+
 void Backend::CursorChanged(HCURSOR) {}
 
 void Backend::CaptureChanged(HWND) {}
+
+void Backend::Poll() {}
+
+void Backend::ClipboardChanged(const std::wstring*) {}
+
+bool Backend::ClipboardFromDesktop(std::wstring*) { return false; }
 
 void Backend::Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
                    const std::function<bool()>& ready, const std::chrono::steady_clock::time_point* deadline) {
@@ -38,8 +47,11 @@ std::string RequestedBackendName() {
 Backend& GetBackend() {
   static Backend* backend = [] {
     std::string name = RequestedBackendName();
-    if (name != "headless" && std::getenv("ZT_BACKEND") != nullptr) {
-      std::fprintf(stderr, "ztplatform: backend \"%s\" is not built; using headless\n", name.c_str());
+    if (name == "gtk") {
+      if (std::unique_ptr<Backend> b = gtk::MakeBackend()) return b.release();
+      std::fprintf(stderr, "ztplatform: the display cannot be opened; using the headless backend\n");
+    } else if (name != "headless") {
+      std::fprintf(stderr, "ztplatform: unknown backend \"%s\"; using headless\n", name.c_str());
     }
     return headless::MakeBackend().release();
   }();

@@ -1,8 +1,9 @@
 // The seam between the window manager and what shows its windows: the
-// headless backend (memory images, input from tests) and, later, the GTK
-// backend. ZT_BACKEND=headless|gtk chooses; without it gtk is chosen when a
-// display is present, else headless (only headless is built so far). The
-// window manager calls a backend on the UI thread, except Wake.
+// headless backend (memory images, input from tests) and the GTK backend
+// (one native window per top-level window). ZT_BACKEND=headless|gtk
+// chooses; without it gtk is chosen when a display is present, else
+// headless. The window manager calls a backend on the UI thread, except
+// Wake.
 #pragma once
 
 #include <chrono>
@@ -52,8 +53,21 @@ class ZTPLATFORM_API Backend {
   virtual void TopLevelDestroyed(HWND hwnd) = 0;
   virtual void StackingChanged(const std::vector<HWND>& topFirst);
   virtual SurfaceView Surface(HWND topLevel) = 0;
+  // A window context drew on a top-level window's pixels (`area` in its
+  // window coordinates): a backend with a screen shows them.
+  virtual void SurfacePainted(HWND topLevel, const RECT& area);
   virtual void CursorChanged(HCURSOR cursor);
   virtual void CaptureChanged(HWND capture);
+
+  // Called by every retrieval on the UI thread before it looks at the queue:
+  // native events that are ready become input, without waiting.
+  virtual void Poll();
+
+  // The desktop's clipboard. ClipboardChanged: the layer's clipboard now
+  // holds this text (null: no text). ClipboardFromDesktop: true, with the
+  // text, when another program owns the desktop's clipboard.
+  virtual void ClipboardChanged(const std::wstring* text);
+  virtual bool ClipboardFromDesktop(std::wstring* text);
 
   // Asked each time the loop of an open popup menu is idle.
   virtual MenuAnswer PollMenu(const MenuRequest& request) = 0;

@@ -1,11 +1,16 @@
-// Global memory blocks and the in-process clipboard.
+// Global memory blocks and the clipboard: kept in process, and mirrored to
+// the desktop's clipboard by a backend that has one.
 #include "platform/win/Clipboard.h"
 
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <unordered_map>
+
+#include "platform/win/Backend.h"
 
 #include "platform/win/Window.h"
 #include "platform/win/detail/Core.h"
@@ -45,6 +50,7 @@ struct Clipboard {
   HWND openWindow = nullptr;
   DWORD openThread = 0;
   HWND owner = nullptr;
+  bool changed = false;  // emptied or set since it was opened
   std::map<UINT, HGLOBAL> formats;
   std::map<UINT, HGLOBAL> synthesized;
   std::map<std::wstring, UINT> registered;
@@ -189,10 +195,26 @@ HGLOBAL GlobalHandle(LPCVOID address) {
 
 BOOL OpenClipboard(HWND owner) {
   Clipboard& c = Board();
+  {
+    std::lock_guard lock(c.mutex);
+    if (owner != nullptr && !IsWindow(owner)) return FALSE;
+    if (c.open && (c.openWindow != owner || c.openThread != GetCurrentThreadId())) return FALSE;
+    if (c.open) return TRUE;
+  }
+  // What another program copied on the desktop replaces our contents. Asked
+  // outside the lock: the backend may wait for the other program.
+  std::wstring desktop;
+  bool fromDesktop = zt::win::GetBackend().ClipboardFromDesktop(&desktop);
   std::lock_guard lock(c.mutex);
-  if (owner != nullptr && !IsWindow(owner)) return FALSE;
-  if (c.open && (c.openWindow != owner || c.openThread != GetCurrentThreadId())) return FALSE;
+  if (c.open) return c.openWindow == owner && c.openThread == GetCurrentThreadId() ? TRUE : FALSE;
+  if (fromDesktop) {
+    FreeAll(c.formats);
+    FreeAll(c.synthesized);
+    c.formats[CF_UNICODETEXT] = BlockOf(desktop.c_str(), (desktop.size() + 1) * sizeof(wchar_t));
+    c.owner = nullptr;
+  }
   c.open = true;
+  c.changed = false;
   c.openWindow = owner;
   c.openThread = GetCurrentThreadId();
   return TRUE;
@@ -200,13 +222,36 @@ BOOL OpenClipboard(HWND owner) {
 
 BOOL CloseClipboard() {
   Clipboard& c = Board();
-  std::lock_guard lock(c.mutex);
-  if (!IsOpenHere(c)) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-    return FALSE;
+  bool changed = false;
+  std::optional<std::wstring> text;
+  {
+    std::lock_guard lock(c.mutex);
+    if (!IsOpenHere(c)) {
+      SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+      return FALSE;
+    }
+    c.open = false;
+    c.openWindow = nullptr;
+    changed = c.changed;
+    if (changed && (c.formats.count(CF_UNICODETEXT) > 0 || c.formats.count(CF_TEXT) > 0 ||
+                    c.formats.count(CF_OEMTEXT) > 0)) {
+      HGLOBAL h = nullptr;
+      if (auto it = c.formats.find(CF_UNICODETEXT); it != c.formats.end()) {
+        h = it->second;
+      } else if (auto st = c.synthesized.find(CF_UNICODETEXT); st != c.synthesized.end()) {
+        h = st->second;
+      } else if ((h = Synthesize(c, CF_UNICODETEXT)) != nullptr) {
+        c.synthesized[CF_UNICODETEXT] = h;
+      }
+      if (h != nullptr) {
+        const auto* w = static_cast<const wchar_t*>(GlobalLock(h));
+        text.emplace(w, wcsnlen(w, GlobalSize(h) / sizeof(wchar_t)));
+        GlobalUnlock(h);
+      }
+    }
   }
-  c.open = false;
-  c.openWindow = nullptr;
+  // The desktop sees our text (as UTF-8) once the change is complete.
+  if (changed) zt::win::GetBackend().ClipboardChanged(text ? &*text : nullptr);
   return TRUE;
 }
 
@@ -220,6 +265,7 @@ BOOL EmptyClipboard() {
   FreeAll(c.formats);
   FreeAll(c.synthesized);
   c.owner = c.openWindow;
+  c.changed = true;
   return TRUE;
 }
 
@@ -234,6 +280,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
   if (it != c.formats.end() && it->second != nullptr && it->second != mem) GlobalFree(it->second);
   c.formats[format] = mem;
   FreeAll(c.synthesized);
+  c.changed = true;
   return mem;
 }
 

@@ -1,5 +1,7 @@
-// The clipboard and global memory blocks of the Windows shape. The headless
-// backend keeps the clipboard in process. CF_TEXT holds GBK text and
+// The clipboard and global memory blocks of the Windows shape. The clipboard
+// lives in process; a backend with a desktop mirrors its text there (the
+// GTK backend as UTF-8) and brings in what other programs copy when the
+// clipboard is opened. CF_TEXT holds GBK text and
 // CF_UNICODETEXT wide text (wchar_t); either is converted to the other on
 // request. Global memory may be used from any thread; the clipboard from the
 // UI thread.

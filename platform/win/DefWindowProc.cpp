@@ -1,10 +1,11 @@
-// The default window procedure, the caption move loop, and the system
-// classes that only need behaviour here ("STATIC", "BUTTON"; "SCROLLBAR" is
-// in ScrollBar.cpp, "#32770" in Dialog.cpp). Painting of their faces belongs
-// to the drawing layer.
+// The default window procedure, the caption move loop, and the small system
+// classes: "STATIC" (text in the parent's WM_CTLCOLORSTATIC colours) and
+// "BUTTON" (behaviour only; its face belongs to the skinned controls).
+// "SCROLLBAR" is in ScrollBar.cpp, "EDIT" in Edit.cpp, "#32770" in Dialog.cpp.
 #include <algorithm>
 #include <mutex>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Input.h"
 #include "platform/win/Message.h"
@@ -18,6 +19,7 @@ using namespace zt::win::detail;
 
 namespace zt::win::detail {
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
 namespace {
@@ -48,8 +50,52 @@ constexpr LONG_PTR kChecked = 0x3;  // BST_CHECKED / indeterminate
 constexpr LONG_PTR kPushed = BST_PUSHED;
 constexpr LONG_PTR kFocused = BST_FOCUS;
 
+// The label's text in the brush and colours its parent answers.
+void PaintStatic(HWND hwnd, HDC dc) {
+  DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+  HBRUSH brush = nullptr;
+  if (HWND parent = GetParent(hwnd)) {
+    brush = reinterpret_cast<HBRUSH>(
+        SendMessage(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    if (!IsWindow(hwnd)) return;
+  }
+  if (brush == nullptr) brush = DefaultControlColours(dc, WM_CTLCOLORSTATIC);
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  FillRect(dc, &rc, brush);
+  DWORD type = style & SS_TYPEMASK;
+  if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return;  // pictures and frames
+  Window* w = Find(hwnd);
+  if (w == nullptr || w->text.empty()) return;
+  UINT format = DT_EXPANDTABS;
+  if (type == SS_CENTER) format |= DT_CENTER | DT_WORDBREAK;
+  else if (type == SS_RIGHT) format |= DT_RIGHT | DT_WORDBREAK;
+  else if (type == SS_LEFT) format |= DT_WORDBREAK;
+  else format |= DT_SINGLELINE;
+  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+  int saved = SaveDC(dc);
+  if (auto font = reinterpret_cast<HGDIOBJ>(GetWindowLongPtr(hwnd, kFontSlot))) SelectObject(dc, font);
+  if (style & WS_DISABLED) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  std::wstring text = w->text;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rc, format);
+  RestoreDC(dc, saved);
+}
+
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (dc != nullptr) PaintStatic(hwnd, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      if (lParam & PRF_CLIENT) PaintStatic(hwnd, reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint fills the background
     case WM_NCHITTEST:
       return (GetWindowLongPtr(hwnd, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
     case WM_GETDLGCODE:
@@ -193,13 +239,14 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void AddSystemClass(const wchar_t* name, WNDPROC proc, UINT style, int extra, HBRUSH brush) {
+void AddSystemClass(const wchar_t* name, WNDPROC proc, UINT style, int extra, HBRUSH brush,
+                    LPCWSTR cursor = IDC_ARROW) {
   auto c = std::make_shared<WindowClass>();
   c->name = name;
   c->proc = proc;
   c->style = style | CS_GLOBALCLASS;
   c->wndExtra = extra;
-  c->cursor = LoadCursor(nullptr, IDC_ARROW);
+  c->cursor = LoadCursor(nullptr, cursor);
   c->background = brush;
   c->system = true;
   Globals& g = G();
@@ -212,6 +259,14 @@ void AddSystemClass(const wchar_t* name, WNDPROC proc, UINT style, int extra, HB
 
 namespace zt::win::detail {
 
+HBRUSH DefaultControlColours(HDC dc, UINT message) {
+  bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+  int face = window ? COLOR_WINDOW : COLOR_3DFACE;
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(face));
+  return GetSysColorBrush(face);
+}
+
 void RegisterSystemClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -220,6 +275,7 @@ void RegisterSystemClasses() {
     AddSystemClass(L"STATIC", StaticProc, CS_DBLCLKS | CS_PARENTDC, 16, nullptr);
     AddSystemClass(L"BUTTON", ButtonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, 16, nullptr);
     AddSystemClass(L"SCROLLBAR", ScrollBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, 16, nullptr);
+    AddSystemClass(L"EDIT", EditProc, CS_DBLCLKS | CS_PARENTDC, 16, nullptr, IDC_IBEAM);
   });
 }
 

@@ -260,6 +260,7 @@ bool CookKey(ThreadQueue& q, const RawInput& raw, MSG* out) {
   WPARAM llMessage = down ? (altBefore ? WM_SYSKEYDOWN : WM_KEYDOWN) : (altBefore ? WM_SYSKEYUP : WM_KEYUP);
   if (CallHooks(WH_KEYBOARD_LL, HC_ACTION, llMessage, reinterpret_cast<LPARAM>(&kb)) != 0) return false;
   bool wasDown = Down(q.keys, static_cast<int>(generic));
+  if (down) q.layoutChars[vk] = q.layoutChars[generic] = e.ch;
   for (UINT k : {vk, generic}) {
     if (down) {
       if (!wasDown) q.keys[k] ^= 0x01;
@@ -378,8 +379,10 @@ bool CookInput(ThreadQueue& q, MSG* msg) {
         if (CookKey(q, raw, msg)) return true;
         break;
       case InputEvent::Kind::kChar:
+      case InputEvent::Kind::kImeChar:
         if (q.focus != nullptr && IsWindow(q.focus)) {
-          *msg = MSG{q.focus, WM_CHAR, static_cast<WPARAM>(raw.event.ch), 1, raw.time, q.msgPos};
+          UINT id = raw.event.kind == InputEvent::Kind::kChar ? WM_CHAR : WM_IME_CHAR;
+          *msg = MSG{q.focus, id, static_cast<WPARAM>(raw.event.ch), 1, raw.time, q.msgPos};
           return true;
         }
         break;
@@ -788,8 +791,10 @@ LRESULT CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam) {
 BOOL TranslateMessage(const MSG* msg) {
   if (msg == nullptr) return FALSE;
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
-  const BYTE* keys = CurrentQueue()->keys;
-  wchar_t ch = CharOfKey(static_cast<UINT>(msg->wParam), keys);
+  ThreadQueue& q = *CurrentQueue();
+  const BYTE* keys = q.keys;
+  wchar_t ch = q.layoutChars[msg->wParam & 0xFF];
+  if (ch == 0) ch = CharOfKey(static_cast<UINT>(msg->wParam), keys);
   if (ch == 0) return FALSE;
   bool sys = msg->message == WM_SYSKEYDOWN && Down(keys, VK_MENU);
   PostMessage(msg->hwnd, sys ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), msg->lParam);

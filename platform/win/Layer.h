@@ -73,14 +73,18 @@ ZTPLATFORM_API bool IsManualClock();
 // ---- Input -----------------------------------------------------------------------
 // One event as the user made it; queued for the UI thread, which routes it
 // (hooks, capture, hit testing, focus) when it retrieves it. Any thread.
+// kChar reaches the focus window as WM_CHAR, kImeChar (text an input
+// method composed) as WM_IME_CHAR.
 struct InputEvent {
-  enum class Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kChar };
+  enum class Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kChar, kImeChar };
   Kind kind = Kind::kMouseMove;
   POINT pt{0, 0};      // screen point of mouse events
   int button = 0;      // VK_LBUTTON, VK_RBUTTON or VK_MBUTTON
   int wheelDelta = 0;  // multiples of WHEEL_DELTA
   UINT vk = 0;         // virtual key of key events
-  wchar_t ch = 0;      // the character of kChar (input-method text)
+  // kChar, kImeChar: the character. kKeyDown: the character the keyboard
+  // layout gives the key, which TranslateMessage makes (0: the US layout's).
+  wchar_t ch = 0;
 };
 ZTPLATFORM_API void InjectInput(const InputEvent& event);
 

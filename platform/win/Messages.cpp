@@ -137,6 +137,7 @@ bool GetMessageInternal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT re
   ThreadQueue& q = *qp;
   bool removing = (remove & PM_REMOVE) != 0;
   while (true) {
+    zt::win::GetBackend().Poll();
     ProcessIncomingSends(q);
     ULONGLONG seen = 0;
     {

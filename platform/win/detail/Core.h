@@ -146,6 +146,7 @@ struct ThreadQueue {
   HWND active = nullptr;
   HWND capture = nullptr;
   BYTE keys[256]{};  // key state as of the current message
+  wchar_t layoutChars[256]{};  // what each key made on its last press, from the backend
   std::optional<MSG> cooked;  // input made into a message but not removed yet
   DWORD msgTime = 0;
   POINT msgPos{0, 0};
@@ -307,6 +308,9 @@ RECT ScrollBarRect(const Window& w, int bar);  // window coordinates
 // ---- Default procedure helpers (DefWindowProc.cpp) --------------------------------
 void MoveLoop(HWND hwnd);
 void RegisterSystemClasses();
+// The classic colours of a control whose parent chose none: text on the
+// window colour (edits, lists) or on the face colour; returns the brush.
+HBRUSH DefaultControlColours(HDC dc, UINT message);
 
 // ---- Menus (Menu.cpp) --------------------------------------------------------------
 void DestroyWindowMenus(Window& w);

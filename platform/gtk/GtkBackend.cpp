@@ -1,0 +1,738 @@
+// The GTK backend.
+//
+// Sections: windows / painting / input / input method / cursors and capture
+// / clipboard / popup menus / the main loop / entry points.
+//
+// Every GTK call runs on the UI thread. The window manager calls Wait with
+// its queue locked; the lock is dropped while GLib runs, so that event
+// handlers may queue input. Handlers only queue (input, posted messages):
+// no window procedure runs inside a GTK callback.
+#include "platform/gtk/GtkBackend.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/Region.h"
+#include "platform/gtk/KeyMap.h"
+#include "platform/win/Input.h"
+#include "platform/win/Layer.h"
+#include "platform/win/Menu.h"
+#include "platform/win/Message.h"
+#include "platform/win/Window.h"
+#include "platform/win/detail/Text.h"
+
+namespace zt::gtk {
+
+namespace {
+
+using win::InputEvent;
+using Kind = win::InputEvent::Kind;
+constexpr int kMaxSide = 16384;  // a bogus size must not exhaust memory
+
+class GtkBackend;
+GtkBackend* g_backend = nullptr;
+
+struct TopWindow {
+  HWND hwnd = nullptr;
+  GtkWidget* window = nullptr;
+  GtkWidget* area = nullptr;  // the drawing area that shows the pixels
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  RECT rect{};  // where the native window is (the last normal placement)
+  bool shown = false;
+  bool iconified = false;
+  bool shaped = false;
+};
+
+void InjectMouse(Kind kind, POINT pt, int button = 0, int delta = 0) {
+  InputEvent e;
+  e.kind = kind;
+  e.pt = pt;
+  e.button = button;
+  e.wheelDelta = delta;
+  win::InjectInput(e);
+}
+
+void InjectKey(Kind kind, UINT vk, wchar_t ch = 0) {
+  InputEvent e;
+  e.kind = kind;
+  e.vk = vk;
+  e.ch = ch;
+  win::InjectInput(e);
+}
+
+void InjectText(const std::wstring& text) {
+  for (wchar_t c : text) {
+    InputEvent e;
+    e.kind = Kind::kImeChar;
+    e.ch = c;
+    win::InjectInput(e);
+  }
+}
+
+POINT RootPoint(double x, double y) {
+  return POINT{static_cast<LONG>(std::lround(std::floor(x))), static_cast<LONG>(std::lround(std::floor(y)))};
+}
+
+const char* CursorName(HCURSOR cursor) {
+  auto id = reinterpret_cast<ULONG_PTR>(cursor) & 0xFFFF;
+  switch (id) {
+    case 32513: return "text";
+    case 32514: return "wait";
+    case 32515: return "crosshair";
+    case 32516: return "n-resize";
+    case 32642: return "nwse-resize";
+    case 32643: return "nesw-resize";
+    case 32644: return "ew-resize";
+    case 32645: return "ns-resize";
+    case 32646: return "move";
+    case 32648: return "not-allowed";
+    case 32649: return "pointer";
+    case 32650: return "progress";
+    case 32651: return "help";
+    default: return "default";
+  }
+}
+
+class GtkBackend final : public win::Backend {
+ public:
+  GtkBackend() : uiThread_(std::this_thread::get_id()) {
+    display_ = gdk_display_get_default();
+    im_ = gtk_im_multicontext_new();
+    // The input method shows its own composition window: there is no
+    // preedit drawing in the edits.
+    gtk_im_context_set_use_preedit(im_, FALSE);
+    g_signal_connect(im_, "commit", G_CALLBACK(OnCommit), this);
+    clipboard_ = gtk_clipboard_get_for_display(display_, GDK_SELECTION_CLIPBOARD);
+    clipboardOwner_ = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
+    ReadScreen();
+    g_signal_connect(gdk_display_get_default_screen(display_), "monitors-changed", G_CALLBACK(OnMonitorsChanged),
+                     this);
+  }
+
+  ~GtkBackend() override = default;  // lives as long as the process
+
+  const char* Name() const override { return "gtk"; }
+
+  RECT ScreenRect() const override {
+    std::lock_guard lock(screenMutex_);
+    return screen_;
+  }
+
+  RECT WorkArea() const override {
+    std::lock_guard lock(screenMutex_);
+    return work_;
+  }
+
+  // ---- Windows ----------------------------------------------------------------------
+
+  void TopLevelCreated(HWND hwnd, const RECT& rect) override {
+    if (std::this_thread::get_id() != uiThread_) uiThread_ = std::this_thread::get_id();
+    auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+    auto ex = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE));
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    // Owned tool popups (drop lists, tips) are not the desktop's to manage.
+    bool popup = (style & WS_POPUP) && (ex & WS_EX_TOOLWINDOW) && owner != nullptr;
+    auto tw = std::make_unique<TopWindow>();
+    tw->hwnd = hwnd;
+    tw->window = gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    GtkWindow* gw = GTK_WINDOW(tw->window);
+    // The layer draws every window whole, caption and frame included.
+    gtk_window_set_decorated(gw, FALSE);
+    gtk_window_set_gravity(gw, GDK_GRAVITY_STATIC);
+    gtk_widget_set_app_paintable(tw->window, TRUE);
+    if (ex & WS_EX_TOOLWINDOW) {
+      gtk_window_set_skip_taskbar_hint(gw, TRUE);
+      if (!popup) gtk_window_set_type_hint(gw, GDK_WINDOW_TYPE_HINT_UTILITY);
+    }
+    if (ex & WS_EX_TOPMOST) gtk_window_set_keep_above(gw, TRUE);
+    if (TopWindow* o = Find(owner)) gtk_window_set_transient_for(gw, GTK_WINDOW(o->window));
+    wchar_t title[256] = {};
+    GetWindowText(hwnd, title, 256);
+    gtk_window_set_title(gw, win::detail::WideToUtf8(title).c_str());
+    tw->area = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(tw->area, TRUE);
+    gtk_widget_add_events(tw->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                        GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK);
+    gtk_container_add(GTK_CONTAINER(tw->window), tw->area);
+    g_signal_connect(tw->area, "draw", G_CALLBACK(OnDraw), tw.get());
+    g_signal_connect(tw->area, "button-press-event", G_CALLBACK(OnButton), tw.get());
+    g_signal_connect(tw->area, "button-release-event", G_CALLBACK(OnButton), tw.get());
+    g_signal_connect(tw->area, "motion-notify-event", G_CALLBACK(OnMotion), tw.get());
+    g_signal_connect(tw->area, "scroll-event", G_CALLBACK(OnScroll), tw.get());
+    g_signal_connect(tw->area, "leave-notify-event", G_CALLBACK(OnLeave), tw.get());
+    g_signal_connect(tw->window, "key-press-event", G_CALLBACK(OnKey), tw.get());
+    g_signal_connect(tw->window, "key-release-event", G_CALLBACK(OnKey), tw.get());
+    g_signal_connect(tw->window, "focus-in-event", G_CALLBACK(OnFocus), tw.get());
+    g_signal_connect(tw->window, "focus-out-event", G_CALLBACK(OnFocus), tw.get());
+    g_signal_connect(tw->window, "delete-event", G_CALLBACK(OnDelete), tw.get());
+    TopWindow* raw = tw.get();
+    windows_[hwnd] = std::move(tw);
+    Place(*raw, rect);
+    gtk_widget_realize(raw->window);
+    gtk_widget_realize(raw->area);
+    if (cursor_ != nullptr) gdk_window_set_cursor(gtk_widget_get_window(raw->window), CursorFor(cursor_));
+  }
+
+  void TopLevelChanged(HWND hwnd, const RECT& rect, bool visible) override {
+    TopWindow* tw = Find(hwnd);
+    if (tw == nullptr) return;
+    bool minimized = (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_MINIMIZE) != 0;
+    if (!minimized) Place(*tw, rect);
+    Shape(*tw);
+    if (visible && !tw->shown) {
+      gtk_widget_show_all(tw->window);
+      tw->shown = true;
+    } else if (!visible && tw->shown) {
+      gtk_widget_hide(tw->window);
+      tw->shown = false;
+    }
+    if (minimized != tw->iconified) {
+      if (minimized) gtk_window_iconify(GTK_WINDOW(tw->window));
+      else gtk_window_deiconify(GTK_WINDOW(tw->window));
+      tw->iconified = minimized;
+    }
+  }
+
+  void TopLevelDestroyed(HWND hwnd) override {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    if (grabbed_ == hwnd) Ungrab();
+    gtk_widget_destroy(it->second->window);
+    windows_.erase(it);
+  }
+
+  void StackingChanged(const std::vector<HWND>& topFirst) override {
+    std::vector<HWND> shown;
+    for (HWND h : topFirst) {
+      TopWindow* tw = Find(h);
+      if (tw != nullptr && tw->shown) shown.push_back(h);
+    }
+    if (shown == stacking_) return;
+    stacking_ = shown;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+      if (GdkWindow* g = gtk_widget_get_window(Find(*it)->window)) gdk_window_raise(g);
+    }
+  }
+
+  win::SurfaceView Surface(HWND topLevel) override {
+    TopWindow* tw = Find(topLevel);
+    if (tw == nullptr || tw->pixels.empty()) return {};
+    return win::SurfaceView{tw->pixels.data(), tw->width, tw->height, tw->width};
+  }
+
+  // ---- Painting -----------------------------------------------------------------------
+
+  void SurfacePainted(HWND topLevel, const RECT& area) override {
+    TopWindow* tw = Find(topLevel);
+    if (tw == nullptr || !tw->shown) return;
+    gtk_widget_queue_draw_area(tw->area, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  }
+
+  // ---- Cursors and capture ----------------------------------------------------------------
+
+  void CursorChanged(HCURSOR cursor) override {
+    cursor_ = cursor;
+    GdkCursor* c = CursorFor(cursor);
+    for (auto& [h, tw] : windows_) {
+      if (GdkWindow* g = gtk_widget_get_window(tw->window)) gdk_window_set_cursor(g, c);
+    }
+  }
+
+  // While a window holds the capture the pointer is grabbed, so that moves
+  // and releases outside our windows still come in.
+  void CaptureChanged(HWND capture) override {
+    if (capture == nullptr) {
+      Ungrab();
+      return;
+    }
+    HWND top = win::TopLevelOf(capture);
+    TopWindow* tw = Find(top);
+    if (tw == nullptr || !tw->shown) return;
+    if (grabbed_ == top) return;
+    Ungrab();
+    GdkWindow* g = gtk_widget_get_window(tw->area);
+    GdkSeat* seat = gdk_display_get_default_seat(display_);
+    if (g != nullptr && gdk_seat_grab(seat, g, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr,
+                                      nullptr) == GDK_GRAB_SUCCESS) {
+      grabbed_ = top;
+    }
+  }
+
+  // ---- Popup menus -------------------------------------------------------------------------
+
+  win::MenuAnswer PollMenu(const win::MenuRequest& request) override {
+    if (menu_ == nullptr) {
+      OpenMenu(request);
+      if (menu_ == nullptr) return win::MenuAnswer{win::MenuAnswer::Kind::kDismissed, 0};
+    }
+    if (!menuDone_) return win::MenuAnswer{win::MenuAnswer::Kind::kPending, 0};
+    UINT chosen = menuChoice_;
+    CloseMenu();
+    if (chosen == 0) return win::MenuAnswer{win::MenuAnswer::Kind::kDismissed, 0};
+    return win::MenuAnswer{win::MenuAnswer::Kind::kChosen, chosen};
+  }
+
+  // ---- The main loop -----------------------------------------------------------------------
+
+  void Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, const std::function<bool()>& ready,
+            const std::chrono::steady_clock::time_point* deadline) override {
+    if (std::this_thread::get_id() != uiThread_) {
+      Backend::Wait(lock, cv, ready, deadline);
+      return;
+    }
+    while (!ready()) {
+      guint timeout = 0;
+      auto fired = std::make_shared<bool>(false);
+      if (deadline != nullptr) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= *deadline) return;
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
+        auto* flag = new std::shared_ptr<bool>(fired);
+        timeout = g_timeout_add_full(
+            G_PRIORITY_DEFAULT, static_cast<guint>(ms),
+            [](gpointer data) -> gboolean {
+              **static_cast<std::shared_ptr<bool>*>(data) = true;
+              return G_SOURCE_REMOVE;
+            },
+            flag, [](gpointer data) { delete static_cast<std::shared_ptr<bool>*>(data); });
+      }
+      lock.unlock();
+      g_main_context_iteration(nullptr, TRUE);
+      lock.lock();
+      if (timeout != 0 && !*fired) g_source_remove(timeout);
+    }
+  }
+
+  void Wake(std::condition_variable& cv) override {
+    cv.notify_all();
+    g_main_context_wakeup(nullptr);
+  }
+
+  void Poll() override {
+    if (std::this_thread::get_id() != uiThread_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastPoll_ < std::chrono::milliseconds(1)) return;
+    lastPoll_ = now;
+    int budget = 64;  // a flood of native events must not starve the queue
+    while (budget-- > 0 && g_main_context_iteration(nullptr, FALSE)) continue;
+  }
+
+  // ---- Clipboard ---------------------------------------------------------------------------
+
+  void ClipboardChanged(const std::wstring* text) override {
+    if (text == nullptr) {
+      if (gtk_clipboard_get_owner(clipboard_) == clipboardOwner_) gtk_clipboard_clear(clipboard_);
+      return;
+    }
+    clipboardText_ = win::detail::WideToUtf8(*text);
+    static const GtkTargetEntry kTargets[] = {
+        {const_cast<gchar*>("UTF8_STRING"), 0, 0},
+        {const_cast<gchar*>("text/plain;charset=utf-8"), 0, 0},
+        {const_cast<gchar*>("TEXT"), 0, 0},
+        {const_cast<gchar*>("STRING"), 0, 0},
+    };
+    gtk_clipboard_set_with_owner(
+        clipboard_, kTargets, G_N_ELEMENTS(kTargets),
+        [](GtkClipboard*, GtkSelectionData* data, guint, gpointer) {
+          if (g_backend != nullptr) gtk_selection_data_set_text(data, g_backend->clipboardText_.c_str(), -1);
+        },
+        [](GtkClipboard*, gpointer) {}, clipboardOwner_);
+  }
+
+  bool ClipboardFromDesktop(std::wstring* text) override {
+    if (std::this_thread::get_id() != uiThread_) return false;
+    if (gtk_clipboard_get_owner(clipboard_) == clipboardOwner_) return false;
+    gchar* utf8 = gtk_clipboard_wait_for_text(clipboard_);
+    *text = utf8 != nullptr ? win::detail::Utf8ToWide(utf8) : std::wstring();
+    g_free(utf8);
+    return true;
+  }
+
+  // ---- Entry points ------------------------------------------------------------------------
+
+  bool Commit(const std::string& utf8) {
+    if (std::this_thread::get_id() != uiThread_) return false;
+    g_signal_emit_by_name(im_, "commit", utf8.c_str());
+    return true;
+  }
+
+  unsigned long NativeId(HWND hwnd) {
+    TopWindow* tw = Find(hwnd);
+    if (tw == nullptr) return 0;
+    GdkWindow* g = gtk_widget_get_window(tw->window);
+    return g != nullptr && GDK_IS_X11_WINDOW(g) ? gdk_x11_window_get_xid(g) : 0;
+  }
+
+ private:
+  TopWindow* Find(HWND hwnd) {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+  void ReadScreen() {
+    GdkMonitor* m = gdk_display_get_primary_monitor(display_);
+    if (m == nullptr) m = gdk_display_get_monitor(display_, 0);
+    if (m == nullptr) return;
+    GdkRectangle g{};
+    GdkRectangle w{};
+    gdk_monitor_get_geometry(m, &g);
+    gdk_monitor_get_workarea(m, &w);
+    std::lock_guard lock(screenMutex_);
+    screen_ = RECT{g.x, g.y, g.x + g.width, g.y + g.height};
+    work_ = RECT{w.x, w.y, w.x + w.width, w.y + w.height};
+  }
+
+  static void OnMonitorsChanged(GdkScreen*, gpointer self) { static_cast<GtkBackend*>(self)->ReadScreen(); }
+
+  // Moves and sizes the native window and its pixels (the old pixels stay
+  // where they were, new parts are white until painted).
+  void Place(TopWindow& tw, const RECT& rect) {
+    int width = std::clamp(static_cast<int>(rect.right - rect.left), 0, kMaxSide);
+    int height = std::clamp(static_cast<int>(rect.bottom - rect.top), 0, kMaxSide);
+    if (width != tw.width || height != tw.height) {
+      std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFFFFu);
+      for (int y = 0; y < std::min(height, tw.height); ++y) {
+        std::copy_n(tw.pixels.begin() + static_cast<std::ptrdiff_t>(y) * tw.width, std::min(width, tw.width),
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+      }
+      tw.pixels = std::move(pixels);
+      tw.width = width;
+      tw.height = height;
+      gtk_widget_set_size_request(tw.area, std::max(width, 1), std::max(height, 1));
+      gtk_window_resize(GTK_WINDOW(tw.window), std::max(width, 1), std::max(height, 1));
+      gtk_widget_queue_draw(tw.area);
+    }
+    if (rect.left != tw.rect.left || rect.top != tw.rect.top || tw.rect.right == tw.rect.left) {
+      gtk_window_move(GTK_WINDOW(tw.window), rect.left, rect.top);
+    }
+    tw.rect = rect;
+  }
+
+  // The window region cuts the native window too (rounded popups).
+  void Shape(TopWindow& tw) {
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    bool has = GetWindowRgn(tw.hwnd, rgn) != ERROR;
+    if (has) {
+      cairo_region_t* shape = cairo_region_create();
+      if (gdi::Region* r = gdi::FindRegion(rgn)) {
+        for (const RECT& rc : r->Rects()) {
+          cairo_rectangle_int_t c{rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
+          cairo_region_union_rectangle(shape, &c);
+        }
+      }
+      gtk_widget_shape_combine_region(tw.window, shape);
+      cairo_region_destroy(shape);
+      tw.shaped = true;
+    } else if (tw.shaped) {
+      gtk_widget_shape_combine_region(tw.window, nullptr);
+      tw.shaped = false;
+    }
+    DeleteObject(rgn);
+  }
+
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, TopWindow* tw) {
+    if (tw->pixels.empty()) return TRUE;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(tw->pixels.data()),
+                                                             CAIRO_FORMAT_RGB24, tw->width, tw->height, tw->width * 4);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(s);
+    return TRUE;
+  }
+
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, TopWindow* tw) {
+    // Closing from the desktop goes the way of the system menu's Close.
+    PostMessage(tw->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE;
+  }
+
+  // ---- Input -------------------------------------------------------------------------------
+
+  static int ButtonOf(guint button) {
+    switch (button) {
+      case 1: return VK_LBUTTON;
+      case 2: return VK_MBUTTON;
+      case 3: return VK_RBUTTON;
+      default: return 0;
+    }
+  }
+
+  static gboolean OnButton(GtkWidget*, GdkEventButton* ev, TopWindow*) {
+    // The layer makes double clicks itself from plain presses.
+    if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return TRUE;
+    int button = ButtonOf(ev->button);
+    if (button == 0) return TRUE;
+    POINT pt = RootPoint(ev->x_root, ev->y_root);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (cursor.x != pt.x || cursor.y != pt.y) InjectMouse(Kind::kMouseMove, pt);
+    InjectMouse(ev->type == GDK_BUTTON_PRESS ? Kind::kButtonDown : Kind::kButtonUp, pt, button);
+    return TRUE;
+  }
+
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* ev, TopWindow*) {
+    InjectMouse(Kind::kMouseMove, RootPoint(ev->x_root, ev->y_root));
+    return TRUE;
+  }
+
+  static gboolean OnLeave(GtkWidget*, GdkEventCrossing* ev, TopWindow*) {
+    // Leaving for the desktop: the layer's hover and leave tracking needs
+    // to see the pointer outside.
+    if (ev->mode == GDK_CROSSING_NORMAL) InjectMouse(Kind::kMouseMove, RootPoint(ev->x_root, ev->y_root));
+    return TRUE;
+  }
+
+  static gboolean OnScroll(GtkWidget*, GdkEventScroll* ev, TopWindow*) {
+    int delta = 0;
+    if (ev->direction == GDK_SCROLL_UP) delta = WHEEL_DELTA;
+    else if (ev->direction == GDK_SCROLL_DOWN) delta = -WHEEL_DELTA;
+    if (delta != 0) InjectMouse(Kind::kWheel, RootPoint(ev->x_root, ev->y_root), 0, delta);
+    return TRUE;
+  }
+
+  // The virtual key of a key event: keypad keys by their Num Lock meaning,
+  // every other key by the symbol of its unshifted cap.
+  static UINT VirtualKeyOf(const GdkEventKey* ev) {
+    if (IsKeypadKeysym(ev->keyval)) return VirtualKeyOfKeysym(ev->keyval);
+    guint plain = 0;
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+    if (gdk_keymap_translate_keyboard_state(keymap, ev->hardware_keycode, static_cast<GdkModifierType>(0), ev->group,
+                                            &plain, nullptr, nullptr, nullptr)) {
+      if (UINT vk = VirtualKeyOfKeysym(plain)) return vk;
+    }
+    return VirtualKeyOfKeysym(ev->keyval);
+  }
+
+  static gboolean OnKey(GtkWidget*, GdkEventKey* ev, TopWindow*) {
+    GtkBackend* self = g_backend;
+    bool press = ev->type == GDK_KEY_PRESS;
+    UINT vk = VirtualKeyOf(ev);
+    bool chord = (ev->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0;
+    gunichar uc = gdk_keyval_to_unicode(ev->keyval);
+    bool printable = uc >= 0x20 && uc != 0x7F;
+    if (!chord && self != nullptr) {
+      self->PlaceComposition();
+      self->committed_.clear();
+      self->inFilter_ = true;
+      gboolean taken = gtk_im_context_filter_keypress(self->im_, ev);
+      self->inFilter_ = false;
+      if (taken) {
+        if (!press) {
+          if (vk != 0) InjectKey(Kind::kKeyUp, vk);
+          return TRUE;
+        }
+        std::wstring text = win::detail::Utf8ToWide(self->committed_);
+        if (vk != 0 && text.size() == 1 && static_cast<gunichar>(text[0]) == uc) {
+          InjectKey(Kind::kKeyDown, vk, text[0]);  // plain typing: the key and its character
+        } else {
+          InjectKey(Kind::kKeyDown, VK_PROCESSKEY);  // composing, or composed text
+          InjectText(text);
+        }
+        return TRUE;
+      }
+    }
+    if (vk == 0) {
+      if (press && printable && !chord) InjectText(std::wstring(1, static_cast<wchar_t>(uc)));
+      return TRUE;
+    }
+    InjectKey(press ? Kind::kKeyDown : Kind::kKeyUp, vk, press && printable && !chord ? static_cast<wchar_t>(uc) : 0);
+    return TRUE;
+  }
+
+  // ---- Input method ------------------------------------------------------------------------
+
+  static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* ev, TopWindow*) {
+    GtkBackend* self = g_backend;
+    if (self == nullptr) return FALSE;
+    if (ev->in) {
+      gtk_im_context_set_client_window(self->im_, gtk_widget_get_window(widget));
+      gtk_im_context_focus_in(self->im_);
+    } else {
+      gtk_im_context_focus_out(self->im_);
+    }
+    return FALSE;
+  }
+
+  // Composed text while a key is being filtered belongs to that key; any
+  // other commit is text the input method finished on its own.
+  static void OnCommit(GtkIMContext*, const gchar* utf8, gpointer data) {
+    auto* self = static_cast<GtkBackend*>(data);
+    if (self->inFilter_) {
+      self->committed_ += utf8;
+      return;
+    }
+    InjectText(win::detail::Utf8ToWide(utf8));
+  }
+
+  // The input method's own window goes below the focus window.
+  void PlaceComposition() {
+    HWND focus = GetFocus();
+    HWND top = focus != nullptr ? win::TopLevelOf(focus) : nullptr;
+    TopWindow* tw = Find(top);
+    if (tw == nullptr) return;
+    RECT f{};
+    RECT t{};
+    GetWindowRect(focus, &f);
+    GetWindowRect(top, &t);
+    GdkRectangle area{f.left - t.left, f.top - t.top, 1, f.bottom - f.top};
+    gtk_im_context_set_client_window(im_, gtk_widget_get_window(tw->window));
+    gtk_im_context_set_cursor_location(im_, &area);
+  }
+
+  GdkCursor* CursorFor(HCURSOR cursor) {
+    const char* name = CursorName(cursor);
+    auto it = cursors_.find(name);
+    if (it != cursors_.end()) return it->second;
+    GdkCursor* c = gdk_cursor_new_from_name(display_, name);
+    if (c == nullptr) c = gdk_cursor_new_from_name(display_, "default");
+    cursors_[name] = c;
+    return c;
+  }
+
+  void Ungrab() {
+    if (grabbed_ == nullptr) return;
+    gdk_seat_ungrab(gdk_display_get_default_seat(display_));
+    grabbed_ = nullptr;
+  }
+
+  // ---- Popup menus -------------------------------------------------------------------------
+
+  GtkWidget* BuildMenu(HMENU menu) {
+    GtkWidget* m = gtk_menu_new();
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+      UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+      if (state & MF_SEPARATOR) {
+        gtk_menu_shell_append(GTK_MENU_SHELL(m), gtk_separator_menu_item_new());
+        continue;
+      }
+      wchar_t text[256] = {};
+      GetMenuString(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+      std::wstring label;  // '&' marks the mnemonic; the part after a tab is the shortcut text
+      for (const wchar_t* p = text; *p != 0 && *p != L'\t'; ++p) {
+        if (*p == L'&' && p[1] == L'&') {
+          label += L'&';
+          ++p;
+        } else if (*p == L'&') {
+          label += L'_';
+        } else if (*p == L'_') {
+          label += L"__";
+        } else {
+          label += *p;
+        }
+      }
+      GtkWidget* item = (state & MF_CHECKED) ? gtk_check_menu_item_new_with_mnemonic(win::detail::WideToUtf8(label).c_str())
+                                             : gtk_menu_item_new_with_mnemonic(win::detail::WideToUtf8(label).c_str());
+      if (state & MF_CHECKED) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+      if (state & (MF_GRAYED | MF_DISABLED)) gtk_widget_set_sensitive(item, FALSE);
+      if (HMENU sub = GetSubMenu(menu, i)) {
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), BuildMenu(sub));
+      } else {
+        UINT id = GetMenuItemID(menu, i);
+        g_object_set_data(G_OBJECT(item), "zt-id", GUINT_TO_POINTER(id));
+        g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* it, gpointer) {
+                           if (g_backend != nullptr) {
+                             g_backend->menuChoice_ = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(it), "zt-id"));
+                           }
+                         }),
+                         nullptr);
+      }
+      gtk_menu_shell_append(GTK_MENU_SHELL(m), item);
+    }
+    return m;
+  }
+
+  void OpenMenu(const win::MenuRequest& request) {
+    TopWindow* tw = Find(win::TopLevelOf(request.owner));
+    if (tw == nullptr || !tw->shown) return;
+    menuOwner_ = request.owner;
+    menuChoice_ = 0;
+    menuDone_ = false;
+    menu_ = BuildMenu(request.menu);
+    gtk_menu_attach_to_widget(GTK_MENU(menu_), tw->area, nullptr);
+    g_signal_connect(menu_, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer) {
+                       // The chosen item's activation follows the deactivation.
+                       g_idle_add(
+                           [](gpointer) -> gboolean {
+                             if (g_backend != nullptr && g_backend->menu_ != nullptr) {
+                               g_backend->menuDone_ = true;
+                               if (IsWindow(g_backend->menuOwner_)) PostMessage(g_backend->menuOwner_, WM_NULL, 0, 0);
+                             }
+                             return G_SOURCE_REMOVE;
+                           },
+                           nullptr);
+                     }),
+                     nullptr);
+    gtk_widget_show_all(menu_);
+    GdkRectangle at{request.pt.x - tw->rect.left, request.pt.y - tw->rect.top, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(menu_), gtk_widget_get_window(tw->area), &at, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, nullptr);
+  }
+
+  void CloseMenu() {
+    if (menu_ != nullptr) gtk_widget_destroy(menu_);
+    menu_ = nullptr;
+    menuDone_ = false;
+    menuOwner_ = nullptr;
+  }
+
+  std::thread::id uiThread_;
+  GdkDisplay* display_ = nullptr;
+  mutable std::mutex screenMutex_;
+  RECT screen_{0, 0, 1920, 1080};
+  RECT work_{0, 0, 1920, 1040};
+  std::map<HWND, std::unique_ptr<TopWindow>> windows_;
+  std::vector<HWND> stacking_;
+  std::map<std::string, GdkCursor*> cursors_;
+  HCURSOR cursor_ = nullptr;
+  HWND grabbed_ = nullptr;
+  GtkIMContext* im_ = nullptr;
+  bool inFilter_ = false;
+  std::string committed_;
+  GtkClipboard* clipboard_ = nullptr;
+  GObject* clipboardOwner_ = nullptr;
+  std::string clipboardText_;
+  GtkWidget* menu_ = nullptr;
+  HWND menuOwner_ = nullptr;
+  UINT menuChoice_ = 0;
+  bool menuDone_ = false;
+  std::chrono::steady_clock::time_point lastPoll_{};
+};
+
+}  // namespace
+
+std::unique_ptr<win::Backend> MakeBackend() {
+  // Screen coordinates, window placement and pointer grabs need X (also
+  // through XWayland).
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  auto backend = std::make_unique<GtkBackend>();
+  g_backend = backend.get();
+  return backend;
+}
+
+bool CommitInputMethodText(const std::string& utf8) {
+  win::GetBackend();
+  return g_backend != nullptr && g_backend->Commit(utf8);
+}
+
+unsigned long NativeWindowId(HWND topLevel) {
+  win::GetBackend();
+  return g_backend != nullptr ? g_backend->NativeId(topLevel) : 0;
+}
+
+}  // namespace zt::gtk
