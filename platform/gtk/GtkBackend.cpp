@@ -402,6 +402,7 @@ class GtkBackend final : public win::Backend {
   void Place(TopWindow& tw, const RECT& rect) {
     int width = std::clamp(static_cast<int>(rect.right - rect.left), 0, kMaxSide);
     int height = std::clamp(static_cast<int>(rect.bottom - rect.top), 0, kMaxSide);
+    bool sized = false;
     if (width != tw.width || height != tw.height) {
       std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFFFFu);
       for (int y = 0; y < std::min(height, tw.height); ++y) {
@@ -414,9 +415,15 @@ class GtkBackend final : public win::Backend {
       gtk_widget_set_size_request(tw.area, std::max(width, 1), std::max(height, 1));
       gtk_window_resize(GTK_WINDOW(tw.window), std::max(width, 1), std::max(height, 1));
       gtk_widget_queue_draw(tw.area);
+      sized = true;
     }
-    if (rect.left != tw.rect.left || rect.top != tw.rect.top || tw.rect.right == tw.rect.left) {
-      gtk_window_move(GTK_WINDOW(tw.window), rect.left, rect.top);
+    bool moved = rect.left != tw.rect.left || rect.top != tw.rect.top || tw.rect.right == tw.rect.left;
+    if (moved) gtk_window_move(GTK_WINDOW(tw.window), rect.left, rect.top);
+    // GTK holds back a request while an earlier one is unanswered; the
+    // native window goes where the layer says at once.
+    GdkWindow* g = gtk_widget_get_window(tw.window);
+    if (g != nullptr && (moved || sized)) {
+      gdk_window_move_resize(g, rect.left, rect.top, std::max(width, 1), std::max(height, 1));
     }
     tw.rect = rect;
   }

@@ -1,0 +1,183 @@
+// A small window of our own for trying the display backend: three edits, a
+// label and a few shapes. It says on stdout what happens to the edits
+// ("focus <id>", "text <id> <text>") and takes commands on stdin, read by a
+// thread of its own that posts them to the window:
+//   ime <text>       commits text through the input method
+//   cftext           prints the clipboard's ANSI form in hex
+//   snapshot <file>  writes the window's pixels as PNG
+//   zoom             maximises the window
+//   quit
+// A press on the window's empty ground drags the window, as a title bar does.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/gdi/GdiPlus.h"
+#include "platform/gdi/WindowDc.h"
+#include "platform/gtk/GtkBackend.h"
+#include "platform/gtk/tests/GalleryLayout.h"
+#include "platform/mfc/Afx.h"
+#include "ztbase/text/Encoding.h"
+
+namespace {
+
+constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // lParam: a heap std::string the window frees
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+std::string Utf8(const std::wstring& s) { return zt::WideToUtf8(s); }
+
+class GalleryWnd : public CWnd {
+ public:
+  CFont font;
+  CEdit edits[3];
+  CStatic label;
+
+  BOOL Build() {
+    RECT w = gallery::kWindow;
+    if (!CreateEx(0, nullptr, L"Gallery", WS_POPUP | WS_CLIPCHILDREN, w.left, w.top, w.right - w.left,
+                  w.bottom - w.top, nullptr, nullptr)) {
+      return FALSE;
+    }
+    LOGFONTW lf = gallery::EditFont();
+    font.CreateFontIndirect(&lf);
+    for (size_t i = 0; i < 3; ++i) {
+      const gallery::EditLayout& layout = gallery::kEdits[i];
+      if (!edits[i].Create(layout.style, layout.rect, this, layout.id)) return FALSE;
+      edits[i].SetFont(&font);
+    }
+    label.Create(L"价格 Gallery", WS_CHILD | WS_VISIBLE, CRect(260, 20, 460, 46), this, gallery::kLabelId);
+    label.SetFont(&font);
+    zt::win::SetPostDiscardHook(m_hWnd, [](const MSG& m) {
+      if (m.message == WM_GALLERY_COMMAND) delete reinterpret_cast<std::string*>(m.lParam);
+    });
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+    return TRUE;
+  }
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    UINT id = LOWORD(wParam);
+    WORD code = HIWORD(wParam);
+    if (id >= 101 && id <= 103 && lParam != 0) {
+      if (code == EN_SETFOCUS) Say("focus " + std::to_string(id));
+      if (code == EN_CHANGE) {
+        CString text;
+        edits[id - 101].GetWindowText(text);
+        Say("text " + std::to_string(id) + " " + Utf8(std::wstring(text.GetString())));
+      }
+    }
+    return CWnd::OnCommand(wParam, lParam);
+  }
+
+  afx_msg void OnPaint() {
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, RGB(236, 240, 245));
+    CBrush blue;
+    blue.CreateSolidBrush(RGB(26, 143, 245));
+    CBrush* old = dc.SelectObject(&blue);
+    dc.RoundRect(260, 100, 360, 160, 12, 12);
+    dc.SelectObject(old);
+    Gdiplus::Graphics g(dc.m_hDC);
+    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    Gdiplus::SolidBrush red(Gdiplus::Color(255, 220, 60, 40));
+    g.FillEllipse(&red, 380, 100, 70, 60);
+    Gdiplus::Pen green(Gdiplus::Color(255, 0, 150, 70), 2.0f);
+    g.DrawLine(&green, 260, 200, 450, 290);
+  }
+
+  afx_msg LRESULT OnGalleryCommand(WPARAM, LPARAM lParam) {
+    std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
+    if (line->rfind("ime ", 0) == 0) {
+      zt::gtk::CommitInputMethodText(line->substr(4));
+    } else if (*line == "cftext") {
+      std::string hex;
+      if (::OpenClipboard(m_hWnd)) {
+        if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
+          for (const auto* p = static_cast<const unsigned char*>(::GlobalLock(h)); *p != 0; ++p) {
+            char b[3];
+            std::snprintf(b, sizeof b, "%02x", *p);
+            hex += b;
+          }
+          ::GlobalUnlock(h);
+        }
+        ::CloseClipboard();
+      }
+      Say("cftext " + hex);
+    } else if (line->rfind("snapshot ", 0) == 0) {
+      bool ok = zt::gdi::SaveWindowPng(m_hWnd, line->substr(9));
+      Say(ok ? "snapshot done" : "snapshot failed");
+    } else if (*line == "zoom") {
+      ShowWindow(SW_MAXIMIZE);
+      Say(IsZoomed() ? "zoomed" : "not zoomed");
+    } else if (*line == "quit") {
+      DestroyWindow();
+    }
+    return 0;
+  }
+
+  afx_msg void OnLButtonDown(UINT, CPoint point) {
+    ClientToScreen(&point);
+    ::ReleaseCapture();
+    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+  }
+
+  afx_msg void OnDestroy() { ::PostQuitMessage(0); }
+
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(GalleryWnd, CWnd)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_DESTROY()
+  ON_MESSAGE(WM_GALLERY_COMMAND, &GalleryWnd::OnGalleryCommand)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+int main() {
+  Say(std::string("backend ") + zt::win::GetBackend().Name());
+  GalleryWnd wnd;
+  if (!wnd.Build()) {
+    Say("failed");
+    return 1;
+  }
+  std::string ready = "ready " + std::to_string(zt::gtk::NativeWindowId(wnd.m_hWnd));
+  for (const CEdit& e : wnd.edits) {
+    CRect r;
+    e.GetWindowRect(&r);
+    ready += " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+             std::to_string(r.bottom);
+  }
+  Say(ready);
+  HWND target = wnd.m_hWnd;
+  std::thread reader([target] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      auto* payload = new std::string(line);
+      if (!::PostMessage(target, WM_GALLERY_COMMAND, 0, reinterpret_cast<LPARAM>(payload))) delete payload;
+      if (line == "quit") return;
+    }
+    auto* quit = new std::string("quit");
+    if (!::PostMessage(target, WM_GALLERY_COMMAND, 0, reinterpret_cast<LPARAM>(quit))) delete quit;
+  });
+  reader.detach();
+  MSG msg;
+  while (::GetMessage(&msg, nullptr, 0, 0)) {
+    if (!zt::win::PreTranslate(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+  Say("bye");
+  return 0;
+}

@@ -1,0 +1,266 @@
+// The X side of the display tests.
+#include "platform/gtk/tests/XDriver.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace xdriver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<int> g_errors{0};
+
+int CountError(Display*, XErrorEvent*) {
+  ++g_errors;
+  return 0;
+}
+
+}  // namespace
+
+struct Client::Impl {
+  Display* dpy = nullptr;
+};
+
+Client::Client(const std::string& display) : impl_(std::make_unique<Impl>()) {
+  XSetErrorHandler(CountError);
+  impl_->dpy = XOpenDisplay(display.c_str());
+}
+
+Client::~Client() {
+  if (impl_->dpy != nullptr) XCloseDisplay(impl_->dpy);
+}
+
+bool Client::Ok() const { return impl_->dpy != nullptr; }
+
+int Client::Errors() const { return g_errors.load(); }
+
+bool Client::WaitViewable(unsigned long window, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < deadline) {
+    XWindowAttributes wa{};
+    if (XGetWindowAttributes(impl_->dpy, window, &wa) && wa.map_state == IsViewable) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void Client::Geometry(unsigned long window, int* x, int* y, int* width, int* height) {
+  XWindowAttributes wa{};
+  XGetWindowAttributes(impl_->dpy, window, &wa);
+  Window child = 0;
+  XTranslateCoordinates(impl_->dpy, window, DefaultRootWindow(impl_->dpy), 0, 0, x, y, &child);
+  *width = wa.width;
+  *height = wa.height;
+}
+
+void Client::Focus(unsigned long window) {
+  XSetInputFocus(impl_->dpy, window, RevertToPointerRoot, CurrentTime);
+  XSync(impl_->dpy, False);
+}
+
+void Client::Click(int x, int y) {
+  XTestFakeMotionEvent(impl_->dpy, -1, x, y, 0);
+  XTestFakeButtonEvent(impl_->dpy, 1, True, 0);
+  XTestFakeButtonEvent(impl_->dpy, 1, False, 0);
+  XFlush(impl_->dpy);
+}
+
+void Client::MoveTo(int x, int y) {
+  XTestFakeMotionEvent(impl_->dpy, -1, x, y, 0);
+  XFlush(impl_->dpy);
+}
+
+void Client::Button(bool down) {
+  XTestFakeButtonEvent(impl_->dpy, 1, down ? True : False, 0);
+  XFlush(impl_->dpy);
+}
+
+void Client::Key(unsigned long keysym, bool ctrl) {
+  Display* d = impl_->dpy;
+  KeyCode code = XKeysymToKeycode(d, keysym);
+  if (code == 0) return;
+  bool shift = XkbKeycodeToKeysym(d, code, 0, 0) != keysym;
+  KeyCode control = XKeysymToKeycode(d, XK_Control_L);
+  KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L);
+  if (ctrl) XTestFakeKeyEvent(d, control, True, 0);
+  if (shift) XTestFakeKeyEvent(d, shiftKey, True, 0);
+  XTestFakeKeyEvent(d, code, True, 0);
+  XTestFakeKeyEvent(d, code, False, 0);
+  if (shift) XTestFakeKeyEvent(d, shiftKey, False, 0);
+  if (ctrl) XTestFakeKeyEvent(d, control, False, 0);
+  XFlush(d);
+}
+
+void Client::Type(const std::string& ascii) {
+  for (char c : ascii) Key(static_cast<unsigned char>(c));
+}
+
+void Client::KeyBackSpace() { Key(XK_BackSpace); }
+
+Shot Client::Screenshot() {
+  Display* d = impl_->dpy;
+  Window root = DefaultRootWindow(d);
+  XWindowAttributes wa{};
+  XGetWindowAttributes(d, root, &wa);
+  Shot s;
+  XImage* img = XGetImage(d, root, 0, 0, static_cast<unsigned>(wa.width), static_cast<unsigned>(wa.height), AllPlanes,
+                          ZPixmap);
+  if (img == nullptr) return s;
+  s.width = wa.width;
+  s.height = wa.height;
+  s.rgb.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < s.width; ++x) {
+      s.rgb[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)] =
+          static_cast<std::uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+    }
+  }
+  XDestroyImage(img);
+  return s;
+}
+
+std::string Client::ReadClipboard(int timeoutMs) {
+  Display* d = impl_->dpy;
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom prop = XInternAtom(d, "ZT_CLIP", False);
+  XConvertSelection(d, clipboard, utf8, prop, w, CurrentTime);
+  XFlush(d);
+  std::string out;
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < deadline) {
+    XEvent ev;
+    if (XCheckTypedWindowEvent(d, w, SelectionNotify, &ev)) {
+      if (ev.xselection.property != None) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(d, w, prop, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after, &data);
+        if (data != nullptr) {
+          out.assign(reinterpret_cast<char*>(data), count);
+          XFree(data);
+        }
+      }
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  XDestroyWindow(d, w);
+  return out;
+}
+
+struct ClipboardOwner::Impl {
+  Display* dpy = nullptr;
+  Window win = 0;
+  Atom clipboard = 0;
+  Atom utf8 = 0;
+  Atom targets = 0;
+  std::string text;
+  bool owned = false;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+
+  void Serve() {
+    while (!stop) {
+      while (XPending(dpy) > 0) {
+        XEvent ev;
+        XNextEvent(dpy, &ev);
+        if (ev.type != SelectionRequest) continue;
+        XSelectionRequestEvent& rq = ev.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = rq.requestor;
+        reply.selection = rq.selection;
+        reply.target = rq.target;
+        reply.time = rq.time;
+        reply.property = rq.property != None ? rq.property : rq.target;
+        if (rq.target == targets) {
+          Atom list[] = {targets, utf8};
+          XChangeProperty(dpy, rq.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(list), 2);
+        } else if (rq.target == utf8) {
+          XChangeProperty(dpy, rq.requestor, reply.property, utf8, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+        } else {
+          reply.property = None;
+        }
+        XSendEvent(dpy, rq.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(dpy);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+};
+
+ClipboardOwner::ClipboardOwner(const std::string& display, std::string utf8) : impl_(std::make_unique<Impl>()) {
+  Impl& i = *impl_;
+  i.text = std::move(utf8);
+  i.dpy = XOpenDisplay(display.c_str());
+  if (i.dpy == nullptr) return;
+  i.win = XCreateSimpleWindow(i.dpy, DefaultRootWindow(i.dpy), 0, 0, 1, 1, 0, 0, 0);
+  i.clipboard = XInternAtom(i.dpy, "CLIPBOARD", False);
+  i.utf8 = XInternAtom(i.dpy, "UTF8_STRING", False);
+  i.targets = XInternAtom(i.dpy, "TARGETS", False);
+  XSetSelectionOwner(i.dpy, i.clipboard, i.win, CurrentTime);
+  XSync(i.dpy, False);
+  i.owned = XGetSelectionOwner(i.dpy, i.clipboard) == i.win;
+  i.thread = std::thread([&i] { i.Serve(); });
+}
+
+ClipboardOwner::~ClipboardOwner() {
+  impl_->stop = true;
+  if (impl_->thread.joinable()) impl_->thread.join();
+  if (impl_->dpy != nullptr) XCloseDisplay(impl_->dpy);
+}
+
+bool ClipboardOwner::Owns() const { return impl_->owned; }
+
+bool SavePng(const Shot& s, const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < s.height; ++y) {
+    std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, &s.rgb[static_cast<size_t>(y) * static_cast<size_t>(s.width)],
+                static_cast<size_t>(s.width) * 4);
+  }
+  cairo_surface_mark_dirty(surface);
+  bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
+}
+
+Shot LoadPng(const std::string& path) {
+  Shot s;
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(png);
+    s.width = cairo_image_surface_get_width(png);
+    s.height = cairo_image_surface_get_height(png);
+    int stride = cairo_image_surface_get_stride(png);
+    const unsigned char* data = cairo_image_surface_get_data(png);
+    s.rgb.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
+    for (int y = 0; y < s.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < s.width; ++x) s.rgb[static_cast<size_t>(y) * static_cast<size_t>(s.width) + x] = row[x] & 0xFFFFFF;
+    }
+  }
+  cairo_surface_destroy(png);
+  return s;
+}
+
+}  // namespace xdriver

@@ -1,0 +1,73 @@
+// A client of an X server as a user and another program would be: real key
+// and button events through XTest, screenshots, and the CLIPBOARD selection
+// read and owned. Kept apart from the test so that X's macros meet neither
+// GoogleTest nor the Windows shape. One thread, except ClipboardOwner,
+// which serves on a connection of its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xdriver {
+
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;  // 0x00RRGGBB rows
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+};
+
+class Client {
+ public:
+  // Connects to `display` (null when it cannot: see Ok).
+  explicit Client(const std::string& display);
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool Ok() const;
+  // Errors the server reported to this client so far.
+  int Errors() const;
+
+  bool WaitViewable(unsigned long window, int timeoutMs);
+  // Where a window's top-left is on the screen, and its size.
+  void Geometry(unsigned long window, int* x, int* y, int* width, int* height);
+  void Focus(unsigned long window);
+
+  void Click(int x, int y);
+  void MoveTo(int x, int y);
+  void Button(bool down);
+  // A key by its keysym, with Shift added when the symbol needs it.
+  void Key(unsigned long keysym, bool ctrl = false);
+  void Type(const std::string& ascii);
+  void KeyBackSpace();
+
+  Shot Screenshot();
+  std::string ReadClipboard(int timeoutMs);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Another program's clipboard holding UTF-8 text while it lives.
+class ClipboardOwner {
+ public:
+  ClipboardOwner(const std::string& display, std::string utf8);
+  ~ClipboardOwner();
+  ClipboardOwner(const ClipboardOwner&) = delete;
+  ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+  bool Owns() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+bool SavePng(const Shot& shot, const std::string& path);
+// The pixels of a PNG file as 0x00RRGGBB; empty when it cannot be read.
+Shot LoadPng(const std::string& path);
+
+}  // namespace xdriver
