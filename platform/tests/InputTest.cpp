@@ -399,6 +399,35 @@ TEST_F(InputTest, ACaptionDragMovesTheWindowUntilTheButtonIsReleased) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(InputTest, AWindowMaximisedDuringACaptionDragStaysWhereMaximisePutIt) {
+  bool dragging = false;
+  bool ended = false;
+  HWND frame = MakePopup(RECT{100, 100, 400, 300}, [&](HWND self, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+    if (m == WM_LBUTTONDOWN) {
+      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      ClientToScreen(self, &p);
+      PostMessage(self, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+      return 0;
+    }
+    if (m == WM_ENTERSIZEMOVE) dragging = true;
+    if (m == WM_EXITSIZEMOVE) ended = true;
+    // Something the loop dispatches maximises the window in mid-drag.
+    if (m == WM_MOVE && dragging && !IsZoomed(self)) PostMessage(self, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    return std::nullopt;
+  });
+  MouseDown(150, 150);
+  MoveMouse(160, 155);
+  MoveMouse(200, 190);
+  MouseUp(200, 190);
+  RunUntilIdle();
+  EXPECT_TRUE(IsZoomed(frame));
+  RECT r{};
+  GetWindowRect(frame, &r);
+  EXPECT_TRUE(EqualRect(&r, std::data({RECT{0, 0, 1920, 1040}}))) << r.left << "," << r.top;
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(InputTest, MaximiseFillsTheWorkAreaAndRestoreComesBack) {
   struct SizeMsg {
     WPARAM kind;

@@ -297,6 +297,9 @@ void MoveLoop(HWND hwnd) {
       break;
     }
     if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+      // Maximised or minimised meanwhile (by a message the loop dispatched):
+      // the drag is over and the new placement stays.
+      if (IsZoomed(hwnd) || IsIconic(hwnd)) break;
       if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
         RECT r = startRect;
         OffsetRect(&r, msg.pt.x - start.x, msg.pt.y - start.y);
