@@ -178,6 +178,7 @@ class GtkBackend final : public win::Backend {
     g_signal_connect(tw->window, "focus-in-event", G_CALLBACK(OnFocus), tw.get());
     g_signal_connect(tw->window, "focus-out-event", G_CALLBACK(OnFocus), tw.get());
     g_signal_connect(tw->window, "delete-event", G_CALLBACK(OnDelete), tw.get());
+
     TopWindow* raw = tw.get();
     windows_[hwnd] = std::move(tw);
     Place(*raw, rect);
@@ -418,11 +419,12 @@ class GtkBackend final : public win::Backend {
       sized = true;
     }
     bool moved = rect.left != tw.rect.left || rect.top != tw.rect.top || tw.rect.right == tw.rect.left;
-    if (moved) gtk_window_move(GTK_WINDOW(tw.window), rect.left, rect.top);
-    // GTK holds back a request while an earlier one is unanswered; the
-    // native window goes where the layer says at once.
+    // Once the native window exists it is moved directly: GTK's own requests
+    // wait for the answers to earlier ones and may land after ours.
     GdkWindow* g = gtk_widget_get_window(tw.window);
-    if (g != nullptr && (moved || sized)) {
+    if (g == nullptr) {
+      if (moved) gtk_window_move(GTK_WINDOW(tw.window), rect.left, rect.top);
+    } else if (moved || sized) {
       gdk_window_move_resize(g, rect.left, rect.top, std::max(width, 1), std::max(height, 1));
     }
     tw.rect = rect;
