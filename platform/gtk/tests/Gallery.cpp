@@ -7,7 +7,9 @@
 //   snapshot <file>  writes the window's pixels as PNG
 //   zoom             maximises the window
 //   quit
-// A press on the window's empty ground drags the window, as a title bar does.
+// A press on the window's empty ground drags the window, as a title bar
+// does ("moved" when the drag ends); a right click there opens a menu
+// ("menu <id>", 0 when dismissed).
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -130,6 +132,22 @@ class GalleryWnd : public CWnd {
     PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
   }
 
+  afx_msg void OnRButtonUp(UINT, CPoint point) {
+    ClientToScreen(&point);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 1, L"复制(&C)");
+    menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    menu.AppendMenu(MF_STRING, 2, L"粘贴(&V)");
+    UINT id = menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, this);
+    Say("menu " + std::to_string(id));
+  }
+
+  afx_msg LRESULT OnExitSizeMove(WPARAM, LPARAM) {
+    Say("moved");
+    return 0;
+  }
+
   afx_msg void OnDestroy() { ::PostQuitMessage(0); }
 
   DECLARE_MESSAGE_MAP()
@@ -138,6 +156,8 @@ class GalleryWnd : public CWnd {
 BEGIN_MESSAGE_MAP(GalleryWnd, CWnd)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
+  ON_WM_RBUTTONUP()
+  ON_MESSAGE(WM_EXITSIZEMOVE, &GalleryWnd::OnExitSizeMove)
   ON_WM_DESTROY()
   ON_MESSAGE(WM_GALLERY_COMMAND, &GalleryWnd::OnGalleryCommand)
 END_MESSAGE_MAP()

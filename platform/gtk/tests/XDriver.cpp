@@ -21,9 +21,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::atomic<int> g_errors{0};
+// Set while looking at other clients' windows, which may go at any moment.
+std::atomic<bool> g_windowsMayGo{false};
 
-int CountError(Display*, XErrorEvent*) {
-  ++g_errors;
+int CountError(Display*, XErrorEvent* e) {
+  if (!(g_windowsMayGo && e->error_code == BadWindow)) ++g_errors;
   return 0;
 }
 
@@ -56,6 +58,32 @@ bool Client::WaitViewable(unsigned long window, int timeoutMs) {
   return false;
 }
 
+bool Client::WaitPopup(bool shown, int timeoutMs) {
+  Display* d = impl_->dpy;
+  auto popupShown = [d] {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    bool found = false;
+    g_windowsMayGo = true;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes wa{};
+      found = XGetWindowAttributes(d, children[i], &wa) && wa.override_redirect && wa.map_state == IsViewable;
+    }
+    g_windowsMayGo = false;
+    if (children != nullptr) XFree(children);
+    return found;
+  };
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < deadline) {
+    if (popupShown() == shown) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 void Client::Geometry(unsigned long window, int* x, int* y, int* width, int* height) {
   XWindowAttributes wa{};
   XGetWindowAttributes(impl_->dpy, window, &wa);
@@ -70,10 +98,10 @@ void Client::Focus(unsigned long window) {
   XSync(impl_->dpy, False);
 }
 
-void Client::Click(int x, int y) {
+void Client::Click(int x, int y, int button) {
   XTestFakeMotionEvent(impl_->dpy, -1, x, y, 0);
-  XTestFakeButtonEvent(impl_->dpy, 1, True, 0);
-  XTestFakeButtonEvent(impl_->dpy, 1, False, 0);
+  XTestFakeButtonEvent(impl_->dpy, static_cast<unsigned>(button), True, 0);
+  XTestFakeButtonEvent(impl_->dpy, static_cast<unsigned>(button), False, 0);
   XFlush(impl_->dpy);
 }
 

@@ -32,11 +32,14 @@ class Client {
   int Errors() const;
 
   bool WaitViewable(unsigned long window, int timeoutMs);
+  // Waits until a popup of some client (an override-redirect window, as
+  // menus are) is on the screen, or until none is.
+  bool WaitPopup(bool shown, int timeoutMs);
   // Where a window's top-left is on the screen, and its size.
   void Geometry(unsigned long window, int* x, int* y, int* width, int* height);
   void Focus(unsigned long window);
 
-  void Click(int x, int y);
+  void Click(int x, int y, int button = 1);
   void MoveTo(int x, int y);
   void Button(bool down);
   // A key by its keysym, with Shift added when the symbol needs it.

@@ -11,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -51,18 +53,19 @@ struct Child {
   int out = -1;  // we read
   std::string buffered;
 
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool pipes) {
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
     int toChild[2] = {-1, -1};
     int fromChild[2] = {-1, -1};
+    if (pipe2(toChild, O_CLOEXEC) != 0) return false;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+      close(toChild[0]);
+      close(toChild[1]);
+      return false;
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    if (pipes) {
-      if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return false;
-      posix_spawn_file_actions_adddup2(&fa, toChild[0], 0);
-      posix_spawn_file_actions_adddup2(&fa, fromChild[1], 1);
-    } else {
-      posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);  // xauth talks about new files
-    }
+    posix_spawn_file_actions_adddup2(&fa, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, fromChild[1], 1);
     std::vector<char*> a;
     for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
     a.push_back(nullptr);
@@ -71,12 +74,10 @@ struct Child {
     e.push_back(nullptr);
     int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
     posix_spawn_file_actions_destroy(&fa);
-    if (pipes) {
-      close(toChild[0]);
-      close(fromChild[1]);
-      in = toChild[1];
-      out = fromChild[0];
-    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    in = toChild[1];
+    out = fromChild[0];
     if (rc != 0) pid = -1;
     return rc == 0;
   }
@@ -104,6 +105,17 @@ struct Child {
       ssize_t n = read(out, buf, sizeof buf);
       if (n <= 0) return "";
       buffered.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+  // Whether exactly this line comes (others are skipped) before the time-out.
+  bool WaitForLine(const std::string& line, int timeoutMs = 10000) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      std::string next = WaitFor(line, static_cast<int>(std::max<long long>(left, 1)));
+      if (next.empty()) return false;
+      if (next == line) return true;
     }
   }
 
@@ -146,24 +158,32 @@ std::vector<std::string> EnvironmentWithout(std::initializer_list<const char*> n
   return env;
 }
 
-// An Xvfb of our own on a free display, with an auth file of its own.
+// A program on the PATH (then in /usr/bin), or "" when there is none.
+std::string FindProgram(const std::string& name) {
+  std::string path = getenv("PATH") != nullptr ? getenv("PATH") : "";
+  std::istringstream dirs(path + ":/usr/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (dir.empty()) continue;
+    std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// An Xvfb of our own. It picks a free display number itself and says which
+// on a pipe; connections need a cookie from an auth file of its own (an
+// entry for any host and display, so no xauth is needed). Its log goes to
+// the test's temporary folder, which is kept when the test fails.
 class XServer {
  public:
-  XServer() {
-    std::mt19937 rng(static_cast<unsigned>(getpid()) ^ static_cast<unsigned>(Clock::now().time_since_epoch().count()));
-    for (int attempt = 0; attempt < 20 && display_ < 0; ++attempt) {
-      int number = 100 + static_cast<int>(rng() % 800);
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-      TryStart(number);
-    }
-  }
+  explicit XServer(const std::string& xvfb) { Start(xvfb); }
   ~XServer() {
     client_.reset();
     if (server_.pid > 0) {
       kill(server_.pid, SIGTERM);
       server_.Stop(3000);
     }
-    if (!auth_.empty()) std::filesystem::remove(auth_);
   }
 
   bool Ok() const { return client_ != nullptr; }
@@ -173,21 +193,25 @@ class XServer {
   xdriver::Client& client() const { return *client_; }
 
  private:
-  void TryStart(int number) {
-    std::string dir = zt_test::TempDir();
-    auth_ = dir + "/xauth-" + std::to_string(number);
-    std::string cookie;
+  bool WriteAuth() {
     std::random_device rd;
-    for (int i = 0; i < 16; ++i) {
-      char b[3];
-      std::snprintf(b, sizeof b, "%02x", rd() & 0xFF);
-      cookie += b;
-    }
-    Child xauth;
-    if (!xauth.Start({"/usr/bin/xauth", "-q", "-f", auth_, "add", ":" + std::to_string(number), ".", cookie},
-                     EnvironmentWithout({}), false) ||
-        xauth.Stop(5000) != 0) {
-      why_ = "xauth could not write an auth file";
+    std::string cookie;
+    for (int i = 0; i < 16; ++i) cookie += static_cast<char>(rd() & 0xFF);
+    auto field = [](const std::string& bytes) {
+      return std::string{static_cast<char>(bytes.size() >> 8), static_cast<char>(bytes.size() & 0xFF)} + bytes;
+    };
+    // Family "wild" (0xFFFF), no address, no display number, then the cookie.
+    std::string entry = std::string("\xFF\xFF", 2) + field("") + field("") + field("MIT-MAGIC-COOKIE-1") + field(cookie);
+    auth_ = zt_test::TempDir() + "xauth";
+    int fd = open(auth_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = write(fd, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size());
+    return close(fd) == 0 && ok;
+  }
+
+  void Start(const std::string& xvfb) {
+    if (!WriteAuth()) {
+      why_ = "cannot write an auth file";
       return;
     }
     int ready[2];
@@ -195,52 +219,54 @@ class XServer {
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, ready[1], 3);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv = {"/usr/bin/Xvfb", ":" + std::to_string(number), "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp", "-auth", auth_, "-displayfd", "3"};
+    std::string log = zt_test::TempDir() + "xvfb.log";
+    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> argv = {xvfb, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                                     "-auth", auth_, "-displayfd", "3"};
     std::vector<char*> a;
     for (std::string& s : argv) a.push_back(s.data());
     a.push_back(nullptr);
-    std::vector<std::string> env = EnvironmentWithout({});
-    std::vector<char*> e;
-    for (std::string& s : env) e.push_back(s.data());
-    e.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), e.data());
+    int rc = posix_spawn(&pid, a[0], &fa, nullptr, a.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     close(ready[1]);
     if (rc != 0) {
       close(ready[0]);
-      why_ = "Xvfb cannot be started";
+      why_ = xvfb + " cannot be started: " + std::strerror(rc);
       return;
     }
     server_.pid = pid;
-    // Xvfb writes its display number once it listens; nothing means it failed.
-    pollfd p{ready[0], POLLIN, 0};
-    char buf[16] = {};
-    bool listening = poll(&p, 1, 10000) > 0 && read(ready[0], buf, sizeof buf - 1) > 0;
+    // The display number comes once the server listens; an end of file
+    // means it gave up. A loaded machine may take a while.
+    std::string number;
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd p{ready[0], POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buf[16];
+      ssize_t n = read(ready[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+    }
     close(ready[0]);
-    if (!listening) {
-      kill(pid, SIGTERM);
-      server_.Stop(2000);
-      std::filesystem::remove(auth_);
-      why_ = "Xvfb did not start on display :" + std::to_string(number);
+    if (number.find('\n') == std::string::npos) {
+      why_ = "Xvfb did not start (see " + log + ")";
       return;
     }
+    display_ = std::stoi(number);
     setenv("XAUTHORITY", auth_.c_str(), 1);
-    auto client = std::make_unique<xdriver::Client>(":" + std::to_string(number));
+    auto client = std::make_unique<xdriver::Client>(Name());
     if (!client->Ok()) {
-      why_ = "the new Xvfb refuses connections";
+      why_ = "the new Xvfb refuses connections on " + Name();
       return;
     }
     client_ = std::move(client);
-    display_ = number;
   }
 
   Child server_;
   int display_ = -1;
   std::string auth_;
-  std::string why_ = "no free display number";
+  std::string why_;
   std::unique_ptr<xdriver::Client> client_;
 };
 
@@ -291,9 +317,13 @@ std::vector<std::uint32_t> HeadlessEdit(const gallery::EditLayout& layout, const
 }  // namespace
 
 TEST(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroughX) {
-  XServer x;
-  if (!x.Ok()) GTEST_SKIP() << "no X server for this test: " << x.Why();
+  // Only a machine without Xvfb skips; a server that fails to come up fails.
+  std::string xvfb = FindProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  XServer x(xvfb);
+  ASSERT_TRUE(x.Ok()) << x.Why();
   xdriver::Client& X = x.client();
+  signal(SIGPIPE, SIG_IGN);  // a gallery that died fails the test, not the process
 
   Child gallery;
   std::vector<std::string> env =
@@ -302,10 +332,11 @@ TEST(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroug
   env.push_back("XAUTHORITY=" + x.Auth());
   env.push_back("GTK_IM_MODULE=gtk-im-context-simple");  // no input-method daemon here
   env.push_back("NO_AT_BRIDGE=1");
-  ASSERT_TRUE(gallery.Start({ProgramDir() + "/platform_gallery"}, env, true));
-  // With a display and no ZT_BACKEND the program picks the GTK backend.
-  ASSERT_EQ(gallery.WaitFor("backend"), "backend gtk");
-  std::string ready = gallery.WaitFor("ready");
+  ASSERT_TRUE(gallery.Start({ProgramDir() + "/platform_gallery"}, env));
+  // With a display and no ZT_BACKEND the program picks the GTK backend. A
+  // first start on a fresh machine fills the font caches: it may be slow.
+  ASSERT_EQ(gallery.WaitFor("backend", 60000), "backend gtk");
+  std::string ready = gallery.WaitFor("ready", 60000);
   ASSERT_FALSE(ready.empty());
   std::istringstream in(ready.substr(6));
   unsigned long xid = 0;
@@ -314,33 +345,58 @@ TEST(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroug
   for (RECT& r : edits) r = ParseRect(in);
   ASSERT_NE(xid, 0u);
 
-  // The native window is mapped where the layer put it.
-  ASSERT_TRUE(X.WaitViewable(xid, 10000));
+  // Nothing here answers at once: the server and the gallery run at their
+  // own pace (two busy cores in CI), so every look at the screen waits.
   int wx = 0;
   int wy = 0;
   int ww = 0;
   int wh = 0;
-  X.Geometry(xid, &wx, &wy, &ww, &wh);
-  EXPECT_EQ(wx, gallery::kWindow.left);
-  EXPECT_EQ(wy, gallery::kWindow.top);
-  EXPECT_EQ(ww, gallery::kWindow.right - gallery::kWindow.left);
-  EXPECT_EQ(wh, gallery::kWindow.bottom - gallery::kWindow.top);
+  auto placedAt = [&](int left, int top, int width, int height) {
+    auto until = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < until) {
+      X.Geometry(xid, &wx, &wy, &ww, &wh);
+      if (wx == left && wy == top && ww == width && wh == height) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  };
+  auto screenShows = [&](const std::function<bool(const xdriver::Shot&)>& wanted, xdriver::Shot* last) {
+    auto until = Clock::now() + std::chrono::seconds(10);
+    do {
+      *last = X.Screenshot();
+      if (wanted(*last)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < until);
+    return false;
+  };
+
+  // The native window is mapped where the layer put it, and shows its pixels.
+  ASSERT_TRUE(X.WaitViewable(xid, 10000));
+  const int width = gallery::kWindow.right - gallery::kWindow.left;
+  const int height = gallery::kWindow.bottom - gallery::kWindow.top;
+  EXPECT_TRUE(placedAt(gallery::kWindow.left, gallery::kWindow.top, width, height))
+      << wx << "," << wy << " " << ww << "x" << wh;
+  xdriver::Shot shot;
+  ASSERT_TRUE(screenShows(
+      [](const xdriver::Shot& s) { return s.At(gallery::kWindow.left + 5, gallery::kWindow.top + 5) == 0xECF0F5u; },
+      &shot));
+  EXPECT_EQ(Ink(shot, edits[0]), 0);  // the edits are empty
 
   // No window manager: the test gives the window the keyboard.
   X.Focus(xid);
   X.Click(edits[0].left + 30, edits[0].top + 10);
   EXPECT_EQ(gallery.WaitFor("focus"), "focus 101");
-  EXPECT_EQ(Ink(X.Screenshot(), edits[0]), 0);  // still empty
   X.Type("Hello 42");
-  EXPECT_FALSE(gallery.WaitFor("text 101 Hello 42").empty());
+  EXPECT_TRUE(gallery.WaitForLine("text 101 Hello 42"));
 
   X.Click(edits[1].left + 30, edits[1].top + 10);  // the click moves the focus
   EXPECT_EQ(gallery.WaitFor("focus"), "focus 102");
   X.Type("abc");
   X.KeyBackSpace();
-  EXPECT_FALSE(gallery.WaitFor("text 102 ab").empty());
+  EXPECT_TRUE(gallery.WaitForLine("text 102 abc"));
+  EXPECT_TRUE(gallery.WaitForLine("text 102 ab"));
   gallery.Send("ime 中文");
-  EXPECT_FALSE(gallery.WaitFor("text 102 ab中文").empty());
+  EXPECT_TRUE(gallery.WaitForLine("text 102 ab中文"));
 
   // A copy reaches the desktop as UTF-8.
   X.Key('a', true);
@@ -357,32 +413,34 @@ TEST(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroug
     X.Click(edits[2].left + 30, edits[2].top + 10);
     EXPECT_EQ(gallery.WaitFor("focus"), "focus 103");
     X.Key('v', true);
-    EXPECT_FALSE(gallery.WaitFor("text 103 粘贴").empty());
+    EXPECT_TRUE(gallery.WaitForLine("text 103 粘贴"));
     gallery.Send("cftext");
     EXPECT_EQ(gallery.WaitFor("cftext"), "cftext d5b3ccf9");
   }
 
-  // The server shows what the layer drew.
-  std::string own = zt_test::TempDir() + "/own.png";
+  // The server shows what the layer drew (once it has drawn it).
+  std::string own = zt_test::TempDir() + "own.png";
   gallery.Send("snapshot " + own);
   ASSERT_EQ(gallery.WaitFor("snapshot"), "snapshot done");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  xdriver::Shot shot = X.Screenshot();
-  std::filesystem::create_directories(std::string(ZT_BUILD_DIR) + "/snapshots");
-  EXPECT_TRUE(xdriver::SavePng(shot, std::string(ZT_BUILD_DIR) + "/snapshots/xvfb_gallery.png"));
   xdriver::Shot drawn = xdriver::LoadPng(own);
-  ASSERT_EQ(drawn.width, ww);
-  ASSERT_EQ(drawn.height, wh);
+  ASSERT_EQ(drawn.width, width);
+  ASSERT_EQ(drawn.height, height);
   RECT blinking = edits[2];  // the focused edit's caret comes and goes
   OffsetRect(&blinking, -gallery::kWindow.left, -gallery::kWindow.top);
   int differ = 0;
-  for (int y = 0; y < drawn.height; ++y) {
-    for (int px = 0; px < drawn.width; ++px) {
-      if (PtInRect(&blinking, POINT{px, y})) continue;
-      if (drawn.At(px, y) != shot.At(gallery::kWindow.left + px, gallery::kWindow.top + y)) ++differ;
+  auto sameAsDrawn = [&](const xdriver::Shot& s) {
+    differ = 0;
+    for (int y = 0; y < drawn.height; ++y) {
+      for (int px = 0; px < drawn.width; ++px) {
+        if (PtInRect(&blinking, POINT{px, y})) continue;
+        if (drawn.At(px, y) != s.At(gallery::kWindow.left + px, gallery::kWindow.top + y)) ++differ;
+      }
     }
-  }
-  EXPECT_EQ(differ, 0);
+    return differ == 0;
+  };
+  EXPECT_TRUE(screenShows(sameAsDrawn, &shot)) << differ << " pixels differ";
+  std::filesystem::create_directories(std::string(ZT_BUILD_DIR) + "/snapshots");
+  EXPECT_TRUE(xdriver::SavePng(shot, std::string(ZT_BUILD_DIR) + "/snapshots/xvfb_gallery.png"));
 
   // The typed text shows: the first edit's face is that of an edit holding
   // "Hello 42" drawn here without X.
@@ -404,34 +462,39 @@ TEST(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroug
   EXPECT_EQ(mismatched, 0);
   EXPECT_GT(Ink(shot, edits[0]), 20);
 
+  // A right click opens a native menu, which takes the keyboard.
+  const int groundX = gallery::kWindow.left + 100;
+  const int groundY = gallery::kWindow.top + 260;
+  X.Click(groundX, groundY, 3);
+  ASSERT_TRUE(X.WaitPopup(true, 10000));
+  X.Key(0xFF54);  // Down: the first item
+  X.Key(0xFF0D);  // Return
+  EXPECT_EQ(gallery.WaitFor("menu"), "menu 1");
+  ASSERT_TRUE(X.WaitPopup(false, 10000));
+  X.Click(groundX, groundY, 3);
+  ASSERT_TRUE(X.WaitPopup(true, 10000));
+  X.Key(0xFF1B);  // Escape
+  EXPECT_EQ(gallery.WaitFor("menu"), "menu 0");
+  ASSERT_TRUE(X.WaitPopup(false, 10000));
+
   // A press on the ground starts the caption move loop, which follows the
   // pointer until the button comes up.
-  auto originIs = [&](int left, int top, int width, int height) {
-    auto until = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < until) {
-      X.Geometry(xid, &wx, &wy, &ww, &wh);
-      if (wx == left && wy == top && ww == width && wh == height) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  };
-  int grabX = gallery::kWindow.left + 100;
-  int grabY = gallery::kWindow.top + 260;
-  X.MoveTo(grabX, grabY);
+  X.MoveTo(groundX, groundY);
   X.Button(true);
   for (int step = 1; step <= 5; ++step) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    X.MoveTo(grabX + 10 * step, grabY + 6 * step);
+    X.MoveTo(groundX + 10 * step, groundY + 6 * step);
   }
   X.Button(false);
-  EXPECT_TRUE(originIs(gallery::kWindow.left + 50, gallery::kWindow.top + 30, drawn.width, drawn.height))
+  EXPECT_EQ(gallery.WaitFor("moved"), "moved");
+  EXPECT_TRUE(placedAt(gallery::kWindow.left + 50, gallery::kWindow.top + 30, width, height))
       << "at " << wx << "," << wy;
 
   // Maximised, the window fills the work area (the whole screen without a
   // window manager).
   gallery.Send("zoom");
   EXPECT_EQ(gallery.WaitFor("zoom"), "zoomed");
-  EXPECT_TRUE(originIs(0, 0, shot.width, shot.height)) << wx << "," << wy << " " << ww << "x" << wh;
+  EXPECT_TRUE(placedAt(0, 0, shot.width, shot.height)) << wx << "," << wy << " " << ww << "x" << wh;
 
   gallery.Send("quit");
   EXPECT_EQ(gallery.WaitFor("bye"), "bye");
