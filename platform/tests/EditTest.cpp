@@ -400,13 +400,11 @@ TEST_F(EditTest, CEditTakesItsReflectedChangesAndColoursAndPrintsIntoADc) {
   Canvas canvas(200, 24);
   edit.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
   EXPECT_EQ(canvas.At(150, 12), RGB(255, 0, 0));
-  RECT ink{};
   int blue = 0;
   for (int x = 0; x < 20; ++x) {
     for (int y = 0; y < 16; ++y) blue += canvas.At(x, y) == RGB(0, 0, 255) ? 1 : 0;
   }
   EXPECT_GT(blue, 0) << "the text in the colour the reflected handler chose";
-  (void)ink;
   edit.DestroyWindow();
   host.DestroyWindow();
 }

@@ -1,6 +1,7 @@
 // The class library over the window manager: message maps with inherited
 // and reflected entries, run-time classes, object lifetime, the
-// pre-translate chain, CString and the application object.
+// pre-translate chain, scroll-bar controls, CString and the application
+// object.
 #include <string>
 #include <vector>
 
@@ -270,6 +271,85 @@ TEST_F(MfcTest, SubclassingAnExistingWindowRoutesItThroughTheMap) {
   EXPECT_EQ(panel.UnsubclassWindow(), raw);
   EXPECT_EQ(SendMessage(raw, kBaseMsg, 1, 0), 0);
   DestroyWindow(raw);
+}
+
+namespace {
+
+// A skinned bar keeps the scroll information itself and never lets the
+// shell see it.
+class CSkinBar : public CScrollBar {
+ public:
+  SCROLLINFO own{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
+
+ protected:
+  afx_msg LRESULT OnSetInfo(WPARAM, LPARAM lp) {
+    const auto* si = reinterpret_cast<const SCROLLINFO*>(lp);
+    if (si->fMask & SIF_RANGE) {
+      own.nMin = si->nMin;
+      own.nMax = si->nMax;
+    }
+    if (si->fMask & SIF_PAGE) own.nPage = si->nPage;
+    if (si->fMask & SIF_POS) own.nPos = si->nPos;
+    return own.nPos;
+  }
+  afx_msg LRESULT OnGetInfo(WPARAM, LPARAM lp) {
+    auto* si = reinterpret_cast<SCROLLINFO*>(lp);
+    UINT mask = si->fMask;
+    *si = own;
+    si->fMask = mask;
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSkinBar, CScrollBar)
+  ON_MESSAGE(SBM_SETSCROLLINFO, &CSkinBar::OnSetInfo)
+  ON_MESSAGE(SBM_GETSCROLLINFO, &CSkinBar::OnGetInfo)
+END_MESSAGE_MAP()
+
+class CBarHost : public CWnd {
+ public:
+  std::vector<std::pair<UINT, CScrollBar*>> scrolls;
+
+ protected:
+  afx_msg void OnVScroll(UINT code, UINT, CScrollBar* bar) { scrolls.emplace_back(code, bar); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBarHost, CWnd)
+  ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST_F(MfcTest, ScrollBarControlsTellTheirParentAndLetASkinKeepTheInformation) {
+  CBarHost host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
+  CScrollBar plain;
+  ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(180, 0, 197, 200), &host, 401));
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 200, 0};
+  plain.SetScrollInfo(&si);
+  EXPECT_EQ(plain.GetScrollPos(), 90);  // clamped to the limit
+  EXPECT_EQ(plain.GetScrollLimit(), 90);
+  plain.SetScrollPos(20);
+  zt::headless::Click(188, 195);  // the down arrow
+  zt::headless::RunUntilIdle();
+  ASSERT_EQ(host.scrolls.size(), 2u);
+  EXPECT_EQ(host.scrolls[0], std::make_pair(static_cast<UINT>(SB_LINEDOWN), &plain));
+  EXPECT_EQ(host.scrolls[1].first, static_cast<UINT>(SB_ENDSCROLL));
+  EXPECT_EQ(plain.GetScrollPos(), 20);  // the parent moves the position, not the bar
+
+  CSkinBar skin;
+  ASSERT_TRUE(skin.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(160, 0, 177, 200), &host, 402));
+  SCROLLINFO given{sizeof(SCROLLINFO), SIF_ALL, 5, 50, 7, 30, 0};
+  skin.SetScrollInfo(&given);
+  EXPECT_EQ(skin.own.nMax, 50);
+  EXPECT_EQ(skin.own.nPos, 30);
+  SCROLLINFO back{};
+  skin.GetScrollInfo(&back, SIF_RANGE | SIF_POS);
+  EXPECT_EQ(back.nMin, 5);
+  EXPECT_EQ(back.nPos, 30);
+  host.DestroyWindow();
 }
 
 TEST(CStringTest, FormatFollowsTheClassLibraryRules) {
