@@ -211,6 +211,10 @@ class GtkBackend final : public win::Backend {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     if (grabbed_ == hwnd) Ungrab();
+    if (trigger_ != nullptr) {  // it may belong to the window that goes
+      gdk_event_free(trigger_);
+      trigger_ = nullptr;
+    }
     gtk_widget_destroy(it->second->window);
     windows_.erase(it);
   }
@@ -480,11 +484,19 @@ class GtkBackend final : public win::Backend {
     }
   }
 
+  // The last button or key event, which a popup menu opened in its wake
+  // names as its trigger (for the grab's device and time).
+  void KeepTrigger(const GdkEvent* ev) {
+    if (trigger_ != nullptr) gdk_event_free(trigger_);
+    trigger_ = gdk_event_copy(ev);
+  }
+
   static gboolean OnButton(GtkWidget*, GdkEventButton* ev, TopWindow*) {
     // The layer makes double clicks itself from plain presses.
     if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return TRUE;
     int button = ButtonOf(ev->button);
     if (button == 0) return TRUE;
+    if (g_backend != nullptr) g_backend->KeepTrigger(reinterpret_cast<GdkEvent*>(ev));
     POINT pt = RootPoint(ev->x_root, ev->y_root);
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -528,6 +540,7 @@ class GtkBackend final : public win::Backend {
 
   static gboolean OnKey(GtkWidget*, GdkEventKey* ev, TopWindow*) {
     GtkBackend* self = g_backend;
+    if (self != nullptr) self->KeepTrigger(reinterpret_cast<GdkEvent*>(ev));
     bool press = ev->type == GDK_KEY_PRESS;
     UINT vk = VirtualKeyOf(ev);
     bool chord = (ev->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0;
@@ -689,7 +702,7 @@ class GtkBackend final : public win::Backend {
     gtk_widget_show_all(menu_);
     GdkRectangle at{request.pt.x - tw->rect.left, request.pt.y - tw->rect.top, 1, 1};
     gtk_menu_popup_at_rect(GTK_MENU(menu_), gtk_widget_get_window(tw->area), &at, GDK_GRAVITY_NORTH_WEST,
-                           GDK_GRAVITY_NORTH_WEST, nullptr);
+                           GDK_GRAVITY_NORTH_WEST, trigger_);
   }
 
   void CloseMenu() {
@@ -719,6 +732,7 @@ class GtkBackend final : public win::Backend {
   HWND menuOwner_ = nullptr;
   UINT menuChoice_ = 0;
   bool menuDone_ = false;
+  GdkEvent* trigger_ = nullptr;
   std::chrono::steady_clock::time_point lastPoll_{};
 };
 
