@@ -164,6 +164,12 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
+// Leak checks of sanitizer builds: fontconfig keeps its caches until the
+// process ends.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 int main() {
   Say(std::string("backend ") + zt::win::GetBackend().Name());
   GalleryWnd wnd;
