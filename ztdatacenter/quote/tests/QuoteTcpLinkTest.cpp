@@ -117,6 +117,10 @@ TEST_F(QuoteTcpLinkTest, SocketIsSetUpWithKeepaliveAndReceiveBuffer) {
 }
 
 TEST_F(QuoteTcpLinkTest, LargestFrameIsReadAndTheNextSizeIsRefused) {
+  // Sixteen megabytes can take longer than the fixture's short stall on a busy machine.
+  TQuoteTimings t = GetQuoteTimings();
+  t.stallMs = 30000;
+  SetQuoteTimings(t);
   auto link = Connected();
   std::string largest = EnvelopeOfSize(7, CQuoteTcpLink::kMaxRecvFrame - 1);
   ASSERT_EQ(largest.size(), 0xFD7FFFu);

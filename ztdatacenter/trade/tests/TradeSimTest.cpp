@@ -120,9 +120,10 @@ TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
   EXPECT_EQ(rspLogin.login().username(), "张三");
 
   Waiter filled, resting;
+  // One after the other: each order has its own connection, so two in flight could arrive either way round.
   api->Order(code_, "b", "0", ask_ * 1.01, 1, filled.Callback());
-  api->Order(code_, "b", "0", bid_ * 0.9, 1, resting.Callback());
   const std::string filledNo = filled.Body<ztproto::TradeRspOrder>().order().localorderno();
+  api->Order(code_, "b", "0", bid_ * 0.9, 1, resting.Callback());
   const std::string restingNo = resting.Body<ztproto::TradeRspOrder>().order().localorderno();
   ASSERT_FALSE(filledNo.empty());
   ASSERT_FALSE(restingNo.empty());
