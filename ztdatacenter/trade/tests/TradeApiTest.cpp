@@ -7,6 +7,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/trade/ServerAddress.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztdatacenter/trade/tests/ReplyCollector.h"
 #include "ztdatacenter/trade/tests/TradeTestPeer.h"
 
 using namespace std::chrono_literals;
@@ -17,21 +18,6 @@ namespace {
 
 const std::string kKey = "0123456789abcdef";
 const std::string kIv = "fedcba9876543210";
-
-struct Counted {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<ztproto::BaseMsg>> got;
-  TradeReplyCallback Callback() {
-    return [this](std::shared_ptr<ztproto::BaseMsg> m) {
-      std::lock_guard lock(mutex);
-      got.push_back(std::move(m));
-    };
-  }
-  std::size_t Count() {
-    std::lock_guard lock(mutex);
-    return got.size();
-  }
-};
 
 ztproto::BaseMsg Echo(const ztproto::BaseMsg& req) {
   ztproto::BaseMsg reply;
@@ -79,20 +65,20 @@ TEST_F(TradeApiTest, NewInstanceAnswers141UntilTheKeyIsSetAgain) {
   CTradeApi* api = AfxGetTradeApi();
   EXPECT_EQ(api, CTradeApi::GetTradeApi());
   api->SetKeyAndIvparameter(kKey, kIv);
-  Counted before;
+  zt_test::ReplyCollector before;
   ASSERT_NE(api->FundQuery(before.Callback()), 0u);
   ASSERT_TRUE(WaitFor([&] { return before.Count() == 1; }, 3s));
 
   CTradeApi::DeleteTradeApi();
   api = AfxGetTradeApi();
-  Counted after;
+  zt_test::ReplyCollector after;
   EXPECT_EQ(api->FundQuery(after.Callback()), 0u);
   ASSERT_EQ(after.Count(), 1u);
-  EXPECT_EQ(after.got[0]->head().error().code(), 141);
+  EXPECT_EQ(after.At(0)->head().error().code(), 141);
   api->SetKeyAndIvparameter(kKey, kIv);
   EXPECT_NE(api->FundQuery(after.Callback()), 0u);
   ASSERT_TRUE(WaitFor([&] { return after.Count() == 2; }, 3s));
-  EXPECT_FALSE(after.got[1]->head().has_error());
+  EXPECT_FALSE(after.At(1)->head().has_error());
 }
 
 TEST_F(TradeApiTest, LastRequestTableKeepsOnlyTheNewestCallbackOfAMethod) {
@@ -100,7 +86,7 @@ TEST_F(TradeApiTest, LastRequestTableKeepsOnlyTheNewestCallbackOfAMethod) {
   UseAddress("127.0.0.1:" + peer.Port());
   CTradeApi* api = AfxGetTradeApi();
   api->SetKeyAndIvparameter(kKey, kIv);
-  Counted cancel1, cancel2, order1, order2;
+  zt_test::ReplyCollector cancel1, cancel2, order1, order2;
   api->CancelOrder("Au", "1", cancel1.Callback());
   api->CancelOrder("Au", "2", cancel2.Callback());
   api->Order("Au", "b", "0", 1.0, 1, order1.Callback());
@@ -117,7 +103,7 @@ TEST_F(TradeApiTest, DelCallbackOfAnAnsweredRequestIsFalse) {
   UseAddress("127.0.0.1:" + peer.Port());
   CTradeApi* api = AfxGetTradeApi();
   api->SetKeyAndIvparameter(kKey, kIv);
-  Counted c;
+  zt_test::ReplyCollector c;
   const auto id = api->RiskQuery(c.Callback());
   ASSERT_TRUE(WaitFor([&] { return c.Count() == 1; }, 3s));
   EXPECT_FALSE(api->DelCallback(id));
@@ -129,9 +115,9 @@ TEST_F(TradeApiTest, EmptyAddressEndsEveryRequestWithALinkError) {
   UseAddress("");
   CTradeApi* api = AfxGetTradeApi();
   api->SetKeyAndIvparameter(kKey, kIv);
-  Counted c;
+  zt_test::ReplyCollector c;
   ASSERT_NE(api->FundQuery(c.Callback()), 0u);
   ASSERT_TRUE(WaitFor([&] { return c.Count() == 1; }, 6s));
-  EXPECT_EQ(c.got[0]->head().error().code(), 6666);
-  EXPECT_EQ(c.got[0]->head().error().source(), "socket");
+  EXPECT_EQ(c.At(0)->head().error().code(), 6666);
+  EXPECT_EQ(c.At(0)->head().error().source(), "socket");
 }

@@ -12,6 +12,7 @@
 #include "ztdatacenter/trade/SerialNo.h"
 #include "ztdatacenter/trade/TradeCrypto.h"
 #include "ztdatacenter/trade/ZtTradeApi.h"
+#include "ztdatacenter/trade/tests/ReplyCollector.h"
 #include "ztdatacenter/trade/tests/TradeTestPeer.h"
 
 using namespace std::chrono_literals;
@@ -65,21 +66,6 @@ class RecordingPeer {
   std::mutex mutex_;
   std::vector<ztproto::BaseMsg> requests_;
   TradeTestPeer peer_;
-};
-
-struct Replies {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<ztproto::BaseMsg>> got;
-  TradeReplyCallback Callback() {
-    return [this](std::shared_ptr<ztproto::BaseMsg> m) {
-      std::lock_guard lock(mutex);
-      got.push_back(std::move(m));
-    };
-  }
-  std::size_t Count() {
-    std::lock_guard lock(mutex);
-    return got.size();
-  }
 };
 
 void ExpectKeyNotSet(const ztproto::BaseMsg& reply) {
@@ -242,7 +228,7 @@ TEST(TradeRequestTest, EveryBuilderSendsItsEncryptedBodyInTheTradeEnvelope) {
   RecordingPeer peer;
   zt_trade_api api("127.0.0.1", peer.Port(), nullptr, 3000);
   api.SetKeyAndIv(kKey, kIv);
-  Replies replies;
+  zt_test::ReplyCollector replies;
   const auto rows = Rows();
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -283,13 +269,13 @@ TEST(TradeRequestTest, WithoutKeyOrIvNothingIsSentAndTheCallbackHears141AtOnce) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     api.SetKeyAndIv(c.key, c.iv);
-    Replies replies;
+    zt_test::ReplyCollector replies;
     for (const auto& row : Rows()) {
       EXPECT_EQ(row.build(api, replies.Callback()), 0u) << row.name;
       EXPECT_EQ(row.build(api, nullptr), 0u) << row.name;
     }
     ASSERT_EQ(replies.Count(), Rows().size());
-    for (const auto& reply : replies.got) ExpectKeyNotSet(*reply);
+    for (const auto& reply : replies.All()) ExpectKeyNotSet(*reply);
   }
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(peer.Connections(), 0);
@@ -326,12 +312,12 @@ TEST(TradeRequestTest, LoginTokenIsKeptAndSentEncryptedWithLaterRequests) {
   });
   zt_trade_api api("127.0.0.1", peer.Port(), nullptr, 2000);
   api.SetKeyAndIv(kKey, kIv);
-  Replies replies;
+  zt_test::ReplyCollector replies;
   api.Login(kUser, "pw", replies.Callback());
   ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
   // The callback sees the body decrypted in place.
   ztproto::TradeRspLogin login;
-  ASSERT_TRUE(login.ParsePartialFromString(replies.got[0]->body().msgdata()));
+  ASSERT_TRUE(login.ParsePartialFromString(replies.At(0)->body().msgdata()));
   EXPECT_EQ(login.login().username(), "Zhang");
   api.RiskQuery(nullptr);
   ASSERT_TRUE(WaitFor([&] { return peer.Count() == 2; }, 3s));
@@ -350,27 +336,27 @@ TEST(TradeRequestTest, ReplyAfterTheKeyWasEmptiedBecomes141) {
   });
   zt_trade_api api("127.0.0.1", peer.Port(), nullptr, 3000);
   api.SetKeyAndIv(kKey, kIv);
-  Replies replies;
+  zt_test::ReplyCollector replies;
   ASSERT_NE(api.FundQuery(replies.Callback()), 0u);
   ASSERT_TRUE(WaitFor([&] { return peer.Count() == 1; }, 3s));
   api.SetKeyAndIv("", "");
   release = true;
   ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
-  ExpectKeyNotSet(*replies.got[0]);
+  ExpectKeyNotSet(*replies.At(0));
 }
 
 TEST(TradeRequestTest, RemovedCallbackIsNeverCalled) {
   RecordingPeer peer;
   zt_trade_api api("127.0.0.1", peer.Port(), nullptr, 2000);
   api.SetKeyAndIv(kKey, kIv);
-  Replies replies;
+  zt_test::ReplyCollector replies;
   const auto first = api.FundQuery(replies.Callback());
   EXPECT_TRUE(api.RemoveCallback(first));
   api.RiskQuery(replies.Callback());
   ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(replies.Count(), 1u);
-  EXPECT_EQ(replies.got[0]->head().msgid(), ztproto::Msg_RspRiskQuery);
+  EXPECT_EQ(replies.At(0)->head().msgid(), ztproto::Msg_RspRiskQuery);
   EXPECT_FALSE(api.RemoveCallback(first));
 }
 
@@ -387,14 +373,14 @@ TEST(TradeRequestTest, CollidingIdIsRegeneratedOrRefusedToTheNewCallerOnly) {
   api.SetKeyAndIv(kKey, kIv);
   // Every serial the same until told otherwise.
   api.SetSerialMaker([](const std::string& user) { return zt_serial::ComposeSerialNo(user, 555u, 1); });
-  Replies first, second, third;
+  zt_test::ReplyCollector first, second, third;
   const auto id1 = api.Order("Au", "b", "0", 1.0, 1, first.Callback());
   ASSERT_NE(id1, 0u);
   // Same id: refused on the spot, to the new caller.
   EXPECT_EQ(api.Order("Au", "b", "0", 1.0, 1, second.Callback()), 0u);
   ASSERT_EQ(second.Count(), 1u);
-  EXPECT_EQ(second.got[0]->head().error().code(), 6001);
-  EXPECT_EQ(second.got[0]->head().error().message(), "通信流水号重复");
+  EXPECT_EQ(second.At(0)->head().error().code(), 6001);
+  EXPECT_EQ(second.At(0)->head().error().message(), "通信流水号重复");
   // A fresh serial on the next attempt: sent under a new id.
   api.SetSerialMaker([&, calls = 0](const std::string& user) mutable {
     return ++calls == 1 ? zt_serial::ComposeSerialNo(user, 555u, 1) : zt_serial::ComposeSerialNo(user, 777u, 2);
@@ -404,8 +390,8 @@ TEST(TradeRequestTest, CollidingIdIsRegeneratedOrRefusedToTheNewCallerOnly) {
   EXPECT_NE(id3, id1);
   release = true;
   ASSERT_TRUE(WaitFor([&] { return first.Count() == 1 && third.Count() == 1; }, 3s));
-  EXPECT_FALSE(first.got[0]->head().has_error());
-  EXPECT_EQ(first.got[0]->head().reqid(), id1);
+  EXPECT_FALSE(first.At(0)->head().has_error());
+  EXPECT_EQ(first.At(0)->head().reqid(), id1);
   EXPECT_EQ(peer.Connections(), 2);
 }
 
@@ -413,9 +399,9 @@ TEST(TradeRequestTest, UserIdWithoutDigitsStillGetsANonZeroId) {
   RecordingPeer peer;
   zt_trade_api api("127.0.0.1", peer.Port(), nullptr, 2000);
   api.SetKeyAndIv(kKey, kIv);
-  Replies replies;
+  zt_test::ReplyCollector replies;
   const auto id = api.Login("trader-alice-of-the-desk", "pw", replies.Callback());
   EXPECT_NE(id, 0u);
   ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
-  EXPECT_EQ(replies.got[0]->head().reqid(), id);
+  EXPECT_EQ(replies.At(0)->head().reqid(), id);
 }

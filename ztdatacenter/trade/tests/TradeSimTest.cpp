@@ -14,47 +14,11 @@
 #include "sim/trade/TradeAccounts.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztdatacenter/trade/tests/ReplyCollector.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// Collects the replies of one callback.
-class Waiter {
- public:
-  TradeReplyCallback Callback() {
-    return [this](std::shared_ptr<ztproto::BaseMsg> m) {
-      std::lock_guard lock(mutex_);
-      got_.push_back(std::move(m));
-      cv_.notify_all();
-    };
-  }
-  // The first reply, parsed as the reply body; fails the test after 5 s.
-  template <typename Rsp>
-  Rsp Body() {
-    std::unique_lock lock(mutex_);
-    EXPECT_TRUE(cv_.wait_for(lock, 5s, [this] { return !got_.empty(); }));
-    Rsp rsp;
-    if (!got_.empty()) {
-      EXPECT_FALSE(got_[0]->head().has_error()) << got_[0]->head().error().message();
-      EXPECT_TRUE(rsp.ParseFromString(got_[0]->body().msgdata()));
-    }
-    return rsp;
-  }
-  std::size_t Count() {
-    std::lock_guard lock(mutex_);
-    return got_.size();
-  }
-  std::shared_ptr<ztproto::BaseMsg> First() {
-    std::lock_guard lock(mutex_);
-    return got_.empty() ? nullptr : got_[0];
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<std::shared_ptr<ztproto::BaseMsg>> got_;
-};
 
 class TradeSimTest : public ::testing::Test {
  protected:
@@ -88,7 +52,7 @@ class TradeSimTest : public ::testing::Test {
   CTradeApi* LoggedIn(const std::string& user = "10086001", const std::string& password = "trade123") {
     CTradeApi* api = AfxGetTradeApi();
     api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
-    Waiter w;
+    zt_test::ReplyCollector w;
     api->Login(user, password, w.Callback());
     EXPECT_EQ(w.Body<ztproto::TradeRspLogin>().head().hrspcode(), 0);
     return api;
@@ -104,22 +68,22 @@ class TradeSimTest : public ::testing::Test {
 TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
   CTradeApi* api = AfxGetTradeApi();
   // No key yet: refused on the spot.
-  Waiter early;
+  zt_test::ReplyCollector early;
   EXPECT_EQ(api->FundQuery(early.Callback()), 0u);
   ASSERT_EQ(early.Count(), 1u);
-  EXPECT_EQ(early.First()->head().error().code(), 141);
+  EXPECT_EQ(early.At(0)->head().error().code(), 141);
 
   api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
-  Waiter wrong;
+  zt_test::ReplyCollector wrong;
   api->Login("10086001", "nope", wrong.Callback());
   EXPECT_EQ(wrong.Body<ztproto::TradeRspLogin>().head().hrspcode(), 1002);
-  Waiter login;
+  zt_test::ReplyCollector login;
   api->Login("10086001", "trade123", login.Callback());
   const auto rspLogin = login.Body<ztproto::TradeRspLogin>();
   EXPECT_EQ(rspLogin.head().hrspcode(), 0);
   EXPECT_EQ(rspLogin.login().username(), "张三");
 
-  Waiter filled, resting;
+  zt_test::ReplyCollector filled, resting;
   // One after the other: each order has its own connection, so two in flight could arrive either way round.
   api->Order(code_, "b", "0", ask_ * 1.01, 1, filled.Callback());
   const std::string filledNo = filled.Body<ztproto::TradeRspOrder>().order().localorderno();
@@ -128,7 +92,7 @@ TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
   ASSERT_FALSE(filledNo.empty());
   ASSERT_FALSE(restingNo.empty());
 
-  Waiter orders;
+  zt_test::ReplyCollector orders;
   api->OrderQuery(20, 1, orders.Callback());
   const auto list = orders.Body<ztproto::TradeRspOrderQuery>();
   ASSERT_EQ(list.orderquery_size(), 2);
@@ -136,7 +100,7 @@ TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
   EXPECT_EQ(list.orderquery(0).entrstat(), "c");
   EXPECT_EQ(list.orderquery(1).entrstat(), "o");
 
-  Waiter positions;
+  zt_test::ReplyCollector positions;
   api->PositionQuery(positions.Callback());
   const auto split = positions.Body<ztproto::TradeRspPositionSplitQuery>();
   ASSERT_EQ(split.positionquery_size(), 1);
@@ -144,7 +108,7 @@ TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
   EXPECT_EQ(split.positionquery(0).amt(), 1);
 
   // Two cancels in a row: both are sent, only the second callback runs.
-  Waiter cancel1, cancel2;
+  zt_test::ReplyCollector cancel1, cancel2;
   api->CancelOrder(code_, restingNo, cancel1.Callback());
   api->CancelOrder(code_, restingNo, cancel2.Callback());
   const auto code = cancel2.Body<ztproto::TradeRspCancelOrder>().head().hrspcode();
@@ -152,7 +116,7 @@ TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(cancel1.Count(), 0u);
 
-  Waiter after, deals, funds;
+  zt_test::ReplyCollector after, deals, funds;
   api->OrderQuery(20, 1, after.Callback());
   EXPECT_EQ(after.Body<ztproto::TradeRspOrderQuery>().orderquery(1).entrstat(), "d");
   api->MatchQuery(20, 1, deals.Callback());
@@ -169,7 +133,7 @@ TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
 
 TEST_F(TradeSimTest, InsufficientFundsAndPositionsAreRefused) {
   CTradeApi* api = LoggedIn("10086002", "trade456");
-  Waiter big, close;
+  zt_test::ReplyCollector big, close;
   api->Order(code_, "b", "0", ask_, 100000, big.Callback());
   EXPECT_EQ(big.Body<ztproto::TradeRspOrder>().head().hrspcode(), 2001);
   api->Order(code_, "s", "1", bid_, 1, close.Callback());
@@ -180,12 +144,12 @@ TEST_F(TradeSimTest, NewInstanceNeedsTheKeyAgain) {
   LoggedIn();
   CTradeApi::DeleteTradeApi();
   CTradeApi* api = AfxGetTradeApi();
-  Waiter refused;
+  zt_test::ReplyCollector refused;
   EXPECT_EQ(api->RiskQuery(refused.Callback()), 0u);
   ASSERT_EQ(refused.Count(), 1u);
-  EXPECT_EQ(refused.First()->head().error().code(), 141);
+  EXPECT_EQ(refused.At(0)->head().error().code(), 141);
   api = LoggedIn();
-  Waiter risk;
+  zt_test::ReplyCollector risk;
   api->RiskQuery(risk.Callback());
   EXPECT_EQ(risk.Body<ztproto::TradeRspRiskQuery>().head().hrspcode(), 0);
 }

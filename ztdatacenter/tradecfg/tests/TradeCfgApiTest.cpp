@@ -18,6 +18,7 @@
 #include "ztdatacenter/trade/tests/TradeTestPeer.h"
 #include "ztdatacenter/tradecfg/ConfigCenter.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
+#include "ztdatacenter/trade/tests/ReplyCollector.h"
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -97,25 +98,6 @@ class RecordingPeer {
   std::mutex mutex_;
   std::vector<ztproto::BaseMsg> requests_;
   TradeTestPeer peer_;
-};
-
-struct Replies {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<ztproto::BaseMsg>> got;
-  TradeReplyCallback Callback() {
-    return [this](std::shared_ptr<ztproto::BaseMsg> m) {
-      std::lock_guard lock(mutex);
-      got.push_back(std::move(m));
-    };
-  }
-  std::size_t Count() {
-    std::lock_guard lock(mutex);
-    return got.size();
-  }
-  std::shared_ptr<ztproto::BaseMsg> At(std::size_t i) {
-    std::lock_guard lock(mutex);
-    return got.at(i);
-  }
 };
 
 // A program folder with the shipped files, a 300 ms time-out, the remembered
@@ -227,7 +209,7 @@ std::vector<Operation> AllOperations() {
 TEST_F(TradeCfgApiTest, EveryOperationSendsItsIdentityInTheConfigurationEnvelope) {
   RecordingPeer peer;
   CTradeCfgApi* api = Api(peer);
-  Replies replies;
+  zt_test::ReplyCollector replies;
   const auto ops = AllOperations();
   std::vector<std::uint64_t> ids;
   for (const Operation& op : ops) ids.push_back(op.call(*api, replies.Callback()));
@@ -457,7 +439,7 @@ TEST_F(TradeCfgApiTest, CallbacksAreTakenOnceAndBelongToTheirInstance) {
   EXPECT_EQ(CTradeCfgApi::m_pInstance, api);
   EXPECT_FALSE(api->DelCallback(12345));
 
-  Replies removed, kept, old;
+  zt_test::ReplyCollector removed, kept, old;
   const auto gone = api->TradeReqBaseConfigGet(removed.Callback());
   const auto stays = api->TradeReqBaseConfigGet(kept.Callback());
   EXPECT_TRUE(api->DelCallback(gone));
@@ -482,7 +464,7 @@ TEST_F(TradeCfgApiTest, CallbacksAreTakenOnceAndBelongToTheirInstance) {
 TEST_F(TradeCfgApiTest, LateReplyAfterTheTimeOutIsNotDelivered) {
   RecordingPeer peer(/*hold=*/true);
   CTradeCfgApi* api = Api(peer);
-  Replies replies;
+  zt_test::ReplyCollector replies;
   const auto start = steady_clock::now();
   const auto id = api->CfgOptionalShareGet(replies.Callback());
   ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
@@ -502,7 +484,7 @@ TEST(ConfigCenterTest, APendingIdIsNeverHandedOutAgain) {
   CConfigCenter center("127.0.0.1", peer.Port(), nullptr, 3000);
   // Every serial the same until told otherwise.
   center.SetSerialMaker([](const std::string& user) { return zt_serial::ComposeSerialNo(user, 555u, 1); });
-  Replies first, second, third;
+  zt_test::ReplyCollector first, second, third;
   const auto id1 = center.TradeReqBaseConfigGet("100001", "t", first.Callback());
   ASSERT_NE(id1, 0u);
   // Removing the callback does not free the id while the request is out.
@@ -532,7 +514,7 @@ TEST_F(TradeCfgApiTest, UserIdWithoutDigitsStillGetsANonZeroId) {
   RecordingPeer peer;
   CTradeCfgApi* api = Api(peer);
   api->SetQuoteUserId("alice-of-the-trading-desk");
-  Replies replies;
+  zt_test::ReplyCollector replies;
   const auto a = api->TradeReqBaseConfigGet(replies.Callback());
   const auto b = api->TradeReqBaseConfigGet(replies.Callback());
   EXPECT_NE(a, 0u);

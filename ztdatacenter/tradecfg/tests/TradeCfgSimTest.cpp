@@ -18,6 +18,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
+#include "ztdatacenter/trade/tests/ReplyCollector.h"
 
 using namespace std::chrono;
 using namespace std::chrono_literals;
@@ -28,38 +29,10 @@ const std::string kQuoteUser = "100001";
 const std::string kTrader = "10086001";
 const system_clock::time_point kWhen = sys_days{2026y / 3 / 3} + 2h + 5min + 7s + 123ms;
 
-// Waits for the one reply of a request and parses its body.
-class Reply {
- public:
-  TradeReplyCallback Callback() {
-    return [this](std::shared_ptr<ztproto::BaseMsg> m) {
-      std::lock_guard lock(mutex_);
-      got_ = std::move(m);
-      cv_.notify_all();
-    };
-  }
-  template <typename Rsp>
-  Rsp Body() {
-    std::unique_lock lock(mutex_);
-    EXPECT_TRUE(cv_.wait_for(lock, 5s, [this] { return got_ != nullptr; }));
-    Rsp rsp;
-    if (got_) {
-      EXPECT_FALSE(got_->head().has_error()) << got_->head().error().message();
-      EXPECT_TRUE(rsp.ParseFromString(got_->body().msgdata()));
-    }
-    return rsp;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::shared_ptr<ztproto::BaseMsg> got_;
-};
-
 // Sends one request through the call and returns the parsed reply.
 template <typename Rsp, typename Call>
 Rsp RoundTrip(Call call) {
-  Reply reply;
+  zt_test::ReplyCollector reply;
   EXPECT_NE(call(reply.Callback()), 0u);
   return reply.Body<Rsp>();
 }
