@@ -67,6 +67,7 @@ bool Simulator::Start(std::string& error) {
 
   const net::ServerLimits limits{options_.maxFrameBody, options_.maxPendingOutput};
   quote_ = std::make_unique<quote::QuoteServer>(*loop_, *market_, *accounts_, limits);
+  quote_->SetFrameSequence(options_.frameSequence);
   balance_ = std::make_unique<balance::BalanceServer>(*loop_, limits);
   tradeAccounts_ = std::make_unique<trade::TradeAccounts>(
       trade::DefaultTradeAccounts(), [this](const std::string& code, trade::QuoteView& q) { return Quote(code, q); },

@@ -69,6 +69,9 @@ struct SimOptions {
   double speed = 1;        // market seconds per wall second; 0: moves only by Advance
   int intervalMs = 500;    // how often the market moves and pushes go out
 
+  // The quote server numbers its frames per connection in the head's ReplyID.
+  bool frameSequence = false;
+
   uint32_t maxFrameBody = net::kMaxFrameBody;
   size_t maxPendingOutput = size_t{16} << 20;
 };

@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
      "how often the market moves on and the subscribers get their pushes, in milliseconds")
     ("max-output-mb", po::value(&maxOutputMb)->default_value(maxOutputMb),
      "unsent output after which a slow reader is dropped, in MiB")
+    ("frame-seq", po::bool_switch(&options.frameSequence),
+     "number the quote server's frames per connection (1, 2, ...) in the head's ReplyID")
     ("ports-file", po::value(&portsFile), "write the ports in use to this file as JSON once listening")
     ("control", "read commands from standard input: reset [EXCHANGE...], advance SECONDS, push TEXT, quit")
     ("log-level", po::value(&logLevel)->default_value(logLevel), "error, warning, info or debug");

@@ -16,17 +16,21 @@
 namespace ztsim::net {
 
 // Length of the envelope that AppendEnvelopeFrame writes for a body of that size.
-ZTSIM_API size_t EnvelopeSize(uint64_t reqId, int msgId, size_t bodySize);
+ZTSIM_API size_t EnvelopeSize(uint64_t reqId, int msgId, size_t bodySize, uint64_t replyId = 0);
 
 // Appends one frame: header, then an envelope whose head holds reqId and msgId
-// and whose MsgData holds the body bytes.
-ZTSIM_API void AppendEnvelopeFrame(std::string& out, uint64_t reqId, int msgId, std::string_view body);
+// and whose MsgData holds the body bytes. A replyId other than 0 goes into the
+// head's ReplyID (the frame sequence a test may ask for).
+ZTSIM_API void AppendEnvelopeFrame(std::string& out, uint64_t reqId, int msgId, std::string_view body,
+                                   uint64_t replyId = 0);
 ZTSIM_API void AppendEnvelopeFrame(std::string& out, uint64_t reqId, int msgId,
-                                   const google::protobuf::MessageLite& body);
+                                   const google::protobuf::MessageLite& body, uint64_t replyId = 0);
 
-// Appends an error reply: a head with reqId, msgId (left out when 0) and an
-// Error with the code and the message, and no body.
-ZTSIM_API void AppendErrorFrame(std::string& out, uint64_t reqId, int msgId, int64_t code, const std::string& message);
+// Appends an error reply: a head with reqId, msgId (left out when 0), the
+// replyId (left out when 0) and an Error with the code and the message, and
+// no body.
+ZTSIM_API void AppendErrorFrame(std::string& out, uint64_t reqId, int msgId, int64_t code, const std::string& message,
+                                uint64_t replyId = 0);
 
 // The message id of the reply to a request id, or 0 when the id is no
 // request (a reply, an unasked message, or an id without a body).

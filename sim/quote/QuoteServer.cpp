@@ -73,6 +73,10 @@ class QuoteSession final : public net::Peer {
     std::vector<Target> targets;
   };
 
+  // The number of the next frame on this connection when the server
+  // stamps frames, else 0 (no stamp).
+  uint64_t Stamp() { return server_.FrameSequence() ? ++frames_ : 0; }
+
   void OnRequest(uint64_t reqId, const std::string& data);
   void OnStaticReq(uint64_t reqId, const std::string& data);
   void OnLogin(uint64_t reqId, const std::string& data);
@@ -90,6 +94,7 @@ class QuoteSession final : public net::Peer {
   std::map<uint64_t, Subscription> subscriptions_;
   bool pushOn_ = false;
   uint64_t pushReqId_ = 0;
+  uint64_t frames_ = 0;  // frames stamped on this connection
 };
 
 // ---- Dispatch ----------------------------------------------------------------
@@ -103,6 +108,9 @@ void QuoteSession::OnFrame(net::Connection& connection, const std::string& body)
   }
   const uint64_t reqId = msg.head().reqid();
   const std::string& data = msg.body().msgdata();
+  Log(LogLevel::kDebug, "quote: connection %llu: message %d under request %llu",
+      static_cast<unsigned long long>(connection.Id()), msg.head().has_msgid() ? int{msg.head().msgid()} : 0,
+      static_cast<unsigned long long>(reqId));
   if (!msg.head().has_msgid()) {
     SendError(reqId, 0, ztproto::ErrOtherError, "unknown message id");
     return;
@@ -135,16 +143,16 @@ void QuoteSession::SendError(uint64_t reqId, int replyMsgId, int64_t code, const
   Log(LogLevel::kDebug, "quote: connection %llu: request %llu refused with %lld (%s)",
       static_cast<unsigned long long>(connection_.Id()), static_cast<unsigned long long>(reqId),
       static_cast<long long>(code), message);
-  net::AppendErrorFrame(connection_.Output(), reqId, replyMsgId, code, message);
+  net::AppendErrorFrame(connection_.Output(), reqId, replyMsgId, code, message, Stamp());
   connection_.Commit();
 }
 
 void QuoteSession::SendResponse(uint64_t reqId, const ResponseBytes& response, int service, const int64_t* userData) {
   if (response.Bytes().size() + kEnvelopeRoom > net::kMaxFrameBody) {
     const ResponseBytes refused(ztproto::ErrServiceGetFullData, service, userData);
-    net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_Response, refused.Bytes());
+    net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_Response, refused.Bytes(), Stamp());
   } else {
-    net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_Response, response.Bytes());
+    net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_Response, response.Bytes(), Stamp());
   }
   connection_.Commit();
 }
@@ -157,6 +165,9 @@ void QuoteSession::OnRequest(uint64_t reqId, const std::string& data) {
     SendError(reqId, ztproto::Msg_Response, ztproto::ErrInfoNotOk, "request body does not parse");
     return;
   }
+  Log(LogLevel::kDebug, "quote: connection %llu: request %llu: service %d, sub %d, %d objects",
+      static_cast<unsigned long long>(connection_.Id()), static_cast<unsigned long long>(reqId),
+      int{request.service()}, int{request.sub()}, request.objs_size());
   if (request.sub() == ztproto::SubOff) {
     subscriptions_.erase(reqId);
     return;
@@ -322,7 +333,7 @@ void QuoteSession::OnStaticReq(uint64_t reqId, const std::string& data) {
   for (const std::string& id : request.exchangeids()) {
     if (const ExchangeMarket* e = server_.Market().FindExchange(id)) FillStaticCode(*e, reply.add_staticcodes());
   }
-  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_StaticRsp, reply);
+  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_StaticRsp, reply, Stamp());
   connection_.Commit();
 }
 
@@ -366,7 +377,7 @@ void QuoteSession::OnLogin(uint64_t reqId, const std::string& data) {
     Log(LogLevel::kInfo, "quote: connection %llu: login of \"%s\" accepted (user id %s)",
         static_cast<unsigned long long>(connection_.Id()), request.userid().c_str(), account->id.c_str());
   }
-  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_UserLoginRsp, reply);
+  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_UserLoginRsp, reply, Stamp());
   connection_.Commit();
 }
 
@@ -378,7 +389,7 @@ void QuoteSession::OnClientInfo(uint64_t reqId, const std::string& data) {
   }
   Log(LogLevel::kDebug, "quote: connection %llu: client \"%s\" version \"%s\"",
       static_cast<unsigned long long>(connection_.Id()), request.clienttype().c_str(), request.clientversion().c_str());
-  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_ClientInfoSetRsp, ztproto::ClientInfoSetRsp());
+  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_ClientInfoSetRsp, ztproto::ClientInfoSetRsp(), Stamp());
   connection_.Commit();
 }
 
@@ -405,7 +416,7 @@ void QuoteSession::OnPushSub(uint64_t reqId, const std::string& data) {
   ztproto::PushSubRsp reply;
   reply.set_type(request.type());
   reply.set_uid(request.uid());
-  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_PushSubRsp, reply);
+  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_PushSubRsp, reply, Stamp());
   connection_.Commit();
 }
 
@@ -472,7 +483,7 @@ void QuoteSession::PushUpdates() {
 void QuoteSession::Announce(const std::vector<std::string>& exchanges) {
   ztproto::MarketReset reset;
   for (const std::string& id : exchanges) reset.add_markets(id);
-  net::AppendEnvelopeFrame(connection_.Output(), 0, ztproto::Msg_MarketReset, reset);
+  net::AppendEnvelopeFrame(connection_.Output(), 0, ztproto::Msg_MarketReset, reset, Stamp());
   connection_.Commit();
 
   for (auto& [reqId, sub] : subscriptions_) {
@@ -503,7 +514,7 @@ void QuoteSession::Push(const std::string& text, const std::vector<std::string>&
   push.set_time(server_.Market().Now());
   for (const std::string& id : userIds) push.add_uid(id);
   push.set_msg(text);
-  net::AppendEnvelopeFrame(connection_.Output(), pushReqId_, ztproto::Msg_PushData, push);
+  net::AppendEnvelopeFrame(connection_.Output(), pushReqId_, ztproto::Msg_PushData, push, Stamp());
   connection_.Commit();
 }
 

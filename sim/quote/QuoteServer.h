@@ -36,6 +36,10 @@ class ZTSIM_API QuoteServer {
   bool Listen(const std::string& host, uint16_t port, std::string& error) { return server_.Listen(host, port, error); }
   uint16_t Port() const { return server_.Port(); }
   size_t SessionCount() const { return sessions_.size(); }
+  // Every frame sent then carries its number on its connection (1, 2, ...)
+  // in the head's ReplyID, so that a client can count what reached it.
+  void SetFrameSequence(bool on) { frameSequence_ = on; }
+  bool FrameSequence() const { return frameSequence_; }
 
   // After the market moved: one push per subscription whose data changed.
   void PushUpdates();
@@ -68,6 +72,7 @@ class ZTSIM_API QuoteServer {
   std::set<QuoteSession*> sessions_;
   std::map<const market::ContractMarket*, Encoded> dyna_;
   std::map<const market::ContractMarket*, Encoded> mmp_;
+  bool frameSequence_ = false;
   // Last: its connections close (and their sessions go) before the rest.
   net::FramedServer server_;
 };

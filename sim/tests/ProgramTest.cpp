@@ -99,7 +99,8 @@ TEST(Program, HelpDocumentsEveryOption) {
   for (const char* option :
        {"--help", "--bind", "--balance-port", "--quote-port", "--trade-port", "--tradecfg-port", "--quote-address",
         "--trade-address", "--config-address", "--market", "--accounts", "--seed", "--always-open", "--start",
-        "--speed", "--interval-ms", "--max-output-mb", "--ports-file", "--control", "--log-level", "SIGUSR1"}) {
+        "--speed", "--interval-ms", "--max-output-mb",
+        "--frame-seq", "--ports-file", "--control", "--log-level", "SIGUSR1"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 
