@@ -1,5 +1,6 @@
 // The single instance, construction and shutdown, and the long-lived
-// threads of the centre: reconnection and the login wait.
+// threads of the centre: reconnection, the login wait and the market reset
+// (the cached-reply thread lives beside the cached path).
 #include "ztdatacenter/quote/DataCenter.h"
 
 #include "protocol/LogHook.h"
@@ -62,6 +63,10 @@ CDataCenter::CDataCenter() {
     log.OutputA(PRI_INFO, kLogCategory, "m_hLoginThread = CreateThread  m_hLoginThread = %d\n",
                 m_hLoginThread.Handle());
   }
+  if (m_hResetMarketThread.Start([this] { ReSetMarketThreadProc(this); })) {
+    log.OutputA(PRI_INFO, kLogCategory, "m_hResetMarketThread = CreateThread  m_hResetMarketThread = %d\n",
+                m_hResetMarketThread.Handle());
+  }
 
   // The link reports a failed first connection itself, through Update,
   // which wakes the reconnect thread.
@@ -77,6 +82,7 @@ CDataCenter::CDataCenter() {
       });
   InitCallBacks();
 
+  InitCallBacksBS();
   SendVisonInfo();
 }
 
@@ -84,10 +90,19 @@ CDataCenter::~CDataCenter() {
   m_bRunning = false;
   m_nStop = 1;
   m_hStopEvent.SetEvent();
-  m_hReconnectEvent.SetEvent();
-  m_hLoginWaitEvent.SetEvent();
 
   zt_log::CLog& log = zt_log::CLog::GetInstance();
+  // Joined before the others wake: no delivery runs while they end.
+  m_hCachedEvent.SetEvent();
+  if (m_hThreadBS.Joinable()) {
+    int handle = m_hThreadBS.Handle();
+    m_hThreadBS.Join();
+    log.OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hThreadBS, INFINITE)  m_hThreadBS = %d\n", handle);
+  }
+  m_hReconnectEvent.SetEvent();
+  m_hResetMarketEvent.SetEvent();
+  m_hLoginWaitEvent.SetEvent();
+
   if (m_hReconnetThread.Joinable()) {
     int handle = m_hReconnetThread.Handle();
     m_hReconnetThread.Join();
@@ -99,6 +114,12 @@ CDataCenter::~CDataCenter() {
     m_hLoginThread.Join();
     log.OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hLoginThread, INFINITE)  m_hLoginThread = %d\n",
                 handle);
+  }
+  if (m_hResetMarketThread.Joinable()) {
+    int handle = m_hResetMarketThread.Handle();
+    m_hResetMarketThread.Join();
+    log.OutputA(PRI_INFO, kLogCategory,
+                "WaitForSingleObject(m_hResetMarketThread, INFINITE)  m_hResetMarketThread = %d\n", handle);
   }
   StopPlainDelivery();
   // Joined first, so no callback of the link still uses it when it goes.
@@ -142,8 +163,6 @@ void CDataCenter::ReConnectService() {
     }
   }
 }
-
-void CDataCenter::SendAllReq() { SendVisonInfo(); }
 
 void CDataCenter::disConnect() {
   if (m_pQuoteLink) {

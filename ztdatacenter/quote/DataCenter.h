@@ -2,15 +2,19 @@
 // owns the link to the quote server, hands out request ids, sends requests
 // and delivers every reply to the callable registered under its id, on its
 // own threads. Sections: interfaces and callables; the centre (instance,
-// requests, registry and dispatch, reconnection); members.
+// requests, registry and dispatch, cached path, reconnection, market reset);
+// members.
 //
 // Threading: getInstance and DestroyDataCenter may be called from any
 // thread (the first getInstance builds the instance on its caller's thread,
-// DestroyDataCenter joins the centre's threads); the request operations may be called from any thread. Reply
-// callbacks run on a data-centre thread (the quote link's receive thread
-// in practice) with no lock held: they must copy what they keep, must not
-// block, and must not cancel their own request id (ReqCancel of another id
-// is fine). The login callback runs on the login thread.
+// DestroyDataCenter joins the centre's threads); the request operations may
+// be called from any thread. Reply callbacks run on a data-centre thread
+// (the quote link's receive thread, the cached-reply thread, or for the
+// notices after a reconnection the reconnect thread) with no lock held; when
+// ReqQuote answers from the cache, on the caller's thread before it returns.
+// They must copy what they keep, must not block, and must not cancel their
+// own request id (ReqCancel of another id is fine). The login callback runs
+// on the login thread.
 // Indicator replies are called back on the indicator link's worker thread.
 #pragma once
 
@@ -21,6 +25,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/Event.h"
 #include "protocol/base.pb.h"
@@ -32,6 +38,7 @@
 #include "ztdatacenter/ZtDataCenterExport.h"
 #include "ztdatacenter/quote/GuardedStore.h"
 #include "ztdatacenter/quote/PlainRecords.h"
+#include "ztdatacenter/quote/QuoteCache.h"
 #include "ztdatacenter/quote/QuoteRecords.h"
 #include "ztdatacenter/quote/QuoteTcpLink.h"
 #include "ztdatacenter/quote/ReplyRegistry.h"
@@ -95,6 +102,10 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   // be handed to its link (nothing stays registered then).
   // Quotes, K-lines, ticks, minutes, books and static codes; a subscription
   // (Sub = SubOn) gets every reply until ReqCancel, anything else one.
+  // Static codes, snapshots (dyna) and books go the cached path: static
+  // codes already cached are answered on the caller's thread before this
+  // returns; every other answer is built from the caches on the cached-reply
+  // thread, at most once per pass for each request.
   int ReqQuote(ztproto::Request req, QuoteReplyCallback callback);
   // The plain path of ReqQuote, without subscription records.
   int ReqQuote2(ztproto::Request req, QuoteReplyCallback callback);
@@ -105,7 +116,8 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   int ReqIndicator(ztproto::IndiReq req, QuoteReplyCallback callback);
   // The quote-account login, one reply.
   int ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback callback);
-  // Static codes by exchange, one reply.
+  // Static codes by exchange, one reply once all of them are cached (at
+  // once, on the caller's thread, when they already are).
   int ReqStatic(ztproto::StaticReq req, QuoteReplyCallback callback);
   int ReqStatic2(ztproto::StaticReq req, QuoteReplyCallback callback);
   // Sends a Request under the balance-load message id; no deliverable uses it.
@@ -138,16 +150,63 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   virtual void UpdateReset(int reqId, google::protobuf::Message* msg);
   // Called by the links for every envelope (status 0) and link state.
   void Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) override;
-  // Drops the subscription records of the id.
-  void CloseReqBS(const int& reqId);
 
-  // Reconnection. resetNet makes the reconnect thread close, reconnect and resend.
+  // ---- Cached path ------------------------------------------------------------
+  // Each records the request under a new id (written to reqId) and returns
+  // 1 when the reply envelope was filled from the cache (the caller then
+  // delivers it), 2 when the request went to the server, -1 when the link
+  // refused it; the request stays recorded until delivered (one-shot) or
+  // closed. The replies come on the cached-reply thread.
+  int Req_StaticCodeBS(ztproto::StaticReq req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
+                       int& reqId);
+  int Req_QuoteStaticCodeBS(ztproto::Request req, QuoteReplyCallback callback,
+                            std::shared_ptr<ztproto::BaseMsg>& reply, int& reqId);
+  int Req_QuoteDynaBS(ztproto::Request req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
+                      int& reqId);
+  int Req_QuoteMmpBS(ztproto::Request req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
+                     int& reqId);
+  // Recorded like the others, but nothing fills their caches and no thread
+  // delivers their replies: only a tick request without objects is answered.
+  int Req_QuoteTickBS(ztproto::Request req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
+                      int& reqId);
+  int Req_QuoteMinBS(ztproto::Request req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
+                     int& reqId);
+  int Req_QuoteKLineBS(ztproto::Request req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
+                       int& reqId);
+  // Drops the records and the callback of the id on the cached path and in
+  // the tick, minute and K-line tables, waiting while its callback runs.
+  void CloseReqBS(const int& reqId);
+  // Starts the cached-reply thread.
+  void InitCallBacksBS();
+  static unsigned CBThreadProcBS(CDataCenter* center);
+
+  // ---- Reconnection -----------------------------------------------------------
+  // resetNet makes the reconnect thread close, reconnect and resend.
   void resetNet();
   void ReConnectService();
+  // Sends the client information, then every kept subscription again under
+  // its own id; K-line and minute subscribers first get a notice.
   void SendAllReq();
+  // Writes the code of the first link error since the last reconnection
+  // into the head's Error; false (envelope untouched) when there is none.
+  bool GetErrorMsgBS(std::shared_ptr<ztproto::BaseMsg>& msg);
+  // The error code of a link status: 101..139 for the listed Winsock
+  // numbers, 140 for anything else.
+  static std::int64_t ErrorCodeOfStatus(std::int32_t status);
 
   static unsigned ReConnectThreadProc(CDataCenter* center);
   static unsigned LoginConThreadCB(CDataCenter* center);
+
+  // ---- Market reset -----------------------------------------------------------
+  // Takes a MarketReset naming markets: the market-reset thread then drops
+  // and requests their static codes again. False for anything else.
+  bool CheckMarketRetsetBS(std::shared_ptr<ztproto::BaseMsg>& msg);
+  // One market-reset pass on the caller's thread.
+  void ResetMarketData();
+  // After the static codes of a reset arrived: subscribes the snapshots,
+  // books and ticks of every market in them afresh.
+  void ReReqInstruments(std::shared_ptr<ztproto::BaseMsg>& msg);
+  static unsigned ReSetMarketThreadProc(CDataCenter* center);
 
   // ---- Plain-struct requests (PlainRequests.cpp) --------------------------------
   // For outside callers that work with plain records; nothing in the system
@@ -208,6 +267,34 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   // Waits up to `ms`; false when the centre stops meanwhile.
   bool Pause(int ms);
 
+  // What a request of the cached path does when the cache can answer it.
+  enum class EmAtOnce {
+    Record,           // answer, and keep the request recorded
+    ForgetUnlessKept, // answer; record it only when it is a subscription
+    Never,            // send it whatever the cache holds
+  };
+  // A static-exchange, static-code, dyna or book request under the id.
+  int SubmitBS(std::int32_t kind, const google::protobuf::Message& body, std::vector<std::string> objs, bool keep,
+               const QuoteReplyCallback& callback, std::shared_ptr<ztproto::BaseMsg>& reply, std::int32_t reqId,
+               EmAtOnce atOnce);
+  int SendBS(std::int32_t reqId, ztproto::EnumMsgID msgId, const google::protobuf::Message& body);
+  // ReqQuote for static codes, snapshots and books.
+  int ReqQuoteBS(const ztproto::Request& req, const QuoteReplyCallback& callback);
+  // Feeds a reply of the cached path into its cache and wakes the thread.
+  void RouteReplyBS(std::int32_t reqId, std::shared_ptr<ztproto::BaseMsg>& msg);
+  CGuardedStore<std::map<std::int32_t, tagBSReq>>* TableBS(std::int32_t kind);
+  CReplyRegistry<QuoteReplyCallback>* RegistryBS(std::int32_t kind);
+  // The cached-reply thread's passes.
+  void DeliverStaticBS(ztproto::BaseMsg& msg);
+  void DeliverChangedBS(std::int32_t kind, CQuoteCache& cache, CChangedObjQueue& changed, ztproto::BaseMsg& msg);
+  // Resends the kept records of one table of the cached path.
+  void ResendBS(const CGuardedStore<std::map<std::int32_t, tagBSReq>>& table, ztproto::ServiceType service);
+  // Tells a K-line or minute subscriber that its subscription is resent.
+  void NoticeBS(CReplyRegistry<QuoteReplyCallback>& registry, std::int32_t reqId);
+  // 1 while the dyna (book) subscription of the id is live, else 0.
+  int CheckDynaReqID(int reqId);
+  int CheckMMPReqID(int reqId);
+
   // Read without a lock, so that callbacks may call getInstance while the
   // centre is being destroyed; built and cleared under the instance lock.
   static std::atomic<CDataCenter*> m_pInstance;
@@ -225,6 +312,29 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   CReplyRegistry<QuoteReplyCallback> m_klineRegistry;
   CGuardedStore<std::map<std::int32_t, std::int32_t>> m_reqKindMap;  // request id -> ReqKind
   std::unique_ptr<CZmqIndicatorLink> m_pIndicatorLink;
+  // The cached path: per kind the live requests, their callbacks, the last
+  // data per object and the objects changed since the last pass.
+  CGuardedStore<std::map<std::int32_t, tagBSReq>> m_staticReqTable;      // 1001
+  CGuardedStore<std::map<std::int32_t, tagBSReq>> m_staticCodeReqTable;  // 1009
+  CGuardedStore<std::map<std::int32_t, tagBSReq>> m_dynaReqTable;        // 1002
+  CGuardedStore<std::map<std::int32_t, tagBSReq>> m_mmpReqTable;         // 1004
+  CReplyRegistry<QuoteReplyCallback> m_staticRegistry;
+  CReplyRegistry<QuoteReplyCallback> m_staticCodeRegistry;
+  CReplyRegistry<QuoteReplyCallback> m_dynaRegistry;
+  CReplyRegistry<QuoteReplyCallback> m_mmpRegistry;
+  CReplyRegistry<QuoteReplyCallback> m_tickRegistry;
+  CStaticRspCache m_staticRspCache;
+  CStaticCodeCache m_staticCodeCache;
+  CQuoteCache m_dynaCache{ztproto::ServiceDyna};
+  CQuoteCache m_mmpCache{ztproto::ServiceMmp};
+  CQuoteCache m_tickCache{ztproto::ServiceTick};
+  CKLineCache m_minCache;
+  CKLineCache m_klineCache;
+  CChangedObjQueue m_staticCodeChanged{ztproto::ServiceStaticCode};
+  CChangedObjQueue m_dynaChanged{ztproto::ServiceDyna};
+  CChangedObjQueue m_mmpChanged{ztproto::ServiceMmp};
+  std::atomic<std::int32_t> m_nPendingReplies{0};  // replies stored since the pass began
+  CEvent m_hCachedEvent{FALSE, FALSE};
   std::unique_ptr<CQuoteTcpLink> m_pQuoteLink;
   std::atomic<std::int32_t> m_nLinkStatus{0};
   std::atomic<std::int32_t> m_nFirstLinkError{0};
@@ -236,8 +346,18 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   std::atomic<bool> m_bRunning{true};
   std::atomic<std::int32_t> m_nStop{0};
   CEvent m_hStopEvent{FALSE, TRUE};  // ends the pauses early
+  // Market reset: the markets of the last reset, the id of the static-code
+  // request it made, and per market the ids of the snapshot, book and tick
+  // subscriptions made for it, cancelled when that market resets again.
+  std::atomic<std::int32_t> m_nMarketResetReqID{0};
+  CGuardedStore<std::vector<std::string>> m_resetMarkets;
+  CEvent m_hResetMarketEvent{FALSE, FALSE};
+  std::mutex m_resetSubsLock;
+  std::map<std::string, std::vector<std::pair<std::int32_t, ztproto::ServiceType>>> m_resetSubs;  // under m_resetSubsLock
   zt_quote::CWorkerThread m_hReconnetThread;
   zt_quote::CWorkerThread m_hLoginThread;
+  zt_quote::CWorkerThread m_hResetMarketThread;
+  zt_quote::CWorkerThread m_hThreadBS;
 
   // ---- Plain-struct family ------------------------------------------------------
   template <typename Group, typename Rsp>

@@ -3,6 +3,7 @@
 #include "ztdatacenter/quote/DataCenter.h"
 
 #include "ztdatacenter/lock/ZTLock.h"
+#include "ztdatacenter/quote/Envelopes.h"
 
 namespace {
 
@@ -12,10 +13,7 @@ CZTCriticalSection& RequestTableLock() {
   return *lock;
 }
 
-// Replies are matched on the low 32 bits of ReqID, read as signed.
-std::int32_t ReqIdOf(const ztproto::BaseMsg& msg) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(msg.head().reqid()));
-}
+using zt_quote::ReqIdOf;
 
 }  // namespace
 
@@ -58,28 +56,6 @@ bool CDataCenter::CloseReq(int reqId) {
   return true;
 }
 
-void CDataCenter::CloseReqBS(const int& reqId) {
-  const std::int32_t kind = m_reqKindMap.Get(reqId, std::int32_t{-1});
-  m_reqKindMap.Erase(reqId);
-  switch (kind) {
-    case ReqKind_Tick:
-      m_tickReqTable.Erase(reqId);
-      break;
-    case ReqKind_Min:
-    case ReqKind_HistMin:
-      m_minReqTable.Erase(reqId);
-      m_minRegistry.Remove(reqId);
-      break;
-    case ReqKind_KLine:
-    case ReqKind_HistKLine:
-      m_klineReqTable.Erase(reqId);
-      m_klineRegistry.Remove(reqId);
-      break;
-    default:
-      break;
-  }
-}
-
 void CDataCenter::UpdateReset(int, google::protobuf::Message*) {}
 
 void CDataCenter::Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
@@ -93,10 +69,11 @@ void CDataCenter::Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> 
     return;
   }
   m_nLinkStatus = 0;
-  if (!msg) {
+  if (!msg || CheckMarketRetsetBS(msg)) {
     return;
   }
   const std::int32_t id = ReqIdOf(*msg);
+  RouteReplyBS(id, msg);
 
   if (const QuoteReplyCallback* callback = m_replyRegistry.Acquire(id)) {
     if (*callback) {

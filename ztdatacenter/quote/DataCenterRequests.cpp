@@ -3,21 +3,14 @@
 #include "ztdatacenter/quote/DataCenter.h"
 
 #include "protocol/clientinfo.pb.h"
+#include "ztdatacenter/quote/Envelopes.h"
 
 namespace {
 
 constexpr const char* kClientType = "pc";
 constexpr const char* kClientVersion = "1.3.1.117";
 
-// The id travels sign-extended in the unsigned 64-bit ReqID.
-std::shared_ptr<ztproto::BaseMsg> Envelope(std::int32_t id, ztproto::EnumMsgID msgId,
-                                           const google::protobuf::Message& body) {
-  auto msg = std::make_shared<ztproto::BaseMsg>();
-  msg->mutable_head()->set_reqid(static_cast<std::uint64_t>(static_cast<std::int64_t>(id)));
-  msg->mutable_head()->set_msgid(msgId);
-  body.SerializeToString(msg->mutable_body()->mutable_msgdata());
-  return msg;
-}
+using zt_quote::NewEnvelope;
 
 }  // namespace
 
@@ -28,7 +21,7 @@ int CDataCenter::PlainRequest(ztproto::EnumMsgID msgId, const google::protobuf::
     return -1;
   }
   const std::int32_t id = NewReqID();
-  std::shared_ptr<ztproto::BaseMsg> msg = Envelope(id, msgId, body);
+  std::shared_ptr<ztproto::BaseMsg> msg = NewEnvelope(id, msgId, body);
   // Registered before it is sent, so that an answer at once finds it.
   if (push) {
     Req2(*msg, callback);
@@ -43,6 +36,14 @@ int CDataCenter::PlainRequest(ztproto::EnumMsgID msgId, const google::protobuf::
 }
 
 int CDataCenter::ReqQuote(ztproto::Request req, QuoteReplyCallback callback) {
+  switch (req.service()) {
+    case ztproto::ServiceStaticCode:
+    case ztproto::ServiceDyna:
+    case ztproto::ServiceMmp:
+      return ReqQuoteBS(req, callback);
+    default:
+      break;
+  }
   const int id = ReqQuote2(req, callback);
   if (id == -1) {
     return -1;
@@ -98,10 +99,6 @@ int CDataCenter::ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback call
   return PlainRequest(ztproto::Msg_UserLoginReq, req, false, callback, ServerType_Quote);
 }
 
-int CDataCenter::ReqStatic(ztproto::StaticReq req, QuoteReplyCallback callback) {
-  return ReqStatic2(std::move(req), std::move(callback));
-}
-
 int CDataCenter::ReqStatic2(ztproto::StaticReq req, QuoteReplyCallback callback) {
   return PlainRequest(ztproto::Msg_StaticReq, req, false, callback, ServerType_Quote);
 }
@@ -117,7 +114,7 @@ void CDataCenter::ReqCancel(int reqId, ztproto::ServiceType service) {
   ztproto::Request off;
   off.set_service(service);
   off.set_sub(ztproto::SubOff);
-  sendMsgToServer(Envelope(reqId, ztproto::Msg_Request, off), ServerType_Quote);
+  sendMsgToServer(NewEnvelope(reqId, ztproto::Msg_Request, off), ServerType_Quote);
   CloseReq(reqId);
 }
 
@@ -125,5 +122,5 @@ void CDataCenter::SendVisonInfo() {
   ztproto::ClientInfoSetReq info;
   info.set_clienttype(kClientType);
   info.set_clientversion(kClientVersion);
-  sendMsgToServer(Envelope(NewReqID(), ztproto::Msg_ClientInfoSetReq, info), ServerType_Quote);
+  sendMsgToServer(NewEnvelope(NewReqID(), ztproto::Msg_ClientInfoSetReq, info), ServerType_Quote);
 }

@@ -12,6 +12,7 @@ struct TQuoteTimings {
   int sendIdleWaitMs = 5000;    // the send thread's wait on an empty queue
   int loginStepMs = 1000;       // one pause of the login wait
   int reconnectPauseMs = 5000;  // between failed reconnection attempts
+  int cachedPassMs = 100;       // the cached-reply thread's sleep after each pass
 };
 
 ZTDATACENTER_API TQuoteTimings GetQuoteTimings();
