@@ -116,6 +116,38 @@ TEST(Quote, ClientInfoAndLogin) {
   }
 }
 
+TEST(Quote, FramesAreNumberedPerConnectionWhenAsked) {
+  ztsim::SimOptions options = simtest::TestOptions();
+  options.frameSequence = true;
+  auto sim = simtest::StartSim(options);
+  for (int connection = 0; connection < 2; ++connection) {
+    TestClient client;
+    ASSERT_TRUE(client.Connect(sim->QuotePort()));
+    // An answer, an error reply and a push each take the next number.
+    ASSERT_TRUE(client.Send(1, ztproto::Msg_Request, MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {"Au(T+D).SGE"})));
+    ASSERT_TRUE(client.SendRaw(Bytes("00 00 00 04 0a 02 08 02")));  // no message id
+    auto answer = client.ReadFor(1, ztproto::Msg_Response);
+    auto error = client.Read();
+    ASSERT_TRUE(answer && error);
+    EXPECT_EQ(answer->head().replyid(), 1u);
+    EXPECT_EQ(error->head().reqid(), 2u);
+    EXPECT_EQ(error->head().replyid(), 2u);
+    sim->Advance(60);
+    auto push = client.ReadFor(1, ztproto::Msg_Response);
+    ASSERT_TRUE(push);
+    EXPECT_EQ(push->head().replyid(), 3u);
+  }
+
+  // Off by default: the head carries no ReplyID.
+  auto plain = simtest::StartSim(simtest::TestOptions());
+  TestClient client;
+  ASSERT_TRUE(client.Connect(plain->QuotePort()));
+  ASSERT_TRUE(client.Send(1, ztproto::Msg_Request, MakeRequest(ztproto::ServiceDyna, ztproto::SubNone, {"Au(T+D).SGE"})));
+  auto answer = client.ReadFor(1, ztproto::Msg_Response);
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->head().has_replyid());
+}
+
 TEST(Quote, StaticCodesOfSge) {
   auto sim = simtest::StartSim(simtest::TestOptions());
   TestClient client;
