@@ -105,6 +105,7 @@ TEST(QuoteTimingsTest, DefaultsAreTheSystemsOwn) {
   EXPECT_EQ(t.sendIdleWaitMs, 5000);
   EXPECT_EQ(t.loginStepMs, 1000);
   EXPECT_EQ(t.reconnectPauseMs, 5000);
+  EXPECT_EQ(t.cachedPassMs, 100);
   EXPECT_EQ(GetQuoteTimings().connectTimeoutMs, 5000);
 }
 

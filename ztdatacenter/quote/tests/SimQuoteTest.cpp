@@ -1,5 +1,6 @@
 // The data centre against the simulated quote server over loopback: the
-// replies and pushes a real peer gives, and many threads at once.
+// replies and pushes a real peer gives, many threads at once, and the
+// cached path under a storm of snapshots.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,34 +21,13 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
-#include "ztdatacenter/quote/tests/ScriptedPeer.h"
+#include "ztdatacenter/quote/tests/QuoteFixtures.h"
 
 namespace {
 
 using zt_test::WaitUntil;
 
 const char* const kContracts[] = {"Au(T+D).SGE", "Ag(T+D).SGE", "au2702.SHFE"};
-
-// A small market (little history), so that even a sanitizer build of the
-// simulator answers K-line requests quickly.
-const char* const kMarket = R"json({
-  "timezone": 8, "referenceDate": "2026-01-05", "historyDays": 20, "intradayDays": 1, "maxBars": 100,
-  "exchanges": [
-    {"ExchangeID": "SGE", "ExchangeName": "SGE", "Duration": [-2000, 230, 900, 1130, 1330, 1530],
-     "Instruments": [
-       {"InstrumentID": "Au(T+D)", "InstrumentName": "Au", "price": 880.0, "tradeRate": 0.6,
-        "Sgeinfo": {"TradingVariety": "Au", "PriceMoneyType": 1, "WeightType": 1, "TradingUnit": 1000,
-                    "MinPriceChange": 0.01, "PriceDecimalBitNum": 2}},
-       {"InstrumentID": "Ag(T+D)", "InstrumentName": "Ag", "price": 10500, "tradeRate": 0.5,
-        "Sgeinfo": {"TradingVariety": "Ag", "PriceMoneyType": 1, "WeightType": 3, "TradingUnit": 1,
-                    "MinPriceChange": 1, "PriceDecimalBitNum": 0}}]},
-    {"ExchangeID": "SHFE", "ExchangeName": "SHFE", "Duration": [-2100, 230, 900, 1015, 1030, 1130, 1330, 1500],
-     "Instruments": [
-       {"InstrumentID": "au2702", "InstrumentName": "au", "price": 882.0, "tradeRate": 0.6,
-        "ctpinfo": {"TradingVariety": "au", "PriceMoneyType": 1, "WeightType": 1, "TradingUnit": 1000,
-                    "MinPriceChange": 0.02, "DeliveryMonth": "202702", "PriceDecimalBitNum": 2}}]}
-  ]
-})json";
 
 ztproto::Request Kline(const std::string& obj, ztproto::SubType sub) {
   ztproto::Request req;
@@ -103,7 +83,7 @@ class SimQuoteTest : public ::testing::Test {
     options.tradePort = 0;
     options.tradeCfgPort = 0;
     options.marketFile = zt_test::TempDir() + "market.json";
-    ASSERT_TRUE(zt_test::WriteFile(options.marketFile, kMarket));
+    ASSERT_TRUE(zt_test::WriteFile(options.marketFile, zt_test::kSmallMarket));
     options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
     options.alwaysOpen = true;
     options.speed = 0;
@@ -273,6 +253,29 @@ TEST_F(SimQuoteTest, ManyThreadsRequestAndCancelWhilePushesFlowAndTheLinkResets)
   EXPECT_EQ(after.count, 2);
   CDataCenter::DestroyDataCenter();
   EXPECT_GT(deliveries, 100);
+}
+
+TEST_F(SimQuoteTest, CachedSubscriptionHearsAStormAtMostTenTimesASecond) {
+  ASSERT_EQ(GetQuoteTimings().cachedPassMs, 100);
+  std::atomic<int> cached{0}, plain{0};
+  const ztproto::Request req = zt_test::MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {kContracts[0], kContracts[1]});
+  ASSERT_GT(dc->ReqQuote(req, [&](int, google::protobuf::Message*) { ++cached; }), 0);
+  ASSERT_GT(dc->ReqQuote2(req, [&](int, google::protobuf::Message*) { ++plain; }), 0);
+  ASSERT_TRUE(WaitUntil([&] { return cached > 0 && plain > 0; }));
+
+  std::atomic<bool> stop{false};
+  std::thread market([&] {
+    while (!stop) sim->Advance(1);
+  });
+  const int cachedStart = cached, plainStart = plain;
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const int cachedIn2s = cached - cachedStart, plainIn2s = plain - plainStart;
+  stop = true;
+  market.join();
+  // One delivery per pass of 100 ms at most, however many replies came.
+  EXPECT_LE(cachedIn2s, 21);
+  EXPECT_GE(cachedIn2s, 5);
+  EXPECT_GT(plainIn2s, 4 * cachedIn2s) << "no storm: " << plainIn2s << " replies";
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// Reconnection against a scripted quote server: what is resent, in which
+// order and under which ids, the notices of K-line and minute subscribers,
+// the error codes they carry, and shutting down while the server is away.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/base/Winsock.h"
+#include "ztdatacenter/quote/QuoteTimings.h"
+#include "ztdatacenter/quote/tests/QuoteFixtures.h"
+
+namespace {
+
+using zt_test::MakeRequest;
+using zt_test::ObjsOf;
+using zt_test::ReplyLog;
+using zt_test::RequestOf;
+using zt_test::ScriptedPeer;
+using zt_test::WaitUntil;
+using Objs = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kAu = "Au(T+D).SGE";
+
+class ReconnectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TQuoteTimings t;
+    t.connectTimeoutMs = 1000;
+    t.stallMs = 300;
+    t.reconnectPauseMs = 100;
+    t.cachedPassMs = 20;
+    SetQuoteTimings(t);
+  }
+  void TearDown() override { CDataCenter::DestroyDataCenter(); }
+
+  ztproto::BaseMsg Next(ScriptedPeer& peer) {
+    ztproto::BaseMsg msg;
+    EXPECT_TRUE(peer.ReadEnvelope(msg));
+    return msg;
+  }
+};
+
+ztproto::Request KLineLike(ztproto::ServiceType service, ztproto::SubType sub, ztproto::PeriodType period) {
+  ztproto::Request req = MakeRequest(service, sub, {kAu});
+  req.set_period(period);
+  req.set_start(-1);
+  req.set_count(100);
+  return req;
+}
+
+TEST(ReconnectCodes, LinkStatusesMapToTheErrorCodes) {
+  const std::pair<std::int32_t, std::int64_t> rows[] = {
+      {WSAEINTR, 101},        {WSAEINVAL, 104},         {WSAECONNRESET, 124},      {WSAECONNREFUSED, 130},
+      {WSAEHOSTUNREACH, 132}, {WSAEPROCLIM, 133},       {WSASYSNOTREADY, 134},     {WSANOTINITIALISED, 136},
+      {10094, 137},           {WSAHOST_NOT_FOUND, 138}, {WSATRY_AGAIN, 139},
+      // Not in the list: Winsock's own WSAEDISCON, a gap, the link's own statuses.
+      {WSAEDISCON, 140},      {WSAETOOMANYREFS, 140},   {STATUS_LINK_CLOSED, 140}, {STATUS_FRAME_TOO_LONG, 140},
+  };
+  for (const auto& [status, code] : rows) {
+    EXPECT_EQ(CDataCenter::ErrorCodeOfStatus(status), code) << status;
+  }
+}
+
+// Every kind of subscription, then the server closes: the new connection
+// hears the client information and the kept subscriptions in table order,
+// each under its own id; K-line and minute subscribers are told first.
+TEST_F(ReconnectTest, KeptSubscriptionsAreResentInTableOrderUnderTheirOwnIds) {
+  ScriptedPeer peer;
+  peer.Publish();
+  CDataCenter* dc = CDataCenter::getInstance();
+  ASSERT_TRUE(peer.Accept());
+  Next(peer);  // client information
+
+  ReplyLog kline, minute, klineOnce, other;
+  const int klineId = dc->ReqQuote(KLineLike(ztproto::ServiceKline, ztproto::SubOn, ztproto::Day), kline.Callback());
+  const int tickId = dc->ReqQuote(MakeRequest(ztproto::ServiceTick, ztproto::SubOn, {kAu}), other.Callback());
+  const int dynaId = dc->ReqQuote(MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {kAu, "au2702.SHFE"}), other.Callback());
+  const int minId = dc->ReqQuote(KLineLike(ztproto::ServiceMin, ztproto::SubOn, ztproto::Min1), minute.Callback());
+  const int codesId = dc->ReqQuote(MakeRequest(ztproto::ServiceStaticCode, ztproto::SubOn, {"SGE"}), other.Callback());
+  const int bookId = dc->ReqQuote(MakeRequest(ztproto::ServiceMmp, ztproto::SubOn, {kAu}), other.Callback());
+  ztproto::Request counted = MakeRequest(ztproto::ServiceTick, ztproto::SubOn, {kAu});
+  counted.set_start(-1);
+  counted.set_count(30);
+  const int countedId = dc->ReqQuote(counted, other.Callback());
+  // One-shot requests, a static request by exchange and a push subscription are not resent.
+  dc->ReqQuote(KLineLike(ztproto::ServiceKline, ztproto::SubNone, ztproto::Day), klineOnce.Callback());
+  dc->ReqQuote(MakeRequest(ztproto::ServiceDyna, ztproto::SubNone, {kAu}), other.Callback());
+  dc->ReqQuote(MakeRequest(ztproto::ServiceTick, ztproto::SubNone, {kAu}), other.Callback());
+  ztproto::StaticReq exchanges;
+  exchanges.add_exchangeids("SGE");
+  dc->ReqStatic(exchanges, other.Callback());
+  ztproto::PushSubReq push;
+  push.set_type(ztproto::PushSubReqOn);
+  dc->ReqPushData(push, other.Callback());
+  for (int i = 0; i < 12; ++i) Next(peer);
+
+  struct Expected {
+    int id;
+    ztproto::ServiceType service;
+    Objs objs;
+  };
+  const Expected resent[] = {
+      {codesId, ztproto::ServiceStaticCode, {"SGE"}}, {dynaId, ztproto::ServiceDyna, {kAu, "au2702.SHFE"}},
+      {bookId, ztproto::ServiceMmp, {kAu}},           {tickId, ztproto::ServiceTick, {kAu}},
+      {countedId, ztproto::ServiceTick, {kAu}},       {klineId, ztproto::ServiceKline, {kAu}},
+      {minId, ztproto::ServiceMin, {kAu}},
+  };
+  auto expectResend = [&](int round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(peer.Accept());
+    EXPECT_EQ(Next(peer).head().msgid(), ztproto::Msg_ClientInfoSetReq);
+    for (const Expected& e : resent) {
+      ztproto::BaseMsg msg = Next(peer);
+      EXPECT_EQ(static_cast<int>(msg.head().reqid()), e.id);
+      ztproto::Request req = RequestOf(msg);
+      EXPECT_EQ(req.service(), e.service);
+      EXPECT_EQ(req.sub(), ztproto::SubOn);
+      EXPECT_EQ(ObjsOf(req), e.objs);
+      // Start and Count only where the subscription counted its ticks.
+      EXPECT_EQ(req.has_count(), e.id == countedId) << e.id;
+      if (e.id == countedId) {
+        EXPECT_EQ(req.start(), -1);
+        EXPECT_EQ(req.count(), 30);
+      }
+      if (e.service == ztproto::ServiceKline) EXPECT_EQ(req.period(), ztproto::Day);
+      if (e.service == ztproto::ServiceMin) EXPECT_EQ(req.period(), ztproto::Min1);
+    }
+    // Nothing else follows.
+    ReplyLog probe;
+    const int probeId = dc->ReqQuote2(MakeRequest(ztproto::ServiceDyna, ztproto::SubNone, {kAu}), probe.Callback());
+    EXPECT_EQ(static_cast<int>(Next(peer).head().reqid()), probeId);
+  };
+
+  peer.CloseConnection();
+  expectResend(1);
+  ASSERT_TRUE(kline.WaitFor(1) && minute.WaitFor(1));
+  for (ReplyLog* log : {&kline, &minute}) {
+    const ReplyLog::Entry notice = log->At(0);
+    EXPECT_EQ(notice.msg.head().msgid(), ztproto::Msg_Response);
+    EXPECT_FALSE(notice.msg.has_body());
+    ASSERT_TRUE(notice.msg.head().has_error());
+    EXPECT_EQ(notice.msg.head().error().code(), 140);  // the peer closed the connection
+  }
+  EXPECT_EQ(kline.At(0).id, klineId);
+  EXPECT_EQ(minute.At(0).id, minId);
+  ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() == 0; }));
+
+  // Asked for while connected: the working connection goes and everything
+  // is resent; with no link error the notice carries none.
+  dc->resetNet();
+  ASSERT_TRUE(peer.SeesEndOfStream());
+  expectResend(2);
+  ASSERT_TRUE(kline.WaitFor(2));
+  EXPECT_FALSE(kline.At(1).msg.head().has_error());
+  EXPECT_EQ(klineOnce.Count(), 0u);
+}
+
+TEST_F(ReconnectTest, NoticeCarriesTheFirstErrorSinceTheLastReconnection) {
+  ScriptedPeer peer(false);  // refuses until it listens
+  peer.Publish();
+  CDataCenter* dc = CDataCenter::getInstance();
+  ASSERT_EQ(dc->GetConStatus(), WSAECONNREFUSED);
+  ReplyLog kline;
+  const int id = dc->ReqQuote(KLineLike(ztproto::ServiceKline, ztproto::SubOn, ztproto::Min5), kline.Callback());
+  ASSERT_GT(id, 0);
+  peer.Listen();
+  ASSERT_TRUE(peer.Accept());
+  ASSERT_TRUE(kline.WaitFor(1));
+  ASSERT_TRUE(kline.At(0).msg.head().has_error());
+  EXPECT_EQ(kline.At(0).msg.head().error().code(), 130);
+}
+
+TEST_F(ReconnectTest, DestroyDuringTheRetryPauseReturnsWithinItsBound) {
+  TQuoteTimings t = GetQuoteTimings();
+  t.reconnectPauseMs = TQuoteTimings().reconnectPauseMs;  // the system's own 5 s
+  SetQuoteTimings(t);
+  ScriptedPeer peer(false);
+  peer.Publish();
+  CDataCenter* dc = CDataCenter::getInstance();
+  ASSERT_EQ(dc->GetConStatus(), WSAECONNREFUSED);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the first retry failed: the pause runs
+  const auto start = Clock::now();
+  CDataCenter::DestroyDataCenter();
+  // At most the pause and one more attempt.
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(t.reconnectPauseMs + t.connectTimeoutMs));
+}
+
+}  // namespace
