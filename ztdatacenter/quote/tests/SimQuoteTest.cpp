@@ -279,3 +279,22 @@ TEST_F(SimQuoteTest, CachedSubscriptionHearsAStormAtMostTenTimesASecond) {
 }
 
 }  // namespace
+
+// With the market's clock stopped nothing pushes the caller's snapshot again:
+// only the centre's own subscriptions after the reset can, and the contract
+// belongs to the second market the reset names.
+TEST_F(SimQuoteTest, MarketResetRefreshesCachedSubscriptionsOfEveryMarketItNames) {
+  Deliveries shfe;
+  int id = 0;
+  id = dc->ReqQuote(Dyna("au2702.SHFE", ztproto::SubOn), shfe.Callback(&id));
+  ASSERT_TRUE(WaitUntil([&] { return shfe.count == 1; }));
+  Drain();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(shfe.count, 1);
+
+  sim->AnnounceMarketReset({"SGE", "SHFE"});
+  ASSERT_TRUE(WaitUntil([&] { return shfe.count == 2; }));
+  std::lock_guard<std::mutex> lock(shfe.mutex);
+  ASSERT_EQ(shfe.replies.back().data_size(), 1);
+  EXPECT_EQ(shfe.replies.back().data(0).obj(), "au2702.SHFE");
+}
