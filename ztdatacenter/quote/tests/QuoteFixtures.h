@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,37 +34,42 @@ class ReplyLog {
     std::thread::id thread;
   };
 
+  // The callback shares the log's records, so a delivery that comes after
+  // the test let go of its log (the centre goes only after the test body)
+  // writes into live memory.
   QuoteReplyCallback Callback() {
-    return [this](int id, google::protobuf::Message* msg) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        entries_.push_back({id, *static_cast<ztproto::BaseMsg*>(msg), std::this_thread::get_id()});
-      }
-      changed_.notify_all();
+    return [state = state_](int id, google::protobuf::Message* msg) {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->entries.push_back({id, *static_cast<ztproto::BaseMsg*>(msg), std::this_thread::get_id()});
+      state->changed.notify_all();
     };
   }
-  size_t Count() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entries_.size();
+  size_t Count() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->entries.size();
   }
-  Entry At(size_t i) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entries_.at(i);
+  Entry At(size_t i) const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->entries.at(i);
   }
-  std::vector<Entry> Entries() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entries_;
+  std::vector<Entry> Entries() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->entries;
   }
   // Waits until at least n deliveries came; false after the time-out.
-  bool WaitFor(size_t n, int timeoutMs = 5000) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return entries_.size() >= n; });
+  bool WaitFor(size_t n, int timeoutMs = 5000) const {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    return state_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                    [&] { return state_->entries.size() >= n; });
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Entry> entries_;
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Entry> entries;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 inline ztproto::Request MakeRequest(ztproto::ServiceType service, ztproto::SubType sub,

@@ -123,8 +123,12 @@ TEST_F(ReconnectTest, KeptSubscriptionsAreResentInTableOrderUnderTheirOwnIds) {
         EXPECT_EQ(req.start(), -1);
         EXPECT_EQ(req.count(), 30);
       }
-      if (e.service == ztproto::ServiceKline) EXPECT_EQ(req.period(), ztproto::Day);
-      if (e.service == ztproto::ServiceMin) EXPECT_EQ(req.period(), ztproto::Min1);
+      if (e.service == ztproto::ServiceKline) {
+        EXPECT_EQ(req.period(), ztproto::Day);
+      }
+      if (e.service == ztproto::ServiceMin) {
+        EXPECT_EQ(req.period(), ztproto::Min1);
+      }
     }
     // Nothing else follows.
     ReplyLog probe;

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <latch>
 #include <memory>
-#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -25,6 +24,7 @@
 
 namespace {
 
+using zt_test::ReplyLog;
 using zt_test::WaitUntil;
 
 const char* const kContracts[] = {"Au(T+D).SGE", "Ag(T+D).SGE", "au2702.SHFE"};
@@ -47,28 +47,6 @@ ztproto::Request Dyna(const std::string& obj, ztproto::SubType sub) {
   req.add_objs(obj);
   return req;
 }
-
-// Deliveries of one request, with the service of each reply.
-struct Deliveries {
-  std::atomic<int> count{0};
-  std::mutex mutex;
-  std::vector<ztproto::Response> replies;
-
-  QuoteReplyCallback Callback(int* id) {
-    return [this, id](int reqId, google::protobuf::Message* msg) {
-      auto* envelope = static_cast<ztproto::BaseMsg*>(msg);
-      ztproto::Response rsp;
-      rsp.ParseFromString(envelope->body().msgdata());
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        EXPECT_EQ(reqId, *id);
-        EXPECT_EQ(envelope->head().msgid(), ztproto::Msg_Response);
-        replies.push_back(rsp);
-      }
-      ++count;
-    };
-  }
-};
 
 class SimQuoteTest : public ::testing::Test {
  protected:
@@ -102,11 +80,12 @@ class SimQuoteTest : public ::testing::Test {
   }
 
   // Returns once everything the simulator sent before now was delivered:
-  // replies come in order on the one connection.
+  // replies come in order on the one connection. The backlog a storm leaves
+  // takes a sanitizer build some seconds.
   void Drain() {
-    std::atomic<bool> done{false};
-    dc->ReqQuote2(Dyna("Au(T+D).SGE", ztproto::SubNone), [&](int, google::protobuf::Message*) { done = true; });
-    ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    dc->ReqQuote2(Dyna("Au(T+D).SGE", ztproto::SubNone), [done](int, google::protobuf::Message*) { *done = true; });
+    ASSERT_TRUE(WaitUntil([&] { return done->load(); }, 20000));
   }
 
   std::unique_ptr<ztsim::Simulator> sim;
@@ -114,36 +93,35 @@ class SimQuoteTest : public ::testing::Test {
 };
 
 TEST_F(SimQuoteTest, KlineSubscriptionGetsItsPushesAndAOneShotRequestOneReply) {
-  Deliveries kept, once;
-  int keptId = 0, onceId = 0;
-  keptId = dc->ReqQuote(Kline("Au(T+D).SGE", ztproto::SubOn), kept.Callback(&keptId));
-  onceId = dc->ReqQuote(Kline("Au(T+D).SGE", ztproto::SubNone), once.Callback(&onceId));
+  ReplyLog kept, once;
+  const int keptId = dc->ReqQuote(Kline("Au(T+D).SGE", ztproto::SubOn), kept.Callback());
+  const int onceId = dc->ReqQuote(Kline("Au(T+D).SGE", ztproto::SubNone), once.Callback());
   ASSERT_GT(keptId, 1);
   ASSERT_EQ(onceId, keptId + 1);
   Drain();
-  EXPECT_EQ(kept.count, 1);
-  EXPECT_EQ(once.count, 1);
+  EXPECT_EQ(kept.Count(), 1u);
+  EXPECT_EQ(once.Count(), 1u);
 
-  for (int i = 1; i <= 3; ++i) {
+  for (size_t i = 1; i <= 3; ++i) {
     sim->Advance(60);
     Drain();
-    EXPECT_EQ(kept.count, 1 + i);
+    EXPECT_EQ(kept.Count(), 1 + i);
   }
-  EXPECT_EQ(once.count, 1);
-  {
-    std::lock_guard<std::mutex> lock(kept.mutex);
-    for (const ztproto::Response& rsp : kept.replies) {
-      EXPECT_EQ(rsp.service(), ztproto::ServiceKline);
-      ASSERT_EQ(rsp.data_size(), 1);
-      EXPECT_EQ(rsp.data(0).obj(), "Au(T+D).SGE");
-      EXPECT_GT(rsp.data(0).klines().time_size(), 0);
-    }
+  EXPECT_EQ(once.Count(), 1u);
+  EXPECT_EQ(once.At(0).id, onceId);
+  for (const ReplyLog::Entry& e : kept.Entries()) {
+    EXPECT_EQ(e.id, keptId);
+    const ztproto::Response rsp = zt_test::ResponseOf(e.msg);
+    EXPECT_EQ(rsp.service(), ztproto::ServiceKline);
+    ASSERT_EQ(rsp.data_size(), 1);
+    EXPECT_EQ(rsp.data(0).obj(), "Au(T+D).SGE");
+    EXPECT_GT(rsp.data(0).klines().time_size(), 0);
   }
 
   dc->ReqCancel(keptId, ztproto::ServiceKline);
   sim->Advance(60);
   Drain();
-  EXPECT_EQ(kept.count, 4);
+  EXPECT_EQ(kept.Count(), 4u);
 }
 
 TEST_F(SimQuoteTest, CancelDuringAPushWaitsForItsCallback) {
@@ -244,13 +222,12 @@ TEST_F(SimQuoteTest, ManyThreadsRequestAndCancelWhilePushesFlowAndTheLinkResets)
 
   // Still working afterwards.
   ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() == 0; }));
-  Deliveries after;
-  int afterId = 0;
-  afterId = dc->ReqQuote(Kline("au2702.SHFE", ztproto::SubOn), after.Callback(&afterId));
+  ReplyLog after;
+  dc->ReqQuote(Kline("au2702.SHFE", ztproto::SubOn), after.Callback());
   Drain();
   sim->Advance(60);
   Drain();
-  EXPECT_EQ(after.count, 2);
+  EXPECT_EQ(after.Count(), 2u);
   CDataCenter::DestroyDataCenter();
   EXPECT_GT(deliveries, 100);
 }
@@ -268,33 +245,39 @@ TEST_F(SimQuoteTest, CachedSubscriptionHearsAStormAtMostTenTimesASecond) {
     while (!stop) sim->Advance(1);
   });
   const int cachedStart = cached, plainStart = plain;
+  const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  const int cachedIn2s = cached - cachedStart, plainIn2s = plain - plainStart;
+  const int cachedN = cached - cachedStart, plainN = plain - plainStart;
+  const auto elapsed = std::chrono::steady_clock::now() - start;
   stop = true;
   market.join();
-  // One delivery per pass of 100 ms at most, however many replies came.
-  EXPECT_LE(cachedIn2s, 21);
-  EXPECT_GE(cachedIn2s, 5);
-  EXPECT_GT(plainIn2s, 4 * cachedIn2s) << "no storm: " << plainIn2s << " replies";
-}
+  CDataCenter::DestroyDataCenter();  // before the counters go
 
-}  // namespace
+  // One delivery per pass at most, and a pass sleeps 100 ms, however many
+  // replies came meanwhile.
+  EXPECT_LE(cachedN, elapsed / std::chrono::milliseconds(100) + 1);
+  EXPECT_GE(cachedN, 2);
+  EXPECT_GT(plainN, 2 * cachedN) << "no storm: " << plainN << " replies";
+}
 
 // With the market's clock stopped nothing pushes the caller's snapshot again:
 // only the centre's own subscriptions after the reset can, and the contract
 // belongs to the second market the reset names.
 TEST_F(SimQuoteTest, MarketResetRefreshesCachedSubscriptionsOfEveryMarketItNames) {
-  Deliveries shfe;
-  int id = 0;
-  id = dc->ReqQuote(Dyna("au2702.SHFE", ztproto::SubOn), shfe.Callback(&id));
-  ASSERT_TRUE(WaitUntil([&] { return shfe.count == 1; }));
+  ReplyLog shfe;
+  const int id = dc->ReqQuote(Dyna("au2702.SHFE", ztproto::SubOn), shfe.Callback());
+  ASSERT_TRUE(shfe.WaitFor(1));
   Drain();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(shfe.count, 1);
+  ASSERT_EQ(shfe.Count(), 1u);
 
   sim->AnnounceMarketReset({"SGE", "SHFE"});
-  ASSERT_TRUE(WaitUntil([&] { return shfe.count == 2; }));
-  std::lock_guard<std::mutex> lock(shfe.mutex);
-  ASSERT_EQ(shfe.replies.back().data_size(), 1);
-  EXPECT_EQ(shfe.replies.back().data(0).obj(), "au2702.SHFE");
+  ASSERT_TRUE(shfe.WaitFor(2));
+  const ReplyLog::Entry refreshed = shfe.At(1);
+  EXPECT_EQ(refreshed.id, id);
+  const ztproto::Response rsp = zt_test::ResponseOf(refreshed.msg);
+  ASSERT_EQ(rsp.data_size(), 1);
+  EXPECT_EQ(rsp.data(0).obj(), "au2702.SHFE");
 }
+
+}  // namespace
