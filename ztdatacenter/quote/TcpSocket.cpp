@@ -25,6 +25,18 @@ bool Stalled(Clock::time_point start, int stallMs) {
   return Clock::now() - start > std::chrono::milliseconds(stallMs);
 }
 
+// Linux lets a connection to a free local port of the ephemeral range pick
+// that very port as its own and connect to itself: it then reads back what
+// it writes and never hears a server. Nobody listens there, so it is a
+// refusal, as Windows reports it.
+bool ConnectedToItself(int fd) {
+  sockaddr_in self{}, peer{};
+  socklen_t selfLen = sizeof self, peerLen = sizeof peer;
+  return getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfLen) == 0 &&
+         getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) == 0 && self.sin_port == peer.sin_port &&
+         self.sin_addr.s_addr == peer.sin_addr.s_addr;
+}
+
 }  // namespace
 
 int LastSocketError() { return t_lastError; }
@@ -99,6 +111,9 @@ bool ConnectBounded(int fd, const sockaddr_in& addr, int timeoutMs) {
         if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
       }
     }
+  }
+  if (err == 0 && ConnectedToItself(fd)) {
+    err = ECONNREFUSED;
   }
   if (err == 0 && fcntl(fd, F_SETFL, flags) < 0) {
     err = errno;

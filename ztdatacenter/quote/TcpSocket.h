@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <string>
 
+#include "ztdatacenter/ZtDataCenterExport.h"
+
 namespace zt_quote {
 
 inline constexpr int kInvalidSocket = -1;
 
 // The calling thread's last socket error (a Winsock number; 0 for none).
-int LastSocketError();
+ZTDATACENTER_API int LastSocketError();
 void SetLastSocketError(int winsockError);
 
 // "host:port" as the links read it from the global store: the host is what
@@ -34,8 +36,9 @@ bool ParseTcpAddress(const std::string& text, TcpAddress& out);
 bool ResolveIPv4(const std::string& host, in_addr& out);
 
 // Connects a blocking socket, giving up after `timeoutMs`; the socket stays
-// blocking. False with the last error set (WSAETIMEDOUT on a time-out).
-bool ConnectBounded(int fd, const sockaddr_in& addr, int timeoutMs);
+// blocking. False with the last error set (WSAETIMEDOUT on a time-out,
+// WSAECONNREFUSED when the socket connected to itself).
+ZTDATACENTER_API bool ConnectBounded(int fd, const sockaddr_in& addr, int timeoutMs);
 
 // Keepalive on, first probe after 5 s idle, then every second, ten probes.
 // `step` names what failed: 1 enabling, 2 setting the values.

@@ -1,12 +1,16 @@
 // Reconnection against a scripted quote server: what is resent, in which
 // order and under which ids, the notices of K-line and minute subscribers,
 // the error codes they carry, and shutting down while the server is away.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 
 #include "platform/base/Winsock.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
+#include "ztdatacenter/quote/TcpSocket.h"
 #include "ztdatacenter/quote/tests/QuoteFixtures.h"
 
 namespace {
@@ -60,6 +64,23 @@ TEST(ReconnectCodes, LinkStatusesMapToTheErrorCodes) {
   for (const auto& [status, code] : rows) {
     EXPECT_EQ(CDataCenter::ErrorCodeOfStatus(status), code) << status;
   }
+}
+
+// Retrying a vanished local server in the ephemeral port range, the kernel
+// may pick the server's port for the connection itself, which then connects
+// to itself; bound to that port beforehand, it always does.
+TEST(ReconnectCodes, ConnectionToItselfIsRefused) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in self{};
+  self.sin_family = AF_INET;
+  self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof self;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self), 0);
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&self), &len), 0);
+  EXPECT_FALSE(zt_quote::ConnectBounded(fd, self, 1000));
+  EXPECT_EQ(zt_quote::LastSocketError(), WSAECONNREFUSED);
+  ::close(fd);
 }
 
 // Every kind of subscription, then the server closes: the new connection
