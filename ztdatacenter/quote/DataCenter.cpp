@@ -139,11 +139,17 @@ unsigned CDataCenter::ReConnectThreadProc(CDataCenter* center) {
       break;
     }
     center->ReConnectService();
-    center->SendAllReq();
-    center->m_nLinkStatus = 0;
-    center->m_nFirstLinkError = 0;
-    // Drops the wake-ups the failed attempts raised meanwhile.
+    // Drops the wake-ups the failed attempts raised meanwhile, but not one
+    // from the new connection breaking during the resend: that one needs
+    // another pass, and its error stays for it.
     center->m_hReconnectEvent.ResetEvent();
+    center->SendAllReq();
+    if (center->m_hReconnectEvent.Wait(0) == WAIT_OBJECT_0) {
+      center->m_hReconnectEvent.SetEvent();
+    } else {
+      center->m_nLinkStatus = 0;
+      center->m_nFirstLinkError = 0;
+    }
   }
   return 0;
 }

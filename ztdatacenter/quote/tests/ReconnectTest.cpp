@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <latch>
+#include <thread>
 
 #include "platform/base/Winsock.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
@@ -179,6 +182,47 @@ TEST_F(ReconnectTest, KeptSubscriptionsAreResentInTableOrderUnderTheirOwnIds) {
   ASSERT_TRUE(kline.WaitFor(2));
   EXPECT_FALSE(kline.At(1).msg.head().has_error());
   EXPECT_EQ(klineOnce.Count(), 0u);
+}
+
+// The server takes the new connection and drops it again while the centre
+// still resends (held up here in the K-line notice, which runs inside the
+// resend): that failure must not be lost with the wake-ups of the attempts.
+TEST_F(ReconnectTest, ConnectionLostDuringTheResendIsReconnectedAgain) {
+  ScriptedPeer peer;
+  peer.Publish();
+  CDataCenter* dc = CDataCenter::getInstance();
+  ASSERT_TRUE(peer.Accept());
+  Next(peer);
+  std::latch noticed(1), dropped(1);
+  std::atomic<int> notices{0};
+  const int id = dc->ReqQuote(KLineLike(ztproto::ServiceKline, ztproto::SubOn, ztproto::Day),
+                              [&](int, google::protobuf::Message* msg) {
+                                if (static_cast<ztproto::BaseMsg*>(msg)->has_body() || ++notices != 1) return;
+                                noticed.count_down();
+                                dropped.wait();
+                                // Long enough for the link to see the close.
+                                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                              });
+  Next(peer);
+
+  peer.CloseConnection();
+  ASSERT_TRUE(peer.Accept());
+  noticed.wait();
+  // Read first, so that the close is an orderly one and the one write that
+  // still follows it succeeds: only the receive side reports the loss.
+  EXPECT_EQ(Next(peer).head().msgid(), ztproto::Msg_ClientInfoSetReq);
+  peer.CloseConnection();
+  dropped.count_down();
+
+  // Frames the dropped connection did not take go first (the link keeps its
+  // queue across connections); then the resend follows.
+  ASSERT_TRUE(peer.Accept());
+  ztproto::BaseMsg resent;
+  ASSERT_TRUE(peer.ReadEnvelopeWithMsgId(resent, ztproto::Msg_ClientInfoSetReq));
+  ASSERT_TRUE(peer.ReadEnvelopeWithMsgId(resent, ztproto::Msg_Request));
+  EXPECT_EQ(static_cast<int>(resent.head().reqid()), id);
+  EXPECT_TRUE(WaitUntil([&] { return dc->GetConStatus() == 0; }));
+  EXPECT_EQ(notices, 2);
 }
 
 TEST_F(ReconnectTest, NoticeCarriesTheFirstErrorSinceTheLastReconnection) {

@@ -222,12 +222,16 @@ TEST_F(SimQuoteTest, ManyThreadsRequestAndCancelWhilePushesFlowAndTheLinkResets)
 
   // Still working afterwards.
   ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() == 0; }));
+  // A reconnection the last reset started may still resend the new
+  // subscription (a notice and a fresh reply): count what the market adds.
   ReplyLog after;
   dc->ReqQuote(Kline("au2702.SHFE", ztproto::SubOn), after.Callback());
   Drain();
+  const size_t answered = after.Count();
+  EXPECT_GE(answered, 1u);
   sim->Advance(60);
   Drain();
-  EXPECT_EQ(after.Count(), 2u);
+  EXPECT_GT(after.Count(), answered);
   CDataCenter::DestroyDataCenter();
   EXPECT_GT(deliveries, 100);
 }
