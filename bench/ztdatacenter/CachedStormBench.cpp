@@ -53,11 +53,12 @@ class SimProcess {
     folder_ = folder;
     const std::string ports = folder_ + "/ports.json";
     const std::string source = ZT_SOURCE_DIR;
-    std::vector<std::string> args = {ZTSIM_PROGRAM, "--market", source + "/sim/data/market.json", "--accounts",
-                                     source + "/sim/data/accounts.json", "--balance-port", "0", "--trade-port", "0",
-                                     "--quote-port", "0", "--ports-file", ports, "--always-open", "--start",
-                                     "2026-03-03 10:00:00", "--speed", "300", "--interval-ms", "5", "--log-level",
-                                     "warning"};
+    std::vector<std::string> args = {ZTSIM_PROGRAM, "--market", source + "/sim/data/market.json",
+                                     "--accounts", source + "/sim/data/accounts.json",
+                                     "--balance-port", "0", "--trade-port", "0", "--tradecfg-port", "0",
+                                     "--quote-port", "0", "--ports-file", ports,
+                                     "--always-open", "--start", "2026-03-03 10:00:00", "--speed", "300",
+                                     "--interval-ms", "5", "--log-level", "warning"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
