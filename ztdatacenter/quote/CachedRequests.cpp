@@ -138,46 +138,40 @@ int CDataCenter::Req_QuoteTickBS(ztproto::Request req, QuoteReplyCallback callba
   return SendBS(reqId, ztproto::Msg_Request, req);
 }
 
-int CDataCenter::Req_QuoteMinBS(ztproto::Request req, QuoteReplyCallback callback,
-                                std::shared_ptr<ztproto::BaseMsg>& reply, int& reqId) {
+int CDataCenter::Req_SeriesBS(const ztproto::Request& req, QuoteReplyCallback callback,
+                              std::shared_ptr<ztproto::BaseMsg>& reply, int& reqId, std::int32_t kind,
+                              CKLineCache& cache, CReplyRegistry<QuoteReplyCallback>& registry,
+                              CGuardedStore<std::map<std::int32_t, tagBSKLineReq>>& table) {
   reqId = NewReqID();
   tagBSKLineReq record;
   record.nReqID = reqId;
-  record.nKind = req.service() == ztproto::ServiceHistMin ? ReqKind_HistMin : ReqKind_Min;
+  record.nKind = kind;
   record.bKeep = req.sub() == ztproto::SubOn;
   record.nPeriod = req.period();
   record.strObj = req.objs_size() > 0 ? req.objs(0) : std::string();
-  const bool hit = m_minCache.HasKey(req);
-  m_minRegistry.Add(reqId, callback);
-  m_minReqTable.Put(reqId, record);
+  const bool hit = cache.HasKey(req);
+  registry.Add(reqId, callback);
+  table.Put(reqId, record);
   m_reqKindMap.Add(reqId, record.nKind);
   if (hit) {
     if (!reply) reply = std::make_shared<ztproto::BaseMsg>();
-    m_minCache.CopyEntry(record.nPeriod, record.strObj, *reply);
+    cache.CopyEntry(record.nPeriod, record.strObj, *reply);
     return 1;
   }
   return SendBS(reqId, ztproto::Msg_Request, req);
 }
 
+int CDataCenter::Req_QuoteMinBS(ztproto::Request req, QuoteReplyCallback callback,
+                                std::shared_ptr<ztproto::BaseMsg>& reply, int& reqId) {
+  const std::int32_t kind = req.service() == ztproto::ServiceHistMin ? ReqKind_HistMin : ReqKind_Min;
+  return Req_SeriesBS(req, std::move(callback), reply, reqId, kind, m_minCache, m_minRegistry, m_minReqTable);
+}
+
 int CDataCenter::Req_QuoteKLineBS(ztproto::Request req, QuoteReplyCallback callback,
                                   std::shared_ptr<ztproto::BaseMsg>& reply, int& reqId) {
-  reqId = NewReqID();
-  tagBSKLineReq record;
-  record.nReqID = reqId;
-  record.nKind = req.service() == ztproto::ServiceHistKline ? ReqKind_HistKLine : ReqKind_KLine;
-  record.bKeep = req.sub() == ztproto::SubOn;
-  record.nPeriod = req.period();
-  record.strObj = req.objs_size() > 0 ? req.objs(0) : std::string();
-  const bool hit = m_klineCache.HasKey(req);
-  m_klineRegistry.Add(reqId, callback);
-  m_klineReqTable.Put(reqId, record);
-  m_reqKindMap.Add(reqId, record.nKind);
-  if (hit) {
-    if (!reply) reply = std::make_shared<ztproto::BaseMsg>();
-    m_klineCache.CopyEntry(record.nPeriod, record.strObj, *reply);
-    return 1;
-  }
-  return SendBS(reqId, ztproto::Msg_Request, req);
+  const std::int32_t kind = req.service() == ztproto::ServiceHistKline ? ReqKind_HistKLine : ReqKind_KLine;
+  return Req_SeriesBS(req, std::move(callback), reply, reqId, kind, m_klineCache, m_klineRegistry,
+                      m_klineReqTable);
 }
 
 int CDataCenter::ReqQuoteBS(const ztproto::Request& req, const QuoteReplyCallback& callback) {

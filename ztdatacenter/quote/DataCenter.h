@@ -278,6 +278,11 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
                const QuoteReplyCallback& callback, std::shared_ptr<ztproto::BaseMsg>& reply, std::int32_t reqId,
                EmAtOnce atOnce);
   int SendBS(std::int32_t reqId, ztproto::EnumMsgID msgId, const google::protobuf::Message& body);
+  // The minute and K-line requests of the cached path: recorded in their own
+  // table and answered from their own cache, under the kind given.
+  int Req_SeriesBS(const ztproto::Request& req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
+                   int& reqId, std::int32_t kind, CKLineCache& cache, CReplyRegistry<QuoteReplyCallback>& registry,
+                   CGuardedStore<std::map<std::int32_t, tagBSKLineReq>>& table);
   // ReqQuote for static codes, snapshots and books.
   int ReqQuoteBS(const ztproto::Request& req, const QuoteReplyCallback& callback);
   // Feeds a reply of the cached path into its cache and wakes the thread.
