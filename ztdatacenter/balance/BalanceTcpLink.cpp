@@ -150,48 +150,52 @@ void CBalanceTcpLink::ReportError(std::int32_t status) {
 
 void CBalanceTcpLink::ThreadProc(int fd) {
   pthread_setname_np(pthread_self(), kReceiveThreadName);
-  std::vector<char> body;
+  const CQuoteTcpLink::ReadExact read = [fd](char* buffer, int n) {
+    return zt_quote::RecvExact(fd, buffer, n, GetQuoteTimings().stallMs);
+  };
   // After the first failure the thread ends: the owner reconnects on the
   // report, and a dead or out-of-step stream has nothing more to give.
-  while (running_) {
-    const int stallMs = GetQuoteTimings().stallMs;
-    std::uint32_t word = 0;
-    int got = zt_quote::RecvExact(fd, reinterpret_cast<char*>(&word), 4, stallMs);
-    std::int32_t failure = 0;
-    if (got == 0) {
-      failure = STATUS_LINK_CLOSED;
-    } else if (got < 0) {
-      failure = zt_quote::LastSocketError();
-    } else {
-      const std::uint32_t length = ntohl(word);
-      if (length == 0) {
-        continue;  // carries nothing, and the stream is still in step
-      }
-      if (length >= CQuoteTcpLink::kMaxRecvFrame) {
-        failure = STATUS_FRAME_TOO_LONG;
-      } else {
-        body.resize(length);
-        got = zt_quote::RecvExact(fd, body.data(), static_cast<int>(length), stallMs);
-        if (got != static_cast<int>(length)) {
-          failure = got == 0 ? WSAECONNRESET : zt_quote::LastSocketError();
-        }
-      }
-      if (failure == 0) {
-        auto msg = std::make_shared<ztproto::BaseMsg>();
-        if (!msg->ParseFromArray(body.data(), static_cast<int>(length))) {
-          zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory,
-                                              "balance link: dropped an envelope of %u bytes that does not parse\n",
-                                              length);
-          continue;
-        }
-        listener_(0, std::move(msg));
-        continue;
-      }
-    }
-    // A closure asked for by Close is not a failure.
-    if (running_) {
-      ReportError(failure);
-    }
-    return;
+  while (running_ && ReceiveFrame(read)) {
   }
+}
+
+bool CBalanceTcpLink::ReceiveFrame(const CQuoteTcpLink::ReadExact& read) {
+  std::uint32_t word = 0;
+  int got = read(reinterpret_cast<char*>(&word), 4);
+  std::int32_t failure = 0;
+  if (got == 0) {
+    failure = STATUS_LINK_CLOSED;
+  } else if (got < 0) {
+    failure = zt_quote::LastSocketError();
+  } else {
+    const std::uint32_t length = ntohl(word);
+    if (length == 0) {
+      return true;  // carries nothing, and the stream is still in step
+    }
+    if (length >= CQuoteTcpLink::kMaxRecvFrame) {
+      failure = STATUS_FRAME_TOO_LONG;
+    } else {
+      body_.resize(length);
+      got = read(body_.data(), static_cast<int>(length));
+      if (got != static_cast<int>(length)) {
+        failure = got == 0 ? WSAECONNRESET : zt_quote::LastSocketError();
+      }
+    }
+    if (failure == 0) {
+      auto msg = std::make_shared<ztproto::BaseMsg>();
+      if (!msg->ParseFromArray(body_.data(), static_cast<int>(length))) {
+        zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory,
+                                            "balance link: dropped an envelope of %u bytes that does not parse\n",
+                                            length);
+        return true;
+      }
+      listener_(0, std::move(msg));
+      return true;
+    }
+  }
+  // A closure asked for by Close is not a failure.
+  if (running_) {
+    ReportError(failure);
+  }
+  return false;
 }

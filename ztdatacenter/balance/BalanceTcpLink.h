@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "ztdatacenter/ZtDataCenterExport.h"
 #include "ztdatacenter/quote/QuoteTcpLink.h"
@@ -41,6 +42,12 @@ class ZTDATACENTER_API CBalanceTcpLink {
   // The last status this link reported; 0 until the first failure.
   std::int32_t GetStatus() const { return status_.load(); }
 
+  // Reads one frame through `read` and delivers it as the receive thread
+  // does (the thread's loop is this call over its socket); false once the
+  // stream is over and the failure has been reported. Lets a byte source
+  // other than the socket feed the real reader.
+  bool ReceiveFrame(const CQuoteTcpLink::ReadExact& read);
+
  private:
   void ThreadProc(int fd);
   void ReportError(std::int32_t status);
@@ -54,5 +61,6 @@ class ZTDATACENTER_API CBalanceTcpLink {
   // A write and the release of the socket; never held while the receive
   // thread is joined, so a listener may send while the link closes.
   std::mutex sendLock_;
+  std::vector<char> body_;  // the frame being read; receive thread only
   zt_quote::CWorkerThread m_hThreadRecv;
 };

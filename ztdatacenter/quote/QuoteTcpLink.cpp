@@ -197,49 +197,54 @@ void CQuoteTcpLink::Report(std::int32_t status) {
 
 void CQuoteTcpLink::ThreadProc() {
   const int fd = socket_.load();
-  std::vector<char> body;
+  const ReadExact read = [fd](char* buffer, int n) {
+    return zt_quote::RecvExact(fd, buffer, n, GetQuoteTimings().stallMs);
+  };
   // After the first failure the thread ends: a dead or out-of-step stream
   // has nothing more to give, and the owner reconnects on the report.
-  while (recvRunning_) {
-    const int stallMs = GetQuoteTimings().stallMs;
-    std::uint32_t word = 0;
-    int got = zt_quote::RecvExact(fd, reinterpret_cast<char*>(&word), 4, stallMs);
-    if (got == 0) {
-      Report(STATUS_LINK_CLOSED);
-      return;
-    }
-    if (got < 0) {
-      Report(zt_quote::LastSocketError());
-      return;
-    }
-    const std::uint32_t length = ntohl(word);
-    if (length >= kMaxRecvFrame) {
-      if (!closing_) {
-        WriteErrorDump();
-      }
-      Report(STATUS_FRAME_TOO_LONG);
-      return;
-    }
-    if (length == 0) {
-      // Carries nothing, and the stream is still in step.
-      continue;
-    }
-    body.resize(length);
-    got = zt_quote::RecvExact(fd, body.data(), static_cast<int>(length), stallMs);
-    if (got != static_cast<int>(length)) {
-      // The peer closing inside a frame leaves no error of its own.
-      Report(got == 0 ? WSAECONNRESET : zt_quote::LastSocketError());
-      return;
-    }
-    KeepFrame(body.data(), static_cast<std::int32_t>(length));
-    auto msg = std::make_shared<ztproto::BaseMsg>();
-    if (!msg->ParseFromArray(body.data(), static_cast<int>(length))) {
-      zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory, "quote link: dropped an envelope of %u bytes that does not parse\n",
-                                          length);
-      continue;
-    }
-    listener_(0, std::move(msg));
+  while (recvRunning_ && ReceiveFrame(read)) {
   }
+}
+
+bool CQuoteTcpLink::ReceiveFrame(const ReadExact& read) {
+  std::uint32_t word = 0;
+  int got = read(reinterpret_cast<char*>(&word), 4);
+  if (got == 0) {
+    Report(STATUS_LINK_CLOSED);
+    return false;
+  }
+  if (got < 0) {
+    Report(zt_quote::LastSocketError());
+    return false;
+  }
+  const std::uint32_t length = ntohl(word);
+  if (length >= kMaxRecvFrame) {
+    if (!closing_) {
+      WriteErrorDump();
+    }
+    Report(STATUS_FRAME_TOO_LONG);
+    return false;
+  }
+  if (length == 0) {
+    // Carries nothing, and the stream is still in step.
+    return true;
+  }
+  body_.resize(length);
+  got = read(body_.data(), static_cast<int>(length));
+  if (got != static_cast<int>(length)) {
+    // The peer closing inside a frame leaves no error of its own.
+    Report(got == 0 ? WSAECONNRESET : zt_quote::LastSocketError());
+    return false;
+  }
+  KeepFrame(body_.data(), static_cast<std::int32_t>(length));
+  auto msg = std::make_shared<ztproto::BaseMsg>();
+  if (!msg->ParseFromArray(body_.data(), static_cast<int>(length))) {
+    zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory,
+                                        "quote link: dropped an envelope of %u bytes that does not parse\n", length);
+    return true;
+  }
+  listener_(0, std::move(msg));
+  return true;
 }
 
 void CQuoteTcpLink::ThreadProcSend() {

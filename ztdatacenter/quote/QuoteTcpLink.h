@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/base/Event.h"
 #include "ztdatacenter/ZtDataCenterExport.h"
@@ -64,6 +65,15 @@ class ZTDATACENTER_API CQuoteTcpLink {
   // The connected socket, or -1 (for diagnostics).
   int NativeSocket() const { return socket_.load(); }
 
+  // Reads exactly n bytes into the buffer: n, 0 when the stream ended
+  // first, -1 on a failure (with the last socket error set).
+  using ReadExact = std::function<int(char* buffer, int n)>;
+  // Reads one frame through `read` and delivers it as the receive thread
+  // does (the thread's loop is this call over its socket); false once the
+  // stream is over and the failure has been reported. Lets a byte source
+  // other than the socket feed the real reader.
+  bool ReceiveFrame(const ReadExact& read);
+
  private:
   struct KeptFrame {
     std::int32_t length = 0;
@@ -94,6 +104,7 @@ class ZTDATACENTER_API CQuoteTcpLink {
   KeptFrame kept_[2];
   int nextKept_;  // 1 or 2; touched by the receive thread only
   std::mutex stateLock_;  // serialises Connect and Close
+  std::vector<char> body_;  // the frame being read; receive thread only
   zt_quote::CWorkerThread recvThread_;
   zt_quote::CWorkerThread sendThread_;
 };

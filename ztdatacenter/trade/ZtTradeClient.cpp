@@ -16,6 +16,12 @@ std::shared_ptr<ztproto::BaseMsg> MakeErrorReply(std::uint64_t reqId, std::int64
   return reply;
 }
 
+std::shared_ptr<ztproto::BaseMsg> ReplyFromFrame(const zt_pb_msg& frame) {
+  auto reply = std::make_shared<ztproto::BaseMsg>();
+  (void)reply->ParsePartialFromArray(frame.Body(), static_cast<int>(frame.BodyLength()));
+  return reply;
+}
+
 }  // namespace zt_trade_link
 
 using namespace zt_trade_link;
@@ -150,10 +156,8 @@ void CZtTradeClient::RejectDuplicate(std::uint64_t reqId) {
 }
 
 void CZtTradeClient::OnFrame(const std::shared_ptr<zt_pb_msg>& frame) {
-  auto reply = std::make_shared<ztproto::BaseMsg>();
-  // Whatever parses goes on; an unmatched id is dropped by the reply task.
-  (void)reply->ParsePartialFromArray(frame->Body(), static_cast<int>(frame->BodyLength()));
-  replyQueue_->Produce(std::move(reply));
+  // An unmatched id is dropped by the reply task.
+  replyQueue_->Produce(ReplyFromFrame(*frame));
 }
 
 void CZtTradeClient::OnLinkError(std::uint64_t reqId, const std::string& text) {

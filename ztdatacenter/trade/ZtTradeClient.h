@@ -40,6 +40,9 @@ inline constexpr char kDuplicateText[] = "通信流水号重复";
 ZTDATACENTER_API std::shared_ptr<ztproto::BaseMsg> MakeErrorReply(std::uint64_t reqId, std::int64_t code,
                                                                   const std::string& message,
                                                                   const std::string& source);
+// The envelope of a whole reply frame, with whatever of it parses: the
+// request id decides later whether anyone takes it.
+ZTDATACENTER_API std::shared_ptr<ztproto::BaseMsg> ReplyFromFrame(const zt_pb_msg& frame);
 }  // namespace zt_trade_link
 
 // A locked queue drained by one task of its own.

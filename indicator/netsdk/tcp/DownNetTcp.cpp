@@ -253,6 +253,11 @@ void DownNet_TCP::netlisten() {
   waitGroup.Done();
 }
 
+int32_t DownNet_TCP::FrameBodyLength(const unsigned char head[4]) {
+  const auto length = static_cast<int32_t>(static_cast<uint32_t>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3]);
+  return length > kMaxFrame || length < 1 ? -1 : length;
+}
+
 void DownNet_TCP::rundownnetrecv(ConnPtr conn) {
   utils::LogInfo("rundownnet recv %s", conn->addr.c_str());
   std::string body;
@@ -260,8 +265,8 @@ void DownNet_TCP::rundownnetrecv(ConnPtr conn) {
     unsigned char head[4];
     bool failed = recv(reinterpret_cast<char*>(head), sizeof head, *conn).has_value();
     if (!failed) {
-      const auto length = static_cast<int32_t>(static_cast<uint32_t>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3]);
-      if (length > kMaxFrame || length < 1) {
+      const int32_t length = FrameBodyLength(head);
+      if (length < 0) {
         utils::LogError("request size too long %s", conn->addr.c_str());
         failed = true;
       } else {

@@ -64,6 +64,10 @@ class DownNet_TCP {
   // The address actually listened on, "host:port".
   const std::string& ListenAddr() const { return listenAddr_; }
 
+  // The body length a received frame header announces (big-endian), or -1
+  // when it is outside 1 ... kMaxFrame and the client is to be dropped.
+  static int32_t FrameBodyLength(const unsigned char head[4]);
+
   // The client map.
   std::pair<ConnPtr, bool> addconnect(const std::string& address, int conn);
   std::pair<ConnPtr, bool> findconnect(const std::string& address);
