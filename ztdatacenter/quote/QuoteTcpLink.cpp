@@ -15,6 +15,7 @@
 #include "platform/base/Paths.h"
 #include "platform/base/Winsock.h"
 #include "protocol/base.pb.h"
+#include "protocol/user.pb.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztbase/log/Log.h"
@@ -42,6 +43,44 @@ bool WriteAll(int fd, const char* data, size_t n) {
     n -= static_cast<size_t>(rc);
   }
   return true;
+}
+
+// A kept frame as the error dump shows it: a login reply loses its token,
+// ticket and the values of its extensions (the session cookie), and no head
+// keeps a token, so the dump never holds a credential. Other frames, and
+// bytes that are no envelope (the client never read a secret from them),
+// stay as they came.
+std::string DumpedFrame(const char* bytes, std::int32_t length) {
+  std::string raw(bytes, static_cast<size_t>(length));
+  ztproto::BaseMsg msg;
+  if (!msg.ParseFromString(raw)) {
+    return raw;
+  }
+  bool redacted = false;
+  if (msg.head().has_token()) {
+    msg.mutable_head()->clear_token();
+    redacted = true;
+  }
+  if (msg.head().msgid() == ztproto::Msg_UserLoginRsp && msg.has_body() && msg.body().has_msgdata()) {
+    ztproto::UserLoginRsp login;
+    if (login.ParseFromString(msg.body().msgdata())) {
+      if (login.has_result()) {
+        auto* result = login.mutable_result();
+        result->set_token("");
+        result->set_tgt("");
+        if (result->has_data()) {
+          for (auto& element : *result->mutable_data()->mutable_elements()) {
+            element.set_value("");
+          }
+        }
+      }
+      msg.mutable_body()->set_msgdata(login.SerializePartialAsString());
+    } else {
+      msg.mutable_body()->clear_msgdata();
+    }
+    redacted = true;
+  }
+  return redacted ? msg.SerializePartialAsString() : raw;
 }
 
 }  // namespace
@@ -281,8 +320,8 @@ void CQuoteTcpLink::KeepFrame(const char* body, std::int32_t length) {
 }
 
 void CQuoteTcpLink::WriteErrorDump() {
-  // The product folder is the user's own (0700) and the file 0600: the
-  // frames may hold a login reply.
+  // The product folder is the user's own (0700) and the file 0600, and
+  // login replies are written without their secrets.
   std::string folder = zt::GetProductFolder();
   if (folder.empty()) {
     return;
@@ -296,10 +335,11 @@ void CQuoteTcpLink::WriteErrorDump() {
   const int first = nextKept_ == 1 ? 0 : 1;  // the older frame
   for (int i : {first, 1 - first}) {
     const KeptFrame& k = kept_[i];
+    const std::string frame = k.length > 0 ? DumpedFrame(k.bytes, k.length) : std::string();
     char line[32];
-    int n = std::snprintf(line, sizeof line, "Length%d: %d\n", i + 1, k.length);
-    if (!WriteAll(fd, line, static_cast<size_t>(n)) ||
-        (k.length > 0 && !WriteAll(fd, k.bytes, static_cast<size_t>(k.length))) || !WriteAll(fd, "\n", 1)) {
+    int n = std::snprintf(line, sizeof line, "Length%d: %d\n", i + 1, static_cast<int>(frame.size()));
+    if (!WriteAll(fd, line, static_cast<size_t>(n)) || !WriteAll(fd, frame.data(), frame.size()) ||
+        !WriteAll(fd, "\n", 1)) {
       break;
     }
   }

@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/base/Paths.h"
 #include "platform/base/Winsock.h"
 #include "platform/base/testing/TestSupport.h"
 #include "protocol/service.pb.h"
+#include "protocol/user.pb.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
@@ -173,6 +175,56 @@ TEST_F(QuoteTcpLinkTest, OversizedHeaderDumpsTheTwoLastFramesOlderFirst) {
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
   }
+}
+
+TEST_F(QuoteTcpLinkTest, TheDumpKeepsNoCredentialOfALoginReply) {
+  ztproto::UserLoginRsp login;
+  login.set_code(0);
+  auto* result = login.mutable_result();
+  result->set_id("42");
+  result->set_token("token-5f1e2d3c");
+  result->set_tgt("ticket-9a8b7c6d");
+  result->set_nickname("demo-nick");
+  auto* cookie = result->mutable_data()->add_elements();
+  cookie->set_key("CASCOOKIE");
+  cookie->set_value("cookie-0d0e0f");
+  ztproto::BaseMsg reply = zt_test::MakeEnvelope(7, ztproto::Msg_UserLoginRsp, login);
+  reply.mutable_head()->set_token("head-token-77");
+  const std::string other = Envelope(8);
+  // A byte stream fed to the reader itself: the reply, a plain frame, then
+  // a refused header.
+  const std::string stream = ScriptedPeer::Frame(reply.SerializeAsString()) + ScriptedPeer::Frame(other) +
+                             ScriptedPeer::Header(CQuoteTcpLink::kMaxRecvFrame);
+  size_t at = 0;
+  const CQuoteTcpLink::ReadExact read = [&](char* buffer, int n) {
+    if (stream.size() - at < static_cast<size_t>(n)) return 0;
+    std::memcpy(buffer, stream.data() + at, static_cast<size_t>(n));
+    at += static_cast<size_t>(n);
+    return n;
+  };
+  LinkRecorder rec;
+  CQuoteTcpLink link(rec.Listener());
+  while (link.ReceiveFrame(read)) {
+  }
+  ASSERT_EQ(rec.Events().size(), 3u);
+  EXPECT_EQ(rec.Events()[0].msg->head().token(), "head-token-77");  // delivered as it came
+
+  const std::string dump = zt_test::ReadFile(zt::GetProductFolder() + "errorData.txt");
+  for (const char* secret : {"token-5f1e2d3c", "ticket-9a8b7c6d", "cookie-0d0e0f", "head-token-77"}) {
+    EXPECT_EQ(dump.find(secret), std::string::npos) << secret;
+  }
+  // The rest of the reply stays readable, and each length names what follows.
+  const std::string head1 = "Length1: ";
+  ASSERT_EQ(dump.rfind(head1, 0), 0u);
+  const size_t n1 = std::stoul(dump.substr(head1.size()));
+  const size_t body1 = dump.find('\n') + 1;
+  ztproto::BaseMsg dumped;
+  ASSERT_TRUE(dumped.ParseFromString(dump.substr(body1, n1)));
+  ztproto::UserLoginRsp dumpedLogin;
+  ASSERT_TRUE(dumpedLogin.ParseFromString(dumped.body().msgdata()));
+  EXPECT_EQ(dumpedLogin.result().nickname(), "demo-nick");
+  EXPECT_EQ(dumpedLogin.result().data().elements(0).key(), "CASCOOKIE");
+  EXPECT_EQ(dump.substr(body1 + n1), "\nLength2: " + std::to_string(other.size()) + "\n" + other + "\n");
 }
 
 TEST_F(QuoteTcpLinkTest, PeerCloseIsReportedOnceAndReadingStops) {
