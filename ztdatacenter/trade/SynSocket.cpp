@@ -73,6 +73,14 @@ void CSynSocket::ReportError(const std::string& text) {
   if (onError_) onError_(reqId_, text);
 }
 
+void CSynSocket::ReportFailure(Lock& lock) {
+  const std::string text = lastError_;
+  auto onError = onError_;
+  const auto id = reqId_;
+  lock.unlock();
+  if (onError) onError(id, text);
+}
+
 void CSynSocket::MarkFailed(const char* text) {
   error_ = true;
   idle_ = true;
@@ -140,11 +148,7 @@ void CSynSocket::OnConnect(const error_code& ec) {
   if (connectTimer_) connectTimer_->Cancel();
   if (ec) {
     MarkFailed(kStartFailed);
-    const std::string text = lastError_;
-    auto onError = onError_;
-    const auto id = reqId_;
-    lock.unlock();
-    if (onError) onError(id, text);
+    ReportFailure(lock);
     return;
   }
   idle_ = false;
@@ -176,11 +180,7 @@ void CSynSocket::OnWrite(const error_code& ec) {
   Lock lock(mutex_);
   if (ec) {
     MarkFailed(kStartFailed);
-    const std::string text = lastError_;
-    auto onError = onError_;
-    const auto id = reqId_;
-    lock.unlock();
-    if (onError) onError(id, text);
+    ReportFailure(lock);
     return;
   }
   if (connected_ && threadStarted_) {
@@ -211,11 +211,7 @@ void CSynSocket::OnHeader(const error_code& ec) {
       error_code ignored;
       socket_->close(ignored);
     }
-    const std::string text = lastError_;
-    auto onError = onError_;
-    const auto id = reqId_;
-    lock.unlock();
-    if (onError) onError(id, text);
+    ReportFailure(lock);
     return;
   }
   lock.unlock();
@@ -237,11 +233,7 @@ void CSynSocket::OnBody(const error_code& ec) {
   Lock lock(mutex_);
   if (ec) {
     MarkFailed(kReadFailed);
-    const std::string text = lastError_;
-    auto onError = onError_;
-    const auto id = reqId_;
-    lock.unlock();
-    if (onError) onError(id, text);
+    ReportFailure(lock);
     return;
   }
   if (onFrame_) {

@@ -92,6 +92,9 @@ class ZTDATACENTER_API CSynSocket {
   // caller reports it once the lock is released.
   void MarkFailed(const char* text);
   void ReportError(const std::string& text);
+  // Reports the recorded error with the lock released, so that the error
+  // callback may call into the socket.
+  void ReportFailure(Lock& lock);
 
   bool resolved_ = false;
   bool idle_ = true;
