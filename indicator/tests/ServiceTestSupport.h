@@ -27,6 +27,7 @@
 
 #include <zmq.hpp>
 
+#include "indicator/tests/ChartRequest.h"
 #include "indicator/utils/Log.h"
 #include "platform/base/testing/TestSupport.h"
 #include "protocol/base.pb.h"
@@ -119,27 +120,7 @@ inline ztproto::QuoteKline MakeKLines(int n, int timeCount = -1) {
 }
 
 // A request with all fifteen indicators and the parameter sets a chart starts with.
-inline ztproto::IndiReq FifteenIndicators(int klines) {
-  ztproto::IndiReq req;
-  *req.mutable_srcdata() = MakeKLines(klines);
-  for (int t = ztproto::IndiType_MIN; t <= ztproto::IndiType_MAX; ++t) req.add_types(static_cast<ztproto::IndiType>(t));
-  for (int n : {5, 10, 20}) req.add_ma()->set_n(n);
-  auto* boll = req.add_boll(); boll->set_n(20); boll->set_p(2);
-  auto* macd = req.add_macd(); macd->set_short_(12); macd->set_middle(9); macd->set_long_(26);
-  auto* kdj = req.add_kdj(); kdj->set_n(9); kdj->set_m1(3); kdj->set_m2(3);
-  auto* rsi = req.add_rsi(); rsi->set_n1(6); rsi->set_n2(12); rsi->set_n3(24);
-  auto* cr = req.add_cr(); cr->set_n(26); cr->set_m1(10); cr->set_m2(20); cr->set_m3(40); cr->set_m4(62);
-  auto* psy = req.add_psy(); psy->set_n(12); psy->set_m(6);
-  auto* wr = req.add_wr(); wr->set_n1(10); wr->set_n2(6);
-  auto* dma = req.add_dma(); dma->set_n1(10); dma->set_n2(50); dma->set_m(10);
-  auto* trix = req.add_trix(); trix->set_n(12); trix->set_m(20);
-  auto* bias = req.add_bias(); bias->set_n1(6); bias->set_n2(12); bias->set_n3(24);
-  req.add_brar()->set_n(26);
-  req.add_cci()->set_n(14);
-  auto* dmi = req.add_dmi(); dmi->set_m1(14); dmi->set_m2(6);
-  auto* vol = req.add_vol(); vol->set_m1(5); vol->set_m2(10); vol->set_m3(20);
-  return req;
-}
+inline ztproto::IndiReq FifteenIndicators(int klines) { return ChartIndicatorRequest(MakeKLines(klines)); }
 
 // The envelope the data centre sends: MsgID 1 and the request in the body.
 inline std::string Envelope(uint64_t reqId, const std::string& body,
