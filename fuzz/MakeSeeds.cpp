@@ -590,15 +590,7 @@ int main(int argc, char** argv) {
   corpus = argv[1];
   zt_fuzz::UseScratchFolder();
 
-  ztsim::SimOptions options;
-  options.balancePort = 0;
-  options.quotePort = 0;
-  options.tradePort = 0;
-  options.tradeCfgPort = 0;
-  options.marketFile = ZT_FUZZ_SOURCE_DIR "/sim/data/market.json";
-  options.accountsFile = ZT_FUZZ_SOURCE_DIR "/sim/data/accounts.json";
-  options.alwaysOpen = true;
-  options.speed = 0;
+  ztsim::SimOptions options = ztsim::InProcessOptions(ZT_FUZZ_SOURCE_DIR);
   // Early in the trading day, so that the day's minutes fit a small seed.
   ztsim::ParseMarketTime("2026-03-03 00:20:00", 8, options.start);
   ztsim::Simulator sim(options);

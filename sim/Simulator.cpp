@@ -265,4 +265,19 @@ bool ParseMarketTime(const std::string& text, int tzHours, int64_t& out) {
   return true;
 }
 
+SimOptions InProcessOptions(const std::string& sourceFolder) {
+  const std::string data =
+      sourceFolder + (sourceFolder.empty() || sourceFolder.back() == '/' ? "" : "/") + "sim/data/";
+  SimOptions options;
+  options.balancePort = 0;
+  options.quotePort = 0;
+  options.tradePort = 0;
+  options.tradeCfgPort = 0;
+  options.marketFile = data + "market.json";
+  options.accountsFile = data + "accounts.json";
+  options.alwaysOpen = true;
+  options.speed = 0;
+  return options;
+}
+
 }  // namespace ztsim

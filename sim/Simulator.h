@@ -76,6 +76,11 @@ struct SimOptions {
   size_t maxPendingOutput = size_t{16} << 20;
 };
 
+// The options of a simulator inside a test or benchmark: every server on a
+// free port, the market and accounts files of sim/data/ in the source folder
+// given, trading at any hour, and a clock that moves only by Advance.
+ZTSIM_API SimOptions InProcessOptions(const std::string& sourceFolder);
+
 class ZTSIM_API Simulator {
  public:
   explicit Simulator(SimOptions options);

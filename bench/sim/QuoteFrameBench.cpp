@@ -68,15 +68,7 @@ class Reader {
 };
 
 void BM_SnapshotPushesToOneClient(benchmark::State& state) {
-  ztsim::SimOptions options;
-  options.balancePort = 0;
-  options.quotePort = 0;
-  options.tradePort = 0;
-  options.tradeCfgPort = 0;
-  options.marketFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/data/market.json";
-  options.accountsFile = std::string(ZTSIM_SOURCE_DIR) + "/sim/data/accounts.json";
-  options.alwaysOpen = true;
-  options.speed = 0;
+  ztsim::SimOptions options = ztsim::InProcessOptions(ZTSIM_SOURCE_DIR);
   options.seed = 3;
   ztsim::ParseMarketTime("2026-03-03 10:00:00", 8, options.start);
   ztsim::Simulator sim(options);

@@ -37,15 +37,7 @@ struct Setup {
   CDataCenter* dc = nullptr;
 
   bool Start(benchmark::State& state) {
-    ztsim::SimOptions options;
-    options.balancePort = 0;
-    options.quotePort = 0;
-    options.tradePort = 0;
-    options.tradeCfgPort = 0;
-    options.marketFile = std::string(ZT_SOURCE_DIR) + "/sim/data/market.json";
-    options.accountsFile = std::string(ZT_SOURCE_DIR) + "/sim/data/accounts.json";
-    options.alwaysOpen = true;
-    options.speed = 0;
+    ztsim::SimOptions options = ztsim::InProcessOptions(ZT_SOURCE_DIR);
     options.seed = 3;
     ztsim::ParseMarketTime("2026-03-03 10:00:00", 8, options.start);
     sim = std::make_unique<ztsim::Simulator>(options);

@@ -53,15 +53,7 @@ Bench& Setup() {
     Bench b;
     // One log line per connection would dominate the figures.
     ztsim::SetLogLevel(ztsim::LogLevel::kError);
-    ztsim::SimOptions options;
-    options.balancePort = 0;
-    options.quotePort = 0;
-    options.tradePort = 0;
-    options.tradeCfgPort = 0;
-    options.marketFile = std::string(ZT_SOURCE_DIR) + "/sim/data/market.json";
-    options.accountsFile = std::string(ZT_SOURCE_DIR) + "/sim/data/accounts.json";
-    options.alwaysOpen = true;
-    options.speed = 0;
+    ztsim::SimOptions options = ztsim::InProcessOptions(ZT_SOURCE_DIR);
     b.sim = std::make_unique<ztsim::Simulator>(options);
     std::string error;
     if (!b.sim->Start(error)) std::abort();

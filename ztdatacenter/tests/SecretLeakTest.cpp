@@ -99,15 +99,7 @@ TEST(SecretLeakTest, NoFileTheSystemWritesHoldsASecret) {
   proxy.testpwd = proxyPassword;
   ASSERT_TRUE(cfg.SetProxyInfo(proxy));
 
-  ztsim::SimOptions options;
-  options.balancePort = 0;
-  options.quotePort = 0;
-  options.tradePort = 0;
-  options.tradeCfgPort = 0;
-  options.marketFile = zt_test::SourceDir() + "sim/data/market.json";
-  options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
-  options.alwaysOpen = true;
-  options.speed = 0;
+  ztsim::SimOptions options = ztsim::InProcessOptions(zt_test::SourceDir());
   // Room for a push the client refuses.
   options.maxPendingOutput = size_t{64} << 20;
   ztsim::Simulator sim(options);

@@ -122,15 +122,7 @@ class BalanceLoadTest : public ::testing::Test {
 };
 
 TEST_F(BalanceLoadTest, TheSimulatorsAddressesAreStoredByPositionBeforeTheCallback) {
-  ztsim::SimOptions options;
-  options.balancePort = 0;
-  options.quotePort = 0;
-  options.tradePort = 0;
-  options.tradeCfgPort = 0;
-  options.marketFile = zt_test::SourceDir() + "sim/data/market.json";
-  options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
-  options.alwaysOpen = true;
-  options.speed = 0;
+  ztsim::SimOptions options = ztsim::InProcessOptions(zt_test::SourceDir());
   ztsim::Simulator sim(options);
   std::string error;
   ASSERT_TRUE(sim.Start(error)) << error;

@@ -55,16 +55,9 @@ class SimQuoteTest : public ::testing::Test {
     t.reconnectPauseMs = 100;
     t.loginStepMs = 50;
     SetQuoteTimings(t);
-    ztsim::SimOptions options;
-    options.balancePort = 0;
-    options.quotePort = 0;
-    options.tradePort = 0;
-    options.tradeCfgPort = 0;
+    ztsim::SimOptions options = ztsim::InProcessOptions(zt_test::SourceDir());
     options.marketFile = zt_test::TempDir() + "market.json";
     ASSERT_TRUE(zt_test::WriteFile(options.marketFile, zt_test::kSmallMarket));
-    options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
-    options.alwaysOpen = true;
-    options.speed = 0;
     options.seed = 5;
     ztsim::ParseMarketTime("2026-03-03 10:00:00", 8, options.start);
     sim = std::make_unique<ztsim::Simulator>(options);

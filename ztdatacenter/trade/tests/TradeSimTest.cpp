@@ -23,15 +23,7 @@ namespace {
 class TradeSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ztsim::SimOptions options;
-    options.balancePort = 0;
-    options.quotePort = 0;
-    options.tradePort = 0;
-    options.tradeCfgPort = 0;
-    options.marketFile = zt_test::SourceDir() + "sim/data/market.json";
-    options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
-    options.alwaysOpen = true;
-    options.speed = 0;
+    ztsim::SimOptions options = ztsim::InProcessOptions(zt_test::SourceDir());
     sim_ = std::make_unique<ztsim::Simulator>(options);
     std::string error;
     ASSERT_TRUE(sim_->Start(error)) << error;
