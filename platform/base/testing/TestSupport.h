@@ -1,9 +1,12 @@
 // Helpers shared by the tests of every library: the per-test temporary
 // folder made by the shared test main, a program folder of its own for a
-// test, and small file helpers. Test code only; one thread per test.
+// test, small file helpers, and a journal of what threads did. Test code
+// only; one thread per test, except that any thread may add to a Journal.
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace zt_test {
 
@@ -39,5 +42,22 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 // The whole file, or empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+
+// The order in which the threads of a scenario did what they record.
+class Journal {
+ public:
+  void Add(const std::string& who) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.push_back(who);
+  }
+  std::vector<std::string> Entries() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entries_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> entries_;
+};
 
 }  // namespace zt_test

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/testing/TestSupport.h"
+
 namespace {
 
 using zt::CountedRWLock;
@@ -25,22 +27,7 @@ bool WaitUntil(const std::function<bool()>& cond) {
   return true;
 }
 
-// The order in which the threads of a scenario got their holds.
-class Journal {
- public:
-  void Add(const std::string& who) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.push_back(who);
-  }
-  std::vector<std::string> Entries() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entries_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> entries_;
-};
+using zt_test::Journal;
 
 TEST(CountedRWLockTest, WaitingWriterHoldsBackNewReadersUntilItIsDone) {
   CountedRWLock rw;

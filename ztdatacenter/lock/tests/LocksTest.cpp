@@ -10,27 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/testing/TestSupport.h"
 #include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
 namespace {
 
 using zt_test::WaitUntil;
 
-class Journal {
- public:
-  void Add(const std::string& who) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.push_back(who);
-  }
-  std::vector<std::string> Entries() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return entries_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> entries_;
-};
+using zt_test::Journal;
 
 TEST(MyRWLockTest, WaitingWriterBlocksNewReadersAndGoesFirst) {
   CMyRWLock rw;
