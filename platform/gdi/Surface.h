@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/PlatformExport.h"
 #include "platform/base/Windows.h"
@@ -33,10 +34,19 @@ ZTPLATFORM_API HBITMAP CreateBitmapOver(const PixelBuffer& pixels);
 // calls (the window layer's screen copy); empty for an unknown handle.
 ZTPLATFORM_API PixelBuffer GetBitmapPixels(HBITMAP bitmap);
 
+// The pixels a context draws on (the bitmap selected into a memory context,
+// a window's back-store), valid until the next drawing call; empty for an
+// unknown handle.
+ZTPLATFORM_API PixelBuffer GetDCPixels(HDC hdc);
+
 // Writes the bitmap (or the bitmap selected into a memory context, or the
 // surface of a context) as a PNG file; false on failure.
 ZTPLATFORM_API bool SaveBitmapPng(HBITMAP bitmap, const std::string& path);
 ZTPLATFORM_API bool SaveDCPng(HDC hdc, const std::string& path);
 ZTPLATFORM_API bool SavePixelsPng(const PixelBuffer& pixels, const std::string& path);
+// Reads a PNG file as premultiplied ARGB32 rows, top-down and tightly packed;
+// false when it cannot be read.
+ZTPLATFORM_API bool LoadPixelsPng(const std::string& path, std::vector<std::uint32_t>* pixels, int* width,
+                                  int* height);
 
 }  // namespace zt::gdi

@@ -97,19 +97,23 @@ win::DeviceContextProvider& WindowDcProvider() {
   return *provider;
 }
 
-bool SaveWindowPng(HWND hwnd, const std::string& path) {
+PixelBuffer GetWindowPixels(HWND hwnd) {
   HWND top = win::TopLevelOf(hwnd);
-  if (top == nullptr) return false;
+  if (top == nullptr) return {};
   win::SurfaceView view = win::GetBackend().Surface(top);
-  if (view.pixels == nullptr) return false;
+  if (view.pixels == nullptr) return {};
   POINT at = OriginInTopLevel(hwnd, top);
   RECT r{};
   GetWindowRect(hwnd, &r);
   int w = std::min<int>(r.right - r.left, view.width - at.x);
   int h = std::min<int>(r.bottom - r.top, view.height - at.y);
-  if (w <= 0 || h <= 0 || at.x < 0 || at.y < 0) return false;
-  PixelBuffer part{view.pixels + static_cast<ptrdiff_t>(at.y) * view.stride + at.x, w, h, view.stride * 4};
-  return SavePixelsPng(part, path);
+  if (w <= 0 || h <= 0 || at.x < 0 || at.y < 0) return {};
+  return PixelBuffer{view.pixels + static_cast<ptrdiff_t>(at.y) * view.stride + at.x, w, h, view.stride * 4};
+}
+
+bool SaveWindowPng(HWND hwnd, const std::string& path) {
+  PixelBuffer part = GetWindowPixels(hwnd);
+  return part.pixels != nullptr && SavePixelsPng(part, path);
 }
 
 }  // namespace zt::gdi

@@ -10,12 +10,18 @@
 
 #include "platform/PlatformExport.h"
 #include "platform/base/Windows.h"
+#include "platform/gdi/Surface.h"
 #include "platform/win/PaintSeam.h"
 
 namespace zt::gdi {
 
 // The window manager's built-in provider.
 ZTPLATFORM_API win::DeviceContextProvider& WindowDcProvider();
+
+// What a window shows (its whole window rectangle), as a view into its
+// top-level window's pixels valid until the next drawing; empty when the
+// window has no pixels.
+ZTPLATFORM_API PixelBuffer GetWindowPixels(HWND hwnd);
 
 // Writes what a window shows (its whole window rectangle) as a PNG file;
 // false when the window has no pixels or the file cannot be written.

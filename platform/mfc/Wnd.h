@@ -19,6 +19,7 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/Input.h"
 #include "platform/win/Message.h"
+#include "platform/win/PostedPayload.h"
 #include "platform/win/ScrollBar.h"
 #include "platform/win/Window.h"
 
@@ -109,6 +110,17 @@ class ZTPLATFORM_API CWnd : public CCmdTarget {
   LRESULT Default();
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  // Posts a heap payload that travels with the message and is freed exactly
+  // once (platform/win/PostedPayload.h); the handler takes it from lParam.
+  // Any thread; FALSE (and the payload freed) when the window is gone.
+  template <class T>
+  BOOL PostOwned(UINT message, WPARAM wParam, std::unique_ptr<T> payload) const {
+    return zt::win::PostOwned(m_hWnd, message, wParam, std::move(payload));
+  }
+  template <class T>
+  static std::unique_ptr<T> TakeOwned(LPARAM lParam) {
+    return zt::win::TakeOwned<T>(lParam);
+  }
   void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
   virtual int RunModalLoop(DWORD flags = 0);
   virtual BOOL ContinueModal();

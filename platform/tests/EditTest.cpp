@@ -10,7 +10,7 @@
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/tests/Canvas.h"
 #include "platform/mfc/Afx.h"
-#include "platform/tests/TestWindows.h"
+#include "platform/base/testing/TestWindows.h"
 
 using namespace zt_test;
 using namespace zt::headless;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
-#include "platform/tests/TestWindows.h"
+#include "platform/base/testing/TestWindows.h"
 
 using namespace zt_test;
 using namespace zt::headless;

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/tests/TestWindows.h"
+#include "platform/base/testing/TestWindows.h"
 #include "platform/win/Metrics.h"
 
 using namespace zt_test;

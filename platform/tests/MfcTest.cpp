@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/mfc/Afx.h"
-#include "platform/tests/TestWindows.h"
+#include "platform/base/testing/TestWindows.h"
 
 using namespace zt::headless;
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/tests/TestWindows.h"
+#include "platform/base/testing/TestWindows.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/ScrollBar.h"
 

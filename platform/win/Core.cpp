@@ -14,19 +14,22 @@ namespace {
 std::atomic<DWORD> g_nextThreadId{0x1000};
 
 // Tears a thread's queue down when the thread ends: pending sends to it
-// are answered with 0 so that their senders do not wait for ever.
+// are answered with 0 so that their senders do not wait for ever, and the
+// owned payloads of its posted messages are freed.
 struct QueueHolder {
   std::shared_ptr<ThreadQueue> queue;
   ~QueueHolder() {
     if (!queue) return;
     std::deque<std::shared_ptr<SentMessage>> pending;
+    std::deque<PostedMessage> posted;  // owned payloads are freed outside the lock
     {
       std::lock_guard lock(queue->mutex);
       queue->alive = false;
       pending.swap(queue->sends);
-      queue->posted.clear();
+      posted.swap(queue->posted);
       queue->input.clear();
     }
+    queue->retrieved.clear();
     for (auto& sm : pending) {
       std::lock_guard lock(sm->sender->mutex);
       sm->done = true;

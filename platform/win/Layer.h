@@ -14,10 +14,12 @@
 namespace zt::win {
 
 // ---- Posted payloads ----------------------------------------------------------
-// Called for each message still queued for `hwnd` when the window is
+// Called for each plain message still queued for `hwnd` when the window is
 // destroyed, so that a heap payload travelling in wParam/lParam is freed.
 // (A post to a window that is already gone fails and leaves the payload
-// with the poster.) An empty function removes the hook.
+// with the poster.) An empty function removes the hook. One hook per
+// window: new code posts owned payloads instead (PostedPayload.h), which
+// need no hook.
 using PostDiscardProc = std::function<void(const MSG& msg)>;
 ZTPLATFORM_API BOOL SetPostDiscardHook(HWND hwnd, PostDiscardProc proc);
 

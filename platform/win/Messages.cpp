@@ -1,6 +1,7 @@
 // Sending, posting, retrieval and dispatch of messages; timers; the update
 // region with WM_PAINT.
 #include <algorithm>
+#include <utility>
 
 #include "platform/gdi/GdiObject.h"
 #include "platform/win/Backend.h"
@@ -87,6 +88,52 @@ void EraseNow(HWND hwnd) {
   }
 }
 
+// A loop that removed a message and then retrieved the next one at the same
+// depth without dispatching the first has dropped it: its payload goes.
+void DropUndispatched(ThreadQueue& q) {
+  std::vector<std::unique_ptr<PostedPayload>> dropped;
+  for (auto it = q.retrieved.begin(); it != q.retrieved.end();) {
+    if (it->depth >= q.dispatchDepth) {
+      dropped.push_back(std::move(it->payload));
+      it = q.retrieved.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// The payload of a message about to be dispatched, out of `retrieved`.
+std::unique_ptr<PostedPayload> ClaimRetrieved(ThreadQueue& q, const MSG& msg) {
+  for (auto it = q.retrieved.begin(); it != q.retrieved.end(); ++it) {
+    if (it->msg.lParam == msg.lParam && it->msg.hwnd == msg.hwnd && it->msg.message == msg.message) {
+      std::unique_ptr<PostedPayload> payload = std::move(it->payload);
+      q.retrieved.erase(it);
+      return payload;
+    }
+  }
+  return nullptr;
+}
+
+// While a posted message is handled its payload can be taken; what the
+// handler left is freed when the dispatch ends.
+class DispatchScope {
+ public:
+  DispatchScope(ThreadQueue& q, const MSG& msg) : q_(q), payload_(ClaimRetrieved(q, msg)) {
+    ++q_.dispatchDepth;
+    if (payload_) q_.dispatched.push_back(DispatchedPayload{msg.lParam, payload_.get()});
+  }
+  ~DispatchScope() {
+    if (payload_) q_.dispatched.pop_back();
+    --q_.dispatchDepth;
+  }
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+
+ private:
+  ThreadQueue& q_;
+  std::unique_ptr<PostedPayload> payload_;
+};
+
 }  // namespace
 
 void ProcessIncomingSends(ThreadQueue& q) {
@@ -110,22 +157,39 @@ void ProcessIncomingSends(ThreadQueue& q) {
 
 void DiscardPosted(Window& w) {
   std::vector<MSG> dropped;
+  std::vector<std::unique_ptr<PostedPayload>> owned;
   ThreadQueue& q = *w.queue;
   {
     std::lock_guard lock(q.mutex);
     for (auto it = q.posted.begin(); it != q.posted.end();) {
-      if (it->hwnd == w.handle) {
-        dropped.push_back(*it);
+      if (it->msg.hwnd == w.handle) {
+        if (it->payload) {
+          owned.push_back(std::move(it->payload));
+        } else {
+          dropped.push_back(it->msg);
+        }
         it = q.posted.erase(it);
       } else {
         ++it;
       }
     }
   }
+  // Retrieved but not dispatched: nothing can take them any more. The
+  // window's thread is the one destroying it, so `retrieved` is its own.
+  for (auto it = q.retrieved.begin(); it != q.retrieved.end();) {
+    if (it->msg.hwnd == w.handle) {
+      owned.push_back(std::move(it->payload));
+      it = q.retrieved.erase(it);
+    } else {
+      ++it;
+    }
+  }
   if (q.cooked && q.cooked->hwnd == w.handle) q.cooked.reset();
   if (w.discard) {
     for (const MSG& m : dropped) w.discard(m);
   }
+  // `owned` is freed here, outside the queue lock: a payload's destructor
+  // may post or lock what it likes.
 }
 
 void KillTimersOf(ThreadQueue& q, HWND hwnd) {
@@ -136,6 +200,7 @@ bool GetMessageInternal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT re
   std::shared_ptr<ThreadQueue> qp = CurrentQueue();
   ThreadQueue& q = *qp;
   bool removing = (remove & PM_REMOVE) != 0;
+  if (removing) DropUndispatched(q);
   while (true) {
     zt::win::GetBackend().Poll();
     ProcessIncomingSends(q);
@@ -144,9 +209,12 @@ bool GetMessageInternal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT re
       std::lock_guard lock(q.mutex);
       seen = q.wakeups;
       for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (MatchesWindow(filter, it->hwnd) && InRange(it->message, minMsg, maxMsg)) {
-          *msg = *it;
-          if (removing) q.posted.erase(it);
+        if (MatchesWindow(filter, it->msg.hwnd) && InRange(it->msg.message, minMsg, maxMsg)) {
+          *msg = it->msg;
+          if (removing) {
+            if (it->payload) q.retrieved.push_back(RetrievedPayload{it->msg, q.dispatchDepth, std::move(it->payload)});
+            q.posted.erase(it);
+          }
           q.msgTime = msg->time;
           q.msgPos = msg->pt;
           return true;
@@ -309,16 +377,23 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return sm->result;
 }
 
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// Queues a message for a window, with its payload if it has one; the
+// payload comes back in `payload` when the window does not exist.
+BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::unique_ptr<PostedPayload>& payload) {
   POINT cursor = CursorNow();
   DWORD time = static_cast<DWORD>(zt::win::ClockNow());
   if (hwnd == nullptr) {
     std::shared_ptr<ThreadQueue> q = CurrentQueue();
     std::lock_guard lock(q->mutex);
-    q->posted.push_back(MSG{nullptr, message, wParam, lParam, time, cursor});
+    q->posted.push_back(PostedMessage{MSG{nullptr, message, wParam, lParam, time, cursor}, nullptr});
     WakeQueue(*q);
     return TRUE;
   }
+  // The table lock is held until the message is queued: a window being
+  // destroyed is marked under the exclusive lock, so either this post
+  // fails or the destruction finds the message and discards it.
   Globals& g = G();
   std::shared_lock tableLock(g.lock);
   auto it = g.windows.find(hwnd);
@@ -329,10 +404,49 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ThreadQueue& q = *it->second->queue;
   std::lock_guard lock(q.mutex);
   if (!q.alive) return FALSE;
-  q.posted.push_back(MSG{hwnd, message, wParam, lParam, time, cursor});
+  q.posted.push_back(PostedMessage{MSG{hwnd, message, wParam, lParam, time, cursor}, std::move(payload)});
   WakeQueue(q);
   return TRUE;
 }
+
+}  // namespace
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::unique_ptr<PostedPayload> none;
+  return PostToWindow(hwnd, message, wParam, lParam, none);
+}
+
+namespace zt::win {
+
+PostedPayload::~PostedPayload() {
+  if (object_ != nullptr) deleter_(object_);
+}
+
+void* PostedPayload::Release(const std::type_info& type) {
+  if (object_ == nullptr || *type_ != type) return nullptr;
+  return std::exchange(object_, nullptr);
+}
+
+BOOL PostPayload(HWND hwnd, UINT message, WPARAM wParam, std::unique_ptr<PostedPayload> payload) {
+  if (hwnd == nullptr || !payload) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  // Keys are never reused and lie far above small numbers and handles.
+  static std::atomic<LPARAM> nextKey{static_cast<LPARAM>(0x5A0000000000)};
+  LPARAM key = nextKey.fetch_add(1);
+  return PostToWindow(hwnd, message, wParam, key, payload);
+}
+
+void* TakePayload(LPARAM key, const std::type_info& type) {
+  ThreadQueue& q = *CurrentQueue();
+  for (auto it = q.dispatched.rbegin(); it != q.dispatched.rend(); ++it) {
+    if (it->key == key) return it->payload->Release(type);
+  }
+  return nullptr;
+}
+
+}  // namespace zt::win
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<ThreadQueue> q = QueueOfThread(threadId);
@@ -343,7 +457,8 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
   POINT cursor = CursorNow();
   std::lock_guard lock(q->mutex);
   if (!q->alive) return FALSE;
-  q->posted.push_back(MSG{nullptr, message, wParam, lParam, static_cast<DWORD>(zt::win::ClockNow()), cursor});
+  q->posted.push_back(
+      PostedMessage{MSG{nullptr, message, wParam, lParam, static_cast<DWORD>(zt::win::ClockNow()), cursor}, nullptr});
   WakeQueue(*q);
   return TRUE;
 }
@@ -413,6 +528,7 @@ bool zt::win::WaitForMessages(DWORD timeoutMs) {
 
 LRESULT DispatchMessage(const MSG* msg) {
   if (msg == nullptr) return 0;
+  DispatchScope scope(*CurrentQueue(), *msg);
   if (msg->message == WM_TIMER && msg->lParam != 0) {
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
     ThreadQueue& q = *CurrentQueue();

@@ -34,8 +34,8 @@ ULONG_PTR NewHandle() {
 }
 
 // Frees a window whose WM_DESTROY has been sent: its children first, then
-// WM_NCDESTROY, then it leaves the table and its queued messages go to the
-// discard hook.
+// WM_NCDESTROY, then it leaves the table and its queued messages are
+// dropped (owned payloads freed, the rest through the discard hook).
 void FreeWindow(HWND hwnd) {
   std::shared_ptr<Window> w = Ref(hwnd);
   if (!w) return;

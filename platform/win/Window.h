@@ -38,7 +38,7 @@ inline HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
 }
 // Sends WM_DESTROY (parent before children) and WM_NCDESTROY (children
 // before parent), destroys owned windows first and drops the window's posted
-// messages through its discard hook.
+// messages: owned payloads are freed, the rest go through its discard hook.
 ZTPLATFORM_API BOOL DestroyWindow(HWND hwnd);
 ZTPLATFORM_API BOOL IsWindow(HWND hwnd);
 ZTPLATFORM_API DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);

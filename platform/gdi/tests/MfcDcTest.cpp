@@ -5,7 +5,7 @@
 
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/Wnd.h"
-#include "platform/tests/TestWindows.h"
+#include "platform/base/testing/TestWindows.h"
 
 using namespace zt_test;
 using zt::headless::PixelAt;

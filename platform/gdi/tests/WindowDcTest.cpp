@@ -11,7 +11,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/gdi/WindowDc.h"
-#include "platform/tests/TestWindows.h"
+#include "platform/base/testing/TestWindows.h"
 
 using namespace zt_test;
 using zt::headless::PixelAt;

@@ -24,6 +24,7 @@
 #include "platform/gdi/Region.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Layer.h"
+#include "platform/win/PostedPayload.h"
 
 namespace zt::win::detail {
 
@@ -121,6 +122,25 @@ struct Timer {
   TIMERPROC proc = nullptr;
 };
 
+// A queued posted message and the payload it owns, if any.
+struct PostedMessage {
+  MSG msg{};
+  std::unique_ptr<PostedPayload> payload;
+};
+
+// A payload whose message was removed from the queue and not dispatched yet.
+struct RetrievedPayload {
+  MSG msg{};
+  int depth = 0;  // the dispatch depth it was retrieved at
+  std::unique_ptr<PostedPayload> payload;
+};
+
+// A payload whose message is being handled.
+struct DispatchedPayload {
+  LPARAM key = 0;
+  PostedPayload* payload = nullptr;
+};
+
 struct RawInput {
   InputEvent event;
   DWORD time = 0;
@@ -131,7 +151,7 @@ struct ThreadQueue {
   std::mutex mutex;
   std::condition_variable cv;
   // Guarded by `mutex`.
-  std::deque<MSG> posted;
+  std::deque<PostedMessage> posted;
   std::deque<std::shared_ptr<SentMessage>> sends;
   std::deque<RawInput> input;
   bool quitPending = false;
@@ -152,6 +172,10 @@ struct ThreadQueue {
   POINT msgPos{0, 0};
   POINT lastMouse{0, 0};  // where the last mouse input the thread took happened
   int sendDepth = 0;  // > 0 while handling a message sent from another thread
+  // Owned payloads between the queue and the end of their dispatch.
+  std::vector<RetrievedPayload> retrieved;
+  std::vector<DispatchedPayload> dispatched;  // innermost last
+  int dispatchDepth = 0;  // DispatchMessage calls running on the thread
   // Mouse tracking.
   HWND mouseWindow = nullptr;
   LRESULT mouseHit = HTNOWHERE;
@@ -279,6 +303,8 @@ void PaintNow(HWND hwnd, UINT flags);
 
 // ---- Messages (Messages.cpp) ------------------------------------------------------
 void ProcessIncomingSends(ThreadQueue& q);
+// Takes the window's posted messages out of its queue: owned payloads are
+// freed, the rest go to the discard hook.
 void DiscardPosted(Window& w);
 void KillTimersOf(ThreadQueue& q, HWND hwnd);
 bool GetMessageInternal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT remove, bool wait);

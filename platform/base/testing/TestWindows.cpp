@@ -1,4 +1,4 @@
-#include "platform/tests/TestWindows.h"
+#include "platform/base/testing/TestWindows.h"
 
 #include <vector>
 
