@@ -327,8 +327,8 @@ void TradeSeeds(ztsim::Simulator& sim) {
     request(reply.Callback());
     return reply.Wait();
   };
-  call([&](auto cb) { api->Login("10086001", "wrong", cb); });
-  call([&](auto cb) { api->Login("10086001", "trade123", cb); });
+  call([&](auto cb) { api->Login("1008600001", "wrong", cb); });
+  call([&](auto cb) { api->Login("1008600001", "trade123", cb); });
   call([&](auto cb) { api->FundQuery(cb); });
   call([&](auto cb) { api->StorageQuery(cb); });
   call([&](auto cb) { api->RiskQuery(cb); });
@@ -347,7 +347,7 @@ void TradeSeeds(ztsim::Simulator& sim) {
   call([&](auto cb) { api->FundDetailHisQuery("20260101", "20260331", 20, 1, "1", cb); });
   call([&](auto cb) { api->FundHistoryQuery("20260101", "20260331", 20, 1, cb); });
   call([&](auto cb) { api->NoticeQuery("20260101", "20260331", "", "", cb); });
-  call([&](auto cb) { api->ReqAccountInfoQuery("10086001", "1", "110101199001011234", cb); });
+  call([&](auto cb) { api->ReqAccountInfoQuery("1008600001", "1", "110101199001011234", cb); });
   call([&](auto cb) { api->UpExchPwd("trade123", "trade123", cb); });
   call([&](auto cb) { api->UpFundPwd("wrong", "fund123", cb); });
   CTradeApi::DeleteTradeApi();
@@ -368,7 +368,7 @@ void TradeCfgSeeds(ztsim::Simulator& sim) {
   user.token = "seed-token";
   cfg.SetUserInfo(user);
   TradeUserInfo trader;
-  trader.UserId = "10086001";
+  trader.UserId = "1008600001";
   cfg.SetTradeUserInfo(trader);
   CTradeCfgApi* api = CTradeCfgApi::GetInstance();
   auto call = [](const std::function<std::uint64_t(TradeReplyCallback)>& request) {
@@ -401,7 +401,7 @@ void TradeCfgSeeds(ztsim::Simulator& sim) {
   call([&](auto cb) { return api->TradeReqWarningResultGet(cb); });
   call([&](auto cb) { return api->TradeReqBracketsSet("Au(T+D)", 1.5, 2.5, true, "SGE", cb); });
   call([&](auto cb) { return api->TradeReqBracketsGet(cb); });
-  call([&](auto cb) { return api->TradeReqBracketsOrderGet("10086001", "seed-token", cb); });
+  call([&](auto cb) { return api->TradeReqBracketsOrderGet("1008600001", "seed-token", cb); });
   call([&](auto cb) { return api->TradeReqActiveContractCodeGet(cb); });
   CTradeCfgApi::DestoryInstance();
 
@@ -556,8 +556,8 @@ void ConfigSeeds() {
   cfg.SetUserInfo(user);
   TradeUserInfo trader;
   trader.UserName = "张三";
-  trader.UserId = "10086001";
-  trader.HistoryNameList = {"10086001", "10086002"};
+  trader.UserId = "1008600001";
+  trader.HistoryNameList = {"1008600001", "1008600002"};
   cfg.SetTradeUserInfo(trader);
   TProxyInfo proxy;
   proxy.bproxy = true;

@@ -62,7 +62,7 @@ Bench& Setup() {
     b.api = AfxGetTradeApi();
     b.api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
     Counter login;
-    b.api->Login("10086001", "trade123", login.Callback());
+    b.api->Login("1008600001", "trade123", login.Callback());
     login.WaitFor(1);
     return b;
   }();

@@ -11,8 +11,8 @@ namespace ztsim::trade {
 
 std::vector<AccountSettings> DefaultTradeAccounts() {
   return {
-      {"10086001", "trade123", "fund123", "张三", 1000000, kDefaultKey, kDefaultIv},
-      {"10086002", "trade456", "fund456", "李四", 50000, kDefaultKey, kDefaultIv},
+      {"1008600001", "trade123", "fund123", "张三", 1000000, kDefaultKey, kDefaultIv},
+      {"1008600002", "trade456", "fund456", "李四", 50000, kDefaultKey, kDefaultIv},
   };
 }
 

@@ -173,7 +173,7 @@ TEST(SecretLeakTest, NoFileTheSystemWritesHoldsASecret) {
   CTradeApi* trade = AfxGetTradeApi();
   trade->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
   Answer<std::shared_ptr<ztproto::BaseMsg>> tradeLogin;
-  trade->Login("10086001", tradePassword, [&](auto msg) { tradeLogin.Put(std::move(msg)); });
+  trade->Login("1008600001", tradePassword, [&](auto msg) { tradeLogin.Put(std::move(msg)); });
   const auto loginReply = tradeLogin.Get();
   ASSERT_TRUE(loginReply && loginReply->head().has_token());
   const std::string tradeToken =
@@ -183,8 +183,8 @@ TEST(SecretLeakTest, NoFileTheSystemWritesHoldsASecret) {
   trade->FundTransfer("1", 100.0, tradePassword, fundPassword, [&](auto msg) { transfer.Put(std::move(msg)); });
   ASSERT_TRUE(transfer.Get());
   TradeUserInfo trader;
-  trader.UserId = "10086001";
-  trader.HistoryNameList = {"10086001"};
+  trader.UserId = "1008600001";
+  trader.HistoryNameList = {"1008600001"};
   ASSERT_TRUE(cfg.SetTradeUserInfo(trader));
 
   // The trade configuration, whose requests carry the quote token in clear.

@@ -17,7 +17,7 @@ namespace {
 
 const std::string kKey = "0123456789abcdef";
 const std::string kIv = "fedcba9876543210";
-const std::string kUser = "10086001";
+const std::string kUser = "1008600001";
 
 class SimTradeServiceTest : public ::testing::Test {
  protected:
@@ -40,7 +40,7 @@ class SimTradeServiceTest : public ::testing::Test {
     auto* head = static_cast<ReqHead*>(
         body.GetReflection()->MutableMessage(&body, body.GetDescriptor()->FindFieldByName("Head")));
     head->set_huserid(user);
-    head->set_hserialno("1008600112345");
+    head->set_hserialno("100860000112345");
     BaseMsg in;
     in.mutable_head()->set_reqid(++reqId_);
     in.mutable_head()->set_msgid(static_cast<EnumMsgID>(msgId));

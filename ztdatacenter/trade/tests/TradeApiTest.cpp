@@ -107,7 +107,7 @@ TEST_F(TradeApiTest, DelCallbackOfAnAnsweredRequestIsFalse) {
   const auto id = api->RiskQuery(c.Callback());
   ASSERT_TRUE(WaitFor([&] { return c.Count() == 1; }, 3s));
   EXPECT_FALSE(api->DelCallback(id));
-  const auto pending = api->Login("10086001", "pw", nullptr);
+  const auto pending = api->Login("1008600001", "pw", nullptr);
   EXPECT_TRUE(api->DelCallback(pending));
 }
 

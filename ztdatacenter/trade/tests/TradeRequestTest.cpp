@@ -23,7 +23,7 @@ namespace {
 
 const std::string kKey = "0123456789abcdef";
 const std::string kIv = "fedcba9876543210";
-const std::string kUser = "10086001";
+const std::string kUser = "1008600001";
 
 // Records each request and answers it by `answer` (by default an empty
 // reply under the request's id and the next message id).

@@ -41,7 +41,7 @@ class TradeSimTest : public ::testing::Test {
     sim_->Stop();
   }
 
-  CTradeApi* LoggedIn(const std::string& user = "10086001", const std::string& password = "trade123") {
+  CTradeApi* LoggedIn(const std::string& user = "1008600001", const std::string& password = "trade123") {
     CTradeApi* api = AfxGetTradeApi();
     api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
     zt_test::ReplyCollector w;
@@ -67,10 +67,16 @@ TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
 
   api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
   zt_test::ReplyCollector wrong;
-  api->Login("10086001", "nope", wrong.Callback());
+  api->Login("1008600001", "nope", wrong.Callback());
   EXPECT_EQ(wrong.Body<ztproto::TradeRspLogin>().head().hrspcode(), 1002);
+  // The eight-digit ids of old are no accounts.
+  zt_test::ReplyCollector old;
+  api->Login("10086001", "trade123", old.Callback());
+  const auto rspOld = old.Body<ztproto::TradeRspLogin>();
+  EXPECT_EQ(rspOld.head().hrspcode(), 1001);
+  EXPECT_EQ(rspOld.head().hrspmsg(), "账户不存在");
   zt_test::ReplyCollector login;
-  api->Login("10086001", "trade123", login.Callback());
+  api->Login("1008600001", "trade123", login.Callback());
   const auto rspLogin = login.Body<ztproto::TradeRspLogin>();
   EXPECT_EQ(rspLogin.head().hrspcode(), 0);
   EXPECT_EQ(rspLogin.login().username(), "张三");
@@ -124,7 +130,7 @@ TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
 }
 
 TEST_F(TradeSimTest, InsufficientFundsAndPositionsAreRefused) {
-  CTradeApi* api = LoggedIn("10086002", "trade456");
+  CTradeApi* api = LoggedIn("1008600002", "trade456");
   zt_test::ReplyCollector big, close;
   api->Order(code_, "b", "0", ask_, 100000, big.Callback());
   EXPECT_EQ(big.Body<ztproto::TradeRspOrder>().head().hrspcode(), 2001);

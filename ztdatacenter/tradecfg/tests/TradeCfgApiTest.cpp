@@ -29,7 +29,7 @@ namespace {
 
 const std::string kQuoteUser = "100001";
 const std::string kToken = "quote-token-1";
-const std::string kTrader = "10086001";
+const std::string kTrader = "1008600001";
 
 // 2026-03-03 10:05:07.123 in Asia/Shanghai, the tests' zone.
 const system_clock::time_point kWhen = sys_days{2026y / 3 / 3} + 2h + 5min + 7s + 123ms;
@@ -244,9 +244,9 @@ TEST_F(TradeCfgApiTest, EveryOperationSendsItsIdentityInTheConfigurationEnvelope
   }
 
   // The trade user is read at each call; the quote user is the one set last.
-  SetTrader("10086002");
+  SetTrader("1008600002");
   api->SetQuoteUserId("200002");
-  EXPECT_EQ(peer.Get(api->TradeReqBracketsGet(nullptr)).head().sender(), "10086002");
+  EXPECT_EQ(peer.Get(api->TradeReqBracketsGet(nullptr)).head().sender(), "1008600002");
   EXPECT_EQ(peer.Get(api->TradeReqBaseConfigGet(nullptr)).head().sender(), "200002");
 }
 

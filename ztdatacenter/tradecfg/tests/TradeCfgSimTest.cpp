@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kQuoteUser = "100001";
-const std::string kTrader = "10086001";
+const std::string kTrader = "1008600001";
 const system_clock::time_point kWhen = sys_days{2026y / 3 / 3} + 2h + 5min + 7s + 123ms;
 
 // Sends one request through the call and returns the parsed reply.
@@ -243,7 +243,7 @@ TEST_F(TradeCfgSimTest, BracketLimitsBelongToTheTradeUser) {
 
   // Another trade user has limits of their own.
   TradeUserInfo other;
-  other.UserId = "10086002";
+  other.UserId = "1008600002";
   ZtCfg().SetTradeUserInfo(other);
   EXPECT_EQ(RoundTrip<ztproto::TradeRspBracketsGet>([&](auto cb) { return api_->TradeReqBracketsGet(cb); })
                 .bracketsget_size(),
