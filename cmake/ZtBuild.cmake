@@ -9,8 +9,9 @@ add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-delete-null-pointer-checks>)
 
 find_program(ZT_CCACHE ccache)
 if(ZT_CCACHE)
-  # The base directory makes a clone in another folder hit the same cache.
-  set(ZT_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${ZT_CCACHE})
+  # The base directory makes a clone in another folder hit the same cache;
+  # without NOHASHDIR the build folder of a -g build is hashed and it never would.
+  set(ZT_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${ZT_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${ZT_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ZT_LAUNCHER})
 endif()
