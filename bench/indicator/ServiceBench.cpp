@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <random>
 #include <vector>
 
 #include <zmq.hpp>
@@ -37,27 +35,8 @@ const std::string& Endpoint() {
   return service->Net().Endpoint();
 }
 
-ztproto::QuoteKline MakeKLines(int n) {
-  std::mt19937_64 rng(42);
-  ztproto::QuoteKline k;
-  double last = 395.27;
-  for (int i = 0; i < n; ++i) {
-    auto tick = [&](int spread) { return 0.01 * (static_cast<int>(rng() % (2 * spread + 1)) - spread); };
-    const double open = std::round((last + tick(3)) * 100) / 100;
-    const double close = std::round((open + tick(40)) * 100) / 100;
-    k.add_time(1700000000000 + 60000LL * i);
-    k.add_open(open);
-    k.add_close(close);
-    k.add_high(std::max(open, close) + std::fabs(tick(15)));
-    k.add_low(std::min(open, close) - std::fabs(tick(15)));
-    k.add_volume(static_cast<int64_t>(rng() % 10000000));
-    last = close;
-  }
-  return k;
-}
-
 std::string ChartRequest(int klines, uint64_t reqId) {
-  const ztproto::IndiReq req = ds_test::ChartIndicatorRequest(MakeKLines(klines));
+  const ztproto::IndiReq req = ds_test::ChartIndicatorRequest(ds_test::RandomWalkKLines(klines));
   ztproto::BaseMsg msg;
   msg.mutable_head()->set_reqid(reqId);
   msg.mutable_head()->set_msgid(ztproto::Msg_Request);

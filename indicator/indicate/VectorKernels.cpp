@@ -155,8 +155,10 @@ template <class V>
     const D safe = V::Abs(d) <= tiny ? one : d;
     V::Store(out + k, (V::Load(num + k) / (safe * f)) * scale);
   }
+  // As in the lanes: only a denominator at or below the limit is left out,
+  // so a NaN one divides (and gives NaN) wherever it falls.
   for (; k < L; ++k) {
-    if (std::fabs(den[k]) > kZeroDenominator) out[k] = (num[k] / (den[k] * f)) * scale;
+    if (!(std::fabs(den[k]) <= kZeroDenominator)) out[k] = (num[k] / (den[k] * f)) * scale;
   }
 }
 

@@ -1,7 +1,12 @@
 // The indicator request a chart window starts with: all fifteen indicators
-// with their usual parameter sets, over the K-lines given. Shared by the
-// service's tests and benchmarks; a pure function.
+// with their usual parameter sets, over the K-lines given, and a seeded
+// random-walk market to ask it over. Shared by the service's tests and
+// benchmarks; pure functions.
 #pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <random>
 
 #include "protocol/indicator.pb.h"
 
@@ -27,6 +32,27 @@ inline ztproto::IndiReq ChartIndicatorRequest(const ztproto::QuoteKline& klines)
   auto* dmi = req.add_dmi(); dmi->set_m1(14); dmi->set_m2(6);
   auto* vol = req.add_vol(); vol->set_m1(5); vol->set_m2(10); vol->set_m3(20);
   return req;
+}
+
+// n minute K-lines of a random walk around 395 in steps of 0.01, the same
+// for the same seed on every machine.
+inline ztproto::QuoteKline RandomWalkKLines(int n, uint64_t seed = 42) {
+  std::mt19937_64 rng(seed);
+  ztproto::QuoteKline k;
+  double last = 395.27;
+  for (int i = 0; i < n; ++i) {
+    auto tick = [&](int spread) { return 0.01 * (static_cast<int>(rng() % (2 * spread + 1)) - spread); };
+    const double open = std::round((last + tick(3)) * 100) / 100;
+    const double close = std::round((open + tick(40)) * 100) / 100;
+    k.add_time(1700000000000 + 60000LL * i);
+    k.add_open(open);
+    k.add_close(close);
+    k.add_high(std::max(open, close) + std::fabs(tick(15)));
+    k.add_low(std::min(open, close) - std::fabs(tick(15)));
+    k.add_volume(static_cast<int64_t>(rng() % 10000000));
+    last = close;
+  }
+  return k;
 }
 
 }  // namespace ds_test

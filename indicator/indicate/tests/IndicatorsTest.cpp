@@ -180,6 +180,25 @@ TEST(IndicatorsTest, ZeroDenominatorsRepeatTheElementBefore) {
   EXPECT_EQ(dmi.Adxr, Series(15, 0.0));
 }
 
+// A NaN denominator is no zero: it divides and gives NaN, wherever the
+// element falls among the vector lanes. One NaN close makes the smoothed
+// absolute changes NaN from there on, while the rises stay numbers.
+TEST(IndicatorsTest, ANanDenominatorGivesNan) {
+  Columns kl = MakeMarket(Market::Walk, 40, 3);
+  kl.Close[12] = std::nan("");
+  const RsiRsp rsi = Calc(kl.View(), RsiReq{6, 12, 24});
+  const Series* series[] = {&rsi.Rsi1, &rsi.Rsi2, &rsi.Rsi3};
+  const size_t windows[] = {6, 12, 24};
+  for (int x = 0; x < 3; ++x) {
+    const size_t N = windows[x];
+    ASSERT_EQ(series[x]->size(), 40 - N - 2);
+    // Element k smooths the absolute changes N .. k + N + 1; changes 11 and 12 are NaN.
+    for (size_t k = 0; k < series[x]->size(); ++k) {
+      EXPECT_EQ(std::isnan((*series[x])[k]), N <= 12 && k + N + 1 >= 11) << N << " at " << k;
+    }
+  }
+}
+
 TEST(IndicatorsTest, NoNanOrInfinityInAnyMarket) {
   for (Market m : {Market::Flat, Market::Zero, Market::Walk, Market::Wild}) {
     const Columns kl = MakeMarket(m, 150, 11);
