@@ -938,6 +938,21 @@ inline const LPCWSTR IDC_APPSTARTING = MAKEINTRESOURCE(32650);
 inline const LPCWSTR IDC_HELP = MAKEINTRESOURCE(32651);
 inline const LPCWSTR IDI_APPLICATION = MAKEINTRESOURCE(32512);
 
+// Icons: ICONINFO of CreateIconIndirect and GetIconInfo, DrawIconEx flags.
+struct ICONINFO {
+  BOOL fIcon;
+  DWORD xHotspot;
+  DWORD yHotspot;
+  HBITMAP hbmMask;
+  HBITMAP hbmColor;
+};
+using PICONINFO = ICONINFO*;
+constexpr UINT DI_MASK = 0x0001;
+constexpr UINT DI_IMAGE = 0x0002;
+constexpr UINT DI_NORMAL = 0x0003;
+constexpr UINT DI_COMPAT = 0x0004;
+constexpr UINT DI_DEFAULTSIZE = 0x0008;
+
 // Resource types.
 inline const LPCWSTR RT_CURSOR = MAKEINTRESOURCE(1);
 inline const LPCWSTR RT_BITMAP = MAKEINTRESOURCE(2);

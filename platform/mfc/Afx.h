@@ -6,6 +6,7 @@
 
 #include "platform/base/Windows.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Edit.h"
