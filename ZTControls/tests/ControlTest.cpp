@@ -1,0 +1,80 @@
+#include "ZTControls/tests/ControlTest.h"
+
+#include <filesystem>
+
+#include "ztbase/config/ZtCfg.h"
+
+namespace fs = std::filesystem;
+
+namespace zt_controls_test {
+
+BOOL CHostWnd::Make(const CRect& screen, DWORD style) {
+  return CreateEx(0, nullptr, L"host", style, screen, nullptr, 0);
+}
+
+BOOL CHostWnd::PreTranslateMessage(MSG* msg) {
+  if (preTranslate) preTranslate(msg);
+  return CWnd::PreTranslateMessage(msg);
+}
+
+LRESULT CHostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (onMessage) onMessage(message, wParam, lParam);
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void ControlTest::SetUp() {
+  program = std::make_unique<zt_test::ProgramFolder>();
+  program->CopyShippedCfg();
+  for (const char* folder : {"img0", "img"}) {
+    fs::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + folder, program->Path() + folder);
+  }
+  ZtCfg cfg;
+  ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
+  cfg.LoadOtherFile();
+  ASSERT_TRUE(ZtButtonStyle().LoadButtonColorFile("buttoncolor.json"));
+  ASSERT_TRUE(host.Make(CRect(kHost)));
+  spy = std::make_unique<zt::headless::MessageSpy>(std::initializer_list<HWND>{host.m_hWnd});
+}
+
+void ControlTest::TearDown() {
+  host.onMessage = nullptr;
+  host.preTranslate = nullptr;
+  spy.reset();
+  host.DestroyWindow();
+  zt_test::WindowTest::TearDown();
+  fakeText_.reset();
+  program.reset();
+}
+
+void ControlTest::UseFakeText() { fakeText_.emplace(); }
+
+POINT ControlTest::OnScreen(CWnd& wnd, int x, int y) { return zt::headless::ScreenPoint(wnd.m_hWnd, x, y); }
+
+void ControlTest::MoveTo(POINT p) {
+  zt::headless::MoveMouse(p.x, p.y);
+  zt::headless::RunUntilIdle();
+}
+
+void ControlTest::Press(POINT p, int button) {
+  zt::headless::MouseDown(p.x, p.y, button);
+  zt::headless::RunUntilIdle();
+}
+
+void ControlTest::Release(POINT p, int button) {
+  zt::headless::MouseUp(p.x, p.y, button);
+  zt::headless::RunUntilIdle();
+}
+
+COLORREF ControlTest::PixelOf(CWnd& wnd, int x, int y) {
+  zt::headless::RunUntilIdle();
+  std::uint32_t argb = zt::headless::PixelAt(wnd.m_hWnd, x, y);
+  return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+std::string SnapshotDir() {
+  std::string dir = std::string(ZT_BUILD_DIR) + "/snapshots/";
+  fs::create_directories(dir);
+  return dir;
+}
+
+}  // namespace zt_controls_test
