@@ -1,0 +1,107 @@
+// The controls gallery as a program of its own, for the Xvfb test. It runs
+// on whatever backend the environment picks, with the skin of the program
+// folder, and says on stdout what its buttons report:
+//   backend <name>
+//   ready <native window> <l t r b of the flat button to hover> <l t r b of the tip's tool>
+//   leave <index>      the gallery received WM_ZTBUTTON_LEAVE
+//   tip <l t r b>      answer to "tip" on stdin: the tip's window, when shown
+// It ends when its stdin ends or says "quit".
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ZTControls/ControlMessages.h"
+#include "ZTControls/tests/Gallery.h"
+#include "platform/gtk/GtkBackend.h"
+#include "platform/mfc/Afx.h"
+
+namespace {
+
+constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // lParam: a heap std::string the handler frees
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+std::string Text(const CRect& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+         std::to_string(r.bottom);
+}
+
+class CProgramWnd : public controls_gallery::CGalleryWnd {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_GALLERY_COMMAND) {
+      std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
+      if (*line == "tip") {
+        CRect rc;
+        Tip().GetWindowRect(&rc);
+        Say(Tip().IsWindowVisible() ? "tip " + Text(rc) : "tip hidden");
+      } else if (*line == "quit") {
+        DestroyWindow();
+      }
+      return 0;
+    }
+    if (message == WM_DESTROY) ::PostQuitMessage(0);
+    return controls_gallery::CGalleryWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+void Post(HWND target, const std::string& line) {
+  auto* payload = new std::string(line);
+  if (!::PostMessage(target, WM_GALLERY_COMMAND, 0, reinterpret_cast<LPARAM>(payload))) delete payload;
+}
+
+}  // namespace
+
+// Leak checks of sanitizer builds: fontconfig keeps its caches until the
+// process ends.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+int main() {
+  Say(std::string("backend ") + zt::win::GetBackend().Name());
+  if (!controls_gallery::LoadSkin()) {
+    Say("no skin");
+    return 1;
+  }
+  CProgramWnd wnd;
+  wnd.onButton = [](UINT message, LPARAM index) {
+    if (message == WM_ZTBUTTON_LEAVE) Say("leave " + std::to_string(index));
+  };
+  if (!wnd.Build()) {
+    Say("failed");
+    return 1;
+  }
+  CRect hover;
+  wnd.Button(controls_gallery::kFlat + 1)->GetWindowRect(&hover);
+  CRect tool;
+  wnd.Button(controls_gallery::kTipTool)->GetWindowRect(&tool);
+  Say("ready " + std::to_string(zt::gtk::NativeWindowId(wnd.m_hWnd)) + " " + Text(hover) + " " + Text(tool));
+  HWND target = wnd.m_hWnd;
+  zt::win::SetPostDiscardHook(target, [](const MSG& m) {
+    if (m.message == WM_GALLERY_COMMAND) delete reinterpret_cast<std::string*>(m.lParam);
+  });
+  std::thread reader([target] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      Post(target, line);
+      if (line == "quit") return;
+    }
+    Post(target, "quit");
+  });
+  reader.detach();
+  MSG msg;
+  while (::GetMessage(&msg, nullptr, 0, 0)) {
+    if (!zt::win::PreTranslate(&msg)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessage(&msg);
+    }
+  }
+  Say("bye");
+  return 0;
+}
