@@ -71,10 +71,4 @@ COLORREF ControlTest::PixelOf(CWnd& wnd, int x, int y) {
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
-std::string SnapshotDir() {
-  std::string dir = std::string(ZT_BUILD_DIR) + "/snapshots/";
-  fs::create_directories(dir);
-  return dir;
-}
-
 }  // namespace zt_controls_test

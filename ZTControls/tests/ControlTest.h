@@ -9,14 +9,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "platform/base/testing/TestSupport.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/MessageSpy.h"
 #include "platform/mfc/Afx.h"
-#include "platform/tests/TestWindows.h"
+#include "platform/base/testing/TestWindows.h"
 
 namespace zt_controls_test {
 
@@ -61,8 +60,5 @@ class ControlTest : public zt_test::WindowTest {
  private:
   std::optional<zt::gdi::ScopedFakeTextMetrics> fakeText_;
 };
-
-// The folder build/snapshots/, made when missing.
-std::string SnapshotDir();
 
 }  // namespace zt_controls_test

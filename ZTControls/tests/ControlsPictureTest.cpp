@@ -1,5 +1,6 @@
 // The picture of the buttons and the tip as a person sees them, with the
-// real fonts and the shipped skin: build/snapshots/controls-buttons.png.
+// real fonts and the shipped skin: build/snapshots/controls-buttons.png,
+// compared with pictures/controls-buttons.png.
 // The hovered and pressed looks are made with injected input one button at
 // a time and put together with the resting gallery into one picture.
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 
 #include "ZTControls/tests/ControlTest.h"
 #include "ZTControls/tests/Gallery.h"
-#include "platform/gdi/Surface.h"
+#include "platform/base/testing/Picture.h"
 #include "platform/gdi/tests/Canvas.h"
 
 using namespace zt::headless;
@@ -95,6 +96,6 @@ TEST_F(ControlsPicture, ButtonsInEveryLookAndAShownTip) {
   EXPECT_EQ(balloon.left + 12, tool.right);
   EXPECT_EQ(balloon.bottom - 10, tool.top);
 
-  std::string path = zt_controls_test::SnapshotDir() + "controls-buttons.png";
-  EXPECT_TRUE(zt::gdi::SaveBitmapPng(picture.bitmap(), path)) << path;
+  // Saved for a person to look at, and held against the reference beside this test.
+  EXPECT_TRUE(zt_test::MatchesPicture(picture.dc(), "controls-buttons", {2, 0}));
 }

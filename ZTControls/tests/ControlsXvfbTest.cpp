@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/base/Windows.h"
+#include "platform/base/testing/Picture.h"
 #include "platform/gtk/tests/XDriver.h"
 #include "platform/gtk/tests/XServer.h"
 
@@ -122,8 +122,7 @@ TEST(ControlsXvfb, PointerMotionHoversAndLeavesAButtonAndTheTipIsAShapedBalloonO
   }
   EXPECT_GE(lowest, tool.top - 3);
 
-  std::filesystem::create_directories(std::string(ZT_BUILD_DIR) + "/snapshots");
-  EXPECT_TRUE(xdriver::SavePng(shot, std::string(ZT_BUILD_DIR) + "/snapshots/controls-xvfb.png"));
+  EXPECT_TRUE(xdriver::SavePng(shot, zt_test::SnapshotDir() + "controls-xvfb.png"));
   gallery.Send("quit");
   EXPECT_EQ(gallery.Stop(5000), 0);
 }

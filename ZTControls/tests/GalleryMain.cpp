@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // lParam: a heap std::string the handler frees
+constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // an owned std::string: a line of stdin
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -35,7 +35,8 @@ class CProgramWnd : public controls_gallery::CGalleryWnd {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_GALLERY_COMMAND) {
-      std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
+      std::unique_ptr<std::string> line = TakeOwned<std::string>(lParam);
+      if (!line) return 0;
       if (*line == "tip") {
         CRect rc;
         Tip().GetWindowRect(&rc);
@@ -51,8 +52,7 @@ class CProgramWnd : public controls_gallery::CGalleryWnd {
 };
 
 void Post(HWND target, const std::string& line) {
-  auto* payload = new std::string(line);
-  if (!::PostMessage(target, WM_GALLERY_COMMAND, 0, reinterpret_cast<LPARAM>(payload))) delete payload;
+  zt::win::PostOwned(target, WM_GALLERY_COMMAND, 0, std::make_unique<std::string>(line));
 }
 
 }  // namespace
@@ -83,9 +83,6 @@ int main() {
   wnd.Button(controls_gallery::kTipTool)->GetWindowRect(&tool);
   Say("ready " + std::to_string(zt::gtk::NativeWindowId(wnd.m_hWnd)) + " " + Text(hover) + " " + Text(tool));
   HWND target = wnd.m_hWnd;
-  zt::win::SetPostDiscardHook(target, [](const MSG& m) {
-    if (m.message == WM_GALLERY_COMMAND) delete reinterpret_cast<std::string*>(m.lParam);
-  });
   std::thread reader([target] {
     std::string line;
     while (std::getline(std::cin, line)) {

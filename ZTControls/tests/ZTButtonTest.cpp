@@ -167,6 +167,27 @@ TEST_F(ButtonTest, TheCaptionKeepsThePressedColourUntilTheLeave) {
   EXPECT_EQ(b.m_clrTextCurrent, RGB(10, 10, 10));
 }
 
+TEST_F(ButtonTest, TheFactoryMakesAVisibleChildTheCallerOwns) {
+  Gdiplus::Bitmap normal(6, 6), other(6, 6);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) normal.SetPixel(x, y, Gdiplus::Color(255, 250, 0, 0));
+  }
+  std::unique_ptr<CZTButton> made(CZTButton::GetBtnCtrlEx(L"卖出", RGB(1, 2, 3), RGB(200, 200, 0), 1305, &normal,
+                                                          &other, &other, &other, &host));
+  ASSERT_NE(made, nullptr);
+  CZTButton& b = *made;
+  EXPECT_TRUE(b.IsWindowVisible());
+  EXPECT_EQ(b.GetParent(), &host);
+  EXPECT_EQ(b.GetDlgCtrlID(), 1305);
+  EXPECT_EQ(b.GetIndex(), 1305);
+  EXPECT_TRUE(b.GetStyle() & WS_CLIPSIBLINGS);
+  EXPECT_EQ(b.GetButtonText(), CString(L"卖出"));
+  b.MoveWindow(0, 0, 30, 20);
+  EXPECT_EQ(PixelOf(b, 2, 2), RGB(250, 0, 0));  // the normal image is the current one
+  // Without a parent no child can be made.
+  EXPECT_EQ(CZTButton::GetBtnCtrlEx(L"x", 0, 0, 1, nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
 TEST_F(ButtonTest, CreationReplacesAnEarlierFontByFontStyleOne) {
   CProbeButton b;
   LOGFONTW big{};
@@ -218,7 +239,9 @@ TEST_F(ButtonTest, TheStyleTableSetsCornerBorderCaptionAndTheSkinsColours) {
       EXPECT_EQ(b.m_clrTextPressed, static_cast<COLORREF>(-1)) << c.style;
     }
     EXPECT_EQ(b.m_bBorder, c.border != kNoBorder ? TRUE : FALSE) << c.style;
-    if (c.border != kNoBorder) EXPECT_EQ(b.m_clrBorder, c.border) << c.style;
+    if (c.border != kNoBorder) {
+      EXPECT_EQ(b.m_clrBorder, c.border) << c.style;
+    }
     const TButtonStyle skin = ZtButtonStyle().GetButtonStyle(c.style);
     EXPECT_TRUE(b.m_bFlat) << c.style;
     EXPECT_EQ(b.m_clrNormal, RGB(skin.normal.r, skin.normal.g, skin.normal.b)) << c.style;
@@ -260,6 +283,19 @@ TEST_F(ButtonTest, PlacementFollowsTheCaptionAndTheImage) {
   b.GetWindowRect(&rc);
   host.ScreenToClient(&rc);
   EXPECT_EQ(rc, CRect(50, 60, 50 + 42, 60 + 18));
+  // Captions of any length lay out on one line.
+  struct Caption {
+    std::wstring text;
+    int width;
+  } captions[] = {{L"", 0}, {L"a\nb", 12}, {std::wstring(300, L'x'), 1800}};
+  for (const Caption& c : captions) {
+    b.SetButtonText(c.text.c_str());
+    b.MoveWindowEx(CPoint(0, 0));
+    b.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Width(), c.width + 20 + 4) << c.text.size();
+    b.UpdateWindow();
+  }
+  b.SetButtonText(L"Buy");
 
   struct Case {
     bool right, autoWidth;
