@@ -44,11 +44,7 @@ TEST(ControlsXvfb, PointerMotionHoversAndLeavesAButtonAndTheTipIsAShapedBalloonO
   signal(SIGPIPE, SIG_IGN);
 
   xharness::Child gallery;
-  std::vector<std::string> env =
-      xharness::EnvironmentWithout({"ZT_BACKEND", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "ZT_PROGRAM_DIR"});
-  env.push_back("DISPLAY=" + x.Name());
-  env.push_back("XAUTHORITY=" + x.Auth());
-  env.push_back("NO_AT_BRIDGE=1");
+  std::vector<std::string> env = x.ProgramEnvironment({"ZT_PROGRAM_DIR"});
   env.push_back(std::string("ZT_PROGRAM_DIR=") + ZT_BIN_DIR + "/");  // the shipped skin and configuration
   ASSERT_TRUE(gallery.Start({xharness::ProgramDir() + "/ztcontrols_gallery"}, env));
   ASSERT_EQ(gallery.WaitFor("backend", 60000), "backend gtk");

@@ -92,12 +92,7 @@ int main() {
     Post(target, "quit");
   });
   reader.detach();
-  MSG msg;
-  while (::GetMessage(&msg, nullptr, 0, 0)) {
-    if (!zt::win::PreTranslate(&msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessage(&msg);
-    }
+  while (AfxPumpMessage()) {
   }
   Say("bye");
   return 0;

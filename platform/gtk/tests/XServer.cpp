@@ -149,6 +149,18 @@ XServer::~XServer() {
   }
 }
 
+std::vector<std::string> XServer::ProgramEnvironment(std::initializer_list<const char*> drop) const {
+  std::vector<std::string> env =
+      EnvironmentWithout({"ZT_BACKEND", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "NO_AT_BRIDGE"});
+  std::erase_if(env, [&](const std::string& s) {
+    return std::any_of(drop.begin(), drop.end(), [&](const char* n) { return s.rfind(std::string(n) + "=", 0) == 0; });
+  });
+  env.push_back("DISPLAY=" + Name());
+  env.push_back("XAUTHORITY=" + auth_);
+  env.push_back("NO_AT_BRIDGE=1");
+  return env;
+}
+
 bool XServer::WriteAuth() {
   std::random_device rd;
   std::string cookie;

@@ -61,6 +61,10 @@ class XServer {
   std::string Name() const { return ":" + std::to_string(display_); }
   const std::string& Auth() const { return auth_; }
   xdriver::Client& client() const { return *client_; }
+  // The environment of a program shown on this server: this process's
+  // without its display, backend, accessibility bus and `drop` variables,
+  // with this server's DISPLAY and XAUTHORITY (so the GTK backend is chosen).
+  std::vector<std::string> ProgramEnvironment(std::initializer_list<const char*> drop = {}) const;
 
  private:
   bool WriteAuth();

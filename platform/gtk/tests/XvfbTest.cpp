@@ -94,12 +94,8 @@ TEST(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroug
   signal(SIGPIPE, SIG_IGN);  // a gallery that died fails the test, not the process
 
   Child gallery;
-  std::vector<std::string> env =
-      xharness::EnvironmentWithout({"ZT_BACKEND", "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "GTK_IM_MODULE"});
-  env.push_back("DISPLAY=" + x.Name());
-  env.push_back("XAUTHORITY=" + x.Auth());
+  std::vector<std::string> env = x.ProgramEnvironment({"GTK_IM_MODULE"});
   env.push_back("GTK_IM_MODULE=gtk-im-context-simple");  // no input-method daemon here
-  env.push_back("NO_AT_BRIDGE=1");
   ASSERT_TRUE(gallery.Start({xharness::ProgramDir() + "/platform_gallery"}, env));
   // With a display and no ZT_BACKEND the program picks the GTK backend. A
   // first start on a fresh machine fills the font caches: it may be slow.
