@@ -46,16 +46,12 @@ TEST(ControlsXvfb, PointerMotionHoversAndLeavesAButtonAndTheTipIsAShapedBalloonO
   xharness::Child gallery;
   std::vector<std::string> env = x.ProgramEnvironment({"ZT_PROGRAM_DIR"});
   env.push_back(std::string("ZT_PROGRAM_DIR=") + ZT_BIN_DIR + "/");  // the shipped skin and configuration
-  ASSERT_TRUE(gallery.Start({xharness::ProgramDir() + "/ztcontrols_gallery"}, env));
-  ASSERT_EQ(gallery.WaitFor("backend", 60000), "backend gtk");
-  std::string ready = gallery.WaitFor("ready", 60000);
-  ASSERT_FALSE(ready.empty());
-  std::istringstream in(ready.substr(6));
-  unsigned long xid = 0;
-  in >> xid;
-  RECT hover = ParseRect(in);
-  RECT tool = ParseRect(in);
-  ASSERT_TRUE(X.WaitViewable(xid, 10000));
+  xharness::Shown shown = xharness::StartShown(gallery, xharness::ProgramDir() + "/ztcontrols_gallery", env);
+  ASSERT_EQ(shown.error, "");
+  ASSERT_EQ(shown.rects.size(), 2u);
+  const RECT hover = shown.rects[0];
+  const RECT tool = shown.rects[1];
+  ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
 
   xdriver::Shot shot;
   auto screenShows = [&](const std::function<bool(const xdriver::Shot&)>& wanted) {

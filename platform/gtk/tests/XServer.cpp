@@ -116,6 +116,27 @@ Child::~Child() {
   }
 }
 
+Shown StartShown(Child& child, const std::string& program, const std::vector<std::string>& env) {
+  Shown shown;
+  if (!child.Start({program}, env)) {
+    shown.error = program + " cannot be started";
+    return shown;
+  }
+  // With a display and no ZT_BACKEND a program picks the GTK backend.
+  std::string backend = child.WaitFor("backend", 60000);
+  if (backend != "backend gtk") {
+    shown.error = "the program said \"" + backend + "\" instead of \"backend gtk\"";
+    return shown;
+  }
+  std::string ready = child.WaitFor("ready", 60000);
+  std::istringstream in(ready.size() > 6 ? ready.substr(6) : "");
+  in >> shown.window;
+  RECT r{};
+  while (in >> r.left >> r.top >> r.right >> r.bottom) shown.rects.push_back(r);
+  if (shown.window == 0) shown.error = "no ready line with a window";
+  return shown;
+}
+
 std::vector<std::string> EnvironmentWithout(std::initializer_list<const char*> names) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Windows.h"
 #include "platform/gtk/tests/XDriver.h"
 
 namespace xharness {
@@ -38,6 +39,16 @@ struct Child {
   int Stop(int graceMs);
   ~Child();
 };
+
+// A program shown on a server: what its "ready <window> <l t r b>..." line said.
+struct Shown {
+  std::string error;  // empty when it came up
+  unsigned long window = 0;
+  std::vector<RECT> rects;
+};
+// Starts the program and waits for its "backend gtk" line, then its
+// "ready" line (a first start fills the font caches: up to a minute each).
+Shown StartShown(Child& child, const std::string& program, const std::vector<std::string>& env);
 
 // This process's environment less the named variables.
 std::vector<std::string> EnvironmentWithout(std::initializer_list<const char*> names);

@@ -50,12 +50,6 @@ int Ink(const xdriver::Shot& s, RECT r) {
   return n;
 }
 
-RECT ParseRect(std::istringstream& in) {
-  RECT r{};
-  in >> r.left >> r.top >> r.right >> r.bottom;
-  return r;
-}
-
 // The same edit with the same text, drawn by the headless backend in this
 // process, for comparing with what the X server shows.
 std::vector<std::uint32_t> HeadlessEdit(const gallery::EditLayout& layout, const std::wstring& text, int* width,
@@ -96,18 +90,11 @@ TEST(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroug
   Child gallery;
   std::vector<std::string> env = x.ProgramEnvironment({"GTK_IM_MODULE"});
   env.push_back("GTK_IM_MODULE=gtk-im-context-simple");  // no input-method daemon here
-  ASSERT_TRUE(gallery.Start({xharness::ProgramDir() + "/platform_gallery"}, env));
-  // With a display and no ZT_BACKEND the program picks the GTK backend. A
-  // first start on a fresh machine fills the font caches: it may be slow.
-  ASSERT_EQ(gallery.WaitFor("backend", 60000), "backend gtk");
-  std::string ready = gallery.WaitFor("ready", 60000);
-  ASSERT_FALSE(ready.empty());
-  std::istringstream in(ready.substr(6));
-  unsigned long xid = 0;
-  in >> xid;
-  RECT edits[3];
-  for (RECT& r : edits) r = ParseRect(in);
-  ASSERT_NE(xid, 0u);
+  xharness::Shown shown = xharness::StartShown(gallery, xharness::ProgramDir() + "/platform_gallery", env);
+  ASSERT_EQ(shown.error, "");
+  ASSERT_EQ(shown.rects.size(), 3u);
+  const unsigned long xid = shown.window;
+  const std::vector<RECT>& edits = shown.rects;
 
   // Nothing here answers at once: the server and the gallery run at their
   // own pace (two busy cores in CI), so every look at the screen waits.
