@@ -540,6 +540,13 @@ void ConfigSeeds() {
   // The record reader over the files that hold records.
   Seed("cfg_json", "record-logcfg", std::string(1, static_cast<char>(zt_fuzz::kCfgRecord)) + ReadSource("cfg/logcfg.json"));
   Seed("cfg_json", "record-config", std::string(1, static_cast<char>(zt_fuzz::kCfgRecord)) + ReadSource("cfg/config.json"));
+  // Damaged as files are met: nesting far beyond the readers' limit (once
+  // enough to overflow a recursive parser), and a byte-order mark.
+  Seed("cfg_json", "deep-config", std::string(1, '\0') + std::string(200000, '['));
+  std::string deepRecord(1, static_cast<char>(zt_fuzz::kCfgRecord));
+  for (int i = 0; i < 100000; ++i) deepRecord += "{\"a\":";
+  Seed("cfg_json", "deep-record", deepRecord);
+  Seed("cfg_json", "bom-config", std::string(1, '\0') + "\xEF\xBB\xBF" + ReadSource("cfg/config.json"));
 
   // The files as the setters rewrite them: protected accounts and proxy
   // password, persistent store entries.

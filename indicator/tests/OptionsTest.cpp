@@ -109,6 +109,36 @@ TEST_F(LoadConfigTest, FailsWithTheSpecifiedLines) {
   }
 }
 
+// A configuration met damaged fails the load as any unreadable file does and
+// changes nothing; a byte-order mark, as editors write one, is skipped.
+TEST_F(LoadConfigTest, DamagedFilesFailTheLoadAndAByteOrderMarkIsSkipped) {
+  const std::string dir = zt_test::TempDir();
+  std::string deepObjects;
+  for (int i = 0; i < 200000; ++i) deepObjects += "{\"Net\":";
+  const std::pair<const char*, std::string> damaged[] = {
+      {"deep arrays", std::string(200000, '[')},
+      {"deep objects", deepObjects},
+      {"truncated", R"({"Net":{"Port":"9000","Tcp)"},
+      {"garbage", std::string("\x7f" "ELF\x02\x01\x00\xff{", 9)},
+  };
+  for (const auto& [name, bytes] : damaged) {
+    SCOPED_TRACE(name);
+    zt_test::WriteFile(dir + "bad.json", bytes);
+    cfg::IndiCfg c;
+    c.Net.Port = "untouched";
+    EXPECT_TRUE(Load({"-f", "bad.json"}, c));
+    EXPECT_EQ(c.Net.Port, "untouched");
+  }
+  ASSERT_TRUE(zt_test::WriteFile(dir + "folder.json/inside", "{}"));
+  cfg::IndiCfg c;
+  EXPECT_TRUE(Load({"-f", "folder.json"}, c));
+  EXPECT_EQ(c.Net.Port, "");
+
+  zt_test::WriteFile(dir + "bom.json", "\xEF\xBB\xBF" R"({"Net":{"Port":"9000"}})");
+  ASSERT_FALSE(Load({"-f", "bom.json"}, c));
+  EXPECT_EQ(c.Net.Port, "9000");
+}
+
 TEST_F(LoadConfigTest, TakesAJsonTextInPlaceOfAFileName) {
   cfg::IndiCfg c;
   ASSERT_FALSE(Load({"-f", R"({"Net":{"Port":"7","Bind":"0.0.0.0","Tcpport":null}})"}, c));

@@ -226,6 +226,14 @@ TEST(ServiceExitTest, WithoutAConfigurationItEndsWithStatusZeroUnbound) {
   EXPECT_FALSE(service.LogHas("ZmqNet::Init"));
 }
 
+// Nesting deep enough to overflow a recursive parser's stack.
+TEST(ServiceExitTest, ADeeplyNestedConfigurationEndsTheStartWithoutACrash) {
+  ServiceProcess service(std::string(2 << 20, '['));
+  service.Start();
+  EXPECT_EQ(service.WaitExit(), 0);
+  EXPECT_TRUE(service.LogHas("ERROR Indicator LoadConfig error, "));
+}
+
 TEST(ServiceExitTest, AnEmptyConfigurationOptionStopsTheStart) {
   ServiceProcess service;
   service.Start({"-f", ""});

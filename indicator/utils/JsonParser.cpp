@@ -1,10 +1,14 @@
 #include "indicator/utils/JsonParser.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string_view>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -13,11 +17,24 @@
 namespace utils {
 namespace {
 
+// Only a regular file is read: a directory or a device under the name is
+// not one the service can use.
 bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string data;
+  char buf[16384];
+  while (ok) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) data.append(buf, static_cast<size_t>(n));
+    else if (n == 0) break;
+    else if (errno != EINTR) ok = false;
+  }
+  ::close(fd);
+  if (ok) out.swap(data);
+  return ok;
 }
 
 }  // namespace
@@ -25,7 +42,12 @@ bool ReadFile(const std::string& path, std::string& out) {
 std::optional<std::string> JsonParser::Load(const std::string& path, rapidjson::Document& dest) {
   std::string text;
   if (!ReadFile(path, text)) text = path;
-  dest.Parse(text.data(), text.size());
+  // Editors may start a file with a byte-order mark; JSON has no use for it.
+  std::string_view json = text;
+  if (json.substr(0, 3) == "\xEF\xBB\xBF") json.remove_prefix(3);
+  // The iterative parser keeps its nesting on the heap: no depth of brackets
+  // can overflow the stack.
+  dest.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
   if (dest.HasParseError()) {
     return std::string("invalid JSON at offset ") + std::to_string(dest.GetErrorOffset()) + ": " +
            rapidjson::GetParseError_En(dest.GetParseError());

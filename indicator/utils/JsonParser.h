@@ -12,7 +12,9 @@ namespace utils {
 
 class JsonParser {
  public:
-  // Decodes the file (or the text) into `dest`; the decoder's error text on failure.
+  // Decodes the file (or the text) into `dest`, after a byte-order mark if
+  // there is one; the decoder's error text on failure. Nesting of any depth
+  // is parsed without recursion.
   static std::optional<std::string> Load(const std::string& path, rapidjson::Document& dest);
   // Writes the value as JSON, replacing the file; a text value is written as it stands.
   static std::optional<std::string> Save(const std::string& path, const rapidjson::Value& value);

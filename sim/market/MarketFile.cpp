@@ -176,7 +176,7 @@ const InfoField* InfoBlock::Find(const std::string& name) const {
 
 bool ParseMarketJson(const std::string& text, MarketDescription& desc, std::string& error) {
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
+  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
   if (doc.HasParseError()) {
     error = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
             std::to_string(doc.GetErrorOffset());

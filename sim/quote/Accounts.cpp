@@ -33,7 +33,7 @@ std::string RandomHex(size_t bytes) {
 
 bool Accounts::LoadJson(const std::string& text, std::string& error) {
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
+  doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
   if (doc.HasParseError() || !doc.IsObject()) {
     error = "the accounts file is no JSON object";
     return false;

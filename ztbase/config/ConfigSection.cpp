@@ -1,9 +1,7 @@
 #include "ztbase/config/ConfigSection.h"
 
-#include "ztbase/config/JsonMembers.h"
-
 #include "ztbase/config/ZtCfg.h"
-#include "ztbase/log/Log.h"
+#include "ztbase/json/JsonFile.h"
 
 namespace zt::cfg {
 
@@ -18,29 +16,21 @@ void AddText(rapidjson::Value& obj, const char* key, const std::string& text,
 }
 
 bool RewriteSection(const char* name, const SectionBuilder& build) {
-  ZtCfg cfg;
-  std::string path = cfg.GetConfigFile("config.json");
-  rapidjson::Document doc;
-  // A missing or unreadable file leaves doc null: it becomes a new object
-  // holding only this section.
-  ZtCfg::ParseJson(path, doc);
-  if (!doc.IsObject()) {
-    doc.SetObject();
-  }
-  auto& alloc = doc.GetAllocator();
-  auto it = doc.FindMember(name);
-  if (it == doc.MemberEnd()) {
-    doc.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(rapidjson::kObjectType), alloc);
-    it = doc.FindMember(name);
-  }
-  it->value.SetObject();
-  build(it->value, alloc);
-  if (ZtCfg::PutJson(path, doc, true)) {
+  return zt::json::UpdateFile(ZtCfg().GetConfigFile("config.json"), [&](rapidjson::Document& doc) {
+    // A missing file gives a new object holding only this section.
+    if (!doc.IsObject()) {
+      doc.SetObject();
+    }
+    auto& alloc = doc.GetAllocator();
+    auto it = doc.FindMember(name);
+    if (it == doc.MemberEnd()) {
+      doc.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(rapidjson::kObjectType), alloc);
+      it = doc.FindMember(name);
+    }
+    it->value.SetObject();
+    build(it->value, alloc);
     return true;
-  }
-  zt_log::CLog::GetInstance().OutputA(PRI_ERROR, "ztwnd", "cannot write the section \"%s\" to %s", name,
-                                      path.c_str());
-  return false;
+  });
 }
 
 }  // namespace zt::cfg

@@ -23,10 +23,10 @@ using SectionBuilder = std::function<void(rapidjson::Value& section, rapidjson::
 
 // Replaces the content of section `name` of "config.json" in the
 // configuration folder by what `build` adds, keeping every other section in
-// its place (a missing section goes last; a missing or unreadable file gives
-// a file of this section alone), and writes it back in the pretty form.
-// A failed write is logged; the result says whether the file was written.
-// Called with ConfigLock held.
+// its place (a missing section goes last; a missing file gives a file of
+// this section alone), and writes it back in the pretty form. A file that
+// exists but cannot be read is left as it is. Failures are logged; the
+// result says whether the file was written. Called with ConfigLock held.
 bool RewriteSection(const char* name, const SectionBuilder& build);
 
 // Section readers of LoadConfigFile.

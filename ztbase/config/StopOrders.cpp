@@ -9,6 +9,7 @@
 #include "ztbase/config/CfgReaders.h"
 #include "ztbase/config/JsonMembers.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztbase/json/JsonFile.h"
 
 namespace {
 
@@ -31,26 +32,28 @@ const Field kFields[] = {
     {"StopPlusID", &TTradeMatchStopOrder::StopPlusID}, {"strBS", &TTradeMatchStopOrder::strBS},
 };
 
-// Other members of the root stay as they were; the result is not reported.
+// Other members of the root stay as they were. A file that could not be
+// read is left as it is; the failure is logged, not reported.
 void Save() {
-  ZtCfg cfg;
-  std::string path = cfg.GetConfigFile(kFileName);
-  rapidjson::Document doc;
-  if (!ZtCfg::ParseJson(path, doc) || !doc.IsObject()) doc.SetObject();
-  auto& alloc = doc.GetAllocator();
-  auto it = doc.FindMember(kArrayName);
-  if (it == doc.MemberEnd()) {
-    doc.AddMember(rapidjson::StringRef(kArrayName), Value(rapidjson::kArrayType), alloc);
-    it = doc.FindMember(kArrayName);
-  }
-  Value& list = it->value;
-  list.SetArray();
-  for (const TTradeMatchStopOrder& order : g_stopOrders) {
-    Value element(rapidjson::kObjectType);
-    for (const Field& f : kFields) element.AddMember(rapidjson::StringRef(f.key), ZtCfg::ToValue(order.*f.member, alloc), alloc);
-    list.PushBack(element, alloc);
-  }
-  ZtCfg::PutJson(path, doc, true);
+  zt::json::UpdateFile(ZtCfg().GetConfigFile(kFileName), [](rapidjson::Document& doc) {
+    if (!doc.IsObject()) doc.SetObject();
+    auto& alloc = doc.GetAllocator();
+    auto it = doc.FindMember(kArrayName);
+    if (it == doc.MemberEnd()) {
+      doc.AddMember(rapidjson::StringRef(kArrayName), Value(rapidjson::kArrayType), alloc);
+      it = doc.FindMember(kArrayName);
+    }
+    Value& list = it->value;
+    list.SetArray();
+    for (const TTradeMatchStopOrder& order : g_stopOrders) {
+      Value element(rapidjson::kObjectType);
+      for (const Field& f : kFields) {
+        element.AddMember(rapidjson::StringRef(f.key), ZtCfg::ToValue(order.*f.member, alloc), alloc);
+      }
+      list.PushBack(element, alloc);
+    }
+    return true;
+  });
 }
 
 }  // namespace

@@ -1,16 +1,9 @@
 #include "ztbase/config/ZtCfg.h"
 
-#include <rapidjson/filereadstream.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
-#include <cstdio>
-
 #include "platform/base/Paths.h"
 #include "ztbase/config/CfgReaders.h"
+#include "ztbase/json/JsonFile.h"
 #include "ztbase/text/Encoding.h"
-#include "ztbase/util/FileUtil.h"
 
 namespace {
 
@@ -58,28 +51,11 @@ std::string ZtCfg::GetJsonFile(const std::string& name) {
 // ---- JSON helpers --------------------------------------------------------------
 
 bool ZtCfg::ParseJson(const std::string& path, rapidjson::Document& doc) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    return false;
-  }
-  char buffer[1024];
-  rapidjson::FileReadStream stream(f, buffer, sizeof buffer);
-  doc.ParseStream(stream);
-  std::fclose(f);
-  return !doc.HasParseError();
+  return zt::json::ReadFile(path, doc) == zt::json::FileState::kRead;
 }
 
 bool ZtCfg::PutJson(const std::string& path, const rapidjson::Document& doc, bool pretty) {
-  rapidjson::StringBuffer out;
-  if (pretty) {
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(out);
-    writer.SetIndent(' ', 4);
-    doc.Accept(writer);
-  } else {
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    doc.Accept(writer);
-  }
-  return zt::WriteFileReplacing(path, zt::ToCrlf(std::string(out.GetString(), out.GetSize())));
+  return zt::json::WriteFile(path, doc, pretty);
 }
 
 rapidjson::Value ZtCfg::ToValue(const std::string& text, rapidjson::Document::AllocatorType& alloc) {

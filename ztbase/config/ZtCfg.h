@@ -39,13 +39,16 @@ class ZTBASE_API ZtCfg {
   std::string GetJsonFile(const std::string& name);       // style folder + name
 
   // ---- JSON helpers ---------------------------------------------------------
-  // Strict JSON (no comments, no trailing commas, no byte-order mark). False
-  // when the file cannot be opened (the document is untouched) or does not
-  // parse (the document then holds null).
+  // Strict JSON (no comments, no trailing commas) after an optional
+  // byte-order mark, nested at most zt::json::kMaxDepth deep. False when the
+  // file cannot be opened (the document is untouched) or does not parse (the
+  // document then holds null). See ztbase/json/JsonFile.h, whose UpdateFile
+  // is the way to rewrite a file that was read.
   static bool ParseJson(const std::string& path, rapidjson::Document& doc);
   // Pretty: four blanks per level, lines ending in CR LF, no line break after
-  // the last bracket; compact otherwise. The file is replaced whole; false,
-  // with the old file untouched, when it cannot be written.
+  // the last bracket; compact otherwise. The file is replaced whole by
+  // renaming a complete copy over it; false, with the old file untouched,
+  // when it cannot be written.
   static bool PutJson(const std::string& path, const rapidjson::Document& doc, bool pretty);
   static rapidjson::Value ToValue(const std::string& text, rapidjson::Document::AllocatorType& alloc);
   // A JSON string holding the decimal text of the number.
@@ -79,9 +82,10 @@ class ZTBASE_API ZtCfg {
   // ---- config.json: servers, switches, markets, proxy ----------------------
   // Copies of the loaded values (defaults: ip "127.0.0.1", port 0, delay
   // 5000 ms). A setter stores its record and rewrites only its own section
-  // of "cfg/config.json"; false when the file could not be written (the
-  // record in memory holds the new values all the same). Every record
-  // access takes one lock, so setters may run beside readers.
+  // of "cfg/config.json"; false when the file could not be written, or
+  // exists but could not be read (it is then left as it is). The record in
+  // memory holds the new values all the same. Every record access takes one
+  // lock, so setters may run beside readers.
   std::string GetZmqIP();
   int GetZmqPort();
   std::string GetBLIP();

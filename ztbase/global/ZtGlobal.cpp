@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "ztbase/config/ZtCfg.h"
+#include "ztbase/json/JsonFile.h"
 #include "ztbase/lock/StoreLock.h"
 
 namespace {
@@ -149,10 +150,10 @@ bool ZtGlobal::CreateTree(rapidjson::Value& out, rapidjson::Document::AllocatorT
 }
 
 bool ZtGlobal::Save() {
-  std::string path = ZtCfg().GetConfigFile(kGlobalFile);
-  rapidjson::Document doc;
   zt::StoreWriteHold hold;
-  CreateTree(doc, doc.GetAllocator());
-  ZtCfg::PutJson(path, doc, true);
-  return true;
+  // The store holds what the file held when it was loaded; a file that could
+  // not be read then (or now) must not be replaced by the store alone.
+  return zt::json::UpdateFile(ZtCfg().GetConfigFile(kGlobalFile), [this](rapidjson::Document& doc) {
+    return CreateTree(doc, doc.GetAllocator());
+  });
 }

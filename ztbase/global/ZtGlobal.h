@@ -58,7 +58,8 @@ class ZTBASE_API ZtGlobal {
   // integers and reals, each kind in key order. Takes no lock (Save holds it).
   bool CreateTree(rapidjson::Value& out, rapidjson::Document::AllocatorType& alloc);
   // Rewrites "global.json" with the persistent entries, pretty printed.
-  // Always true, as callers expect; a file that cannot be written stays as it was.
+  // False, logged, when the file cannot be written or exists but cannot be
+  // read (it is then left as it is: the store alone would lose its entries).
   bool Save();
 
   // Whether a key names a secret that is kept in memory only: its text holds

@@ -1,30 +1,43 @@
 #include "ztbase/json/JsonCpp.h"
 
+#include "ztbase/json/JsonFile.h"
+
 CJsonCpp::CJsonCpp(const rapidjson::Value& value, bool read) { SetValue(value, read); }
 
 CJsonCpp::~CJsonCpp() = default;
 
 void CJsonCpp::SetValue(const rapidjson::Value& value, bool read) {
   children_.clear();
+  built_ = false;
   value_ = &value;
   read_ = read;
-  if (!value.IsObject()) {
-    return;
+}
+
+// Children are made on first use, one level at a time, so that wrapping a
+// deeply nested value costs neither time nor stack until it is read.
+const CJsonCpp::Children& CJsonCpp::Members() const {
+  if (built_) {
+    return children_;
   }
-  for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+  built_ = true;
+  if (!value_->IsObject()) {
+    return children_;
+  }
+  for (auto it = value_->MemberBegin(); it != value_->MemberEnd(); ++it) {
     std::string name(it->name.GetString(), it->name.GetStringLength());
     if (children_.find(name) == children_.end()) {
-      children_.emplace(std::move(name), std::make_unique<CJsonCpp>(it->value, read));
+      children_.emplace(std::move(name), std::make_unique<CJsonCpp>(it->value, read_));
     }
   }
+  return children_;
 }
 
 const rapidjson::Value* CJsonCpp::GetValueByName(const std::string& name) const {
-  auto it = children_.find(name);
-  return it == children_.end() ? nullptr : it->second->value_;
+  auto it = Members().find(name);
+  return it == Members().end() ? nullptr : it->second->value_;
 }
 
-bool CJsonCpp::IsHas(const std::string& name) const { return children_.count(name) != 0; }
+bool CJsonCpp::IsHas(const std::string& name) const { return Members().count(name) != 0; }
 
 bool CJsonCpp::IsObj(const std::string& name) const {
   const rapidjson::Value* v = GetValueByName(name);
@@ -32,8 +45,8 @@ bool CJsonCpp::IsObj(const std::string& name) const {
 }
 
 CJsonCpp* CJsonCpp::CreateObj(const std::string& name) {
-  auto it = children_.find(name);
-  if (!read_ || it == children_.end() || !it->second->value_->IsObject()) {
+  auto it = Members().find(name);
+  if (!read_ || it == Members().end() || !it->second->value_->IsObject()) {
     return nullptr;
   }
   return it->second.get();
@@ -82,8 +95,7 @@ bool CJsonStructParser::JsonToStruct(const std::string& text) {
     return false;
   }
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
-  if (doc.HasParseError()) {
+  if (!zt::json::ParseText(text, doc)) {
     return false;
   }
   return JsonToStruct(doc);

@@ -22,8 +22,9 @@ class ZTBASE_API CJsonCpp {
   CJsonCpp& operator=(const CJsonCpp&) = delete;
   ~CJsonCpp();
 
-  // Wraps the value; an object gets one child wrapper per member, the first
-  // of two members with the same name being in force.
+  // Wraps the value; an object gets one child wrapper per member (made when
+  // first asked for), the first of two members with the same name being in
+  // force.
   void SetValue(const rapidjson::Value& value, bool read);
   const rapidjson::Value& GetValue() const { return *value_; }
   const rapidjson::Value* GetValueByName(const std::string& name) const;
@@ -45,7 +46,11 @@ class ZTBASE_API CJsonCpp {
   std::string GetString(const std::string& name) const;
 
  private:
-  std::unordered_map<std::string, std::unique_ptr<CJsonCpp>> children_;
+  using Children = std::unordered_map<std::string, std::unique_ptr<CJsonCpp>>;
+  const Children& Members() const;
+
+  mutable Children children_;
+  mutable bool built_ = false;
   const rapidjson::Value* value_ = nullptr;
   bool read_ = true;
 };
@@ -69,9 +74,10 @@ class ZTBASE_API CJsonStructParser {
   CJsonStructParser& operator=(const CJsonStructParser&) = default;
   ~CJsonStructParser() = default;
 
-  // Parses strict JSON and fills the record from the root or from the named
-  // object member of the root. False on a parse error, a missing or non-object
-  // member, or when the record says so.
+  // Parses strict JSON (as zt::json::ParseText: a byte-order mark skipped,
+  // nesting limited) and fills the record from the root or from the named
+  // object member of the root. False on a parse error, a missing or
+  // non-object member, or when the record says so.
   bool JsonToStruct(const std::string& text);
   bool JsonToStruct(const rapidjson::Document& doc);
   // Writing a record as JSON is not provided: always empty.

@@ -5,6 +5,7 @@
 #include "platform/base/Paths.h"
 #include "ztbase/config/JsonMembers.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztbase/json/JsonFile.h"
 #include "ztbase/text/StrFormat.h"
 
 namespace {
@@ -253,41 +254,41 @@ bool ZtStyle::SaveStyleInfo(bool colors, bool fonts) {
 // current directory; a missing section is added, the rest of the file stays.
 bool ZtStyle::SaveTable(bool colors) {
   if ((colors ? colors_.empty() : fonts_.empty()) || current_.colorfont.empty()) return false;
-  std::string path = ZtCfg().GetJsonFile(current_.colorfont);
-  rapidjson::Document doc;
-  if (!ZtCfg::ParseJson(path, doc)) doc.SetObject();
-  Value* array = SavedArray(doc, colors ? "colors" : "fonts", colors ? "color" : "font");
-  if (array == nullptr) return false;
-  auto& alloc = doc.GetAllocator();
-  auto text = [&](const std::string& s) { return ZtCfg::ToValue(s, alloc); };
-  array->Clear();
-  if (colors) {
-    for (const ColorEntry& entry : colors_) {
-      Value obj(rapidjson::kObjectType);
-      obj.AddMember("name", text(entry.name), alloc);
-      obj.AddMember("value", text(zt::StringPrintf("0x%08X", static_cast<unsigned>(entry.value))), alloc);
-      obj.AddMember("des", text(entry.des), alloc);
-      array->PushBack(obj, alloc);
+  return zt::json::UpdateFile(ZtCfg().GetJsonFile(current_.colorfont), [&](rapidjson::Document& doc) {
+    if (doc.IsNull()) doc.SetObject();
+    Value* array = SavedArray(doc, colors ? "colors" : "fonts", colors ? "color" : "font");
+    if (array == nullptr) return false;
+    auto& alloc = doc.GetAllocator();
+    auto text = [&](const std::string& s) { return ZtCfg::ToValue(s, alloc); };
+    array->Clear();
+    if (colors) {
+      for (const ColorEntry& entry : colors_) {
+        Value obj(rapidjson::kObjectType);
+        obj.AddMember("name", text(entry.name), alloc);
+        obj.AddMember("value", text(zt::StringPrintf("0x%08X", static_cast<unsigned>(entry.value))), alloc);
+        obj.AddMember("des", text(entry.des), alloc);
+        array->PushBack(obj, alloc);
+      }
+    } else {
+      for (const FontEntry& entry : fonts_) {
+        const LOGFONTW& f = entry.font;
+        std::wstring face(f.lfFaceName, std::find(f.lfFaceName, f.lfFaceName + LF_FACESIZE, L'\0'));
+        Value obj(rapidjson::kObjectType);
+        obj.AddMember("ztfontname", text(entry.name), alloc);
+        obj.AddMember("facename", text(ZtCfg::UNICODEtoUTF8(face)), alloc);
+        obj.AddMember("height", ZtCfg::ToValue(static_cast<int>(f.lfHeight), alloc), alloc);
+        obj.AddMember("width", ZtCfg::ToValue(static_cast<int>(f.lfWidth), alloc), alloc);
+        obj.AddMember("weight", ZtCfg::ToValue(static_cast<int>(f.lfWeight), alloc), alloc);
+        obj.AddMember("itatic", ZtCfg::ToValue(f.lfItalic, alloc), alloc);
+        obj.AddMember("underline", ZtCfg::ToValue(f.lfUnderline, alloc), alloc);
+        obj.AddMember("quality", ZtCfg::ToValue(f.lfQuality, alloc), alloc);
+        obj.AddMember("charset", ZtCfg::ToValue(f.lfCharSet, alloc), alloc);
+        obj.AddMember("outprecision", ZtCfg::ToValue(f.lfOutPrecision, alloc), alloc);
+        obj.AddMember("pitchandfamily", ZtCfg::ToValue(f.lfPitchAndFamily, alloc), alloc);
+        obj.AddMember("des", text(entry.des), alloc);
+        array->PushBack(obj, alloc);
+      }
     }
-  } else {
-    for (const FontEntry& entry : fonts_) {
-      const LOGFONTW& f = entry.font;
-      std::wstring face(f.lfFaceName, std::find(f.lfFaceName, f.lfFaceName + LF_FACESIZE, L'\0'));
-      Value obj(rapidjson::kObjectType);
-      obj.AddMember("ztfontname", text(entry.name), alloc);
-      obj.AddMember("facename", text(ZtCfg::UNICODEtoUTF8(face)), alloc);
-      obj.AddMember("height", ZtCfg::ToValue(static_cast<int>(f.lfHeight), alloc), alloc);
-      obj.AddMember("width", ZtCfg::ToValue(static_cast<int>(f.lfWidth), alloc), alloc);
-      obj.AddMember("weight", ZtCfg::ToValue(static_cast<int>(f.lfWeight), alloc), alloc);
-      obj.AddMember("itatic", ZtCfg::ToValue(f.lfItalic, alloc), alloc);
-      obj.AddMember("underline", ZtCfg::ToValue(f.lfUnderline, alloc), alloc);
-      obj.AddMember("quality", ZtCfg::ToValue(f.lfQuality, alloc), alloc);
-      obj.AddMember("charset", ZtCfg::ToValue(f.lfCharSet, alloc), alloc);
-      obj.AddMember("outprecision", ZtCfg::ToValue(f.lfOutPrecision, alloc), alloc);
-      obj.AddMember("pitchandfamily", ZtCfg::ToValue(f.lfPitchAndFamily, alloc), alloc);
-      obj.AddMember("des", text(entry.des), alloc);
-      array->PushBack(obj, alloc);
-    }
-  }
-  return ZtCfg::PutJson(path, doc, true);
+    return true;
+  });
 }

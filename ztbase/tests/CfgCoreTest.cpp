@@ -60,7 +60,7 @@ TEST(CfgJsonTest, StrictParseRejectsWhatIsNotPlainJson) {
       {"plain", "{\"a\": 1}", true},
       {"trailing comma", "{\"a\": 1,}", false},
       {"comment", "{\"a\": 1 /* x */}", false},
-      {"byte-order mark", "\xEF\xBB\xBF{\"a\": 1}", false},
+      {"byte-order mark", "\xEF\xBB\xBF{\"a\": 1}", true},
       {"truncated", "{\"a\": [1, 2", false},
       {"two roots", "{} {}", false},
       {"empty", "", false},
