@@ -46,8 +46,9 @@ bool WriteAll(int fd, const char* data, size_t n) {
 }
 
 // A kept frame as the error dump shows it: a login reply loses its token,
-// ticket and the values of its extensions (the session cookie), and no head
-// keeps a token, so the dump never holds a credential. Other frames, and
+// ticket, e-mail address, mobile number and the values of its extensions
+// (the session cookie), and no head keeps a token, so the dump never holds a
+// credential or the user's contact details. Other frames, and
 // bytes that are no envelope (the client never read a secret from them),
 // stay as they came.
 std::string DumpedFrame(const char* bytes, std::int32_t length) {
@@ -68,6 +69,8 @@ std::string DumpedFrame(const char* bytes, std::int32_t length) {
         auto* result = login.mutable_result();
         result->set_token("");
         result->set_tgt("");
+        result->clear_email();
+        result->clear_mobile();
         if (result->has_data()) {
           for (auto& element : *result->mutable_data()->mutable_elements()) {
             element.set_value("");

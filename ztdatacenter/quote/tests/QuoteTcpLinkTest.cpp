@@ -177,7 +177,7 @@ TEST_F(QuoteTcpLinkTest, OversizedHeaderDumpsTheTwoLastFramesOlderFirst) {
   }
 }
 
-TEST_F(QuoteTcpLinkTest, TheDumpKeepsNoCredentialOfALoginReply) {
+TEST_F(QuoteTcpLinkTest, TheDumpKeepsNoCredentialOrContactOfALoginReply) {
   ztproto::UserLoginRsp login;
   login.set_code(0);
   auto* result = login.mutable_result();
@@ -185,6 +185,8 @@ TEST_F(QuoteTcpLinkTest, TheDumpKeepsNoCredentialOfALoginReply) {
   result->set_token("token-5f1e2d3c");
   result->set_tgt("ticket-9a8b7c6d");
   result->set_nickname("demo-nick");
+  result->set_email("trader-3e4f@example.test");
+  result->set_mobile("13900001234");
   auto* cookie = result->mutable_data()->add_elements();
   cookie->set_key("CASCOOKIE");
   cookie->set_value("cookie-0d0e0f");
@@ -210,7 +212,8 @@ TEST_F(QuoteTcpLinkTest, TheDumpKeepsNoCredentialOfALoginReply) {
   EXPECT_EQ(rec.Events()[0].msg->head().token(), "head-token-77");  // delivered as it came
 
   const std::string dump = zt_test::ReadFile(zt::GetProductFolder() + "errorData.txt");
-  for (const char* secret : {"token-5f1e2d3c", "ticket-9a8b7c6d", "cookie-0d0e0f", "head-token-77"}) {
+  for (const char* secret : {"token-5f1e2d3c", "ticket-9a8b7c6d", "cookie-0d0e0f", "head-token-77",
+                             "trader-3e4f@example.test", "13900001234"}) {
     EXPECT_EQ(dump.find(secret), std::string::npos) << secret;
   }
   // The rest of the reply stays readable, and each length names what follows.
