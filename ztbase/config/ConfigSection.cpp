@@ -16,7 +16,7 @@ void AddText(rapidjson::Value& obj, const char* key, const std::string& text,
 }
 
 bool RewriteSection(const char* name, const SectionBuilder& build) {
-  return zt::json::UpdateFile(ZtCfg().GetConfigFile("config.json"), [&](rapidjson::Document& doc) {
+  auto edit = [&](rapidjson::Document& doc) {
     // A missing file gives a new object holding only this section.
     if (!doc.IsObject()) {
       doc.SetObject();
@@ -30,7 +30,9 @@ bool RewriteSection(const char* name, const SectionBuilder& build) {
     it->value.SetObject();
     build(it->value, alloc);
     return true;
-  });
+  };
+  return zt::json::UpdateFile(ZtCfg().GetConfigFile("config.json"), edit, true,
+                              std::string("the section \"") + name + "\"");
 }
 
 }  // namespace zt::cfg

@@ -128,19 +128,19 @@ bool WriteFile(const std::string& path, const rapidjson::Value& value, bool pret
   return WriteFileReplacing(path, Serialize(value, pretty));
 }
 
-bool UpdateFile(const std::string& path, const Editor& edit, bool pretty) {
+bool UpdateFile(const std::string& path, const Editor& edit, bool pretty, const std::string& what) {
   rapidjson::Document doc;
   if (ReadFile(path, doc) == FileState::kUnreadable) {
-    zt_log::CLog::GetInstance().OutputA(PRI_ERROR, "ztwnd", "%s cannot be read: left as it is, the change is not saved",
-                                        path.c_str());
+    zt_log::CLog::GetInstance().OutputA(PRI_ERROR, "ztwnd", "%s cannot be read: left as it is, %s is not saved",
+                                        path.c_str(), what.c_str());
     return false;
   }
   if (!edit(doc)) {
     return false;
   }
   if (!WriteFile(path, doc, pretty)) {
-    zt_log::CLog::GetInstance().OutputA(PRI_ERROR, "ztwnd", "%s cannot be written: the change is not saved",
-                                        path.c_str());
+    zt_log::CLog::GetInstance().OutputA(PRI_ERROR, "ztwnd", "%s cannot be written: %s is not saved", path.c_str(),
+                                        what.c_str());
     return false;
   }
   return true;

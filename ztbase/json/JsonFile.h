@@ -51,9 +51,11 @@ ZTBASE_API bool WriteFile(const std::string& path, const rapidjson::Value& value
 // Changes a file in place: `edit` gets the file's document (null when the
 // file does not exist yet) with its allocator, changes it and returns
 // whether to write it back. A file that exists but cannot be read is never
-// replaced: the result is false, one error line names the file, and its
-// bytes stay as they were. False too, logged, when the write fails.
+// replaced: the result is false, one error line names the file (and `what`
+// was not saved, "the change" by default), and its bytes stay as they were.
+// False too, logged the same way, when the write fails.
 using Editor = std::function<bool(rapidjson::Document& doc)>;
-ZTBASE_API bool UpdateFile(const std::string& path, const Editor& edit, bool pretty = true);
+ZTBASE_API bool UpdateFile(const std::string& path, const Editor& edit, bool pretty = true,
+                           const std::string& what = "the change");
 
 }  // namespace zt::json
