@@ -14,7 +14,8 @@ build="${BUILD_DIR:-build}"
 dataservice=$!
 trap 'kill "$dataservice" 2>/dev/null || true' EXIT
 
-echo "Running: the simulated load balancer (127.0.0.1:17000) and quote server (127.0.0.1:17001)"
-echo "over the synthetic market of sim/data/market.json, and the indicator service (127.0.0.1:17010);"
+echo "Running: the simulated load balancer (127.0.0.1:17000), quote, trade and trade-configuration servers"
+echo "(17001 to 17003) over the synthetic market of sim/data/market.json, their web side"
+echo "(http://127.0.0.1:17080/web/index.html), and the indicator service (127.0.0.1:17010);"
 echo "Ctrl-C stops them. No client runs yet."
 "$build/bin/ztsim" "$@"

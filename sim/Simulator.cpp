@@ -1,5 +1,6 @@
 #include "sim/Simulator.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,11 +11,14 @@
 
 #include "sim/Log.h"
 #include "sim/balance/BalanceServer.h"
+#include "sim/http/HttpServer.h"
+#include "sim/http/WebService.h"
 #include "sim/market/Clock.h"
 #include "sim/market/Market.h"
 #include "sim/net/EventLoop.h"
 #include "sim/net/RequestServer.h"
 #include "sim/quote/Accounts.h"
+#include "sim/quote/Logins.h"
 #include "sim/quote/QuoteCodec.h"
 #include "sim/quote/QuoteServer.h"
 #include "sim/trade/TradeAccounts.h"
@@ -65,8 +69,10 @@ bool Simulator::Start(std::string& error) {
   accounts_ = std::move(accounts);
   loop_ = std::move(loop);
 
+  logins_ = std::make_unique<quote::Logins>();
+
   const net::ServerLimits limits{options_.maxFrameBody, options_.maxPendingOutput};
-  quote_ = std::make_unique<quote::QuoteServer>(*loop_, *market_, *accounts_, limits);
+  quote_ = std::make_unique<quote::QuoteServer>(*loop_, *market_, *accounts_, *logins_, limits);
   quote_->SetFrameSequence(options_.frameSequence);
   balance_ = std::make_unique<balance::BalanceServer>(*loop_, limits);
   tradeAccounts_ = std::make_unique<trade::TradeAccounts>(
@@ -83,27 +89,15 @@ bool Simulator::Start(std::string& error) {
   if (!quote_->Listen(options_.bindHost, options_.quotePort, error) ||
       !balance_->Listen(options_.bindHost, options_.balancePort, error) ||
       !trade_->Listen(options_.bindHost, options_.tradePort, error) ||
-      !config_->Listen(options_.bindHost, options_.tradeCfgPort, error)) {
-    config_.reset();
-    configService_.reset();
-    trade_.reset();
-    tradeService_.reset();
-    tradeAccounts_.reset();
-    balance_.reset();
-    quote_.reset();
-    market_.reset();
-    clock_.reset();
-    accounts_.reset();
-    loop_.reset();
+      !config_->Listen(options_.bindHost, options_.tradeCfgPort, error) || !ListenWeb(error)) {
+    Release();
     return false;
   }
   quotePort_ = quote_->Port();
   balancePort_ = balance_->Port();
   tradePort_ = trade_->Port();
   tradeCfgPort_ = config_->Port();
-  // A server listening on every address is reached on loopback.
-  const std::string host =
-      options_.bindHost.empty() || options_.bindHost == "0.0.0.0" ? std::string("127.0.0.1") : options_.bindHost;
+  const std::string host = ReachableHost();
   balance_->SetAddresses(balance::BalanceAddresses{
       options_.quoteAddress.empty() ? host + ":" + std::to_string(quotePort_) : options_.quoteAddress,
       options_.tradeAddress.empty() ? host + ":" + std::to_string(tradePort_) : options_.tradeAddress,
@@ -114,18 +108,77 @@ bool Simulator::Start(std::string& error) {
   }
   Log(LogLevel::kInfo,
       "load balancer on %s:%u, quote server on %s:%u, trade server on %s:%u, trade-configuration server on %s:%u, "
-      "seed %llu, %s clock%s",
+      "web server on %s:%u, seed %llu, %s clock%s",
       options_.bindHost.c_str(), balancePort_, options_.bindHost.c_str(), quotePort_, options_.bindHost.c_str(),
-      tradePort_, options_.bindHost.c_str(), tradeCfgPort_, static_cast<unsigned long long>(options_.seed),
-      clock_->Manual() ? "manual" : "running", options_.alwaysOpen ? ", market open at any hour" : "");
+      tradePort_, options_.bindHost.c_str(), tradeCfgPort_, options_.bindHost.c_str(), webPort_,
+      static_cast<unsigned long long>(options_.seed), clock_->Manual() ? "manual" : "running",
+      options_.alwaysOpen ? ", market open at any hour" : "");
   thread_ = std::thread([this] { loop_->Run(); });
+  web_->Start();
+  return true;
+}
+
+std::string Simulator::ReachableHost() const {
+  // A server listening on every address is reached on loopback.
+  return options_.bindHost.empty() || options_.bindHost == "0.0.0.0" ? std::string("127.0.0.1") : options_.bindHost;
+}
+
+bool Simulator::ListenWeb(std::string& error) {
+  std::string folder = options_.webFolder.empty() ? ProgramFolder() + "sim/web/" : options_.webFolder;
+  if (folder.back() != '/') folder += '/';
+  struct stat st {};
+  if (::stat((folder + "pages").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "the web folder " + folder + " has no pages/";
+    return false;
+  }
+  if (!http::UpdateRelease::ValidVersion(options_.update.version)) {
+    error = "the update version \"" + options_.update.version + "\" is not digits and dots";
+    return false;
+  }
+  const std::string keyFile = options_.updateKeyFile.empty()
+                                  ? ProgramFolder() + "sim/update-signing-key.test-only.pem"
+                                  : options_.updateKeyFile;
+  std::unique_ptr<http::UpdateSigner> signer = http::UpdateSigner::Load(keyFile, error);
+  if (!signer) return false;
+
+  http::HttpLimits limits;
+  limits.timeoutMs = std::max(1, options_.webTimeoutMs);
+  web_ = std::make_unique<http::HttpServer>(limits, [this](const http::WebRequest& r) { return webService_->Handle(r); });
+  if (!web_->Listen(options_.bindHost, options_.webPort, error)) return false;
+  webPort_ = web_->Port();
+  webRoot_ = "http://" + ReachableHost() + ":" + std::to_string(webPort_);
+
+  http::WebSetup setup;
+  setup.folder = folder;
+  setup.root = webRoot_;
+  setup.tradeKey = trade::kDefaultKey;
+  setup.tradeIv = trade::kDefaultIv;
+  setup.accounts = accounts_.get();
+  setup.logins = logins_.get();
+  for (const market::ExchangeDescription& e : market_->Description().exchanges) {
+    for (const market::ContractDescription& c : e.contracts) {
+      setup.contracts.push_back(http::ContractInfo{c.code, c.name, e.id, e.name, c.tick, c.unit, c.decimals});
+    }
+  }
+  setup.signer = std::move(signer);
+  setup.update = options_.update;
+  webService_ = std::make_unique<http::WebService>(std::move(setup));
+  quote_->SetWebRoot(webRoot_);
   return true;
 }
 
 void Simulator::Stop() {
   if (!loop_) return;
+  // The web side first: its requests read what the loop's servers keep.
+  web_->Stop();
   loop_->Stop();
   if (thread_.joinable()) thread_.join();
+  Release();
+}
+
+void Simulator::Release() {
+  web_.reset();
+  webService_.reset();
   config_.reset();
   configService_.reset();
   trade_.reset();
@@ -133,10 +186,29 @@ void Simulator::Stop() {
   tradeAccounts_.reset();
   balance_.reset();
   quote_.reset();
+  logins_.reset();
   market_.reset();
   clock_.reset();
   accounts_.reset();
   loop_.reset();
+}
+
+std::vector<http::WebRequest> Simulator::WebRequests() const {
+  return web_ ? web_->Requests() : std::vector<http::WebRequest>{};
+}
+
+void Simulator::ScriptWebAnswer(http::WebScript script) {
+  if (web_) web_->SetScript(std::move(script));
+}
+
+void Simulator::ClearWebScript() {
+  if (web_) web_->ClearScript();
+}
+
+bool Simulator::SetUpdate(const http::UpdateOptions& update) {
+  if (!webService_ || !http::UpdateRelease::ValidVersion(update.version)) return false;
+  webService_->SetUpdate(update);
+  return true;
 }
 
 bool Simulator::Quote(const std::string& code, trade::QuoteView& quote) const {
@@ -273,8 +345,11 @@ SimOptions InProcessOptions(const std::string& sourceFolder) {
   options.quotePort = 0;
   options.tradePort = 0;
   options.tradeCfgPort = 0;
+  options.webPort = 0;
   options.marketFile = data + "market.json";
   options.accountsFile = data + "accounts.json";
+  options.webFolder = data + "../web/";
+  options.updateKeyFile = data + "update-signing-key.test-only.pem";
   options.alwaysOpen = true;
   options.speed = 0;
   return options;

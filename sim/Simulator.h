@@ -1,10 +1,13 @@
 // The simulated servers in one object: the load balancer, the quote server,
 // the trade server and the trade-configuration server over one synthetic
-// market, served by one loop thread. Tests start it in-process on port 0 and
-// read the chosen ports back; the ztsim program wraps it.
+// market, served by one loop thread, and the web side (key service, external
+// accounts, pictures, update server, upload receiver, pages) on a thread of
+// its own. Tests start it in-process on port 0 and read the chosen ports
+// back; the ztsim program wraps it.
 //
 // Start, Stop and the control calls may be called from any thread; each
 // control call runs on the loop thread and returns when its frames are queued.
+// The web calls (WebRequests, the script, SetUpdate) take effect at once.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "sim/SimExport.h"
+#include "sim/http/WebTypes.h"
 #include "sim/market/Calendar.h"
 #include "sim/net/Frame.h"
 
@@ -30,8 +34,13 @@ class RequestServer;
 }  // namespace net
 namespace quote {
 class Accounts;
+class Logins;
 class QuoteServer;
 }  // namespace quote
+namespace http {
+class HttpServer;
+class WebService;
+}  // namespace http
 namespace balance {
 class BalanceServer;
 }  // namespace balance
@@ -52,6 +61,7 @@ struct SimOptions {
   uint16_t quotePort = 17001;
   uint16_t tradePort = 17002;
   uint16_t tradeCfgPort = 17003;
+  uint16_t webPort = 17080;
   // What the load balancer answers; an empty quote address names the quote
   // server's own host and port.
   std::string quoteAddress;
@@ -62,6 +72,12 @@ struct SimOptions {
 
   std::string marketFile;    // empty: sim/market.json in the program folder
   std::string accountsFile;  // empty: sim/accounts.json in the program folder
+  std::string webFolder;     // pages/ and img/; empty: sim/web/ in the program folder
+  // The test-only Ed25519 key the update server signs with; empty:
+  // sim/update-signing-key.test-only.pem in the program folder.
+  std::string updateKeyFile;
+  http::UpdateOptions update;
+  int webTimeoutMs = 30000;  // a web peer that stalls longer, reading or writing, is dropped
   uint64_t seed = 1;
   bool alwaysOpen = false;
   int64_t start = -1;      // market time at start, UTC seconds; -1: now
@@ -77,8 +93,9 @@ struct SimOptions {
 };
 
 // The options of a simulator inside a test or benchmark: every server on a
-// free port, the market and accounts files of sim/data/ in the source folder
-// given, trading at any hour, and a clock that moves only by Advance.
+// free port, the market and accounts files and the update signing key of
+// sim/data/ and the pages of sim/web/ in the source folder given, trading at
+// any hour, and a clock that moves only by Advance.
 ZTSIM_API SimOptions InProcessOptions(const std::string& sourceFolder);
 
 class ZTSIM_API Simulator {
@@ -96,6 +113,9 @@ class ZTSIM_API Simulator {
   uint16_t QuotePort() const { return quotePort_; }
   uint16_t TradePort() const { return tradePort_; }
   uint16_t TradeCfgPort() const { return tradeCfgPort_; }
+  uint16_t WebPort() const { return webPort_; }
+  // "http://host:port" of the web side.
+  const std::string& WebRoot() const { return webRoot_; }
   const SimOptions& Options() const { return options_; }
 
   market::Seconds Now();
@@ -107,6 +127,15 @@ class ZTSIM_API Simulator {
   void Push(const std::string& text, std::vector<std::string> userIds = {});
   // Runs the function on the loop thread with the market.
   void WithMarket(const std::function<void(market::Market&)>& fn);
+
+  // The newest requests the web side received, oldest first.
+  std::vector<http::WebRequest> WebRequests() const;
+  // Every request for the script's path gets its answer until cleared.
+  void ScriptWebAnswer(http::WebScript script);
+  void ClearWebScript();
+  // The release the update server describes from now on; false (and no
+  // change) for a version that is not digits and dots.
+  bool SetUpdate(const http::UpdateOptions& update);
 
   // The folder of the running program, ending in '/'.
   static std::string ProgramFolder();
@@ -120,16 +149,25 @@ class ZTSIM_API Simulator {
   bool ViewOf(const std::string& code, const std::string& exchange, tradecfg::ContractView& view) const;
   std::vector<tradecfg::ContractView> ContractViews() const;
   tradecfg::ConfigHooks MakeConfigHooks();
+  // The bind address, or loopback for a server on every address.
+  std::string ReachableHost() const;
+  // Makes the web side and binds its port (not yet serving).
+  bool ListenWeb(std::string& error);
+  // Drops every server and the market, in the order they depend on each other.
+  void Release();
 
   SimOptions options_;
   uint16_t balancePort_ = 0;
   uint16_t quotePort_ = 0;
   uint16_t tradePort_ = 0;
   uint16_t tradeCfgPort_ = 0;
+  uint16_t webPort_ = 0;
+  std::string webRoot_;
   std::unique_ptr<net::EventLoop> loop_;
   std::unique_ptr<market::MarketClock> clock_;
   std::unique_ptr<market::Market> market_;
   std::unique_ptr<quote::Accounts> accounts_;
+  std::unique_ptr<quote::Logins> logins_;
   std::unique_ptr<quote::QuoteServer> quote_;
   std::unique_ptr<balance::BalanceServer> balance_;
   std::unique_ptr<trade::TradeAccounts> tradeAccounts_;
@@ -137,6 +175,8 @@ class ZTSIM_API Simulator {
   std::unique_ptr<net::RequestServer> trade_;
   std::unique_ptr<tradecfg::ConfigService> configService_;
   std::unique_ptr<net::RequestServer> config_;
+  std::unique_ptr<http::WebService> webService_;
+  std::unique_ptr<http::HttpServer> web_;
   std::thread thread_;
 };
 

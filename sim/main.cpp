@@ -1,6 +1,7 @@
 // ztsim: the simulated load-balance, quote, trade and trade-configuration
-// servers over a synthetic market, for the client to run against. Runs until SIGINT or SIGTERM; SIGUSR1
-// announces a market reset of every exchange.
+// servers over a synthetic market, and their web side, for the client to run
+// against. Runs until SIGINT or SIGTERM; SIGUSR1 announces a market reset of
+// every exchange.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,7 +28,8 @@ bool WritePortsFile(const std::string& path, const ztsim::Simulator& sim) {
     std::ofstream out(temp, std::ios::trunc);
     if (!out) return false;
     out << "{\"balance\": " << sim.BalancePort() << ", \"quote\": " << sim.QuotePort()
-        << ", \"trade\": " << sim.TradePort() << ", \"tradecfg\": " << sim.TradeCfgPort() << "}\n";
+        << ", \"trade\": " << sim.TradePort() << ", \"tradecfg\": " << sim.TradeCfgPort()
+        << ", \"web\": " << sim.WebPort() << "}\n";
     if (!out.flush()) return false;
   }
   return std::rename(temp.c_str(), path.c_str()) == 0;
@@ -77,6 +79,25 @@ void ReadCommands(ztsim::Simulator& sim, const std::atomic<bool>& stop) {
   }
 }
 
+// What --help tells of the web side after the options.
+constexpr const char* kWebHelp = R"(
+The web side (HTTP/1.1 on --web-port; sim/README.md has the details):
+  POST /trade/key?token=T          trade key: {"code":0,"result":{"key":...,"ivParameter":...}} for the token
+                                   of a quote or external login, else code 1 "令牌无效"; other verbs 405
+  GET  /oauth/weixin|weibo|qq?...  authorisation page linking to the request's redirect_uri with the login id
+  GET  /cas/weixin|weibo|qq.jsp    visiting it confirms the login id (as demo, or ?account=USER)
+  POST /cas/result?sid=ID          code 1 "等待确认" until confirmed, then once code 0 with the account record
+  GET  /img/user/NAME.jpg          the account pictures named by headImgUrl in the accounts file
+  GET  /update/VERSION.CHANNEL     the description of the --update-version release (default 1.3.1.117,
+                                   nothing new); the same + ".sig": its detached Ed25519 signature, made
+                                   with the TEST-ONLY key sim/update-signing-key.test-only.pem
+  GET  /update/packages/NAME       the incremental and full packages the description names
+  POST /bugreport/upload           a multipart/form-data body, recorded whole: 200 "ok"; malformed: 400
+  GET  /web/PAGE, /test/PAGE       the pages of the web folder; unknown paths 404
+Refused input: request line over 8 KiB 414, header fields over 64 KiB 431, body over 64 MiB 413,
+other broken requests 400, each followed by a close; a peer gone or stalled is just closed.
+)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +105,8 @@ int main(int argc, char** argv) {
   std::string portsFile, logLevel = "info";
   double maxOutputMb = 16;
   po::options_description desc(
-      "ztsim: the simulated load-balance, quote, trade and trade-configuration servers over a synthetic market.\n"
+      "ztsim: the simulated load-balance, quote, trade and trade-configuration servers over a synthetic market,\n"
+      "and their web side.\n"
       "Runs until interrupted (SIGINT or SIGTERM); SIGUSR1 announces a market reset of every exchange.\n\n"
       "Options");
   // clang-format off
@@ -99,6 +121,9 @@ int main(int argc, char** argv) {
      "port of the trade server (0: any free port)")
     ("tradecfg-port", po::value(&options.tradeCfgPort)->default_value(options.tradeCfgPort),
      "port of the trade-configuration server (0: any free port)")
+    ("web-port", po::value(&options.webPort)->default_value(options.webPort),
+     "port of the web side: key service, external accounts, pictures, update server, upload receiver, pages "
+     "(0: any free port)")
     ("quote-address", po::value(&options.quoteAddress),
      "quote address the load balancer answers, host:port (default: the quote server's own)")
     ("trade-address", po::value(&options.tradeAddress),
@@ -108,6 +133,18 @@ int main(int argc, char** argv) {
     ("market", po::value(&options.marketFile), "market file (default: sim/market.json beside the program)")
     ("accounts", po::value(&options.accountsFile),
      "quote accounts file (default: sim/accounts.json beside the program)")
+    ("web-folder", po::value(&options.webFolder),
+     "folder of the web pages (pages/) and pictures (img/) (default: sim/web/ beside the program)")
+    ("update-version", po::value(&options.update.version)->default_value(options.update.version),
+     "version of the release the update server describes (the client's own by default: nothing new)")
+    ("update-no-partial", po::bool_switch(&options.update.noPartial),
+     "the update description names no incremental package")
+    ("update-chunked", po::bool_switch(&options.update.chunked), "update packages are sent chunked, without a length")
+    ("update-corrupt", po::bool_switch(&options.update.corrupt),
+     "update packages are sent with bytes that differ from their digests")
+    ("update-key", po::value(&options.updateKeyFile),
+     "the TEST-ONLY Ed25519 key the update description is signed with "
+     "(default: sim/update-signing-key.test-only.pem beside the program)")
     ("seed", po::value(&options.seed)->default_value(options.seed),
      "seed of the market; the same seed gives the same market")
     ("always-open", po::bool_switch(&options.alwaysOpen),
@@ -123,7 +160,8 @@ int main(int argc, char** argv) {
      "unsent output after which a slow reader is dropped, in MiB")
     ("frame-seq", po::bool_switch(&options.frameSequence),
      "number the quote server's frames per connection (1, 2, ...) in the head's ReplyID")
-    ("ports-file", po::value(&portsFile), "write the ports in use to this file as JSON once listening")
+    ("ports-file", po::value(&portsFile),
+     "write the ports in use to this file as JSON once listening (balance, quote, trade, tradecfg, web)")
     ("control", "read commands from standard input: reset [EXCHANGE...], advance SECONDS, push TEXT, quit")
     ("log-level", po::value(&logLevel)->default_value(logLevel), "error, warning, info or debug");
   // clang-format on
@@ -137,7 +175,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (vm.count("help")) {
-    std::cout << desc << "\n";
+    std::cout << desc << kWebHelp;
     return 0;
   }
   ztsim::LogLevel level;
@@ -174,7 +212,8 @@ int main(int argc, char** argv) {
   std::cout << "ztsim: load balancer on " << options.bindHost << ":" << sim.BalancePort() << "\n"
             << "ztsim: quote server on " << options.bindHost << ":" << sim.QuotePort() << "\n"
             << "ztsim: trade server on " << options.bindHost << ":" << sim.TradePort() << "\n"
-            << "ztsim: trade-configuration server on " << options.bindHost << ":" << sim.TradeCfgPort() << std::endl;
+            << "ztsim: trade-configuration server on " << options.bindHost << ":" << sim.TradeCfgPort() << "\n"
+            << "ztsim: web server on " << options.bindHost << ":" << sim.WebPort() << std::endl;
   std::atomic<bool> stopCommands{false};
   std::thread commands;
   if (vm.count("control")) commands = std::thread(ReadCommands, std::ref(sim), std::cref(stopCommands));

@@ -55,7 +55,7 @@ class SimProcess {
     const std::string source = ZT_SOURCE_DIR;
     std::vector<std::string> args = {ZTSIM_PROGRAM, "--market", source + "/sim/data/market.json",
                                      "--accounts", source + "/sim/data/accounts.json",
-                                     "--balance-port", "0", "--trade-port", "0", "--tradecfg-port", "0",
+                                     "--balance-port", "0", "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0",
                                      "--quote-port", "0", "--ports-file", ports,
                                      "--always-open", "--start", "2026-03-03 10:00:00", "--speed", "300",
                                      "--interval-ms", "5", "--log-level", "warning"};

@@ -107,6 +107,18 @@ const Account* Accounts::Check(const std::string& userId, const std::string& pas
   return nullptr;
 }
 
+const Account* Accounts::Find(const std::string& userId) const {
+  for (const Account& a : accounts_) {
+    if (a.userId == userId) return &a;
+  }
+  return nullptr;
+}
+
+std::string Accounts::HeadImageUrl(const Account& account, const std::string& webRoot) {
+  if (!account.headImgUrl.empty() && account.headImgUrl[0] == '/') return webRoot + account.headImgUrl;
+  return account.headImgUrl;
+}
+
 std::string Accounts::Sha256Hex(const std::string& text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;

@@ -19,7 +19,7 @@ struct Account {
   std::string email;
   std::string mobile;
   std::string userName;
-  std::string headImgUrl;
+  std::string headImgUrl;  // a path beginning with '/' is on the simulator's web server
 };
 
 struct LoginTokens {
@@ -35,7 +35,13 @@ class ZTSIM_API Accounts {
 
   // The account whose name and password match, or nullptr.
   const Account* Check(const std::string& userId, const std::string& password) const;
+  const Account* Find(const std::string& userId) const;
+  const std::vector<Account>& List() const { return accounts_; }
   size_t Size() const { return accounts_.size(); }
+
+  // The picture address a login hands out: a path beginning with '/' is
+  // put after the web server's root ("http://host:port"); others stay.
+  static std::string HeadImageUrl(const Account& account, const std::string& webRoot);
 
   static std::string Sha256Hex(const std::string& text);
   // Random hexadecimal texts from the system's secure generator.

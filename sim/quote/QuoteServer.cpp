@@ -351,7 +351,7 @@ void QuoteSession::OnLogin(uint64_t reqId, const std::string& data) {
     Log(LogLevel::kInfo, "quote: connection %llu: login of \"%s\" refused",
         static_cast<unsigned long long>(connection_.Id()), request.userid().c_str());
   } else {
-    const LoginTokens tokens = Accounts::NewTokens();
+    const LoginTokens tokens = server_.LoginList().Issue(*account);
     reply.set_code(0);
     ztproto::UserLoginRsp_Result* result = reply.mutable_result();
     result->set_id(account->id);
@@ -361,7 +361,7 @@ void QuoteSession::OnLogin(uint64_t reqId, const std::string& data) {
     result->set_nickname(account->nickName);
     result->set_mobile(account->mobile);
     result->set_username(account->userName);
-    result->set_headimgurl(account->headImgUrl);
+    result->set_headimgurl(Accounts::HeadImageUrl(*account, server_.WebRoot()));
     const std::pair<const char*, std::string> pairs[] = {
         {"CASCOOKIE", tokens.cookie},
         {"loginTime", LocalTimeText(server_.Market().Now(), server_.Market().Description().tzHours)},
@@ -520,10 +520,11 @@ void QuoteSession::Push(const std::string& text, const std::vector<std::string>&
 
 // ---- QuoteServer -------------------------------------------------------------
 
-QuoteServer::QuoteServer(net::EventLoop& loop, market::Market& market, const Accounts& accounts,
+QuoteServer::QuoteServer(net::EventLoop& loop, market::Market& market, const Accounts& accounts, Logins& logins,
                          net::ServerLimits limits)
     : market_(market),
       accounts_(accounts),
+      logins_(logins),
       server_(
           loop, "quote",
           [this](net::Connection& connection) {

@@ -21,6 +21,7 @@
 #include "sim/market/Market.h"
 #include "sim/net/FramedServer.h"
 #include "sim/quote/Accounts.h"
+#include "sim/quote/Logins.h"
 
 namespace ztsim::quote {
 
@@ -28,7 +29,9 @@ class QuoteSession;
 
 class ZTSIM_API QuoteServer {
  public:
-  QuoteServer(net::EventLoop& loop, market::Market& market, const Accounts& accounts, net::ServerLimits limits);
+  // A login is remembered in the logins, which the web side reads too.
+  QuoteServer(net::EventLoop& loop, market::Market& market, const Accounts& accounts, Logins& logins,
+              net::ServerLimits limits);
   ~QuoteServer();
   QuoteServer(const QuoteServer&) = delete;
   QuoteServer& operator=(const QuoteServer&) = delete;
@@ -40,6 +43,9 @@ class ZTSIM_API QuoteServer {
   // in the head's ReplyID, so that a client can count what reached it.
   void SetFrameSequence(bool on) { frameSequence_ = on; }
   bool FrameSequence() const { return frameSequence_; }
+  // "http://host:port" of the web server, before account picture paths.
+  void SetWebRoot(std::string root) { webRoot_ = std::move(root); }
+  const std::string& WebRoot() const { return webRoot_; }
 
   // After the market moved: one push per subscription whose data changed.
   void PushUpdates();
@@ -57,6 +63,7 @@ class ZTSIM_API QuoteServer {
 
   market::Market& Market() { return market_; }
   const Accounts& AccountList() const { return accounts_; }
+  Logins& LoginList() { return logins_; }
   void Forget(QuoteSession* session) { sessions_.erase(session); }
 
  private:
@@ -69,6 +76,8 @@ class ZTSIM_API QuoteServer {
 
   market::Market& market_;
   const Accounts& accounts_;
+  Logins& logins_;
+  std::string webRoot_;
   std::set<QuoteSession*> sessions_;
   std::map<const market::ContractMarket*, Encoded> dyna_;
   std::map<const market::ContractMarket*, Encoded> mmp_;

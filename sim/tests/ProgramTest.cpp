@@ -100,7 +100,9 @@ TEST(Program, HelpDocumentsEveryOption) {
        {"--help", "--bind", "--balance-port", "--quote-port", "--trade-port", "--tradecfg-port", "--quote-address",
         "--trade-address", "--config-address", "--market", "--accounts", "--seed", "--always-open", "--start",
         "--speed", "--interval-ms", "--max-output-mb",
-        "--frame-seq", "--ports-file", "--control", "--log-level", "SIGUSR1"}) {
+        "--frame-seq", "--ports-file", "--control", "--log-level", "SIGUSR1", "--web-port", "--web-folder",
+        "--update-version", "--update-no-partial", "--update-chunked", "--update-corrupt", "--update-key",
+        "/trade/key", "/cas/result", "/img/user/", "/update/", "/bugreport/upload", "TEST-ONLY"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 
@@ -108,7 +110,7 @@ TEST(Program, HelpDocumentsEveryOption) {
   wrong.ReadAll();
   EXPECT_EQ(wrong.Wait(), 2);
   Child missing({"--market", zt_test::TempDir() + "missing.json", "--quote-port", "0", "--balance-port", "0",
-                "--trade-port", "0", "--tradecfg-port", "0"});
+                "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0"});
   missing.ReadAll();
   EXPECT_EQ(missing.Wait(), 1);
 }
@@ -117,7 +119,7 @@ TEST(Program, ServesReportsItsPortsObeysCommandsAndStops) {
   const ztsim::SimOptions files = simtest::TestOptions();  // writes the test market and accounts
   const std::string ports = zt_test::TempDir() + "ports.json";
   Child child({"--market", files.marketFile, "--accounts", files.accountsFile, "--balance-port", "0", "--quote-port",
-               "0", "--trade-port", "0", "--tradecfg-port", "0", "--ports-file", ports, "--start",
+               "0", "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0", "--ports-file", ports, "--start",
                simtest::kTuesdayMorning, "--speed", "0", "--control", "--log-level", "warning"});
   ASSERT_TRUE(child.WaitFor("quote server on"));
 
@@ -125,7 +127,7 @@ TEST(Program, ServesReportsItsPortsObeysCommandsAndStops) {
   const std::string text = zt_test::ReadFile(ports);
   doc.Parse(text.c_str());
   ASSERT_TRUE(doc.IsObject() && doc.HasMember("balance") && doc.HasMember("quote") && doc.HasMember("trade") &&
-              doc.HasMember("tradecfg"))
+              doc.HasMember("tradecfg") && doc.HasMember("web"))
       << text;
   const uint16_t balancePort = static_cast<uint16_t>(doc["balance"].GetInt());
   const uint16_t quotePort = static_cast<uint16_t>(doc["quote"].GetInt());

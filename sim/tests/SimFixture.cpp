@@ -62,11 +62,8 @@ int64_t LocalTime(const std::string& text) {
 }
 
 ztsim::SimOptions TestOptions(const std::string& start) {
-  ztsim::SimOptions options;
-  options.balancePort = 0;
-  options.quotePort = 0;
-  options.tradePort = 0;
-  options.tradeCfgPort = 0;
+  ztsim::SimOptions options = ztsim::InProcessOptions(zt_test::SourceDir());
+  options.alwaysOpen = false;
   options.marketFile = zt_test::TempDir() + "market.json";
   options.accountsFile = zt_test::TempDir() + "accounts.json";
   if (!zt_test::FileExists(options.marketFile)) zt_test::WriteFile(options.marketFile, TestMarketJson());

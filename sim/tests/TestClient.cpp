@@ -56,6 +56,7 @@ bool TestClient::Connect(uint16_t port, int receiveBuffer) {
 void TestClient::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  peerClosed_ = false;
 }
 
 bool TestClient::SendRaw(const std::string& bytes) {
@@ -155,6 +156,29 @@ bool TestClient::SilentFor(uint64_t reqId, int timeoutMs) {
     if (msg->head().reqid() == reqId) return false;
   }
 }
+
+std::string TestClient::ReadRaw(int timeoutMs, const std::string& until) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string got;
+  char buf[65536];
+  while (!peerClosed_ && (until.empty() || got.find(until) == std::string::npos)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    const ssize_t r = ::recv(fd_, buf, sizeof buf, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      peerClosed_ = true;
+      break;
+    }
+    got.append(buf, static_cast<size_t>(r));
+  }
+  return got;
+}
+
+void TestClient::ShutdownWrite() { ::shutdown(fd_, SHUT_WR); }
 
 bool ParseInner(const ztproto::BaseMsg& msg, google::protobuf::MessageLite& out) {
   return out.ParsePartialFromString(msg.body().msgdata()) && out.IsInitialized();

@@ -1,7 +1,7 @@
 // A plain blocking client for the simulator's tests: its own framing (a
 // 4-byte big-endian length, then the body) and envelopes made with the
-// generated classes, so that it shares no code with the servers under test.
-// One thread.
+// generated classes, so that it shares no code with the servers under test;
+// raw bytes too, for input no client would send. One thread.
 #pragma once
 
 #include <google/protobuf/message_lite.h>
@@ -42,10 +42,18 @@ class TestClient {
   // True when no frame for the request id arrives within the time.
   bool SilentFor(uint64_t reqId, int timeoutMs);
 
+  // For streams that are no frames (the web side): the bytes that arrive
+  // until the text has come (none given: until the close), the server
+  // closes or the time is up; PeerClosed tells whether it closed.
+  std::string ReadRaw(int timeoutMs, const std::string& until = {});
+  bool PeerClosed() const { return peerClosed_; }
+  void ShutdownWrite();
+
  private:
   bool ReadExact(char* data, size_t n, int timeoutMs, bool& closed);
 
   int fd_ = -1;
+  bool peerClosed_ = false;
 };
 
 // Parses the body of an envelope as the message; false when it does not parse.

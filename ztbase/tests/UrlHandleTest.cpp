@@ -198,6 +198,14 @@ TEST(UrlHandleTest, ShippedAddressesPointAtTheLocalPages) {
       std::string url = Resolve(static_cast<CUrlHandle::URL_TYPE>(t));
       if (t == CUrlHandle::cookieName || t == CUrlHandle::cookieDomain) {
         EXPECT_FALSE(url.empty()) << t;
+      } else if (t >= CUrlHandle::kfIndex && t <= CUrlHandle::registeredHq) {
+        // Popup pages: own-form addresses with a size, a title and the page.
+        Parsed p = Parse(url);
+        EXPECT_EQ(p.cmd, L"webkitdlg") << t;
+        EXPECT_GT(p.width, 2) << t;
+        EXPECT_GT(p.height, 2) << t;
+        EXPECT_NE(p.title[0], L'\0') << t;
+        EXPECT_EQ(p.url.rfind(live ? L"http://127.0.0.1:17080/web/" : L"http://127.0.0.1:17080/test/", 0), 0u) << t;
       } else {
         EXPECT_EQ(url.rfind("http://127.0.0.1:17080/", 0), 0u) << t << " " << url;
       }
@@ -207,9 +215,11 @@ TEST(UrlHandleTest, ShippedAddressesPointAtTheLocalPages) {
   EXPECT_TRUE(ZtCfg::GetUrlDefaultWidhtAndHeight(w, h));
   EXPECT_GT(w, 0);
   EXPECT_GT(h, 0);
-  std::string aboutUrl = Resolve(CUrlHandle::about);
-  Parsed p = Parse("qw://openBrowser?url=" + aboutUrl);
-  EXPECT_NE(p.url.find(L"&version=1.3.1.117"), std::wstring::npos);
+  Parsed about = Parse(Resolve(CUrlHandle::about));
+  EXPECT_EQ(about.title, L"关于");
+  EXPECT_EQ(about.resize, 0);
+  EXPECT_NE(about.url.find(L"/about.html?date="), std::wstring::npos);
+  EXPECT_NE(about.url.find(L"&version=1.3.1.117"), std::wstring::npos);
 
   // The other shipped files of the store and the history load as well.
   ZtCfg cfg;

@@ -43,7 +43,7 @@ class SimProcess {
     zt_test::WriteFile(zt_test::TempDir() + "market.json", zt_test::kSmallMarket);
     std::vector<std::string> args = {ZTSIM_PROGRAM, "--market", zt_test::TempDir() + "market.json",
                                      "--accounts", zt_test::SourceDir() + "sim/data/accounts.json",
-                                     "--balance-port", "0", "--trade-port", "0", "--tradecfg-port", "0",
+                                     "--balance-port", "0", "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0",
                                      "--quote-port", std::to_string(quotePort), "--ports-file", ports_,
                                      "--always-open", "--start", "2026-03-03 10:00:00", "--speed", speed,
                                      "--interval-ms", "5", "--control", "--frame-seq", "--log-level", "debug"};
