@@ -53,7 +53,8 @@ class ZTPLATFORM_API ManualClock {
   ~ManualClock();
   ManualClock(const ManualClock&) = delete;
   ManualClock& operator=(const ManualClock&) = delete;
-  // Moves time on; due timers and hover fire at the next retrieval.
+  // Moves time on; due timers and hover fire at the next retrieval, due
+  // multimedia timers (MmSystem.h) before it returns.
   void Advance(DWORD ms);
 };
 

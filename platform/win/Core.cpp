@@ -220,6 +220,7 @@ ULONGLONG ClockNow() { return g_manualClock ? g_manualNow.load() : SteadyMs(); }
 void UseManualClock(bool manual) {
   if (manual && !g_manualClock) g_manualNow = SteadyMs();
   g_manualClock = manual;
+  MmClockChanged();
 }
 
 bool IsManualClock() { return g_manualClock; }
@@ -227,11 +228,14 @@ bool IsManualClock() { return g_manualClock; }
 void AdvanceManualClock(DWORD ms) {
   g_manualNow += ms;
   Globals& g = G();
-  std::lock_guard lock(g.queueLock);
-  for (auto& [id, q] : g.queues) {
-    std::lock_guard qlock(q->mutex);
-    WakeQueue(*q);
+  {
+    std::lock_guard lock(g.queueLock);
+    for (auto& [id, q] : g.queues) {
+      std::lock_guard qlock(q->mutex);
+      WakeQueue(*q);
+    }
   }
+  RunDueMmTimers();
 }
 
 }  // namespace zt::win

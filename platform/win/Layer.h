@@ -69,6 +69,7 @@ ZTPLATFORM_API bool WaitForMessages(DWORD timeoutMs);
 // all follow it). Any thread.
 ZTPLATFORM_API ULONGLONG ClockNow();
 ZTPLATFORM_API void UseManualClock(bool manual);
+// Returns once the multimedia timers due by the new time have run.
 ZTPLATFORM_API void AdvanceManualClock(DWORD ms);
 ZTPLATFORM_API bool IsManualClock();
 

@@ -341,4 +341,10 @@ HBRUSH DefaultControlColours(HDC dc, UINT message);
 // ---- Menus (Menu.cpp) --------------------------------------------------------------
 void DestroyWindowMenus(Window& w);
 
+// ---- Multimedia timers (MmTimer.cpp) --------------------------------------------------
+// The manual clock moved: returns once the callbacks due have run.
+void RunDueMmTimers();
+// The clock switched between manual and steady.
+void MmClockChanged();
+
 }  // namespace zt::win::detail
