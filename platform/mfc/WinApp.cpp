@@ -97,8 +97,17 @@ CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) {
   m_hInstance = ::GetModuleHandle(nullptr);
 }
 
+CWinApp::CWinApp(LPCTSTR appName, AFX_MODULE_STATE* moduleState)
+    : m_pszAppName(appName), m_pModuleState(moduleState) {
+  if (moduleState != nullptr) {
+    moduleState->m_pCurrentWinApp = this;
+    m_hInstance = moduleState->module;
+  }
+}
+
 CWinApp::~CWinApp() {
   if (g_app == this) g_app = nullptr;
+  if (m_pModuleState != nullptr && m_pModuleState->m_pCurrentWinApp == this) m_pModuleState->m_pCurrentWinApp = nullptr;
 }
 
 BOOL CWinApp::InitApplication() { return TRUE; }

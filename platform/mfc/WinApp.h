@@ -1,8 +1,9 @@
 // The application object of the class library: CWinThread (the message
 // loop with the pre-translate chain and idle processing) and CWinApp (the
 // one application object, started by AfxWinMain: InitInstance, then Run
-// while it returns non-zero, then ExitInstance). Module resources are
-// chosen with AfxSetResourceHandle. UI thread only.
+// while it returns non-zero, then ExitInstance). A library's own application
+// object belongs to its module and never becomes the program's. Module
+// resources are chosen with AfxSetResourceHandle. UI thread only.
 #pragma once
 
 #include "platform/PlatformExport.h"
@@ -36,11 +37,17 @@ class ZTPLATFORM_API CWinThread : public CCmdTarget {
   int m_nQuitCode = 0;
 };
 
+struct AFX_MODULE_STATE;
+
 class ZTPLATFORM_API CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
 
  public:
+  // The program's application object (what AfxGetApp returns).
   explicit CWinApp(LPCTSTR appName = nullptr);
+  // The application object of the library whose module state is given; it
+  // is that state's m_pCurrentWinApp.
+  CWinApp(LPCTSTR appName, AFX_MODULE_STATE* moduleState);
   ~CWinApp() override;
 
   LPCTSTR m_pszAppName = nullptr;
@@ -61,19 +68,22 @@ class ZTPLATFORM_API CWinApp : public CWinThread {
  private:
   std::wstring m_cmdLine;
   std::wstring m_exeName;
+  AFX_MODULE_STATE* m_pModuleState = nullptr;  // a library's object only
   friend int AfxWinMain(int argc, char** argv);
 };
 
-// The module state of one library: its resource module. Each library (and
-// program) defines its own AfxGetStaticModuleState with
-// ZT_DEFINE_MODULE_STATE(L"ztwnd"); the symbol stays inside that library.
+// The module state of one library: its resource module and its own
+// application object, if it has one. Each library (and program) defines its
+// own AfxGetStaticModuleState with ZT_DEFINE_MODULE_STATE(L"ztwnd"); the
+// symbol stays inside that library.
 struct AFX_MODULE_STATE {
   HMODULE module;
+  CWinApp* m_pCurrentWinApp = nullptr;
 };
 AFX_MODULE_STATE* AfxGetStaticModuleState();
 #define ZT_DEFINE_MODULE_STATE(moduleName)                                  \
   AFX_MODULE_STATE* AfxGetStaticModuleState() {                             \
-    static AFX_MODULE_STATE state{zt::win::RegisterModule(moduleName)};     \
+    static AFX_MODULE_STATE state{zt::win::RegisterModule(moduleName), nullptr}; \
     return &state;                                                          \
   }
 
@@ -90,6 +100,7 @@ class ZTPLATFORM_API AFX_MAINTAIN_STATE2 {
 };
 #define AFX_MANAGE_STATE(state) AFX_MAINTAIN_STATE2 zt_manage_state_(state)
 
+// The program's application object; null before it is made.
 ZTPLATFORM_API CWinApp* AfxGetApp();
 ZTPLATFORM_API CWinThread* AfxGetThread();
 ZTPLATFORM_API CWnd* AfxGetMainWnd();
