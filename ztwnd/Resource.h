@@ -1,0 +1,10 @@
+// Resource ids of the ztwnd module. Ids belong to the module: the program
+// and ztbrowser number their own apart, and the same number may name
+// another resource there. Templates are registered with the module's
+// resources by a zt::wnd::DialogResource beside the class that uses them.
+#pragma once
+
+#include "platform/base/Windows.h"
+
+// ---- Dialog templates ------------------------------------------------------
+constexpr UINT IDD_DISPATCH_WND = 2018;  // the dispatcher's hidden window

@@ -1,0 +1,48 @@
+#include "ztwnd/framework/DispatchWnd.h"
+
+#include "platform/win/Layer.h"
+#include "ztwnd/Resource.h"
+#include "ztwnd/ZtWndModule.h"
+#include "ztwnd/framework/MsgDipatch.h"
+
+namespace {
+
+DLGTEMPLATEEX DispatchTemplate() {
+  DLGTEMPLATEEX t;
+  t.style = WS_POPUP | DS_SETFONT;
+  t.cx = 309;
+  t.cy = 178;
+  t.items = {
+      {L"BUTTON", L"OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 198, 157, 50, 14},
+      {L"BUTTON", L"Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 252, 157, 50, 14},
+  };
+  return t;
+}
+
+const zt::wnd::DialogResource kDispatchTemplate(IDD_DISPATCH_WND, DispatchTemplate());
+
+void FreeQueuedJob(const MSG& msg) {
+  if (msg.message == WM_DISPATCH_JOB) delete reinterpret_cast<CDispatchJob*>(msg.lParam);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDispatchWnd, CDialog)
+  ON_MESSAGE(WM_DISPATCH_JOB, &CDispatchWnd::OnDispatchJob)
+END_MESSAGE_MAP()
+
+CDispatchWnd::CDispatchWnd() : CDialog(IDD_DISPATCH_WND) {}
+
+BOOL CDispatchWnd::CreateHidden() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (!Create(IDD_DISPATCH_WND, nullptr)) return FALSE;
+  ShowWindow(SW_HIDE);
+  zt::win::SetPostDiscardHook(m_hWnd, &FreeQueuedJob);
+  return TRUE;
+}
+
+LRESULT CDispatchWnd::OnDispatchJob(WPARAM, LPARAM lParam) {
+  std::unique_ptr<CDispatchJob> job(reinterpret_cast<CDispatchJob*>(lParam));
+  if (job) CMsgDipatch::GetInstance()->RunJob(*job);
+  return 0;
+}
