@@ -32,26 +32,21 @@ BEGIN_ZT_MSGMAP(CCounter, CZtCmdTarget)
   ON_ZT_MSG(ZTM_OPTIONAL_UPDATED, &CCounter::OnId)
 END_ZT_MSGMAP()
 
-void BM_Dispatch(benchmark::State& state) {
+// Each thread raises the ids in turn, starting at its own.
+void RaiseAll(benchmark::State& state, void (CMsgDipatch::*raise)(int)) {
   if (state.thread_index() == 0) Running();
   int id = state.thread_index();
   for (auto _ : state) {
-    CMsgDipatch::GetInstance()->Dispatch(id);
+    (CMsgDipatch::GetInstance()->*raise)(id);
     id = (id + 1) % 33;
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_Dispatch(benchmark::State& state) { RaiseAll(state, &CMsgDipatch::Dispatch); }
 BENCHMARK(BM_Dispatch)->Threads(1)->Threads(4)->UseRealTime();
 
-void BM_DispatchDelayMsg(benchmark::State& state) {
-  if (state.thread_index() == 0) Running();
-  int id = state.thread_index();
-  for (auto _ : state) {
-    CMsgDipatch::GetInstance()->DispatchDelayMsg(id);
-    id = (id + 1) % 33;
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_DispatchDelayMsg(benchmark::State& state) { RaiseAll(state, &CMsgDipatch::DispatchDelayMsg); }
 BENCHMARK(BM_DispatchDelayMsg)->Threads(1)->Threads(4)->UseRealTime();
 
 void BM_RaiseToHandler(benchmark::State& state) {
