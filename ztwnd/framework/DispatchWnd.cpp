@@ -1,6 +1,5 @@
 #include "ztwnd/framework/DispatchWnd.h"
 
-#include "platform/win/Layer.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/framework/MsgDipatch.h"
@@ -21,10 +20,6 @@ DLGTEMPLATEEX DispatchTemplate() {
 
 const zt::wnd::DialogResource kDispatchTemplate(IDD_DISPATCH_WND, DispatchTemplate());
 
-void FreeQueuedJob(const MSG& msg) {
-  if (msg.message == WM_DISPATCH_JOB) delete reinterpret_cast<CDispatchJob*>(msg.lParam);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDispatchWnd, CDialog)
@@ -37,12 +32,11 @@ BOOL CDispatchWnd::CreateHidden() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!Create(IDD_DISPATCH_WND, nullptr)) return FALSE;
   ShowWindow(SW_HIDE);
-  zt::win::SetPostDiscardHook(m_hWnd, &FreeQueuedJob);
   return TRUE;
 }
 
 LRESULT CDispatchWnd::OnDispatchJob(WPARAM, LPARAM lParam) {
-  std::unique_ptr<CDispatchJob> job(reinterpret_cast<CDispatchJob*>(lParam));
+  std::unique_ptr<CDispatchJob> job = TakeOwned<CDispatchJob>(lParam);
   if (job) CMsgDipatch::GetInstance()->RunJob(*job);
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "platform/mfc/Dialog.h"
 #include "ztwnd/framework/ZtCmdTarget.h"
 
-// wParam 0; lParam the CDispatchJob, owned by the window from the post on.
+// wParam 0; lParam the key of a CDispatchJob posted with PostOwned.
 constexpr UINT WM_DISPATCH_JOB = 22384;
 
 // One delivery of a dispatcher id to one target. The handler is null while

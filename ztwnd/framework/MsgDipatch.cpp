@@ -54,7 +54,7 @@ void CMsgDipatch::UnInit() {
   KillTimer();
   if (m_pDispatchWnd) {
     m_hDispatchWnd = nullptr;
-    // Jobs still queued for the window are freed by its discard hook.
+    // Jobs still queued for the window are freed with it, without running.
     m_pDispatchWnd->DestroyWindow();
     m_pDispatchWnd.reset();
   }
@@ -143,10 +143,9 @@ void CMsgDipatch::ProcessMsg(int id, const SpObj& obj) {
   }
   if (m_hDispatchWnd == nullptr) return;
   // An unread map is read on the UI thread, where the target is complete.
-  auto job = std::make_unique<CDispatchJob>(CDispatchJob{obj.alive, obj.target, handler, id});
-  if (::PostMessage(m_hDispatchWnd, WM_DISPATCH_JOB, 0, reinterpret_cast<LPARAM>(job.get()))) {
-    static_cast<void>(job.release());  // the window owns it now
-  }
+  // A job the window cannot take is freed with the failed post.
+  zt::win::PostOwned(m_hDispatchWnd, WM_DISPATCH_JOB, 0,
+                     std::make_unique<CDispatchJob>(CDispatchJob{obj.alive, obj.target, handler, id}));
 }
 
 void CMsgDipatch::RunJob(const CDispatchJob& job) {
