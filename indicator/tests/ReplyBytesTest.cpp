@@ -58,21 +58,28 @@ ztproto::QuoteKline Flat(int n, double price) {
   return k;
 }
 
-// Values no market sends, but the wire can: NaN, infinities, -0, huge and
-// tiny magnitudes, negative volumes and times (ten-byte varints). A NaN
-// denominator divides like any other that is not near 0.
-ztproto::QuoteKline Odd(int n) {
+// Values no market sends, but the wire can: a NaN close, -0, negative
+// volumes and times (ten-byte varints); and, apart, infinities and huge and
+// tiny magnitudes, which make NaNs of their own. A NaN denominator divides
+// like any other that is not near 0. (Where NaNs of both kinds meet, which
+// one an operation passes on is the compiler's choice: no case mixes them.)
+ztproto::QuoteKline OddValues(int n) {
   ztproto::QuoteKline k = RandomWalkKLines(n, 7);
-  const double inf = std::numeric_limits<double>::infinity();
   k.set_close(40, std::numeric_limits<double>::quiet_NaN());
+  k.set_close(150, -0.0);
+  for (int i = 0; i < n; i += 17) k.set_volume(i, -1 - i);
+  for (int i = 0; i < n; i += 5) k.set_time(i, -k.time(i));
+  return k;
+}
+
+ztproto::QuoteKline OddRanges(int n) {
+  ztproto::QuoteKline k = RandomWalkKLines(n, 8);
+  const double inf = std::numeric_limits<double>::infinity();
   k.set_high(90, inf);
   k.set_low(120, -inf);
-  k.set_close(150, -0.0);
   k.set_open(151, 1e300);
   k.set_close(160, 1e-310);
   k.set_high(170, -5e307);
-  for (int i = 0; i < n; i += 17) k.set_volume(i, -1 - i);
-  for (int i = 0; i < n; i += 5) k.set_time(i, -k.time(i));
   return k;
 }
 
@@ -117,7 +124,8 @@ std::vector<Case> Table() {
       {"chart over a steady market", Envelope(300, Chart(MakeKLines(300))), 135904, 0x010b2f8e48e70d8dull},
       {"chart over a flat market", Envelope(4, Chart(Flat(200, 400.5))), 86803, 0xf05e6985cdba453eull},
       {"chart over zeros", Envelope(5, Chart(Flat(120, 0))), 47403, 0x6a2eb20fc4331492ull},
-      {"chart over odd values", Envelope(6, Chart(Odd(400))), 191061, 0x5ec2831e0afa7ebdull},
+      {"chart over odd values", Envelope(6, Chart(OddValues(400))), 191061, 0xc4b2f0f10e436315ull},
+      {"chart over odd ranges", Envelope(17, Chart(OddRanges(400))), 185731, 0x057a9b0cd80cd6f6ull},
       {"chart over too few K-lines", Envelope(7, Chart(RandomWalkKLines(3))), 124, 0xedfc41c85212f93cull},
       {"chart with unequal lists", Envelope(8, Chart(unequal)), 60741, 0x750ccbef2f480550ull},
       {"chart with a short Time list", Envelope(9, Chart(shortTime)), 3803, 0xacc40abade3d2792ull},
