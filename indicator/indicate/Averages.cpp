@@ -9,56 +9,49 @@ namespace indicate {
 
 using namespace detail;
 
-MaRsp Calc(const KLine& src, const MaReq& req) {
+Computed Calc(const KLine& src, const MaReq& req, SeriesOut& out) {
   const int32_t N = Low32(req.N);
-  if (!AllPositive({N})) return Failed<MaRsp>(ErrIndiZero);
-  MaRsp rsp;
-  if (!MAsTo(src.Close, N, rsp.Ma)) return Failed<MaRsp>(ErrIndiLenLess);
-  const size_t K = rsp.Ma.size();
-  return Finish(std::move(rsp), src.Time, K);
+  if (!AllPositive({N})) return Fail(ErrIndiZero);
+  Result ma(out, 0);
+  if (!MAsTo(src.Close, N, ma)) return Fail(ErrIndiLenLess);
+  return Done(src.Time, ma.size());
 }
 
-BollRsp Calc(const KLine& src, const BollReq& req) {
+Computed Calc(const KLine& src, const BollReq& req, SeriesOut& out) {
   const int32_t N = Low32(req.N), P = Low32(req.P);
-  if (!AllPositive({N, P})) return Failed<BollRsp>(ErrIndiZero);
-  Scratch scratch;
-  BollRsp rsp;
-  if (!MAsTo(src.Close, N, rsp.Boll)) {
+  if (!AllPositive({N, P})) return Fail(ErrIndiZero);
+  Result mid(out, 0), ub(out, 1), lb(out, 2);
+  if (!MAsTo(src.Close, N, mid)) {
     LogLine(LogLevel::Error, "BOLLs call MAs error");
-    return Failed<BollRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
-  Tmp sd(scratch);
-  if (!STDsTo(src.Close, N, rsp.Boll, sd)) {
-    LogLine(LogLevel::Error, "BOLLs call STDs error");
-    return Failed<BollRsp>(ErrIndiLenLess);
-  }
-  const size_t L = rsp.Boll.size();
-  const double p = P;
-  double* ub = Make(rsp.Ub, L);
-  double* lb = Make(rsp.Lb, L);
-  for (size_t k = 0; k < L; ++k) {
-    ub[k] = sd[k] * p + rsp.Boll[k];
-    lb[k] = rsp.Boll[k] - sd[k] * p;
-  }
-  return Finish(std::move(rsp), src.Time, L);
+  // The bands come straight from the deviation: STDs cannot fail where MAs did not.
+  const size_t L = mid.size();
+  kernel::Bands(src.Close.data(), L, N, mid.data(), P, ub.Make(L), lb.Make(L));
+  return Done(src.Time, L);
 }
 
-VolRsp Calc(const KLine& src, const VolReq& req) {
-  const int32_t M1 = Low32(req.M1), M2 = Low32(req.M2), M3 = Low32(req.M3);
-  if (!AllPositive({M1, M2, M3})) return Failed<VolRsp>(ErrIndiZero);
-  VolRsp rsp;
+Computed Calc(const KLine& src, const VolReq& req, SeriesOut& out) {
+  const int32_t Ms[3] = {Low32(req.M1), Low32(req.M2), Low32(req.M3)};
+  if (!AllPositive({Ms[0], Ms[1], Ms[2]})) return Fail(ErrIndiZero);
   // All three first: each missing one writes its own line.
-  const bool ok1 = MAsiTo(src.Volume, M1, rsp.Ma1);
-  const bool ok2 = MAsiTo(src.Volume, M2, rsp.Ma2);
-  const bool ok3 = MAsiTo(src.Volume, M3, rsp.Ma3);
-  if (!(ok1 && ok2 && ok3)) return Failed<VolRsp>(ErrIndiLenLess);
-  rsp.Vol.assign(src.Volume.begin(), src.Volume.end());
-  return Finish(std::move(rsp), src.Time, src.Volume.size());
+  bool fit = true;
+  for (int32_t M : Ms) fit = WindowFits("MAs", src.Volume.size(), M) && fit;
+  if (!fit) return Fail(ErrIndiLenLess);
+  const size_t n = src.Volume.size();
+  size_t windows[3];
+  double* averages[3];
+  for (int i = 0; i < 3; ++i) {
+    windows[i] = static_cast<size_t>(Ms[i]);
+    averages[i] = out.Series(i + 1, n - windows[i] + 1);
+  }
+  kernel::MovingAverageInts(src.Volume.data(), n, windows, averages);
+  return Done(src.Time, n);
 }
 
-BiasRsp Calc(const KLine& src, const BiasReq& req) {
+Computed Calc(const KLine& src, const BiasReq& req, SeriesOut& out) {
   const int32_t Ns[3] = {Low32(req.N1), Low32(req.N2), Low32(req.N3)};
-  if (!AllPositive({Ns[0], Ns[1], Ns[2]})) return Failed<BiasRsp>(ErrIndiZero);
+  if (!AllPositive({Ns[0], Ns[1], Ns[2]})) return Fail(ErrIndiZero);
   Scratch scratch;
   const SeriesIn close = src.Close;
   Tmp avg[3] = {Tmp(scratch), Tmp(scratch), Tmp(scratch)};
@@ -66,52 +59,52 @@ BiasRsp Calc(const KLine& src, const BiasReq& req) {
   for (int x = 0; x < 3; ++x) {
     if (!AddWindow("MAs", close, Ns[x], avg[x], sums)) {
       LogLine(LogLevel::Error, "BIASs call MAs %d error", x + 1);
-      return Failed<BiasRsp>(ErrIndiLenLess);
+      return Fail(ErrIndiLenLess);
     }
   }
   kernel::MovingAverages(sums.All());
-  BiasRsp rsp;
-  Series* out[3] = {&rsp.Bias1, &rsp.Bias2, &rsp.Bias3};
+  size_t K = 0;
   for (int x = 0; x < 3; ++x) {
     const Tmp& a = avg[x];
     const SeriesIn c = Tail(close, a.size());  // the close each average ends at
-    double* bias = Make(*out[x], a.size());
+    double* bias = out.Series(x, a.size());
     for (size_t k = 0; k < a.size(); ++k) bias[k] = c[k] - a[k];
     Percent(bias, bias, a, [&](size_t k) {
       LogLine(LogLevel::Debug, "BIASs Zero%d:j:%zu  slicesma:%s", x + 1, k, Num(a[k]).text);
     });
+    K = std::max(K, a.size());
   }
-  const size_t K = std::max({rsp.Bias1.size(), rsp.Bias2.size(), rsp.Bias3.size()});
-  return Finish(std::move(rsp), src.Time, K);
+  return Done(src.Time, K);
 }
 
-DmaRsp Calc(const KLine& src, const DmaReq& req) {
+Computed Calc(const KLine& src, const DmaReq& req, SeriesOut& out) {
   const int32_t N1 = Low32(req.N1), N2 = Low32(req.N2), M = Low32(req.M);
-  if (!AllPositive({N1, N2, M})) return Failed<DmaRsp>(ErrIndiZero);
+  if (!AllPositive({N1, N2, M})) return Fail(ErrIndiZero);
   Scratch scratch;
   Tmp a1(scratch), a2(scratch);
   Sums<2> sums;
   if (!AddWindow("MAs", src.Close, N1, a1, sums)) {
     LogLine(LogLevel::Error, "DMAs call MAs for N1 error");
-    return Failed<DmaRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   if (!AddWindow("MAs", src.Close, N2, a2, sums)) {
     LogLine(LogLevel::Error, "DMAs call MAs for N2 error");
-    return Failed<DmaRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   kernel::MovingAverages(sums.All());
-  DmaRsp rsp;
   const size_t L = std::min(a1.size(), a2.size());
   const SeriesIn e1 = Tail(a1, L), e2 = Tail(a2, L);
-  double* dif = Make(rsp.Dif, L);
-  for (size_t k = 0; k < L; ++k) dif[k] = e1[k] - e2[k];
-  if (!MAsTo(rsp.Dif, M, rsp.Difma)) rsp.Difma.clear();
-  return Finish(std::move(rsp), src.Time, L);
+  Result dif(out, 0), difma(out, 1);
+  double* d = dif.Make(L);
+  for (size_t k = 0; k < L; ++k) d[k] = e1[k] - e2[k];
+  // Too short for its average: an empty Difma, not a failure.
+  MAsTo(dif, M, difma);
+  return Done(src.Time, L);
 }
 
-TrixRsp Calc(const KLine& src, const TrixReq& req) {
+Computed Calc(const KLine& src, const TrixReq& req, SeriesOut& out) {
   const int32_t N = Low32(req.N), M = Low32(req.M);
-  if (!AllPositive({N, M})) return Failed<TrixRsp>(ErrIndiZero);
+  if (!AllPositive({N, M})) return Fail(ErrIndiZero);
   Scratch scratch;
   Tmp e1(scratch), e2(scratch), tr(scratch);
   // A failed pass leaves its output empty, so the later passes fail as well,
@@ -120,11 +113,11 @@ TrixRsp Calc(const KLine& src, const TrixReq& req) {
   EMAsTo(e1, N, e2);
   if (!EMAsTo(e2, N, tr)) {
     LogLine(LogLevel::Error, "TRIXs call EMAsunchg error");
-    return Failed<TrixRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   if (!RefFits(tr.size(), 1)) {
     LogLine(LogLevel::Error, "TRIXs call REFs error");
-    return Failed<TrixRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   // The reference back by one is tr itself, one element earlier.
   const size_t L = tr.size() - 1;
@@ -134,15 +127,37 @@ TrixRsp Calc(const KLine& src, const TrixReq& req) {
   for (size_t k = 0; k < L; ++k) t[k] = tr[k + 1] - ref[k];
   Percent(t, t, ref, [&](size_t k) { LogLine(LogLevel::Debug, "TRIXs Zero:j:%zu ref:%s", k, Num(ref[k]).text); });
   const bool haveMatrix = MAsTo(trix, M, matrix);
+  // Both series and Time are cut to the shortest of the three.
   const size_t K = std::min({trix.size(), haveMatrix ? matrix.size() : 0, src.Time.size()});
-  TrixRsp rsp;
   const SeriesIn lastTrix = Tail(trix, K);
-  rsp.Trix.assign(lastTrix.begin(), lastTrix.end());
+  std::copy(lastTrix.begin(), lastTrix.end(), out.Series(0, K));
   if (haveMatrix) {
     const SeriesIn lastMatrix = Tail(matrix, K);
-    rsp.Matrix.assign(lastMatrix.begin(), lastMatrix.end());
+    std::copy(lastMatrix.begin(), lastMatrix.end(), out.Series(1, K));
   }
-  return Finish(std::move(rsp), src.Time, K);
+  return Done(src.Time, K);
+}
+
+MaRsp Calc(const KLine& src, const MaReq& req) { return Collect<MaRsp>(src, req, {&MaRsp::Ma}); }
+
+BollRsp Calc(const KLine& src, const BollReq& req) {
+  return Collect<BollRsp>(src, req, {&BollRsp::Boll, &BollRsp::Ub, &BollRsp::Lb});
+}
+
+VolRsp Calc(const KLine& src, const VolReq& req) {
+  VolRsp rsp = Collect<VolRsp>(src, req, {nullptr, &VolRsp::Ma1, &VolRsp::Ma2, &VolRsp::Ma3});
+  if (rsp.Errcode == ErrIndiOK) rsp.Vol.assign(src.Volume.begin(), src.Volume.end());
+  return rsp;
+}
+
+BiasRsp Calc(const KLine& src, const BiasReq& req) {
+  return Collect<BiasRsp>(src, req, {&BiasRsp::Bias1, &BiasRsp::Bias2, &BiasRsp::Bias3});
+}
+
+DmaRsp Calc(const KLine& src, const DmaReq& req) { return Collect<DmaRsp>(src, req, {&DmaRsp::Dif, &DmaRsp::Difma}); }
+
+TrixRsp Calc(const KLine& src, const TrixReq& req) {
+  return Collect<TrixRsp>(src, req, {&TrixRsp::Trix, &TrixRsp::Matrix});
 }
 
 }  // namespace indicate

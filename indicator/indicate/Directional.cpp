@@ -15,18 +15,18 @@ int32_t CrShift(int32_t m) { return static_cast<int32_t>(static_cast<float>(m) /
 
 }  // namespace
 
-CrRsp Calc(const KLine& src, const CrReq& req) {
+Computed Calc(const KLine& src, const CrReq& req, SeriesOut& out) {
   const int32_t N = Low32(req.N);
   const int32_t Ms[4] = {Low32(req.M1), Low32(req.M2), Low32(req.M3), Low32(req.M4)};
-  if (!AllPositive({N, Ms[0], Ms[1], Ms[2], Ms[3]})) return Failed<CrRsp>(ErrIndiZero);
+  if (!AllPositive({N, Ms[0], Ms[1], Ms[2], Ms[3]})) return Fail(ErrIndiZero);
   const SeriesIn high = src.High, low = src.Low;
   if (high.size() != low.size()) {
     LogLine(LogLevel::Error, "CRs diff length slice!!!");
-    return Failed<CrRsp>(ErrIndiLenNotEqual);
+    return Fail(ErrIndiLenNotEqual);
   }
   if (!RefFits(high.size(), 1)) {
     LogLine(LogLevel::Error, "CRs call REFs error");
-    return Failed<CrRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   Scratch scratch;
   // upd[t] and dnd[t] belong to K-line t + 1, against the middle price of K-line t.
@@ -42,51 +42,51 @@ CrRsp Calc(const KLine& src, const CrReq& req) {
   Sums<2> sums;
   if (!AddWindow("SUMs", upd, N, up, sums)) {
     LogLine(LogLevel::Error, "CRs call SUMs for high error");
-    return Failed<CrRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   if (!AddWindow("SUMs", dnd, N, dn, sums)) {
     LogLine(LogLevel::Error, "CRs call SUMs for low error");
-    return Failed<CrRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   kernel::MovingSums(sums.All());
-  CrRsp rsp;
   const size_t L = up.size();
-  Percent(Make(rsp.Cr, L), up.data(), dn,
+  Result cr(out, 0);
+  Percent(cr.Make(L), up.data(), dn,
           [&](size_t k) { LogLine(LogLevel::Debug, "CRs Zero:i:%zu  slicesumlow:%s", k, Num(dn[k]).text); });
   Tmp avg[4] = {Tmp(scratch), Tmp(scratch), Tmp(scratch), Tmp(scratch)};
   Sums<4> averages;
   for (int i = 0; i < 4; ++i) {
-    if (!AddWindow("MAs", rsp.Cr, Ms[i], avg[i], averages)) {
+    if (!AddWindow("MAs", cr, Ms[i], avg[i], averages)) {
       LogLine(LogLevel::Error, "CRs call MAs%d error", i + 1);
-      return Failed<CrRsp>(ErrIndiLenLess);
+      return Fail(ErrIndiLenLess);
     }
   }
   kernel::MovingAverages(averages.All());
   // Each average as it stood a few K-lines earlier: REFs of it.
-  Series* out[4] = {&rsp.Ma1, &rsp.Ma2, &rsp.Ma3, &rsp.Ma4};
   for (int i = 0; i < 4; ++i) {
     const int32_t shift = CrShift(Ms[i]);
     if (!RefFits(avg[i].size(), shift)) {
       LogLine(LogLevel::Error, "CRs call REFs%d error", i + 1);
-      return Failed<CrRsp>(ErrIndiLenLess);
+      return Fail(ErrIndiLenLess);
     }
-    out[i]->assign(avg[i].data(), avg[i].data() + avg[i].size() - shift);
+    const size_t R = avg[i].size() - shift;
+    std::copy(avg[i].data(), avg[i].data() + R, out.Series(i + 1, R));
   }
-  return Finish(std::move(rsp), src.Time, L);
+  return Done(src.Time, L);
 }
 
-BrarRsp Calc(const KLine& src, const BrarReq& req) {
+Computed Calc(const KLine& src, const BrarReq& req, SeriesOut& out) {
   const int32_t N = Low32(req.N);
-  if (!AllPositive({N})) return Failed<BrarRsp>(ErrIndiZero);
+  if (!AllPositive({N})) return Fail(ErrIndiZero);
   const SeriesIn open = src.Open, close = src.Close, high = src.High, low = src.Low;
   const size_t n = close.size();
   if (open.size() != n || high.size() != n || low.size() != n) {
     LogLine(LogLevel::Error, "BRARs diff lenght slice!!!");
-    return Failed<BrarRsp>(ErrIndiLenNotEqual);
+    return Fail(ErrIndiLenNotEqual);
   }
   if (!RefFits(n, 1)) {
     LogLine(LogLevel::Error, "BRARs call REFs error");
-    return Failed<BrarRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   Scratch scratch;
   // Against the close before: hb[t] and lb[t] belong to K-line t + 1.
@@ -100,11 +100,11 @@ BrarRsp Calc(const KLine& src, const BrarReq& req) {
   Sums<4> sums;
   if (!AddWindow("SUMs", hb, N, shb, sums)) {
     LogLine(LogLevel::Error, "BRARs call SUMs for highBR error");
-    return Failed<BrarRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   if (!AddWindow("SUMs", lb, N, slb, sums)) {
     LogLine(LogLevel::Error, "BRARs call SUMs for lowBR error");
-    return Failed<BrarRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   Tmp ha(scratch), la(scratch), sha(scratch), sla(scratch);
   ha.Make(n);
@@ -117,27 +117,25 @@ BrarRsp Calc(const KLine& src, const BrarReq& req) {
   AddWindow("SUMs", ha, N, sha, sums);
   AddWindow("SUMs", la, N, sla, sums);
   kernel::MovingSums(sums.All());
-  BrarRsp rsp;
-  Percent(Make(rsp.Br, shb.size()), shb.data(), slb,
+  Percent(out.Series(0, shb.size()), shb.data(), slb,
           [&](size_t k) { LogLine(LogLevel::Debug, "BRARs Zero:i:%zu  slicesumlow:%s", k, Num(slb[k]).text); });
-  Percent(Make(rsp.Ar, sha.size()), sha.data(), sla,
+  Percent(out.Series(1, sha.size()), sha.data(), sla,
           [&](size_t k) { LogLine(LogLevel::Debug, "BRARs Zero:i:%zu  slicesumlowar:%s", k, Num(sla[k]).text); });
-  const size_t K = std::max(rsp.Br.size(), rsp.Ar.size());
-  return Finish(std::move(rsp), src.Time, K);
+  return Done(src.Time, std::max(shb.size(), sha.size()));
 }
 
-DmiRsp Calc(const KLine& src, const DmiReq& req) {
+Computed Calc(const KLine& src, const DmiReq& req, SeriesOut& out) {
   const int32_t M1 = Low32(req.M1), M2 = Low32(req.M2);
-  if (!AllPositive({M1, M2})) return Failed<DmiRsp>(ErrIndiZero);
+  if (!AllPositive({M1, M2})) return Fail(ErrIndiZero);
   const SeriesIn high = src.High, low = src.Low, close = src.Close;
   const size_t n = high.size();
   if (low.size() != n || close.size() != n) {
     LogLine(LogLevel::Error, "DMIs diff length slice!!!");
-    return Failed<DmiRsp>(ErrIndiLenNotEqual);
+    return Fail(ErrIndiLenNotEqual);
   }
   if (!RefFits(n, 1)) {
     LogLine(LogLevel::Error, "DMIs call REFs for hd error");
-    return Failed<DmiRsp>(ErrIndiLenLess);
+    return Fail(ErrIndiLenLess);
   }
   Scratch scratch;
   // Directional moves and true range of K-line t + 1 against K-line t.
@@ -149,24 +147,24 @@ DmiRsp Calc(const KLine& src, const DmiReq& req) {
   for (size_t t = 0; t < m; ++t) {
     const double hd = high[t + 1] - high[t];
     const double ld = low[t] - low[t + 1];
-    pdm[t] = hd > 0 && hd > ld ? hd : 0.0;
-    mdm[t] = ld > 0 && hd < ld ? ld : 0.0;
+    // Both tests at once, without a branch to mispredict.
+    pdm[t] = (hd > 0) & (hd > ld) ? hd : 0.0;
+    mdm[t] = (ld > 0) & (hd < ld) ? ld : 0.0;
     const double range = kernel::Max(high[t + 1] - low[t + 1], std::fabs(high[t + 1] - close[t]));
     tr[t] = kernel::Max(range, std::fabs(low[t + 1] - close[t]));
   }
-  DmiRsp rsp;
   Tmp dmp(scratch), dmm(scratch), mtr(scratch);
   // Fewer moves than M1: every series stays empty, which is no failure.
   Sums<3> sums;
   const bool ok1 = AddWindow("SUMs", pdm, M1, dmp, sums);
   const bool ok2 = AddWindow("SUMs", mdm, M1, dmm, sums);
   const bool ok3 = AddWindow("SUMs", tr, M1, mtr, sums);
-  if (!(ok1 && ok2 && ok3)) return Finish(std::move(rsp), src.Time, 0);
+  if (!(ok1 && ok2 && ok3)) return Done(src.Time, 0);
   kernel::MovingSums(sums.All());
   const size_t L = mtr.size();
   auto mtrLine = [&](size_t k) { LogLine(LogLevel::Debug, "DMI Zero:i:%zu  slicemtr:%s", k, Num(mtr[k]).text); };
-  double* di1 = Make(rsp.Di1, L);
-  double* di2 = Make(rsp.Di2, L);
+  double* di1 = out.Series(0, L);
+  double* di2 = out.Series(1, L);
   for (size_t k = 0; k < L; ++k) {
     di1[k] = dmp[k] * 100;
     di2[k] = dmm[k] * 100;
@@ -182,13 +180,24 @@ DmiRsp Calc(const KLine& src, const DmiReq& req) {
   }
   Percent(dx.data(), dx.data(), sum,
           [&](size_t k) { LogLine(LogLevel::Debug, "DMI Zero:i:%zu  slicemtr:%s", k, Num(sum[k]).text); });
-  if (MAsTo(dx, M2, rsp.Adx) && RefFits(rsp.Adx.size(), M2)) {
-    const size_t R = rsp.Adx.size() - M2;
-    double* adxr = Make(rsp.Adxr, R);
-    for (size_t r = 0; r < R; ++r) adxr[r] = (rsp.Adx[r + M2] + rsp.Adx[r]) / 2;
+  // A missing ADX or ADXR is an empty series.
+  Result adx(out, 2);
+  if (MAsTo(dx, M2, adx) && RefFits(adx.size(), M2)) {
+    const size_t R = adx.size() - M2;
+    double* adxr = out.Series(3, R);
+    for (size_t r = 0; r < R; ++r) adxr[r] = (adx[r + M2] + adx[r]) / 2;
   }
-  const size_t K = std::max({rsp.Di1.size(), rsp.Di2.size(), rsp.Adx.size(), rsp.Adxr.size()});
-  return Finish(std::move(rsp), src.Time, K);
+  return Done(src.Time, L);
+}
+
+CrRsp Calc(const KLine& src, const CrReq& req) {
+  return Collect<CrRsp>(src, req, {&CrRsp::Cr, &CrRsp::Ma1, &CrRsp::Ma2, &CrRsp::Ma3, &CrRsp::Ma4});
+}
+
+BrarRsp Calc(const KLine& src, const BrarReq& req) { return Collect<BrarRsp>(src, req, {&BrarRsp::Br, &BrarRsp::Ar}); }
+
+DmiRsp Calc(const KLine& src, const DmiReq& req) {
+  return Collect<DmiRsp>(src, req, {&DmiRsp::Di1, &DmiRsp::Di2, &DmiRsp::Adx, &DmiRsp::Adxr});
 }
 
 }  // namespace indicate

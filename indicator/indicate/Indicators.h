@@ -4,9 +4,12 @@
 // to one; a result holds its code, its Time list (the last entries of the
 // K-lines' Time, one per value) and its series, all aligned to the newest
 // K-line. A set that cannot be computed gives a result with its code only.
+// A second overload set writes the series into storage the caller provides
+// (SeriesOut), as the service does straight into its reply.
 // Pure functions: any number of threads may compute at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -72,6 +75,27 @@ struct CciRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Cci; };
 struct DmiRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Di1, Di2, Adx, Adxr; };
 struct VolRsp { IndiError Errcode = ErrIndiOK; TimeList Time; std::vector<int64_t> Vol; Series Ma1, Ma2, Ma3; };
 
+// Where a formula writes the series of one parameter set. Series(i, n) gives
+// room for the n values of the set's series i (0 for the first of its
+// response, in wire order), which the formula fills and may read back; it
+// asks for each series at most once, and one it never asks for is empty.
+// What it wrote counts only when the set's code is 0. VOL's series 0 (Vol)
+// is the K-lines' Volume itself and is never asked for.
+class SeriesOut {
+ public:
+  virtual double* Series(size_t index, size_t n) = 0;
+
+ protected:
+  ~SeriesOut() = default;
+};
+
+// The outcome of a set written into a SeriesOut: its code and, when that is
+// 0, the length of its Time list (the last `Time` entries of the K-lines').
+struct Computed {
+  IndiError Errcode = ErrIndiOK;
+  size_t Time = 0;
+};
+
 // One parameter set: 4002 when a parameter is below 1, then the formula's own
 // code (4003 too short, 4004 lists of different lengths), else 0 with the
 // series. A Time list shorter than the series also gives 4004.
@@ -90,5 +114,22 @@ ZTINDICATE_API BrarRsp Calc(const KLine& src, const BrarReq& req);
 ZTINDICATE_API CciRsp Calc(const KLine& src, const CciReq& req);
 ZTINDICATE_API DmiRsp Calc(const KLine& src, const DmiReq& req);
 ZTINDICATE_API VolRsp Calc(const KLine& src, const VolReq& req);
+
+// The same, the series written into `out`.
+ZTINDICATE_API Computed Calc(const KLine& src, const MaReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const BollReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const MacdReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const KdjReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const RsiReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const CrReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const PsyReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const WrReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const DmaReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const TrixReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const BiasReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const BrarReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const CciReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const DmiReq& req, SeriesOut& out);
+ZTINDICATE_API Computed Calc(const KLine& src, const VolReq& req, SeriesOut& out);
 
 }  // namespace indicate

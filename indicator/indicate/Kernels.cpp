@@ -1,122 +1,150 @@
-// The serial kernels: running sums and smoothings, whose elements depend on
-// the element before, and the windowed extremes.
+// The serial kernels: the smoothings, whose elements depend on the element
+// before, and the windowed extremes.
 #include "indicator/indicate/detail/Kernels.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
+
+#include "indicator/indicate/detail/SegmentPlan.h"
 
 namespace indicate::kernel {
 namespace {
 
-// Up to kMaxChains sums side by side, their state in registers.
-constexpr size_t kMaxChains = 4;
+struct Weights {
+  double m, rest, d;
+  explicit Weights(const Smoothing& s)
+      : m(static_cast<double>(s.M)),
+        rest(static_cast<double>(static_cast<int32_t>(s.N) - s.M)),
+        d(static_cast<double>(s.N)) {}
+};
 
-template <size_t C>
-void SumsSideBySide(const WindowSum* w) {
-  // Locals, so that the pointers stay in registers across the stores.
-  const double* first[C];  // the element leaving the window at step k: first[c][k - 1]
-  const double* last[C];   // the element entering it: last[c][k]
-  double* out[C];
-  size_t L[C];
-  double s[C];
-  size_t common = SIZE_MAX;
-  for (size_t c = 0; c < C; ++c) {
-    first[c] = w[c].x;
-    last[c] = w[c].x + w[c].N - 1;
-    out[c] = w[c].out;
-    L[c] = w[c].n - w[c].N + 1;
-    common = std::min(common, L[c]);
-    s[c] = 0.0;
-    for (size_t i = 0; i < w[c].N; ++i) s[c] = s[c] + w[c].x[i];
-    out[c][0] = s[c];
+// Outputs [from, to) of the chain, the value before `from` being v.
+void SmoothRange(const Smoothing& s, const Weights& w, size_t from, size_t to, double v) {
+  for (size_t p = from; p < to; ++p) {
+    v = (w.m * s.x[p + s.N + 1] + w.rest * v) / w.d;
+    s.out[p] = v;
   }
-  for (size_t k = 1; k < common; ++k) {
-#pragma GCC unroll 4
+}
+
+// Chains stepped one by one in a loop, so that their divisions overlap.
+void SmoothSideBySide(std::span<const Smoothing* const> chains) {
+  constexpr size_t kMax = 8;
+  while (!chains.empty()) {
+    const size_t C = std::min(chains.size(), kMax);
+    double v[kMax], m[kMax], rest[kMax], d[kMax];
+    size_t common = SIZE_MAX;
     for (size_t c = 0; c < C; ++c) {
-      s[c] = (last[c][k] + s[c]) - first[c][k - 1];
-      out[c][k] = s[c];
+      const Weights w(*chains[c]);
+      m[c] = w.m;
+      rest[c] = w.rest;
+      d[c] = w.d;
+      v[c] = chains[c]->x[chains[c]->N];
+      common = std::min(common, chains[c]->n - chains[c]->N - 1);
     }
+    for (size_t p = 0; p < common; ++p) {
+      for (size_t c = 0; c < C; ++c) {
+        const Smoothing& s = *chains[c];
+        v[c] = (m[c] * s.x[p + s.N + 1] + rest[c] * v[c]) / d[c];
+        s.out[p] = v[c];
+      }
+    }
+    for (size_t c = 0; c < C; ++c) {
+      const Smoothing& s = *chains[c];
+      SmoothRange(s, Weights(s), common, s.n - s.N - 1, v[c]);
+    }
+    chains = chains.subspan(C);
   }
-  for (size_t c = 0; c < C; ++c) {
-    for (size_t k = common; k < L[c]; ++k) {
-      s[c] = (last[c][k] + s[c]) - first[c][k - 1];
-      out[c][k] = s[c];
+}
+
+// Steps after which a chain started anywhere equals the true one: the gap
+// between two chains shrinks by |N - M| / N a step, from some 2^60 ulps,
+// and a last one-ulp gap closes with a chance of M / N a step. SIZE_MAX
+// when the gap does not shrink.
+size_t StepsToMeet(size_t N, int32_t M) {
+  const double c = std::fabs(static_cast<double>(static_cast<int32_t>(N) - M)) / static_cast<double>(N);
+  if (!(c < 1)) return SIZE_MAX;
+  if (c == 0) return 1;
+  return static_cast<size_t>(std::ceil(44.0 / -std::log(c) + 6.0 / (1 - c)));
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// Chains of equal N, M and length, each cut into K segments of S outputs;
+// lane c * K + j runs segment j of chain c, the first segment from the true
+// start and the others `warm` steps early. Lanes beyond C * K repeat the
+// first lane, to the same effect. Then each segment whose start did not meet the segment before
+// is computed again, and the outputs after the last whole segment serially.
+void SmoothSegments(std::span<const Smoothing* const> group, size_t K, size_t warm) {
+  const Smoothing& first = *group[0];
+  const Weights w(first);
+  const size_t L = first.n - first.N - 1, S = L / K, width = SegmentLanes();
+  SegmentPlan plan;
+  // Whole vectors, a power of two of them.
+  plan.lanes = std::bit_ceil((group.size() * K + width - 1) / width) * width;
+  plan.warm = warm;
+  plan.steps = warm + S;
+  plan.m = w.m;
+  plan.rest = w.rest;
+  plan.d = w.d;
+  for (size_t lane = 0; lane < plan.lanes; ++lane) {
+    const size_t at = lane < group.size() * K ? lane : 0;
+    const Smoothing& s = *group[at / K];
+    const size_t j = at % K;
+    // Output p reads x[p + N + 1]; the value before it is that of p - 1,
+    // guessed as x[p + N] (which is exact for p = 0).
+    const size_t begin = j == 0 ? 0 : j * S - warm;
+    plan.x[lane] = s.x + begin + s.N + 1;
+    plan.out[lane] = s.out + begin;
+    plan.start[lane] = s.x[begin + s.N];
+  }
+  RunSegments(plan);
+  for (size_t c = 0; c < group.size(); ++c) {
+    const Smoothing& s = *group[c];
+    for (size_t j = 1; j < K; ++j) {
+      const size_t b = j * S;
+      if (!SameBits(plan.check[c * K + j], s.out[b - 1])) SmoothRange(s, w, b, b + S, s.out[b - 1]);
     }
+    SmoothRange(s, w, K * S, L, s.out[K * S - 1]);
   }
 }
 
 }  // namespace
 
-void MovingSums(std::span<const WindowSum> sums) {
-  while (!sums.empty()) {
-    const size_t c = std::min(sums.size(), kMaxChains);
-    switch (c) {
-      case 1: SumsSideBySide<1>(sums.data()); break;
-      case 2: SumsSideBySide<2>(sums.data()); break;
-      case 3: SumsSideBySide<3>(sums.data()); break;
-      default: SumsSideBySide<4>(sums.data()); break;
-    }
-    sums = sums.subspan(c);
-  }
-}
-
-void MovingSum(const double* x, size_t n, size_t N, double* out) {
-  const WindowSum w{x, n, N, out};
-  MovingSums({&w, 1});
-}
-
-void MovingAverages(std::span<const WindowSum> sums) {
-  MovingSums(sums);
-  for (const WindowSum& w : sums) Divide(w.out, w.n - w.N + 1, static_cast<double>(w.N), w.out);
-}
-
-void MovingAverage(const double* x, size_t n, size_t N, double* out) {
-  const WindowSum w{x, n, N, out};
-  MovingAverages({&w, 1});
-}
-
-void MovingAverageInt(const int64_t* v, size_t n, size_t N, double* out) {
-  // Unsigned arithmetic: exact like the signed sum, and defined on overflow.
-  uint64_t s = 0;
-  for (size_t i = 0; i < N; ++i) s += static_cast<uint64_t>(v[i]);
-  out[0] = static_cast<double>(static_cast<int64_t>(s));
-  for (size_t k = 1; k + N <= n; ++k) {
-    s = (static_cast<uint64_t>(v[k + N - 1]) + s) - static_cast<uint64_t>(v[k - 1]);
-    out[k] = static_cast<double>(static_cast<int64_t>(s));
-  }
-  Divide(out, n - N + 1, static_cast<double>(N), out);
-}
-
 void Smooth(std::span<const Smoothing> chains) {
-  // Each chain is a dependent division per step; stepping all of them in one
-  // loop lets their divisions overlap.
-  constexpr size_t kMax = 8;
-  while (!chains.empty()) {
-    const size_t C = std::min(chains.size(), kMax);
-    double v[kMax], m[kMax], rest[kMax], d[kMax];
-    size_t end = 0;
-    for (size_t c = 0; c < C; ++c) {
-      const Smoothing& s = chains[c];
-      m[c] = static_cast<double>(s.M);
-      rest[c] = static_cast<double>(static_cast<int32_t>(s.N) - s.M);
-      d[c] = static_cast<double>(s.N);
-      v[c] = 0.0;
-      end = std::max(end, s.n + s.lag);
-    }
-    for (size_t t = 0; t < end; ++t) {
-      for (size_t c = 0; c < C; ++c) {
-        const Smoothing& s = chains[c];
-        if (t < s.lag + s.N || t >= s.lag + s.n) continue;
-        const size_t j = t - s.lag;
-        if (j == s.N) {
-          v[c] = s.x[j];
-        } else {
-          v[c] = (m[c] * s.x[j] + rest[c] * v[c]) / d[c];
-          s.out[j - s.N - 1] = v[c];
+  // Chains of equal N, M and length share their segments' vectors; one that
+  // cannot be cut runs whole, beside the other such chains.
+  constexpr size_t kMaxChains = 16;
+  const Smoothing* serial[kMaxChains];
+  size_t serialCount = 0;
+  bool taken[kMaxChains] = {};
+  for (size_t at = 0; at < chains.size(); at += kMaxChains) {
+    const std::span<const Smoothing> part = chains.subspan(at, std::min(kMaxChains, chains.size() - at));
+    std::fill(std::begin(taken), std::end(taken), false);
+    serialCount = 0;
+    for (size_t i = 0; i < part.size(); ++i) {
+      if (taken[i]) continue;
+      const Smoothing* group[kMaxChains];
+      size_t C = 0;
+      for (size_t j = i; j < part.size(); ++j) {
+        if (!taken[j] && part[j].N == part[i].N && part[j].M == part[i].M && part[j].n == part[i].n) {
+          taken[j] = true;
+          group[C++] = &part[j];
         }
       }
+      // The most segments per chain that fill at most the plan's lanes and
+      // are each longer than the steps it takes to meet.
+      const size_t L = part[i].n - part[i].N - 1, warm = StepsToMeet(part[i].N, part[i].M);
+      size_t K = 1;
+      while (C * K * 2 <= SegmentPlan::kMaxLanes && warm != SIZE_MAX && L / (K * 2) > warm) K *= 2;
+      if (K == 1) {
+        for (size_t c = 0; c < C; ++c) serial[serialCount++] = group[c];
+      } else {
+        SmoothSegments({group, C}, K, warm);
+      }
     }
-    chains = chains.subspan(C);
+    SmoothSideBySide({serial, serialCount});
   }
 }
 
@@ -125,9 +153,14 @@ void Sma(const double* x, size_t n, size_t N, int32_t M, double* out) {
   Smooth({&s, 1});
 }
 
+// Windows up to this long are scanned whole, a vector of them at a time;
+// longer ones follow the incremental rule, whose rescans grow rarer.
+constexpr size_t kScannedWindow = 32;
+
 // The extreme so far stays in a register: reading it back from `out` would
 // put a store-to-load delay on every step.
 void Llv(const double* x, size_t n, size_t N, double* out) {
+  if (N <= kScannedWindow && ScanExtremes(x, n, N, true, out)) return;
   auto scan = [&](size_t k) {
     double c = x[k];
     for (size_t i = k + 1; i < k + N; ++i)
@@ -147,6 +180,7 @@ void Llv(const double* x, size_t n, size_t N, double* out) {
 }
 
 void Hhv(const double* x, size_t n, size_t N, double* out) {
+  if (N <= kScannedWindow && ScanExtremes(x, n, N, false, out)) return;
   auto scan = [&](size_t k) {
     double c = x[k];
     for (size_t i = k + 1; i < k + N; ++i)

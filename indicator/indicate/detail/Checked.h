@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "indicator/indicate/Indicators.h"
 #include "indicator/indicate/Primitives.h"
 #include "indicator/indicate/detail/Kernels.h"
 #include "indicator/indicate/detail/Scratch.h"
@@ -33,7 +34,29 @@ class Tmp {
   std::span<double> s_;
 };
 
+// A result series of the set, made in the caller's storage.
+class Result {
+ public:
+  Result(SeriesOut& out, size_t index) : out_(&out), index_(index) {}
+  double* Make(size_t n) {
+    s_ = {out_->Series(index_, n), n};
+    return s_.data();
+  }
+  operator SeriesIn() const { return s_; }
+  size_t size() const { return s_.size(); }
+  double* data() { return s_.data(); }
+  const double* data() const { return s_.data(); }
+  double& operator[](size_t i) { return s_[i]; }
+  double operator[](size_t i) const { return s_[i]; }
+
+ private:
+  SeriesOut* out_;
+  size_t index_;
+  std::span<double> s_;
+};
+
 inline double* Make(Tmp& out, size_t n) { return out.Make(n); }
+inline double* Make(Result& out, size_t n) { return out.Make(n); }
 inline double* Make(Series& out, size_t n) {
   out.resize(n);
   return out.data();
@@ -59,7 +82,9 @@ bool MAsTo(SeriesIn x, int32_t N, Out& out) {
 template <class Out>
 bool MAsiTo(std::span<const int64_t> v, int32_t N, Out& out) {
   if (!WindowFits("MAs", v.size(), N)) return false;
-  kernel::MovingAverageInt(v.data(), v.size(), N, Make(out, v.size() - N + 1));
+  const size_t window = static_cast<size_t>(N);
+  double* const result = Make(out, v.size() - N + 1);
+  kernel::MovingAverageInts(v.data(), v.size(), {&window, 1}, {&result, 1});
   return true;
 }
 
@@ -126,11 +151,11 @@ bool AddWindow(const char* name, SeriesIn x, int32_t N, Out& out, Sums<Cap>& bat
   return true;
 }
 
-// SMAsunchg of x into out; `lag` as in kernel::Smoothing.
+// SMAsunchg of x into out.
 template <class Out, size_t Cap>
-bool AddSmoothing(SeriesIn x, int32_t N, int32_t M, Out& out, Smoothings<Cap>& batch, size_t lag = 0) {
+bool AddSmoothing(SeriesIn x, int32_t N, int32_t M, Out& out, Smoothings<Cap>& batch) {
   if (!SmaFits(x.size(), N)) return false;
-  batch.Add({x.data(), x.size(), static_cast<size_t>(N), M, Make(out, x.size() - N - 1), lag});
+  batch.Add({x.data(), x.size(), static_cast<size_t>(N), M, Make(out, x.size() - N - 1)});
   return true;
 }
 

@@ -23,47 +23,55 @@ struct WindowSum {
 // Several independent sums at once (their serial chains overlap).
 void MovingSums(std::span<const WindowSum> sums);
 void MovingSum(const double* x, size_t n, size_t N, double* out);
-// Window sums divided by N.
-void MovingAverage(const double* x, size_t n, size_t N, double* out);
+// The same sums, each divided by its N as the chain goes.
 void MovingAverages(std::span<const WindowSum> sums);
-void MovingAverageInt(const int64_t* v, size_t n, size_t N, double* out);
+void MovingAverage(const double* x, size_t n, size_t N, double* out);
+// Exact integer window sums of v over each N[c], converted and divided by
+// N[c], into out[c].
+void MovingAverageInts(const int64_t* v, size_t n, std::span<const size_t> N, std::span<double* const> out);
 
 // sqrt(sum((x - mean)^2) / N) and sum(|x - mean|) / N for each of the L
 // windows x[k .. k+N-1], mean[k] their averages; sums from 0 in index order.
 void StdDev(const double* x, size_t L, size_t N, const double* mean, double* out);
 void MeanAbsDev(const double* x, size_t L, size_t N, const double* mean, double* out);
+// Bollinger bands from the same deviation: sd = sqrt(q / N), then
+// upper = sd * p + mean and lower = mean - sd * p.
+void Bands(const double* x, size_t L, size_t N, const double* mean, double p, double* upper, double* lower);
 
 // Restarting exponential average, n - N + 1 values: v = x[k], then N - 1
 // times v = ((N - 1) * v + x[j] * 2) / (N + 1).
 void Ema(const double* x, size_t n, size_t N, double* out);
 
 // Weighted smoothing started at x[N]: v = (M * x[j] + (N - M) * v) / N for
-// j = N+1 .. n-1, n - N - 1 values (n > N). `lag` lets one smoothing read the
-// output of another one in the same call: its input element j is taken at
-// step j + lag, after every earlier smoothing in the list has made its step.
+// j = N+1 .. n-1, n - N - 1 values (n > N).
 struct Smoothing {
   const double* x;
   size_t n;
   size_t N;
   int32_t M;
   double* out;
-  size_t lag = 0;
 };
+// Several at once. A smoothing forgets where it started: two chains started
+// apart meet after a number of steps that depends only on M / N, and are
+// equal from then on. So a long chain is cut into segments computed side by
+// side, each started that many steps early from a guess; where a segment's
+// value before its first element equals the previous segment's last (to the
+// bit), every element of it equals the serial chain's, and where it does not,
+// the segment is computed again from that last value.
 void Smooth(std::span<const Smoothing> chains);
 void Sma(const double* x, size_t n, size_t N, int32_t M, double* out);
 
-// Lowest and highest over N, n - N + 1 values.
+// Lowest and highest over N, n - N + 1 values, by the incremental rule of
+// LLVs and HHVs (short windows without NaNs by scans, to the same bits).
 void Llv(const double* x, size_t n, size_t N, double* out);
 void Hhv(const double* x, size_t n, size_t N, double* out);
 
-// out[k] = in[k] / d.
-void Divide(const double* in, size_t L, double d, double* out);
-
 // Denominators this small are not divided by.
 constexpr double kZeroDenominator = 1e-15;
-// out[k] = (num[k] / (den[k] * f)) * scale, except where |den[k]| <= 1e-15:
-// there out[k] is left for the caller to fill.
-void Quotients(const double* num, const double* den, double f, double scale, size_t L, double* out);
+// out[k] = (num[k] / (den[k] * f)) * scale (num may be out), except where
+// |den[k]| <= 1e-15: there out[k] repeats out[k-1] (0 for k = 0). True when
+// such an element was met.
+bool Quotients(const double* num, const double* den, double f, double scale, size_t L, double* out);
 
 // a > b ? a : b as the formulas decide it.
 inline double Max(double a, double b) { return a - b > 0 ? a : b; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -76,6 +77,84 @@ TEST(PrimitivesTest, LowestAndHighestMatchAPlainScanOfEveryWindow) {
     for (size_t k = 0; k < lo.size(); ++k) {
       EXPECT_EQ(lo[k], *std::min_element(x.begin() + k, x.begin() + k + N));
       EXPECT_EQ(hi[k], *std::max_element(x.begin() + k, x.begin() + k + N));
+    }
+  }
+}
+
+// Short windows are scanned whole, a vector at a time; the bits must be
+// those of the incremental rule, down to which of -0 and +0 is kept, and
+// with infinities and NaNs.
+TEST(PrimitivesTest, LowestAndHighestFollowTheIncrementalRuleToTheBit) {
+  auto incremental = [](const Series& x, size_t N, bool low) {
+    auto worse = [&](double a, double b) { return low ? a > b : a < b; };  // b replaces a
+    auto scan = [&](size_t k) {
+      double c = x[k];
+      for (size_t i = k + 1; i < k + N; ++i)
+        if (worse(c, x[i])) c = x[i];
+      return c;
+    };
+    Series out{scan(0)};
+    for (size_t k = 1; k + N <= x.size(); ++k) {
+      const double prev = out.back();
+      out.push_back(worse(x[k - 1], prev) ? (worse(prev, x[k + N - 1]) ? x[k + N - 1] : prev) : scan(k));
+    }
+    return out;
+  };
+  std::mt19937_64 rng(5);
+  const double values[] = {-0.0, 0.0, -1.0, 1.0, INFINITY, -INFINITY, std::nan("")};
+  for (int round = 0; round < 300; ++round) {
+    const size_t n = 1 + rng() % 120;
+    const size_t N = 1 + rng() % std::min<size_t>(n, 40);
+    Series x(n);
+    // NaNs in a third of the rounds only, so that most take the scans.
+    const size_t kinds = round % 3 == 0 ? 7 : 6;
+    for (double& v : x) v = values[rng() % kinds];
+    for (bool low : {true, false}) {
+      const Series got = low ? *LLVs(x, static_cast<int32_t>(N)) : *HHVs(x, static_cast<int32_t>(N));
+      const Series want = incremental(x, N, low);
+      ASSERT_EQ(got.size(), want.size());
+      EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0)
+          << (low ? "LLVs" : "HHVs") << " n " << n << " N " << N;
+    }
+  }
+}
+
+// Long smoothings are computed in segments side by side; every element must
+// still be the step-by-step recurrence's, to the bit: over weights that
+// forget quickly, slowly or never (M >= 2N), markets whose segments start
+// nowhere near the true value, and NaNs and infinities that keep two chains
+// from ever meeting.
+TEST(PrimitivesTest, SmoothingEqualsTheStepByStepChain) {
+  std::mt19937_64 rng(11);
+  auto serial = [](const Series& x, int32_t N, int32_t M) {
+    Series out;
+    double v = x[N];
+    for (size_t j = N + 1; j < x.size(); ++j) {
+      v = (M * x[j] + static_cast<double>(N - M) * v) / N;
+      out.push_back(v);
+    }
+    return out;
+  };
+  const std::pair<int32_t, int32_t> weights[] = {{3, 1}, {2, 1}, {6, 1}, {24, 1}, {5, 5}, {4, 3}, {3, 6}, {1, 1}};
+  for (const auto& [N, M] : weights) {
+    for (size_t n : {size_t{5}, size_t{300}, size_t{4000}, size_t{20011}}) {
+      for (int market = 0; market < 4; ++market) {
+        Series x(n);
+        for (double& v : x) v = static_cast<double>(rng() % 100000) * 0.001;
+        if (market == 1) {
+          for (size_t i = 0; i < n; i += 997) x[i] = 1e6;  // jumps far from the guesses
+        } else if (market == 2) {
+          x[n / 2] = std::nan("");
+        } else if (market == 3) {
+          x[n / 3] = INFINITY;
+          x[2 * n / 3] = -INFINITY;
+        }
+        if (n <= static_cast<size_t>(N)) continue;
+        const Series got = *SMAsunchg(x, N, M), want = serial(x, N, M);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0)
+            << "N " << N << " M " << M << " n " << n << " market " << market;
+      }
     }
   }
 }
