@@ -1,12 +1,20 @@
 // The request service's computing side: one handler per indicator type,
 // CalcAndPack over a whole IndiReq, and the road from a received envelope to
-// the encoded reply envelope. Pure functions over their arguments (they only
-// log): any number of request tasks call them at once.
+// the encoded reply envelope. The functions are pure over their arguments
+// (they only log): any number of request tasks call them at once. A
+// ReplyPacker belongs to one task at a time.
 #pragma once
 
+#include <array>
+#include <bitset>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "indicator/indicate/Indicators.h"
+#include "protocol/base.pb.h"
 #include "protocol/indicator.pb.h"
 
 namespace indicate {
@@ -38,9 +46,40 @@ ztproto::IndiError Req_VOL(const ztproto::IndiReq& req, RspList<ztproto::VolRsp>
 // unanswered).
 std::optional<ztproto::IndiRsp> CalcAndPack(const ztproto::IndiReq& req);
 
-// A received envelope (a serialised BaseMsg holding an IndiReq) to the
-// serialised reply envelope; nothing, after an error line, when the request
-// cannot be decoded or answered.
+// Turns received envelopes into reply envelopes, the bytes CalcAndPack's
+// reply in its envelope encodes to. It keeps its messages from one request
+// to the next, and writes each list's code and Time itself: every Time list
+// of a reply is a tail of the request's, whose encoding is made once.
+class ReplyPacker {
+ public:
+  // The reply envelope to `data` (a serialised BaseMsg holding an IndiReq),
+  // written over `out`, whose memory is reused. False, after an error line,
+  // when the request gets no reply.
+  bool Serve(std::string_view data, std::string& out);
+
+ private:
+  static constexpr size_t kTypes = 16;  // IndiType values, 0 unused
+
+  bool Encode(std::string& out);
+  void EncodeTimes();
+
+  ztproto::BaseMsg msg_;
+  ztproto::IndiReq req_;
+  ztproto::BaseHead head_;
+  // The lists, each response holding only its series; its code and Time
+  // length are kept beside it.
+  ztproto::IndiRsp rsp_;
+  std::array<std::vector<Computed>, kTypes> outcomes_;
+  std::bitset<kTypes> requested_;
+  // The request's Time list as the replies encode it; entry i starts at
+  // timeStart_[i], and timeStart_.back() is its length.
+  std::string times_;
+  std::vector<size_t> timeStart_;
+  std::vector<size_t> sizes_;  // of each response, in the order they are written
+};
+
+// A received envelope to the serialised reply envelope; nothing, after an
+// error line, when the request cannot be decoded or answered.
 std::optional<std::string> ServeRequest(const std::string& data);
 
 }  // namespace indicate

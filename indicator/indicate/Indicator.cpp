@@ -84,13 +84,17 @@ void Indicator::Uninit() {
 void Indicator::process() {
   utils::LogInfo("run Indicator process...\n");
   net::NetData item;
+  ReplyPacker packer;
+  std::string reply;
   while (net.GetRecvChan().Pop(item, closeChan)) {
     if (utils::LogEnabled(utils::LogLevel::Debug)) {
       utils::LogDebug("Recv req from addr : %s\n", utils::FormatBytes(item.Addr).c_str());
     }
-    std::optional<std::string> reply = ServeRequest(item.Data);
-    if (!reply) continue;
-    if (!net.GetSendChan().Push(net::NetData{std::move(item.Addr), std::move(*reply)}, closeChan)) break;
+    // A buffer an earlier reply was sent from, kept until a reply needs it.
+    if (reply.capacity() == 0) reply = net.ReplyBuffers().Take();
+    if (!packer.Serve(item.Data, reply)) continue;
+    if (!net.GetSendChan().Push(net::NetData{std::move(item.Addr), std::move(reply)}, closeChan)) break;
+    reply = std::string();
   }
   utils::LogInfo("Indicator proces exit...");
   waitGroup.Done();
@@ -99,6 +103,7 @@ void Indicator::process() {
 void Indicator::processtcp() {
   utils::LogInfo("run Indicator processtcp...\n");
   netsdk::NetData item;
+  ReplyPacker packer;
   while (tcpnet.GetRecvChan().Pop(item, closeChan)) {
     if (utils::LogEnabled(utils::LogLevel::Debug)) {
       if (item.Addr.empty()) {
@@ -108,9 +113,9 @@ void Indicator::processtcp() {
       }
     }
     if (item.NetFlag != netsdk::kNetData) continue;
-    std::optional<std::string> reply = ServeRequest(item.Data);
-    if (!reply) continue;
-    if (!tcpnet.GetSendChan().Push(netsdk::NetData{std::move(item.Addr), netsdk::kNetData, std::move(*reply)},
+    std::string reply;
+    if (!packer.Serve(item.Data, reply)) continue;
+    if (!tcpnet.GetSendChan().Push(netsdk::NetData{std::move(item.Addr), netsdk::kNetData, std::move(reply)},
                                    closeChan)) {
       break;
     }

@@ -1,7 +1,8 @@
 // The indicator service: opens the ZeroMQ and TCP front ends on the ports
 // of the configuration, runs four request tasks on the ZeroMQ queue and one
 // on the TCP queue, and stops everything again. Each task turns a received
-// envelope into its reply (ServeRequest) and queues it to its sender.
+// envelope into its reply with a ReplyPacker of its own and queues it to its
+// sender; ZeroMQ replies are written into buffers earlier replies gave back.
 // Init and Uninit are called once each, from one thread.
 #pragma once
 

@@ -80,10 +80,21 @@ void ZmqNet::SendReply(NetData& reply) {
     utils::LogDebug("Send addr len:%zu", reply.Addr.size());
     utils::LogDebug("Send Data len:%zu", reply.Data.size());
   }
-  // The reply's bytes go to ZeroMQ without a copy; it frees them once sent.
-  auto* body = new std::string(std::move(reply.Data));
-  zmq::message_t data(body->data(), body->size(), [](void*, void* hint) { delete static_cast<std::string*>(hint); },
-                      body);
+  // The reply's bytes go to ZeroMQ without a copy; once sent, their buffer
+  // comes back to the pool for a later reply.
+  struct Sent {
+    utils::BufferPool* pool;
+    std::string bytes;
+  };
+  auto* sent = new Sent{&replyBuffers_, std::move(reply.Data)};
+  zmq::message_t data(
+      sent->bytes.data(), sent->bytes.size(),
+      [](void*, void* hint) {
+        auto* s = static_cast<Sent*>(hint);
+        s->pool->Give(std::move(s->bytes));
+        delete s;
+      },
+      sent);
   try {
     // A peer that is gone or whose queue is full loses the reply.
     if (skt->send(zmq::buffer(reply.Addr), zmq::send_flags::sndmore | zmq::send_flags::dontwait)) {

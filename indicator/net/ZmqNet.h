@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "indicator/utils/BufferPool.h"
 #include "indicator/utils/Chan.h"
 
 namespace zmq {
@@ -44,6 +45,8 @@ class ZmqNet {
 
   utils::Chan<NetData>& GetRecvChan() { return recvChan; }
   utils::Chan<NetData>& GetSendChan() { return sendChan; }
+  // Where the replies' buffers come back once ZeroMQ has sent them.
+  utils::BufferPool& ReplyBuffers() { return replyBuffers_; }
   // The endpoint actually bound (with the chosen port when the port was 0).
   const std::string& Endpoint() const { return endpoint_; }
 
@@ -52,6 +55,8 @@ class ZmqNet {
   void SendReply(NetData& reply);
   void ReceiveOne();
 
+  // Before the context, whose end gives back the buffers still queued.
+  utils::BufferPool replyBuffers_;
   std::unique_ptr<zmq::context_t> ctx;
   std::unique_ptr<zmq::socket_t> skt;
   utils::Chan<NetData> recvChan{kQueueCapacity};

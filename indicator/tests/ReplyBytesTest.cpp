@@ -5,6 +5,7 @@
 // bit of a reply fails here; CTest runs it at every vector width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "indicator/indicate/Handlers.h"
@@ -147,6 +148,27 @@ TEST(ReplyBytesTest, EveryReplyKeepsItsBytes) {
     EXPECT_EQ(reply->size(), c.size);
     EXPECT_EQ(Fnv1a(*reply), c.digest);
   }
+}
+
+// A request task keeps one packer and writes every reply over the buffer of
+// an earlier one: nothing of one request may show in the next.
+TEST(ReplyBytesTest, OnePackerAndBufferServeTheTableInAnyOrder) {
+  std::vector<Case> table = Table();
+  indicate::ReplyPacker packer;
+  std::string out;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : table) {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(packer.Serve(c.request, out));
+      EXPECT_EQ(out.size(), c.size);
+      EXPECT_EQ(Fnv1a(out), c.digest);
+    }
+    std::reverse(table.begin(), table.end());
+  }
+  // A request that gets no reply leaves the packer as good as before.
+  EXPECT_FALSE(packer.Serve("garbage!", out));
+  ASSERT_TRUE(packer.Serve(table.front().request, out));
+  EXPECT_EQ(Fnv1a(out), table.front().digest);
 }
 
 }  // namespace
