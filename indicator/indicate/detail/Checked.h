@@ -14,14 +14,9 @@
 
 namespace indicate::detail {
 
-// An intermediate series living in the enclosing Scratch scope.
-class Tmp {
+// A series being made, read like a span once Make has given it its memory.
+class Made {
  public:
-  explicit Tmp(Scratch& scratch) : scratch_(&scratch) {}
-  double* Make(size_t n) {
-    s_ = scratch_->Take(n);
-    return s_.data();
-  }
   operator SeriesIn() const { return s_; }
   size_t size() const { return s_.size(); }
   double* data() { return s_.data(); }
@@ -29,30 +24,35 @@ class Tmp {
   double& operator[](size_t i) { return s_[i]; }
   double operator[](size_t i) const { return s_[i]; }
 
+ protected:
+  double* Use(std::span<double> s) {
+    s_ = s;
+    return s_.data();
+  }
+
  private:
-  Scratch* scratch_;
   std::span<double> s_;
 };
 
+// An intermediate series living in the enclosing Scratch scope.
+class Tmp : public Made {
+ public:
+  explicit Tmp(Scratch& scratch) : scratch_(&scratch) {}
+  double* Make(size_t n) { return Use(scratch_->Take(n)); }
+
+ private:
+  Scratch* scratch_;
+};
+
 // A result series of the set, made in the caller's storage.
-class Result {
+class Result : public Made {
  public:
   Result(SeriesOut& out, size_t index) : out_(&out), index_(index) {}
-  double* Make(size_t n) {
-    s_ = {out_->Series(index_, n), n};
-    return s_.data();
-  }
-  operator SeriesIn() const { return s_; }
-  size_t size() const { return s_.size(); }
-  double* data() { return s_.data(); }
-  const double* data() const { return s_.data(); }
-  double& operator[](size_t i) { return s_[i]; }
-  double operator[](size_t i) const { return s_[i]; }
+  double* Make(size_t n) { return Use({out_->Series(index_, n), n}); }
 
  private:
   SeriesOut* out_;
   size_t index_;
-  std::span<double> s_;
 };
 
 inline double* Make(Tmp& out, size_t n) { return out.Make(n); }
