@@ -10,20 +10,15 @@ LoginTokens Logins::Issue(const Account& account) {
   return tokens;
 }
 
-std::optional<Account> Logins::ByToken(const std::string& token) const {
-  if (token.empty()) return std::nullopt;
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (const Entry& e : entries_) {
-    if (e.tokens.token == token) return e.account;
-  }
-  return std::nullopt;
-}
+std::optional<Account> Logins::ByToken(const std::string& token) const { return Find(&LoginTokens::token, token); }
 
-std::optional<Account> Logins::ByCookie(const std::string& cookie) const {
-  if (cookie.empty()) return std::nullopt;
+std::optional<Account> Logins::ByCookie(const std::string& cookie) const { return Find(&LoginTokens::cookie, cookie); }
+
+std::optional<Account> Logins::Find(std::string LoginTokens::*field, const std::string& value) const {
+  if (value.empty()) return std::nullopt;
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Entry& e : entries_) {
-    if (e.tokens.cookie == cookie) return e.account;
+    if (e.tokens.*field == value) return e.account;
   }
   return std::nullopt;
 }

@@ -27,6 +27,8 @@ class ZTSIM_API Logins {
   std::optional<Account> ByCookie(const std::string& cookie) const;
 
  private:
+  std::optional<Account> Find(std::string LoginTokens::*field, const std::string& value) const;
+
   struct Entry {
     LoginTokens tokens;
     Account account;

@@ -80,13 +80,7 @@ TEST(Quote, ClientInfoAndLogin) {
   EXPECT_EQ(data["CASCOOKIE"].size(), 32u);
 
   // Two logins give two tokens.
-  ztproto::UserLoginReq again;
-  again.set_userid("demo");
-  again.set_password("demo123");
-  again.set_application("mxt");
-  again.set_apptype("1");
-  again.set_channel("0");
-  ASSERT_TRUE(client.Send(3, ztproto::Msg_UserLoginReq, again));
+  ASSERT_TRUE(client.SendLogin(3, "demo", "demo123"));
   reply = client.ReadFor(3, ztproto::Msg_UserLoginRsp);
   ASSERT_TRUE(reply);
   ztproto::UserLoginRsp second;
@@ -95,9 +89,7 @@ TEST(Quote, ClientInfoAndLogin) {
 
   // A wrong password and an unknown account fail with a text for the login window.
   for (auto [user, password] : {std::pair{"demo", "wrong"}, std::pair{"nobody", "demo123"}}) {
-    again.set_userid(user);
-    again.set_password(password);
-    ASSERT_TRUE(client.Send(4, ztproto::Msg_UserLoginReq, again));
+    ASSERT_TRUE(client.SendLogin(4, user, password));
     reply = client.ReadFor(4, ztproto::Msg_UserLoginRsp);
     ASSERT_TRUE(reply);
     ztproto::UserLoginRsp refused;
@@ -380,13 +372,7 @@ TEST(Quote, MarketResetIsAnnouncedOnDemandAndAtTheNewTradingDay) {
 TEST(Quote, PushesReachTheLoggedInUserOnly) {
   auto sim = simtest::StartSim(simtest::TestOptions());
   const auto login = [&](TestClient& client, const char* user, const char* password) {
-    ztproto::UserLoginReq req;
-    req.set_userid(user);
-    req.set_password(password);
-    req.set_application("mxt");
-    req.set_apptype("1");
-    req.set_channel("0");
-    ASSERT_TRUE(client.Send(1, ztproto::Msg_UserLoginReq, req));
+    ASSERT_TRUE(client.SendLogin(1, user, password));
     ASSERT_TRUE(client.ReadFor(1, ztproto::Msg_UserLoginRsp));
   };
   const auto subscribe = [](TestClient& client, uint64_t reqId, ztproto::PushSubReqType type, const char* uid) {

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "protocol/user.pb.h"
+
 namespace simtest {
 
 std::string Bytes(const std::string& hex) {
@@ -79,6 +81,16 @@ bool TestClient::Send(uint64_t reqId, int msgId, const google::protobuf::Message
   std::string frame = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
                        static_cast<char>(n)};
   return SendRaw(frame + envelope);
+}
+
+bool TestClient::SendLogin(uint64_t reqId, const std::string& user, const std::string& password) {
+  ztproto::UserLoginReq req;
+  req.set_userid(user);
+  req.set_password(password);
+  req.set_application("mxt");
+  req.set_apptype("1");
+  req.set_channel("0");
+  return Send(reqId, ztproto::Msg_UserLoginReq, req);
 }
 
 bool TestClient::ReadExact(char* data, size_t n, int timeoutMs, bool& closed) {

@@ -31,6 +31,8 @@ class TestClient {
 
   bool SendRaw(const std::string& bytes);
   bool Send(uint64_t reqId, int msgId, const google::protobuf::MessageLite& body);
+  // A quote login as the client sends it ("mxt", "1", "0").
+  bool SendLogin(uint64_t reqId, const std::string& user, const std::string& password);
 
   // The body of the next frame; nothing on time-out, close or a broken frame.
   std::optional<std::string> ReadFrame(int timeoutMs = 3000);

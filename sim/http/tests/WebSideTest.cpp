@@ -48,13 +48,7 @@ class WebSideTest : public ::testing::Test {
   ztproto::UserLoginRsp QuoteLogin(const std::string& user, const std::string& password) {
     simtest::TestClient client;
     EXPECT_TRUE(client.Connect(sim_->QuotePort()));
-    ztproto::UserLoginReq req;
-    req.set_userid(user);
-    req.set_password(password);
-    req.set_application("mxt");
-    req.set_apptype("1");
-    req.set_channel("0");
-    EXPECT_TRUE(client.Send(1, ztproto::Msg_UserLoginReq, req));
+    EXPECT_TRUE(client.SendLogin(1, user, password));
     ztproto::UserLoginRsp rsp;
     auto reply = client.ReadFor(1, ztproto::Msg_UserLoginRsp);
     EXPECT_TRUE(reply && simtest::ParseInner(*reply, rsp));

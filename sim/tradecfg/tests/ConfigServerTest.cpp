@@ -215,13 +215,7 @@ TEST(TradeCfgServer, AFiredWarningIsPushedToItsQuoteUser) {
   TestClient quote, config;
   ASSERT_TRUE(quote.Connect(sim->QuotePort()));
   ASSERT_TRUE(config.Connect(sim->TradeCfgPort()));
-  UserLoginReq login;
-  login.set_userid("demo");
-  login.set_password("demo123");
-  login.set_application("mxt");
-  login.set_apptype("1");
-  login.set_channel("0");
-  ASSERT_TRUE(quote.Send(1, Msg_UserLoginReq, login));
+  ASSERT_TRUE(quote.SendLogin(1, "demo", "demo123"));
   ASSERT_TRUE(quote.ReadFor(1, Msg_UserLoginRsp));
   PushSubReq sub;
   sub.set_type(PushSubReqOn);
