@@ -1,7 +1,8 @@
 // The GTK backend.
 //
-// Sections: windows / painting / input / input method / cursors and capture
-// / clipboard / popup menus / the main loop / entry points.
+// Sections: windows / native children / painting / input / input method /
+// cursors and capture / clipboard / popup menus / the main loop / entry
+// points.
 //
 // Every GTK call runs on the UI thread. The window manager calls Wait with
 // its queue locked; the lock is dropped while GLib runs, so that event
@@ -46,7 +47,8 @@ GtkBackend* g_backend = nullptr;
 struct TopWindow {
   HWND hwnd = nullptr;
   GtkWidget* window = nullptr;
-  GtkWidget* area = nullptr;  // the drawing area that shows the pixels
+  GtkWidget* overlay = nullptr;  // holds the area, and native children over it
+  GtkWidget* area = nullptr;     // the drawing area that shows the pixels
   std::vector<std::uint32_t> pixels;
   int width = 0;
   int height = 0;
@@ -54,6 +56,14 @@ struct TopWindow {
   bool shown = false;
   bool iconified = false;
   bool shaped = false;
+};
+
+// A native widget over a window's place (an embedded web view).
+struct NativeChild {
+  GtkWidget* widget = nullptr;  // our reference
+  TopWindow* host = nullptr;    // whose overlay holds it
+  GdkRectangle at{0, 0, 0, 0};  // in the host's window coordinates
+  bool shown = false;
 };
 
 void InjectMouse(Kind kind, POINT pt, int button = 0, int delta = 0) {
@@ -166,7 +176,12 @@ class GtkBackend final : public win::Backend {
     gtk_widget_set_can_focus(tw->area, TRUE);
     gtk_widget_add_events(tw->area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                         GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK);
-    gtk_container_add(GTK_CONTAINER(tw->window), tw->area);
+    tw->overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(tw->overlay), tw->area);
+    gtk_container_add(GTK_CONTAINER(tw->window), tw->overlay);
+    gtk_widget_show(tw->area);
+    gtk_widget_show(tw->overlay);
+    g_signal_connect(tw->overlay, "get-child-position", G_CALLBACK(OnChildPosition), this);
     g_signal_connect(tw->area, "draw", G_CALLBACK(OnDraw), tw.get());
     g_signal_connect(tw->area, "button-press-event", G_CALLBACK(OnButton), tw.get());
     g_signal_connect(tw->area, "button-release-event", G_CALLBACK(OnButton), tw.get());
@@ -194,7 +209,7 @@ class GtkBackend final : public win::Backend {
     if (!minimized) Place(*tw, rect);
     Shape(*tw);
     if (visible && !tw->shown) {
-      gtk_widget_show_all(tw->window);
+      gtk_widget_show(tw->window);  // not show_all: native children keep their own visibility
       tw->shown = true;
     } else if (!visible && tw->shown) {
       gtk_widget_hide(tw->window);
@@ -205,6 +220,7 @@ class GtkBackend final : public win::Backend {
       else gtk_window_deiconify(GTK_WINDOW(tw->window));
       tw->iconified = minimized;
     }
+    SyncNativeChildren();
   }
 
   void TopLevelDestroyed(HWND hwnd) override {
@@ -214,6 +230,9 @@ class GtkBackend final : public win::Backend {
     if (trigger_ != nullptr) {  // it may belong to the window that goes
       gdk_event_free(trigger_);
       trigger_ = nullptr;
+    }
+    for (auto& [h, nc] : natives_) {  // they are not the window's to destroy
+      if (nc.host == it->second.get()) Unhost(nc);
     }
     gtk_widget_destroy(it->second->window);
     windows_.erase(it);
@@ -236,6 +255,65 @@ class GtkBackend final : public win::Backend {
     TopWindow* tw = Find(topLevel);
     if (tw == nullptr || tw->pixels.empty()) return {};
     return win::SurfaceView{tw->pixels.data(), tw->width, tw->height, tw->width};
+  }
+
+  // ---- Native children ---------------------------------------------------------------
+
+  bool AttachNativeChild(HWND hwnd, void* widget) override {
+    if (widget == nullptr || !IsWindow(hwnd) || !GTK_IS_WIDGET(widget)) return false;
+    DetachNativeChild(hwnd);
+    NativeChild nc;
+    nc.widget = GTK_WIDGET(g_object_ref(widget));
+    natives_[hwnd] = nc;
+    SyncNativeChildren();
+    return true;
+  }
+
+  void DetachNativeChild(HWND hwnd) override {
+    auto it = natives_.find(hwnd);
+    if (it == natives_.end()) return;
+    Unhost(it->second);
+    g_object_unref(it->second.widget);
+    natives_.erase(it);
+  }
+
+  // Native children follow their windows: checked whenever the UI thread
+  // looks for work, so moves of any ancestor, hiding and reparenting count.
+  void SyncNativeChildren() {
+    if (natives_.empty()) return;
+    std::vector<HWND> gone;
+    for (auto& [hwnd, nc] : natives_) {
+      if (!IsWindow(hwnd)) {
+        gone.push_back(hwnd);
+        continue;
+      }
+      HWND top = win::TopLevelOf(hwnd);
+      TopWindow* tw = Find(top);
+      if (tw != nc.host) {
+        Unhost(nc);
+        if (tw != nullptr) {
+          gtk_overlay_add_overlay(GTK_OVERLAY(tw->overlay), nc.widget);
+          nc.host = tw;
+        }
+      }
+      if (tw == nullptr) continue;
+      RECT r{};
+      RECT t{};
+      GetWindowRect(hwnd, &r);
+      GetWindowRect(top, &t);
+      GdkRectangle at{r.left - t.left, r.top - t.top, r.right - r.left, r.bottom - r.top};
+      if (at.x != nc.at.x || at.y != nc.at.y || at.width != nc.at.width || at.height != nc.at.height) {
+        nc.at = at;
+        gtk_widget_queue_resize(nc.widget);
+      }
+      bool visible = IsWindowVisible(hwnd) && at.width > 0 && at.height > 0;
+      if (visible != nc.shown) {
+        if (visible) gtk_widget_show(nc.widget);
+        else gtk_widget_hide(nc.widget);
+        nc.shown = visible;
+      }
+    }
+    for (HWND h : gone) DetachNativeChild(h);
   }
 
   // ---- Painting -----------------------------------------------------------------------
@@ -315,6 +393,7 @@ class GtkBackend final : public win::Backend {
             flag, [](gpointer data) { delete static_cast<std::shared_ptr<bool>*>(data); });
       }
       lock.unlock();
+      SyncNativeChildren();
       g_main_context_iteration(nullptr, TRUE);
       lock.lock();
       if (timeout != 0 && !*fired) g_source_remove(timeout);
@@ -328,6 +407,7 @@ class GtkBackend final : public win::Backend {
 
   void Poll() override {
     if (std::this_thread::get_id() != uiThread_) return;
+    SyncNativeChildren();
     auto now = std::chrono::steady_clock::now();
     if (now - lastPoll_ < std::chrono::milliseconds(1)) return;
     lastPoll_ = now;
@@ -401,6 +481,24 @@ class GtkBackend final : public win::Backend {
   }
 
   static void OnMonitorsChanged(GdkScreen*, gpointer self) { static_cast<GtkBackend*>(self)->ReadScreen(); }
+
+  void Unhost(NativeChild& nc) {
+    if (nc.host == nullptr) return;
+    gtk_container_remove(GTK_CONTAINER(nc.host->overlay), nc.widget);
+    nc.host = nullptr;
+    nc.shown = false;
+    nc.at = GdkRectangle{0, 0, 0, 0};
+  }
+
+  static gboolean OnChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, GtkBackend* self) {
+    for (auto& [h, nc] : self->natives_) {
+      if (nc.widget == widget) {
+        *allocation = nc.at;
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
 
   // Moves and sizes the native window and its pixels (the old pixels stay
   // where they were, new parts are white until painted).
@@ -491,9 +589,13 @@ class GtkBackend final : public win::Backend {
     trigger_ = gdk_event_copy(ev);
   }
 
-  static gboolean OnButton(GtkWidget*, GdkEventButton* ev, TopWindow*) {
+  static gboolean OnButton(GtkWidget*, GdkEventButton* ev, TopWindow* tw) {
     // The layer makes double clicks itself from plain presses.
     if (ev->type != GDK_BUTTON_PRESS && ev->type != GDK_BUTTON_RELEASE) return TRUE;
+    // Back from a native child (a web view), the keys are the layer's again.
+    if (ev->type == GDK_BUTTON_PRESS && gtk_window_get_focus(GTK_WINDOW(tw->window)) != tw->area) {
+      gtk_widget_grab_focus(tw->area);
+    }
     int button = ButtonOf(ev->button);
     if (button == 0) return TRUE;
     if (g_backend != nullptr) g_backend->KeepTrigger(reinterpret_cast<GdkEvent*>(ev));
@@ -525,24 +627,14 @@ class GtkBackend final : public win::Backend {
     return TRUE;
   }
 
-  // The virtual key of a key event: keypad keys by their Num Lock meaning,
-  // every other key by the symbol of its unshifted cap.
-  static UINT VirtualKeyOf(const GdkEventKey* ev) {
-    if (IsKeypadKeysym(ev->keyval)) return VirtualKeyOfKeysym(ev->keyval);
-    guint plain = 0;
-    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
-    if (gdk_keymap_translate_keyboard_state(keymap, ev->hardware_keycode, static_cast<GdkModifierType>(0), ev->group,
-                                            &plain, nullptr, nullptr, nullptr)) {
-      if (UINT vk = VirtualKeyOfKeysym(plain)) return vk;
-    }
-    return VirtualKeyOfKeysym(ev->keyval);
-  }
-
-  static gboolean OnKey(GtkWidget*, GdkEventKey* ev, TopWindow*) {
+  static gboolean OnKey(GtkWidget*, GdkEventKey* ev, TopWindow* tw) {
+    // A native child with the focus gets its keys the way GTK hands them on.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(tw->window));
+    if (focus != nullptr && focus != tw->area) return FALSE;
     GtkBackend* self = g_backend;
     if (self != nullptr) self->KeepTrigger(reinterpret_cast<GdkEvent*>(ev));
     bool press = ev->type == GDK_KEY_PRESS;
-    UINT vk = VirtualKeyOf(ev);
+    UINT vk = VirtualKeyOfKeyEvent(ev);
     bool chord = (ev->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0;
     gunichar uc = gdk_keyval_to_unicode(ev->keyval);
     bool printable = uc >= 0x20 && uc != 0x7F;
@@ -718,6 +810,7 @@ class GtkBackend final : public win::Backend {
   RECT screen_{0, 0, 1920, 1080};
   RECT work_{0, 0, 1920, 1040};
   std::map<HWND, std::unique_ptr<TopWindow>> windows_;
+  std::map<HWND, NativeChild> natives_;
   std::vector<HWND> stacking_;
   std::map<std::string, GdkCursor*> cursors_;
   HCURSOR cursor_ = nullptr;
@@ -737,6 +830,17 @@ class GtkBackend final : public win::Backend {
 };
 
 }  // namespace
+
+UINT VirtualKeyOfKeyEvent(const GdkEventKey* ev) {
+  if (IsKeypadKeysym(ev->keyval)) return VirtualKeyOfKeysym(ev->keyval);
+  guint plain = 0;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  if (gdk_keymap_translate_keyboard_state(keymap, ev->hardware_keycode, static_cast<GdkModifierType>(0), ev->group,
+                                          &plain, nullptr, nullptr, nullptr)) {
+    if (UINT vk = VirtualKeyOfKeysym(plain)) return vk;
+  }
+  return VirtualKeyOfKeysym(ev->keyval);
+}
 
 std::unique_ptr<win::Backend> MakeBackend() {
   // Screen coordinates, window placement and pointer grabs need X (also

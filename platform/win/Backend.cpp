@@ -35,6 +35,10 @@ void Backend::Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& 
 
 void Backend::Wake(std::condition_variable& cv) { cv.notify_all(); }
 
+bool Backend::AttachNativeChild(HWND, void*) { return false; }
+
+void Backend::DetachNativeChild(HWND) {}
+
 std::string RequestedBackendName() {
   const char* env = std::getenv("ZT_BACKEND");
   if (env != nullptr && *env != 0) return env;

@@ -78,6 +78,14 @@ class ZTPLATFORM_API Backend {
                     const std::function<bool()>& ready, const std::chrono::steady_clock::time_point* deadline);
   // Any thread: work arrived for a waiting UI thread.
   virtual void Wake(std::condition_variable& cv);
+
+  // A native widget of the backend's toolkit (a GtkWidget for gtk) shown
+  // over the window's place in its top-level, following its position, size
+  // and visibility until detached or the window is destroyed. The backend
+  // takes a reference of its own. False for a backend without native
+  // widgets (the default) or a window it cannot show.
+  virtual bool AttachNativeChild(HWND hwnd, void* widget);
+  virtual void DetachNativeChild(HWND hwnd);
 };
 
 // The backend in use, made on first use.

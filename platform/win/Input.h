@@ -73,4 +73,5 @@ inline int TranslateAcceleratorW(HWND h, HACCEL t, LPMSG m) { return TranslateAc
 
 // ---- Input method -------------------------------------------------------------
 // The input method is not modelled yet; associating a context is recorded only.
+constexpr DWORD IACE_CHILDREN = 0x0001;
 ZTPLATFORM_API BOOL ImmAssociateContextEx(HWND hwnd, void* context, DWORD flags);

@@ -11,26 +11,22 @@
 // does ("moved" when the drag ends); a right click there opens a menu
 // ("menu <id>", 0 when dismissed).
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/gdi/GdiPlus.h"
 #include "platform/gdi/WindowDc.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/tests/GalleryLayout.h"
+#include "platform/gtk/tests/ProgramIo.h"
 #include "platform/mfc/Afx.h"
 #include "ztbase/text/Encoding.h"
 
 namespace {
 
-constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // lParam: a heap std::string the window frees
+constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // lParam: the key of an owned std::string
 
-void Say(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
+using xharness::Say;
 
 std::string Utf8(const std::wstring& s) { return zt::WideToUtf8(s); }
 
@@ -55,9 +51,6 @@ class GalleryWnd : public CWnd {
     }
     label.Create(L"价格 Gallery", WS_CHILD | WS_VISIBLE, CRect(260, 20, 460, 46), this, gallery::kLabelId);
     label.SetFont(&font);
-    zt::win::SetPostDiscardHook(m_hWnd, [](const MSG& m) {
-      if (m.message == WM_GALLERY_COMMAND) delete reinterpret_cast<std::string*>(m.lParam);
-    });
     ShowWindow(SW_SHOW);
     UpdateWindow();
     return TRUE;
@@ -97,7 +90,8 @@ class GalleryWnd : public CWnd {
   }
 
   afx_msg LRESULT OnGalleryCommand(WPARAM, LPARAM lParam) {
-    std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(lParam));
+    std::unique_ptr<std::string> line = TakeOwned<std::string>(lParam);
+    if (!line) return 0;
     if (line->rfind("ime ", 0) == 0) {
       zt::gtk::CommitInputMethodText(line->substr(4));
     } else if (*line == "cftext") {
@@ -185,18 +179,7 @@ int main() {
              std::to_string(r.bottom);
   }
   Say(ready);
-  HWND target = wnd.m_hWnd;
-  std::thread reader([target] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      auto* payload = new std::string(line);
-      if (!::PostMessage(target, WM_GALLERY_COMMAND, 0, reinterpret_cast<LPARAM>(payload))) delete payload;
-      if (line == "quit") return;
-    }
-    auto* quit = new std::string("quit");
-    if (!::PostMessage(target, WM_GALLERY_COMMAND, 0, reinterpret_cast<LPARAM>(quit))) delete quit;
-  });
-  reader.detach();
+  xharness::ReadCommands(wnd.m_hWnd, WM_GALLERY_COMMAND);
   MSG msg;
   while (::GetMessage(&msg, nullptr, 0, 0)) {
     if (!zt::win::PreTranslate(&msg)) {

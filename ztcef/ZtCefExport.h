@@ -1,0 +1,4 @@
+// Export macro of ztcef (symbols are hidden by default).
+#pragma once
+
+#define ZTCEF_API __attribute__((visibility("default")))
