@@ -133,9 +133,10 @@ TEST_F(BrowserTest, TheMainAddressPassesThroughGbk) {
   ASSERT_EQ(Log().browses.size(), 1u);
   EXPECT_EQ(Log().browses[0], L"http://127.0.0.1:17080/test/a.html?q=中文??");
 
-  MakeBrowser([](CZtCefBrowser& typed) { typed.SetMainURL(CUrlHandle::help); });
+  MakeBrowser([](CZtCefBrowser& typed) { typed.SetMainURL(CUrlHandle::newsIndex); });
   RunUntilIdle();
-  EXPECT_EQ(Log(1).browses, std::vector<std::wstring>{L"http://127.0.0.1:17080/test/help.html"});
+  ASSERT_FALSE(Url(CUrlHandle::newsIndex).empty());
+  EXPECT_EQ(Log(1).browses, std::vector<std::wstring>{Wide(Url(CUrlHandle::newsIndex))});
 }
 
 TEST_F(BrowserTest, BadAddressesAndTitlesReachTheHostWithoutHarm) {
