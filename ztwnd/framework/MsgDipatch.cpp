@@ -152,7 +152,7 @@ void CMsgDipatch::RunJob(const CDispatchJob& job) {
   std::shared_ptr<bool> alive = job.alive.lock();
   if (!alive) return;
   ZT_PMSG handler = job.handler != nullptr ? job.handler : LookUp(job.target, job.id);
-  if (handler != nullptr) (job.target->*handler)(job.id);
+  if (handler != nullptr) handler(job.target, job.id);
 }
 
 ZT_PMSG CMsgDipatch::LookUp(CZtCmdTarget* target, int id) {

@@ -26,8 +26,10 @@
 
 class CZtCmdTarget;
 
-// A handler: takes the id it was called for; the result is not used.
-using ZT_PMSG = bool (CZtCmdTarget::*)(int id);
+// Calls an entry's handler on the target: a small thunk per entry that casts
+// the target to the map's class, so that the call is sound wherever the
+// CZtCmdTarget part sits in the object. The handler's result is not used.
+using ZT_PMSG = bool (*)(CZtCmdTarget* target, int id);
 
 struct ZT_MSGMAP_ENTRY {
   int nMessage;  // the dispatcher id
@@ -74,8 +76,13 @@ class ZTWND_API CZtCmdTarget {
     static const ZT_MSGMAP_ENTRY zt_entries[] = {
 
 // The member must take the id (int) and return bool.
-#define ON_ZT_MSG(id, memberFxn) \
-  {id, static_cast<ZT_PMSG>(static_cast<bool (ZtThisClass::*)(int)>(memberFxn)), false},
+#define ON_ZT_MSG(id, memberFxn)                                                \
+  {id,                                                                          \
+   [](CZtCmdTarget* zt_target, int zt_id) -> bool {                             \
+     bool (ZtThisClass::*zt_fn)(int) = memberFxn;                               \
+     return (static_cast<ZtThisClass*>(zt_target)->*zt_fn)(zt_id);              \
+   },                                                                           \
+   false},
 
 #define END_ZT_MSGMAP()                                                                \
   {0, nullptr, true}                                                                   \
