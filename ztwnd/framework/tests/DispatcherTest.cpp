@@ -286,12 +286,12 @@ TEST_F(DispatcherTest, AFullQueueHoldsTheRaiserUntilTheWorkerTakesAnId) {
 TEST_F(DispatcherTest, RaisersOnFourThreadsWhileTargetsComeAndGo) {
   zt::headless::ManualClock clock;
   DispatcherRun run;
-  std::atomic<bool> stop{false};
+  std::atomic<int> raising{4};
   std::vector<std::thread> raisers;
   for (int t = 0; t < 4; ++t) {
-    raisers.emplace_back([t, &stop] {
+    raisers.emplace_back([t, &raising] {
       std::mt19937 random(t);
-      for (int i = 0; !stop; ++i) {
+      for (int i = 0; i < 3000; ++i) {
         int id = static_cast<int>(random() % 33);
         if (i % 2 == 0) {
           Dispatcher().Dispatch(id);
@@ -299,11 +299,12 @@ TEST_F(DispatcherTest, RaisersOnFourThreadsWhileTargetsComeAndGo) {
           Dispatcher().DispatchDelayMsg(id);
         }
       }
+      --raising;
     });
   }
   std::vector<std::unique_ptr<CProbe>> targets;
   std::mt19937 random(99);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 300 || raising > 0; ++round) {
     if (targets.size() < 8 || random() % 2 == 0) {
       targets.push_back(random() % 2 == 0 ? std::make_unique<CProbe>("p") : std::make_unique<CDerivedProbe>("d"));
     } else {
@@ -312,7 +313,6 @@ TEST_F(DispatcherTest, RaisersOnFourThreadsWhileTargetsComeAndGo) {
     zt::win::PumpPending();
     clock.Advance(CMsgDipatch::kDelayPeriod / 4);
   }
-  stop = true;
   for (auto& t : raisers) t.join();
   ASSERT_TRUE(DispatcherRun::Tick(clock));
   for (const Call& c : calls_.Take()) EXPECT_TRUE(c.onUiThread);
