@@ -287,3 +287,32 @@ TEST_F(DialogTest, TemplatesAreSizedInDialogUnitsAndCentredOverTheOwner) {
   EXPECT_EQ(missing.DoModal(), -1);
   EXPECT_TRUE(::IsWindowEnabled(main_.m_hWnd));
 }
+
+TEST_F(DialogTest, ABoxWithNothingToFocusTakesTheFocusItselfSoEscCancelsIt) {
+  CScripted empty(kPlainTemplate, &main_);
+  HWND focused = nullptr;
+  empty.onInit = [&](CScripted& self) {
+    self.PostMessage(kOpenInner);
+    PressKey(VK_ESCAPE);
+  };
+  empty.onOpenInner = [&](CScripted& self) {
+    focused = ::GetFocus();
+    if (focused != self.m_hWnd) self.EndDialog(IDABORT);  // Esc would go elsewhere
+  };
+  EXPECT_EQ(empty.DoModal(), IDCANCEL);
+
+  // A control its own code focused keeps the focus, tab stop or not.
+  CScripted labelled(kTabTemplate, &main_);
+  labelled.initResult = FALSE;
+  labelled.onInit = [&](CScripted& self) {
+    for (int id : {10, 12, 13}) ::EnableWindow(::GetDlgItem(self.m_hWnd, id), FALSE);
+    ::SetFocus(::GetDlgItem(self.m_hWnd, 11));
+    self.PostMessage(kOpenInner);
+  };
+  labelled.onOpenInner = [&](CScripted& self) {
+    focused = ::GetFocus();
+    EXPECT_EQ(focused, ::GetDlgItem(self.m_hWnd, 11));
+    self.EndDialog(IDOK);
+  };
+  EXPECT_EQ(labelled.DoModal(), IDOK);
+}

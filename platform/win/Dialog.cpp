@@ -59,7 +59,14 @@ void RestoreFocus(HWND dialog) {
     SetFocus(saved);
     return;
   }
-  if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) DialogSetFocus(first);
+  if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) {
+    DialogSetFocus(first);
+    return;
+  }
+  // Nothing to give the focus to: the box keeps it itself (so that Esc
+  // reaches it), unless its own code put it on one of its controls.
+  HWND focus = GetFocus();
+  if (focus != dialog && !IsChild(dialog, focus)) SetFocus(dialog);
 }
 
 bool IsSpecialResult(UINT message) {

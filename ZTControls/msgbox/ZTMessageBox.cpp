@@ -1,0 +1,53 @@
+#include "ZTControls/msgbox/ZTMessageBox.h"
+
+#include <memory>
+
+#include "ZTControls/ControlsModule.h"
+#include "ZTControls/msgbox/MsgBoxDlgEx.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win/PostedPayload.h"
+
+namespace {
+
+// The texts of a box asked for by another thread.
+struct TPostedMessageBox {
+  std::wstring text;
+  std::wstring caption;
+  UINT type = 0;
+};
+
+}  // namespace
+
+int CZTMessageBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+  // The box's template is in this library's resources.
+  ZtControlsModule();
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CMsgBoxDlgEx box;
+  box.m_strText = text != nullptr ? text : L"";
+  box.m_strCaption = caption != nullptr ? caption : L"";
+  box.m_nType = type;
+  box.DoModal();
+  return box.m_nResult;
+}
+
+int CZTMessageBox(const wchar_t* text, const wchar_t* caption, UINT type) {
+  return CZTMessageBox(nullptr, text, caption, type);
+}
+
+int CZTMessageBox(const wchar_t* text, UINT type) { return CZTMessageBox(nullptr, text, L"", type); }
+
+int CZTMessageBox(const wchar_t* text) { return CZTMessageBox(nullptr, text, L"", MB_OK); }
+
+BOOL PostZTMessageBox(HWND window, UINT message, std::wstring text, std::wstring caption, UINT type) {
+  auto box = std::make_unique<TPostedMessageBox>();
+  box->text = std::move(text);
+  box->caption = std::move(caption);
+  box->type = type;
+  return zt::win::PostOwned(window, message, 0, std::move(box));
+}
+
+int ShowPostedZTMessageBox(LPARAM lParam) {
+  std::unique_ptr<TPostedMessageBox> box = zt::win::TakeOwned<TPostedMessageBox>(lParam);
+  if (!box) return -1;
+  return CZTMessageBox(nullptr, box->text.c_str(), box->caption.c_str(), box->type);
+}
