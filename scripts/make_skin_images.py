@@ -362,12 +362,16 @@ def g_text(text, colour=None, size=None):
 
 # ---- Picture builders: each returns (width, height, painter) ---------------
 
-def icon(glyph, state="normal", size=20, back=None, radius=3):
+def icon(glyph, state="normal", size=20, back=None, radius=3, glyph_size=None):
+    """A glyph on a square of `size`; with `glyph_size` the glyph is drawn
+    that large in the middle (a button face around a small sign)."""
     def paint(cr, w, h):
         if back:
             rounded(cr, 0, 0, w, h, radius)
             fill(cr, back)
-        glyph(cr, min(w, h), STATE.get(state, state))
+        g = min(w, h) if glyph_size is None else glyph_size
+        cr.translate((w - g) / 2, (h - g) / 2)
+        glyph(cr, g, STATE.get(state, state))
     return size, size, paint
 
 
@@ -490,7 +494,8 @@ def image_set():
     add("img0/window/ui_kit_03.png", icon(g_restore, "normal", 24))
     add("img0/window/ui_kit_03_hover.png", icon(g_restore, "light", 24, back=BORDER))
     for state, look, back in (("nor", "normal", None), ("hover", "light", CLOSE_HOT), ("click", "light", "#B3342D")):
-        add(f"img0/btn/close_{state}.png", icon(g_cross, look, 24, back=back))
+        # As large as the title bar's close button (34 by 34), which shows it unscaled.
+        add(f"img0/btn/close_{state}.png", icon(g_cross, look, 34, back=back, radius=0, glyph_size=24))
     add("img0/btn/btn_icon2.png", icon(g_plus, "normal", 12))
     add("img0/btn/btn_icon3.png", icon(g_minus, "normal", 12))
     add("img0/btn/btn_list.png", icon(g_chevron("down"), "normal", 12))

@@ -161,7 +161,11 @@ void CMsgBoxDlgEx::Layout() {
   const int lineHeight = std::max(static_cast<int>(block.cy) + 1, kMinLineHeight);
   int textWidth = std::max(static_cast<int>(block.cx), kMinTextWidth);
   const int title = GetTitleHeight();
-  int width = std::max(textWidth + 2 * kTextLeft, kMinWidth);
+  const int count = static_cast<int>(m_shown.size());
+  // Three buttons need more than the narrowest box: it grows so that the
+  // first one keeps the margin of the last.
+  const int buttonsWidth = count > 0 ? kButtonsRight + (count - 1) * kButtonStep + kTextLeft : 0;
+  int width = std::max({textWidth + 2 * kTextLeft, kMinWidth, buttonsWidth});
   int height = std::max(lines * lineHeight + 30 + title + 95, kMinHeight);
   // A box never grows past the work area: its buttons stay in reach, and
   // the text is cut at the box's edges.
@@ -178,7 +182,6 @@ void CMsgBoxDlgEx::Layout() {
 
   CRect box;
   GetWindowRect(&box);
-  const int count = static_cast<int>(m_shown.size());
   for (int i = 0; i < count; ++i) {
     CPoint at(box.left + width - kButtonsRight - (count - 1 - i) * kButtonStep, box.top + height - kButtonsBottom);
     ScreenToClient(&at);

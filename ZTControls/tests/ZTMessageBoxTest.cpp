@@ -168,42 +168,50 @@ TEST_F(MessageBoxTest, TheCloseButtonAndEscapeCancelAndEnterNeverCloses) {
   EXPECT_EQ(spy->Count(WM_COMMAND, boxWindow), 1);
 }
 
-TEST_F(MessageBoxTest, TheBoxIsSizedByItsText) {
+TEST_F(MessageBoxTest, TheBoxIsSizedByItsTextAndButtons) {
   UseFakeText();  // a character half the font height wide, lines as high as the font
   // The text font is 12 pixels high: lines of 20 (at least), CJK characters 12 wide.
   struct Case {
     const wchar_t* text;
+    UINT type;
     CSize label;
     CSize box;
   } cases[] = {
-      {L"已保存", {150, 20}, {216, 180}},
-      {L"一\n二\n三", {150, 60}, {216, 220}},
-      {L"", {150, 0}, {216, 172}},
-      {L"\n", {150, 40}, {216, 200}},
-      {L"第一行\n第二行很长很长很长很长很长很长很长很长很长很长很长", {300, 40}, {340, 200}},
+      {L"已保存", MB_OKCANCEL, {150, 20}, {216, 180}},
+      {L"一\n二\n三", MB_OKCANCEL, {150, 60}, {216, 220}},
+      {L"", MB_OK, {150, 0}, {216, 172}},
+      {L"\n", MB_OKCANCEL, {150, 40}, {216, 200}},
+      {L"第一行\n第二行很长很长很长很长很长很长很长很长很长很长很长", MB_YESNOCANCEL, {300, 40}, {340, 200}},
+      // Three buttons do not fit the narrowest box: it is as wide as they need.
+      {L"已保存", MB_YESNOCANCEL, {150, 20}, {252, 180}},
+      {L"已保存", MB_ABORTRETRYIGNORE, {150, 20}, {252, 180}},
   };
   for (const Case& c : cases) {
     script->Then([&](Box& box) {
       CRect outer;
       box.GetWindowRect(&outer);
-      EXPECT_EQ(outer.Size(), c.box);
+      EXPECT_EQ(outer.Size(), c.box) << c.type;
       CRect label = InBox(box, Box::kLabelId);
       EXPECT_EQ(label.Size(), c.label);
       EXPECT_EQ(label.TopLeft(), CPoint(1 + 20, 1 + 35 + 35));  // inside the border, below the title
       const int w = outer.Width();
       const int h = outer.Height();
+      // From the right edge leftwards: 20 to the last button, 10 between them.
       const std::vector<UINT> shown = ShownButtons(box);
-      ASSERT_EQ(shown.size(), 3u);
-      for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(InBox(box, shown[i]), CRect(w - 232 + 74 * static_cast<int>(i), h - 50,
-                                              w - 232 + 74 * static_cast<int>(i) + 64, h - 50 + 30));
+      const int n = static_cast<int>(shown.size());
+      for (int i = 0; i < n; ++i) {
+        const int left = w - 84 - (n - 1 - i) * 74;
+        EXPECT_EQ(InBox(box, shown[i]), CRect(left, h - 50, left + 64, h - 20)) << c.type << " " << i;
+      }
+      if (n > 0) {
+        EXPECT_GE(InBox(box, shown[0]).left, 20);
       }
       CRect title;
       box.GetTitleBar()->GetWindowRect(&title);
       EXPECT_EQ(title.Size(), CSize(w - 2, 35));
       PressKey(VK_ESCAPE);
     });
-    EXPECT_EQ(CZTMessageBox(c.text, L"提示", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(CZTMessageBox(c.text, L"提示", c.type), IDCANCEL);
   }
 }
 
