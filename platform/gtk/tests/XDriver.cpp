@@ -115,11 +115,11 @@ void Client::Button(bool down) {
   XFlush(impl_->dpy);
 }
 
-void Client::Key(unsigned long keysym, bool ctrl) {
+void Client::Key(unsigned long keysym, bool ctrl, bool withShift) {
   Display* d = impl_->dpy;
   KeyCode code = XKeysymToKeycode(d, keysym);
   if (code == 0) return;
-  bool shift = XkbKeycodeToKeysym(d, code, 0, 0) != keysym;
+  bool shift = withShift || XkbKeycodeToKeysym(d, code, 0, 0) != keysym;
   KeyCode control = XKeysymToKeycode(d, XK_Control_L);
   KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L);
   if (ctrl) XTestFakeKeyEvent(d, control, True, 0);

@@ -42,8 +42,9 @@ class Client {
   void Click(int x, int y, int button = 1);
   void MoveTo(int x, int y);
   void Button(bool down);
-  // A key by its keysym, with Shift added when the symbol needs it.
-  void Key(unsigned long keysym, bool ctrl = false);
+  // A key by its keysym, with Shift added when the symbol needs it (or
+  // when `shift` asks for it).
+  void Key(unsigned long keysym, bool ctrl = false, bool shift = false);
   void Type(const std::string& ascii);
   void KeyBackSpace();
 
