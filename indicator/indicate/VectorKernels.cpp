@@ -77,12 +77,16 @@ constexpr size_t kGroup = 4;
 
 // ---- Window sums ----------------------------------------------------------
 
-// C running sums stepped together; an average divides its sums a vector at
-// a time, one block behind the chain so that the sums have left the store
-// queue when they are read back.
+// C running sums stepped together. One average divides each sum as it
+// comes, like any loop of that kind; several would keep the divider busier
+// than the chains, so they divide their sums a vector at a time instead,
+// far enough behind the chain that the sums have left the store queue
+// (a vector read of values still queued there would stall it).
 template <class V, size_t C, bool kAverage>
 [[gnu::always_inline]] inline void SumsOf(const WindowSum* w) {
   constexpr size_t W = V::kLanes;
+  constexpr bool kInline = kAverage && C == 1;
+  constexpr size_t kBehind = 32;  // elements between the chain and the divisions
   // Locals, so that the pointers stay in registers across the stores.
   const double* first[C];  // the element leaving the window at step k: first[c][k - 1]
   const double* last[C];   // the element entering it: last[c][k]
@@ -99,11 +103,11 @@ template <class V, size_t C, bool kAverage>
     common = std::min(common, L[c]);
     s[c] = 0.0;
     for (size_t i = 0; i < w[c].N; ++i) s[c] = s[c] + w[c].x[i];
-    out[c][0] = s[c];
+    out[c][0] = kInline ? s[c] / d[c] : s[c];
   }
-  auto step = [&](size_t c, size_t k) {
+  auto step = [&](size_t c, size_t k) __attribute__((always_inline)) {
     s[c] = (last[c][k] + s[c]) - first[c][k - 1];
-    out[c][k] = s[c];
+    out[c][k] = kInline ? s[c] / d[c] : s[c];
   };
   size_t k = 1, divided = 0;
   for (; k + W <= common; k += W) {
@@ -112,9 +116,8 @@ template <class V, size_t C, bool kAverage>
 #pragma GCC unroll 4
       for (size_t c = 0; c < C; ++c) step(c, k + i);
     }
-    if constexpr (kAverage) {
-      // Outputs [divided, divided + W) are final once step k - 1 is done.
-      if (k > W) {
+    if constexpr (kAverage && !kInline) {
+      if (k > kBehind) {
         for (size_t c = 0; c < C; ++c) V::Store(out[c] + divided, V::Load(out[c] + divided) / V::Splat(d[c]));
         divided += W;
       }
@@ -122,7 +125,7 @@ template <class V, size_t C, bool kAverage>
   }
   for (size_t c = 0; c < C; ++c) {
     for (size_t j = k; j < L[c]; ++j) step(c, j);
-    if constexpr (kAverage) {
+    if constexpr (kAverage && !kInline) {
       size_t j = divided;
       for (; j + W <= L[c]; j += W) V::Store(out[c] + j, V::Load(out[c] + j) / V::Splat(d[c]));
       for (; j < L[c]; ++j) out[c][j] = out[c][j] / d[c];
