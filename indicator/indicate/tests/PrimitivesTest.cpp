@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <random>
 
@@ -14,6 +15,12 @@ using namespace indicate;
 using indicate_test::LogCapture;
 
 using Opt = std::optional<Series>;
+
+// Equal lengths and every element the same to the bit (NaNs and zeros included).
+bool SameBits(const Series& a, const Series& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](double x, double y) { return std::bit_cast<uint64_t>(x) == std::bit_cast<uint64_t>(y); });
+}
 
 TEST(PrimitivesTest, WindowedResultsLengthsAndAbsence) {
   const Series x4 = {1, 2, 3, 4};
@@ -112,9 +119,7 @@ TEST(PrimitivesTest, LowestAndHighestFollowTheIncrementalRuleToTheBit) {
     for (bool low : {true, false}) {
       const Series got = low ? *LLVs(x, static_cast<int32_t>(N)) : *HHVs(x, static_cast<int32_t>(N));
       const Series want = incremental(x, N, low);
-      ASSERT_EQ(got.size(), want.size());
-      EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0)
-          << (low ? "LLVs" : "HHVs") << " n " << n << " N " << N;
+      EXPECT_TRUE(SameBits(got, want)) << (low ? "LLVs" : "HHVs") << " n " << n << " N " << N;
     }
   }
 }
@@ -151,9 +156,7 @@ TEST(PrimitivesTest, SmoothingEqualsTheStepByStepChain) {
         }
         if (n <= static_cast<size_t>(N)) continue;
         const Series got = *SMAsunchg(x, N, M), want = serial(x, N, M);
-        ASSERT_EQ(got.size(), want.size());
-        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0)
-            << "N " << N << " M " << M << " n " << n << " market " << market;
+        EXPECT_TRUE(SameBits(got, want)) << "N " << N << " M " << M << " n " << n << " market " << market;
       }
     }
   }
