@@ -1,21 +1,22 @@
 #include "ztdatacenter/balance/BalanceLoad.h"
 
+#include <pthread.h>
+
 #include "protocol/msgid.pb.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztbase/log/Log.h"
 #include "ztbase/text/StrFormat.h"
+#include "ztbase/util/SingletonHolder.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
 
 namespace {
 
 constexpr const char* kLogCategory = "ztwnd";
+constexpr const char* kReconnectThreadName = "zt-lb-reconnect";
 
-std::mutex& InstanceLock() {
-  static std::mutex lock;
-  return lock;
-}
+std::atomic<CBalanceLoad*> g_published{nullptr};
 
 }  // namespace
 
@@ -46,21 +47,17 @@ bool IsServerAddress(const std::string& text) {
   return value >= 1 && value <= 65535;
 }
 
-CBalanceLoad* CBalanceLoad::m_pInstance = nullptr;
+namespace {
+constinit zt::SingletonHolder<CBalanceLoad> g_instance{g_published};
+}  // namespace
 
 CBalanceLoad* CBalanceLoad::getInstance() {
-  std::lock_guard<std::mutex> lock(InstanceLock());
-  if (m_pInstance == nullptr) {
-    m_pInstance = new (std::nothrow) CBalanceLoad();
-  }
-  return m_pInstance;
+  return g_instance.Get([] { return new (std::nothrow) CBalanceLoad(); });
 }
 
-void CBalanceLoad::DestroyBalanceLoad() {
-  std::lock_guard<std::mutex> lock(InstanceLock());
-  delete m_pInstance;
-  m_pInstance = nullptr;
-}
+// Deleted outside the holder's lock: the link's receive thread, which the
+// destructor joins, may be in a status callback that calls getInstance.
+void CBalanceLoad::DestroyBalanceLoad() { g_instance.Destroy(); }
 
 CBalanceLoad::CBalanceLoad() {
   zt_log::CLog& log = zt_log::CLog::GetInstance();
@@ -145,23 +142,20 @@ void CBalanceLoad::Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg>
     return;
   }
   // Only an answer to a request of ours may move the servers.
-  const StatusCallback* callback = m_registry.Acquire(id);
-  if (callback == nullptr) {
+  const bool ours = m_registry.Use(id, [&](const StatusCallback& callback) {
+    // By position, whatever their Type; an item that is not there changes nothing.
+    {
+      std::lock_guard<std::mutex> lock(m_addressLock);
+      if (rsp.items_size() > 0) StoreAddress(zt::gkey::IpAddrTcp, rsp.items(0).lbvalue(), m_strQuoteAddr);
+      if (rsp.items_size() > 1) StoreAddress(zt::gkey::IpAddrTrade, rsp.items(1).lbvalue(), m_strTradeAddr);
+      if (rsp.items_size() > 2) StoreAddress(zt::gkey::IpAddrConfig, rsp.items(2).lbvalue(), m_strConfigAddr);
+    }
+    if (callback) callback(0);
+  });
+  if (!ours) {
     zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory, "balance: dropped an answer to request %d, not asked for\n",
                                         id);
-    return;
   }
-  // By position, whatever their Type; an item that is not there changes nothing.
-  {
-    std::lock_guard<std::mutex> lock(m_addressLock);
-    if (rsp.items_size() > 0) StoreAddress(zt::gkey::IpAddrTcp, rsp.items(0).lbvalue(), m_strQuoteAddr);
-    if (rsp.items_size() > 1) StoreAddress(zt::gkey::IpAddrTrade, rsp.items(1).lbvalue(), m_strTradeAddr);
-    if (rsp.items_size() > 2) StoreAddress(zt::gkey::IpAddrConfig, rsp.items(2).lbvalue(), m_strConfigAddr);
-  }
-  if (*callback) {
-    (*callback)(0);
-  }
-  m_registry.Release(id);
 }
 
 void CBalanceLoad::StoreAddress(const char* key, const std::string& value, std::string& kept) {
@@ -177,6 +171,7 @@ void CBalanceLoad::StoreAddress(const char* key, const std::string& value, std::
 void CBalanceLoad::closeReq(int reqId) { m_registry.Remove(reqId); }
 
 unsigned CBalanceLoad::ReConnectThreadProc(CBalanceLoad* balance) {
+  pthread_setname_np(pthread_self(), kReconnectThreadName);
   while (!balance->Stopping()) {
     balance->m_hReconnectEvent.Wait();
     if (balance->Stopping()) {

@@ -7,11 +7,13 @@
 // its own, with a pause between attempts (the quote side's reconnection
 // pause, TQuoteTimings::reconnectPauseMs).
 //
-// Threading: getInstance and DestroyBalanceLoad belong to one thread (the
-// user-interface thread). ReqBalanceServerAddr and closeReq may be called
-// from any thread. The status callback runs on the link's receive thread
-// with no lock held, after the addresses were stored; it must not call
-// closeReq for its own id.
+// Threading: getInstance and DestroyBalanceLoad follow the rule of
+// zt::SingletonHolder (ztbase/util/SingletonHolder.h): any thread; a status
+// callback that calls getInstance while DestroyBalanceLoad runs gets the
+// instance being destroyed and does not wait. ReqBalanceServerAddr and
+// closeReq may be called from any thread. The status callback runs on the
+// link's receive thread with no lock held, after the addresses were stored;
+// it must not call closeReq for its own id.
 #pragma once
 
 #include <atomic>
@@ -72,8 +74,6 @@ class ZTDATACENTER_API CBalanceLoad final : public CDataUpdate {
   bool Stopping();
   // Stores an answered address under the key when it is well-formed.
   void StoreAddress(const char* key, const std::string& value, std::string& kept);
-
-  static CBalanceLoad* m_pInstance;
 
   std::atomic<std::int32_t> m_nReqID{0};
   CEvent m_hReconnectEvent{FALSE, TRUE};

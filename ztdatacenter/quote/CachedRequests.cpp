@@ -316,10 +316,7 @@ void CDataCenter::DeliverStaticBS(ztproto::BaseMsg& msg) {
     if (record.bKeep) {
       // Waits, pass after pass, until every exchange is cached.
       if (!m_staticRspCache.BuildStaticRsp(record.vecObjs, msg)) continue;
-      if (const QuoteReplyCallback* callback = m_staticRegistry.Acquire(id)) {
-        if (*callback) (*callback)(id, &msg);
-        m_staticRegistry.Release(id);
-      }
+      m_staticRegistry.Invoke(id, id, &msg);
     }
     done.push_back(id);
   }
@@ -345,11 +342,10 @@ void CDataCenter::DeliverChangedBS(std::int32_t kind, CQuoteCache& cache, CChang
   for (const auto& [id, record] : table) {
     if (!AnyChanged(record.vecObjs, changedNames)) continue;
     cache.BuildResponse(record.vecObjs, msg);
-    if (const QuoteReplyCallback* callback = registry.Acquire(id)) {
+    registry.Use(id, [&](const QuoteReplyCallback& callback) {
       msg.mutable_head()->set_reqid(zt_quote::WireReqId(id));
-      if (*callback) (*callback)(id, &msg);
-      registry.Release(id);
-    }
+      if (callback) callback(id, &msg);
+    });
     if (!record.bKeep) done.push_back(id);
   }
   // The kind stays mapped until the id is closed: later replies under it

@@ -5,16 +5,12 @@
 
 #include "protocol/LogHook.h"
 #include "ztbase/log/Log.h"
+#include "ztbase/util/SingletonHolder.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
 
 namespace {
 
 constexpr const char* kLogCategory = "ztwnd";
-
-std::mutex& InstanceLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 // The protobuf runtime's own lines go to the centre's log category.
 void ConnectProtobufLog() {
@@ -31,24 +27,15 @@ void ConnectProtobufLog() {
 
 std::atomic<CDataCenter*> CDataCenter::m_pInstance{nullptr};
 
+namespace {
+constinit zt::SingletonHolder<CDataCenter> g_instance{CDataCenter::m_pInstance};
+}  // namespace
+
 CDataCenter* CDataCenter::getInstance() {
-  if (CDataCenter* center = m_pInstance.load()) {
-    return center;
-  }
-  std::lock_guard<std::mutex> lock(InstanceLock());
-  if (m_pInstance.load() == nullptr) {
-    m_pInstance = new (std::nothrow) CDataCenter();
-  }
-  return m_pInstance.load();
+  return g_instance.Get([] { return new (std::nothrow) CDataCenter(); });
 }
 
-void CDataCenter::DestroyDataCenter() {
-  std::lock_guard<std::mutex> lock(InstanceLock());
-  // Cleared only afterwards: a callback that runs during the shutdown still
-  // reaches this instance, not a new one.
-  delete m_pInstance.load();
-  m_pInstance = nullptr;
-}
+void CDataCenter::DestroyDataCenter() { g_instance.Destroy(); }
 
 CDataCenter::CDataCenter() {
   ConnectProtobufLog();

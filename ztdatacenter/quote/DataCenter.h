@@ -5,9 +5,11 @@
 // requests, registry and dispatch, cached path, reconnection, market reset);
 // members.
 //
-// Threading: getInstance and DestroyDataCenter may be called from any
-// thread (the first getInstance builds the instance on its caller's thread,
-// DestroyDataCenter joins the centre's threads); the request operations may
+// Threading: getInstance and DestroyDataCenter follow the rule of
+// zt::SingletonHolder (ztbase/util/SingletonHolder.h): any thread; the first
+// getInstance builds the instance on its caller's thread; DestroyDataCenter
+// joins the centre's threads, and a callback that calls getInstance
+// meanwhile gets the centre being destroyed; the request operations may
 // be called from any thread. Reply callbacks run on a data-centre thread
 // (the quote link's receive thread, the cached-reply thread, or for the
 // notices after a reconnection the reconnect thread) with no lock held; when
@@ -93,6 +95,9 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   static CDataCenter* getInstance();
   // Destroys the instance, if any; the next getInstance builds a new one.
   static void DestroyDataCenter();
+  // The published instance, null while there is none or while it is being
+  // destroyed; set and cleared by getInstance and DestroyDataCenter only.
+  static std::atomic<CDataCenter*> m_pInstance;
 
   ~CDataCenter();
   CDataCenter(const CDataCenter&) = delete;
@@ -299,10 +304,6 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   // 1 while the dyna (book) subscription of the id is live, else 0.
   int CheckDynaReqID(int reqId);
   int CheckMMPReqID(int reqId);
-
-  // Read without a lock, so that callbacks may call getInstance while the
-  // centre is being destroyed; built and cleared under the instance lock.
-  static std::atomic<CDataCenter*> m_pInstance;
 
   // ---- Members ----------------------------------------------------------------
   std::map<std::int32_t, tagReqRecord> m_mapReqRecord;  // under the process-wide request-table lock

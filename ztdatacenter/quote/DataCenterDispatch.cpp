@@ -75,12 +75,7 @@ void CDataCenter::Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> 
   const std::int32_t id = ReqIdOf(*msg);
   RouteReplyBS(id, msg);
 
-  if (const QuoteReplyCallback* callback = m_replyRegistry.Acquire(id)) {
-    if (*callback) {
-      (*callback)(id, msg.get());
-    }
-    m_replyRegistry.Release(id);
-  }
+  m_replyRegistry.Invoke(id, id, msg.get());
 
   bool erased = false;
   {

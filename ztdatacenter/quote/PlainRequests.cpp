@@ -392,12 +392,7 @@ void CDataCenter::PlainDelivery(CDataCenter* center, Group& group, std::int32_t 
       if (!Group::SelectFrom(request.second, selected, records)) {
         continue;
       }
-      if (const PlainReplyCallback* callback = group.registry.Acquire(id)) {
-        if (*callback) {
-          (*callback)(kind == PlainKind_Static ? id : kind, &selected);
-        }
-        group.registry.Release(id);
-      }
+      group.registry.Invoke(id, kind == PlainKind_Static ? id : kind, &selected);
       if (!IsKept(request.first)) {
         answered.push_back(id);
       }

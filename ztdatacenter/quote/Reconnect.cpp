@@ -141,8 +141,5 @@ void CDataCenter::NoticeBS(CReplyRegistry<QuoteReplyCallback>& registry, std::in
   notice->mutable_head()->set_reqid(zt_quote::WireReqId(reqId));
   notice->mutable_head()->set_msgid(ztproto::Msg_Response);
   GetErrorMsgBS(notice);
-  if (const QuoteReplyCallback* callback = registry.Acquire(reqId)) {
-    if (*callback) (*callback)(reqId, notice.get());
-    registry.Release(reqId);
-  }
+  registry.Invoke(reqId, reqId, notice.get());
 }

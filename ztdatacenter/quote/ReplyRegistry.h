@@ -3,15 +3,17 @@
 // calls of that callable have returned. One per request family.
 //
 // Threading: every operation may be called from any thread and holds the
-// section only for its own duration; a call made through Acquire runs with
-// no lock held. Remove from inside the id's own running call does not wait
-// for itself: the entry goes when that call returns.
+// section only for its own duration; a call made through Invoke or Use runs
+// with no lock held, its use count raised for exactly that call. Remove
+// from inside the id's own running call does not wait for itself: the
+// entry goes when that call returns.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Event.h"
@@ -28,37 +30,28 @@ class CReplyRegistry : public CZTCriticalSection {
     entries_.try_emplace(id, callback);
   }
 
-  // Raises the use count and returns the stored callable, valid until the
-  // matching Release; null when the id is absent or its removal is waiting.
-  const Callback* Acquire(std::int32_t id) {
-    CZTLock lock(*this);
-    auto it = entries_.find(id);
-    if (it == entries_.end() || it->second.removed) {
-      return nullptr;
-    }
-    ++it->second.useCount;
-    it->second.runners.push_back(std::this_thread::get_id());
-    return &it->second.callback;
+  // Calls the id's callable (when it is set) with the arguments; false when
+  // the id is absent or its removal is waiting.
+  template <typename... Args>
+  bool Invoke(std::int32_t id, Args&&... args) {
+    return Use(id, [&](const Callback& callback) {
+      if (callback) callback(std::forward<Args>(args)...);
+    });
   }
 
-  void Release(std::int32_t id) {
-    CZTLock lock(*this);
-    auto it = entries_.find(id);
-    if (it == entries_.end()) {
-      return;
-    }
-    Entry& e = it->second;
-    --e.useCount;
-    for (auto r = e.runners.begin(); r != e.runners.end(); ++r) {
-      if (*r == std::this_thread::get_id()) {
-        e.runners.erase(r);
-        break;
-      }
-    }
-    if (e.useCount <= 0 && e.removed) {
-      if (e.done) e.done->SetEvent();
-      entries_.erase(it);
-    }
+  // Runs `use(callable)` for the id, however it returns; false (and `use`
+  // not run) when the id is absent or its removal is waiting.
+  template <typename F>
+  bool Use(std::int32_t id, F&& use) {
+    const Callback* callback = Acquire(id);
+    if (callback == nullptr) return false;
+    struct Releaser {
+      CReplyRegistry* registry;
+      std::int32_t id;
+      ~Releaser() { registry->Release(id); }
+    } releaser{this, id};
+    use(*callback);
+    return true;
   }
 
   // Erases the entry; while calls of it run on other threads, waits for
@@ -94,6 +87,39 @@ class CReplyRegistry : public CZTCriticalSection {
   }
 
  private:
+  // Raises the use count and returns the stored callable, valid until the
+  // matching Release; null when the id is absent or its removal is waiting.
+  const Callback* Acquire(std::int32_t id) {
+    CZTLock lock(*this);
+    auto it = entries_.find(id);
+    if (it == entries_.end() || it->second.removed) {
+      return nullptr;
+    }
+    ++it->second.useCount;
+    it->second.runners.push_back(std::this_thread::get_id());
+    return &it->second.callback;
+  }
+
+  void Release(std::int32_t id) {
+    CZTLock lock(*this);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) {
+      return;
+    }
+    Entry& e = it->second;
+    --e.useCount;
+    for (auto r = e.runners.begin(); r != e.runners.end(); ++r) {
+      if (*r == std::this_thread::get_id()) {
+        e.runners.erase(r);
+        break;
+      }
+    }
+    if (e.useCount <= 0 && e.removed) {
+      if (e.done) e.done->SetEvent();
+      entries_.erase(it);
+    }
+  }
+
   struct Entry {
     explicit Entry(const Callback& cb) : callback(cb) {}
     Callback callback;

@@ -1,9 +1,10 @@
 #include "ztdatacenter/trade/TradeApi.h"
 
-#include <mutex>
+#include <atomic>
 
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztbase/util/SingletonHolder.h"
 #include "ztdatacenter/trade/ServerAddress.h"
 #include "ztdatacenter/trade/ZtTradeApi.h"
 
@@ -11,27 +12,19 @@ namespace {
 
 constexpr std::uint64_t kNoEngine = ~std::uint64_t{0};
 
-std::mutex g_instanceMutex;
-CTradeApi* g_instance = nullptr;
+std::atomic<CTradeApi*> g_published{nullptr};
+constinit zt::SingletonHolder<CTradeApi> g_instance{g_published};
 
 }  // namespace
 
 CTradeApi* CTradeApi::GetTradeApi() {
-  std::lock_guard lock(g_instanceMutex);
-  if (!g_instance) g_instance = new CTradeApi(nullptr);
-  return g_instance;
+  return g_instance.Get([] { return new CTradeApi(nullptr); });
 }
 
+// Deleted outside the holder's lock: a reply callback that reaches for the
+// instance while the transport winds down must not wait on it.
 void CTradeApi::DeleteTradeApi() {
-  CTradeApi* doomed = nullptr;
-  {
-    std::lock_guard lock(g_instanceMutex);
-    doomed = g_instance;
-    g_instance = nullptr;
-  }
-  // Outside the lock: a reply callback that reaches for the instance while
-  // the transport winds down must not wait on it.
-  delete doomed;
+  g_instance.Destroy([](CTradeApi* api) { delete api; });
 }
 
 CTradeApi* AfxGetTradeApi() { return CTradeApi::GetTradeApi(); }

@@ -7,6 +7,7 @@
 #include "ztbase/log/Log.h"
 #include "ztbase/text/Encoding.h"
 #include "ztbase/text/StrFormat.h"
+#include "ztbase/util/SingletonHolder.h"
 #include "ztdatacenter/trade/ServerAddress.h"
 #include "ztdatacenter/tradecfg/ConfigCenter.h"
 
@@ -54,7 +55,6 @@ std::int64_t LocalEpochMillis(std::chrono::system_clock::time_point when) {
 namespace {
 
 constexpr std::uint64_t kNoRequestObject = ~std::uint64_t{0};
-std::mutex g_instanceMutex;
 
 // The notes of the three list requests the store depends on.
 constexpr char kActiveContractsLine[] = "CTradeCfgApi错误请求可交易合约 reqid =%llu,useId=%s";
@@ -63,23 +63,19 @@ constexpr char kWatchListLine[] = "CTradeCfgApi错误请求自选合约 reqid =%
 
 }  // namespace
 
-CTradeCfgApi* CTradeCfgApi::m_pInstance = nullptr;
+std::atomic<CTradeCfgApi*> CTradeCfgApi::m_pInstance{nullptr};
+
+namespace {
+constinit zt::SingletonHolder<CTradeCfgApi> g_instance{CTradeCfgApi::m_pInstance};
+}  // namespace
 
 CTradeCfgApi* CTradeCfgApi::GetInstance() {
-  std::lock_guard lock(g_instanceMutex);
-  if (!m_pInstance) m_pInstance = new CTradeCfgApi(nullptr);
-  return m_pInstance;
+  return g_instance.Get([] { return new CTradeCfgApi(nullptr); });
 }
 
+// Deleted outside the holder's lock: destruction waits for the link's tasks.
 void CTradeCfgApi::DestoryInstance() {
-  CTradeCfgApi* doomed = nullptr;
-  {
-    std::lock_guard lock(g_instanceMutex);
-    doomed = m_pInstance;
-    m_pInstance = nullptr;
-  }
-  // Outside the lock: destruction waits for the link's tasks.
-  delete doomed;
+  g_instance.Destroy([](CTradeCfgApi* api) { delete api; });
 }
 
 CTradeCfgApi::CTradeCfgApi(TradeReplyCallback defaultCallback) : clock_(std::chrono::system_clock::now) {

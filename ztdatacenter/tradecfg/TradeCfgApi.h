@@ -9,12 +9,15 @@
 // The token travels in clear because the server requires it; it is never
 // logged.
 //
-// Threading: GetInstance and DestoryInstance from the UI thread; requests,
-// DelCallback and the setters from any thread. Callbacks run on the link's
-// reply task, never inside a method; a callback must not call
-// DestoryInstance (destruction waits for that task).
+// Threading: GetInstance and DestoryInstance follow the rule of
+// zt::SingletonHolder (ztbase/util/SingletonHolder.h): any thread, and a
+// callback that calls GetInstance during DestoryInstance gets the instance
+// being destroyed. Requests, DelCallback and the setters from any thread.
+// Callbacks run on the link's reply task, never inside a method; a callback
+// must not call DestoryInstance (destruction waits for that task).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -55,8 +58,8 @@ class ZTDATACENTER_API CTradeCfgApi {
   using BracketOrderRows = std::vector<ztproto::TradeReqBracketsOrderSet_ReqBracketsOrderSet>;
   using ShareRows = std::vector<ztproto::CommonOptionalShare>;
 
-  // The instance, or null.
-  static CTradeCfgApi* m_pInstance;
+  // The instance, or null (also while it is being destroyed).
+  static std::atomic<CTradeCfgApi*> m_pInstance;
 
   static CTradeCfgApi* GetInstance();
   static void DestoryInstance();

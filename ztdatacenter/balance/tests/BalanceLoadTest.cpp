@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -73,18 +74,21 @@ class Answers {
   std::vector<std::pair<int, Addresses>> seen_;
 };
 
-// Receive threads of the balance-load link now running in this process.
-int ReceiveThreads() {
+// Threads of this process with the name.
+int ThreadsNamed(const std::string& name) {
   int n = 0;
   if (DIR* dir = opendir("/proc/self/task")) {
     while (dirent* e = readdir(dir)) {
       if (e->d_name[0] == '.') continue;
-      if (zt_test::ReadFile(std::string("/proc/self/task/") + e->d_name + "/comm") == "zt-lb-recv\n") ++n;
+      if (zt_test::ReadFile(std::string("/proc/self/task/") + e->d_name + "/comm") == name + "\n") ++n;
     }
     closedir(dir);
   }
   return n;
 }
+
+// Receive threads of the balance-load link now running in this process.
+int ReceiveThreads() { return ThreadsNamed("zt-lb-recv"); }
 
 class BalanceLoadTest : public ::testing::Test {
  protected:
@@ -225,6 +229,32 @@ TEST_F(BalanceLoadTest, OnlyWellFormedAddressesOfAnAnswerToUsAreStored) {
   EXPECT_TRUE(peer.SeesEndOfStream());
   EXPECT_TRUE(peer.Accept());
   EXPECT_EQ(answers.Count(), 1u);
+}
+
+// The destructor joins the reconnection thread, then the link's receive
+// thread; a status callback running there that calls getInstance gets the
+// instance being destroyed instead of waiting for the destruction.
+TEST_F(BalanceLoadTest, AStatusCallbackDuringTheDestructionReachesTheOldInstance) {
+  ScriptedPeer peer;
+  Configure("localhost", peer.Port());
+  CBalanceLoad* lb = CBalanceLoad::getInstance();
+  ASSERT_TRUE(peer.Accept());
+  ASSERT_TRUE(WaitUntil([] { return ThreadsNamed("zt-lb-reconnect") == 1; }));
+  std::atomic<bool> inside{false};
+  std::atomic<CBalanceLoad*> seen{nullptr};
+  ASSERT_EQ(lb->ReqBalanceServerAddr(Types({0}), [&](int) {
+    inside = true;
+    // The reconnection thread is gone once the destruction runs.
+    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed("zt-lb-reconnect") == 0; }));
+    seen = CBalanceLoad::getInstance();
+  }), 1);
+  ztproto::BaseMsg sent;
+  ASSERT_TRUE(peer.ReadEnvelope(sent));
+  ASSERT_TRUE(peer.WriteEnvelope(Answer(1, {"10.9.0.1:1"})));
+  ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
+  CBalanceLoad::DestroyBalanceLoad();
+  EXPECT_EQ(seen.load(), lb);
+  EXPECT_EQ(ReceiveThreads(), 0);
 }
 
 TEST(ServerAddressTest, OnlyHostColonPortPasses) {

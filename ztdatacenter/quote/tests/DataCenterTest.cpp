@@ -233,7 +233,8 @@ TEST_F(DataCenterTest, CallbackMayReachTheCentreWhileItIsDestroyed) {
   ASSERT_TRUE(peer.WriteEnvelope(Response(sub)));
   inside.wait();
   std::thread destroyer([] { CDataCenter::DestroyDataCenter(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The destruction has begun once the instance is no longer published.
+  EXPECT_TRUE(WaitUntil([] { return CDataCenter::m_pInstance.load() == nullptr; }));
   leave.count_down();
   destroyer.join();
   EXPECT_EQ(seen, dc);

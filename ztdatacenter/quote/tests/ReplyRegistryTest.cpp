@@ -17,13 +17,7 @@ using Registry = CReplyRegistry<std::function<void(int)>>;
 using zt_test::WaitUntil;
 
 // Runs the callback of the id as the data centre's dispatch does.
-bool Deliver(Registry& registry, int id, int value) {
-  const auto* cb = registry.Acquire(id);
-  if (cb == nullptr) return false;
-  (*cb)(value);
-  registry.Release(id);
-  return true;
-}
+bool Deliver(Registry& registry, int id, int value) { return registry.Invoke(id, value); }
 
 TEST(ReplyRegistryTest, RemovalWaitsForTheRunningCallAndStopsLaterOnes) {
   Registry registry;
@@ -62,6 +56,23 @@ TEST(ReplyRegistryTest, RemovalFromInsideItsOwnCallDoesNotWaitForItself) {
   registry.Add(9, [&](int) { registry.Remove(9); });
   EXPECT_TRUE(Deliver(registry, 9, 0));
   EXPECT_FALSE(registry.Contains(9));
+}
+
+TEST(ReplyRegistryTest, AUseThatReturnsEarlyLeavesNoUseCount) {
+  Registry registry;
+  int calls = 0;
+  registry.Add(3, [&](int) { ++calls; });
+  for (bool early : {true, false}) {
+    EXPECT_TRUE(registry.Use(3, [&](const std::function<void(int)>& callback) {
+      if (early) return;
+      callback(1);
+    }));
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(registry.Use(4, [](const std::function<void(int)>&) { ADD_FAILURE() << "absent id used"; }));
+  // With a use count left over this removal would wait for ever.
+  registry.Remove(3);
+  EXPECT_FALSE(registry.Contains(3));
 }
 
 TEST(GuardedStoreTest, WriterWaitsForTheReadersInsideAndReadersQueueBehindIt) {

@@ -436,7 +436,7 @@ TEST_F(TradeCfgApiTest, CallbacksAreTakenOnceAndBelongToTheirInstance) {
   RecordingPeer peer(/*hold=*/true);
   CTradeCfgApi* api = Api(peer);
   EXPECT_EQ(CTradeCfgApi::GetInstance(), api);
-  EXPECT_EQ(CTradeCfgApi::m_pInstance, api);
+  EXPECT_EQ(CTradeCfgApi::m_pInstance.load(), api);
   EXPECT_FALSE(api->DelCallback(12345));
 
   zt_test::ReplyCollector removed, kept, old;
@@ -456,7 +456,7 @@ TEST_F(TradeCfgApiTest, CallbacksAreTakenOnceAndBelongToTheirInstance) {
   api->TradeReqWarningResultGet(old.Callback());
   const auto pending = api->TradeReqWarningResultGet(old.Callback());
   CTradeCfgApi::DestoryInstance();
-  EXPECT_EQ(CTradeCfgApi::m_pInstance, nullptr);
+  EXPECT_EQ(CTradeCfgApi::m_pInstance.load(), nullptr);
   CTradeCfgApi* fresh = Api(peer);
   EXPECT_FALSE(fresh->DelCallback(pending));
 }
