@@ -90,11 +90,10 @@ std::string DecryptTradeText(const std::string& text, const std::string& key, co
   if (m == 0 || m % 16 != 0) return {};
   std::string plain;
   if (!AesCbc(false, cipher, key, iv, plain)) return {};
+  // Only the last byte counts: a server may fill the rest of the padding
+  // with bytes of its own choice.
   const std::size_t v = static_cast<unsigned char>(plain.back());
   if (v < 1 || v > 16) return {};
-  for (std::size_t i = m - v; i < m; ++i) {
-    if (static_cast<unsigned char>(plain[i]) != v) return {};
-  }
   plain.resize(m - v);
   return DecodeBase64Lines(plain);
 }

@@ -1,6 +1,7 @@
 // Encryption of the trading link and password hashing. Bodies and the login
 // token travel as Base64 lines of AES-128-CBC cipher text whose plain text
-// is the Base64 lines of the message, padded as PKCS#7; every call starts
+// is the Base64 lines of the message, padded as PKCS#7 (on reading, only
+// the padding length in the last byte is looked at); every call starts
 // from the same IV. Passwords travel as lower-case hexadecimal MD5.
 // Stateless and thread-safe; the key and IV are passed in on every call and
 // are never written anywhere.
@@ -36,7 +37,8 @@ inline std::string DecodeBase64Lines(const std::string& s) {
 ZTDATACENTER_API std::string EncryptTradeText(const std::string& text, const std::string& key,
                                               const std::string& iv);
 // "" when the text is empty, the key or IV is not set, or the cipher text
-// is malformed (not whole blocks, or padding that is not PKCS#7).
+// is malformed (not whole blocks, or a last byte, the padding length, that
+// is not 1 to 16). The other padding bytes are not checked.
 ZTDATACENTER_API std::string DecryptTradeText(const std::string& text, const std::string& key,
                                               const std::string& iv);
 

@@ -32,4 +32,8 @@ inline constexpr Vector kVectors[] = {
      "k+y8PRgPjxE7BQe5rKxoown8Xgsu62MJfmzuwS2SRkpWDX2T7eG5BhSX4PqwuCYp\nSxq2fObRvuak2Sq/sC2DWDimZdN6/FhKNXUN90NUeywwU7+CAoiP71Zy17mBRb61\ndMhAyE1Y5Xj6MayBLcDtfg9o/s79uP8H+nAdH6uux00rYMRW6MBpaTRo9KWd6E4O\nzuG+mtFWTKfwmfEYhlKg8RA3FuoHiVM8WnMgAwFwLjY7vmIUs9oURwl02FJKBwYj\n84rv9NJto9dlw2xfpUE3+oJmALnoZz/Cyh1piJO7w+A=\n"},
 };
 
+// "hello" whose padding is 00 01 02 03 04 05 07: only the last byte is the
+// padding length (the "loose padding" line of make_trade_vectors.sh).
+inline constexpr char kLoosePaddingCipher[] = "yfLm2TvzoShTI0khYUHLTQ==\n";
+
 }  // namespace zt_test

@@ -22,3 +22,9 @@ vector bytes49 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVW'
 vector binary '\x0a\x06\x08\x01\x12\x02\x31\x32\x00\xff\xfe\x80'
 vector chinese '\xe4\xba\xa4\xe6\x98\x93\xe5\xaf\x86\xe7\xa0\x81'
 vector padblock "$(printf 'x%.0s' $(seq 1 152))"
+
+# A server may pad with bytes of its own choice before the count: only the
+# last byte says how many to drop. Printed as kLoosePadding.
+loose_cipher=$({ printf 'hello' | base64 -w 64; printf '\x00\x01\x02\x03\x04\x05\x07'; } |
+  openssl enc -aes-128-cbc -nopad -K "$key_hex" -iv "$iv_hex" | base64 -w 64)
+printf 'loose padding of "hello": "%s\\n"\n' "${loose_cipher//$'\n'/\\n}"

@@ -33,6 +33,10 @@ TEST(TradeCryptoTest, MatchesTheCommandLineVectorsBothWays) {
   }
 }
 
+TEST(TradeCryptoTest, OnlyThePaddingLengthIsCheckedNotTheOtherPaddingBytes) {
+  EXPECT_EQ(DecryptTradeText(zt_test::kLoosePaddingCipher, kKey, kIv), "hello");
+}
+
 TEST(TradeCryptoTest, WholePaddingBlockWhenTheBase64FormFillsTheBlocks) {
   // 152 bytes give 208 Base64 characters with line feeds: 13 blocks, so a
   // 14th block of padding, 224 cipher bytes.
@@ -71,8 +75,9 @@ TEST(TradeCryptoTest, MalformedCipherTextAndUnsetKeysGiveNothing) {
   const std::string good = EncryptTradeText("hello", kKey, kIv);
   // 15 bytes: not a whole block.
   const std::string shortBlock = EncodeBase64Lines(std::string(15, 'q'));
-  // A whole block whose last byte, once decrypted, is not valid padding:
-  // the cipher text of the vector "hello" decrypted under another IV.
+  // A whole block whose last byte, once decrypted, is no padding length:
+  // the cipher text of "hello" decrypted under an IV whose last byte turns
+  // the length 7 into 77.
   const struct {
     const char* name;
     std::string text, key, iv;
@@ -80,7 +85,7 @@ TEST(TradeCryptoTest, MalformedCipherTextAndUnsetKeysGiveNothing) {
       {"empty text", "", kKey, kIv},
       {"not base64", "!!!!", kKey, kIv},
       {"not whole blocks", shortBlock, kKey, kIv},
-      {"bad padding", good, kKey, "0000000000000000"},
+      {"bad padding length", good, kKey, "fedcba987654321z"},
       {"key of 15 bytes", good, kKey.substr(1), kIv},
       {"iv of 17 bytes", good, kKey, kIv + "x"},
       {"no key", good, "", kIv},
