@@ -17,7 +17,7 @@ bool UsesSource(unsigned t) { return ((t >> 2) & 0x33) != (t & 0x33); }
 
 // Fills a surface rectangle with a raster operation that reads no source.
 void PatternOp(Dc& dc, const RECT& r, unsigned table) {
-  Paint p = BrushPaint(dc, dc.Brush());
+  Paint p = BrushPaint(dc, *dc.Brush());
   if (p.none) p = ColorPaint(0);
   switch (table) {
     case 0xF0: FillSurfaceRect(dc, r, p); return;                       // PATCOPY
@@ -59,7 +59,7 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
   }
   ss->BeginPixels();
   ds->BeginPixels();
-  Paint pat = BrushPaint(dst, dst.Brush());
+  Paint pat = BrushPaint(dst, *dst.Brush());
   if (pat.none) pat = ColorPaint(0);
   const bool copy = table == 0xCC && key == nullptr;
   const std::uint32_t keyPixel = key != nullptr ? OpaquePixel(*key) : 0;
@@ -125,7 +125,7 @@ bool SmoothStretch(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sS
 
 BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
           DWORD rop, const COLORREF* key) {
-  Dc* d = LookUpDc(dest);
+  std::shared_ptr<Dc> d = LookUpDc(dest);
   if (d == nullptr) return FALSE;
   unsigned table = RopTable(rop);
   POINT dOrg = d->ToSurface(x, y);
@@ -136,7 +136,7 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int 
     PatternOp(*d, r, table);
     return TRUE;
   }
-  Dc* s = LookUpDc(src);
+  std::shared_ptr<Dc> s = LookUpDc(src);
   if (s == nullptr) return FALSE;
   POINT sOrg = s->ToSurface(srcX, srcY);
   POINT sEnd = s->ToSurface(srcX + srcWidth, srcY + srcHeight);

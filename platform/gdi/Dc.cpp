@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <unordered_map>
 #include <utility>
 
+#include "platform/base/HandleTable.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Surface.h"
 #include "platform/win/Metrics.h"
@@ -15,14 +14,8 @@ namespace zt::gdi {
 
 namespace {
 
-struct DcTable {
-  std::mutex mutex;
-  std::unordered_map<HDC, std::unique_ptr<Dc>> dcs;
-  ULONG_PTR next = 0x200000;
-};
-
-DcTable& Dcs() {
-  static DcTable* table = new DcTable;  // never destroyed, like the object table
+HandleTable<HDC, Dc>& Dcs() {
+  static auto* table = new HandleTable<HDC, Dc>(0x200000);  // never destroyed, like the object table
   return *table;
 }
 
@@ -37,11 +30,11 @@ int MulDivRound(int a, int b, int c) {
 }
 
 void Selected(HGDIOBJ bitmap) {
-  if (BitmapObject* b = LookUpBitmap(bitmap); b != nullptr && b->isDib && b->selectCount++ == 0) b->PullBits();
+  if (std::shared_ptr<BitmapObject> b = LookUpBitmap(bitmap); b != nullptr && b->isDib && b->selectCount++ == 0) b->PullBits();
 }
 
 void Deselected(HGDIOBJ bitmap) {
-  if (BitmapObject* b = LookUpBitmap(bitmap); b != nullptr && b->isDib && --b->selectCount == 0) b->PushBits();
+  if (std::shared_ptr<BitmapObject> b = LookUpBitmap(bitmap); b != nullptr && b->isDib && --b->selectCount == 0) b->PushBits();
 }
 
 }  // namespace
@@ -142,41 +135,24 @@ cairo_t* Dc::Cairo() {
   return cr_;
 }
 
-PenObject& Dc::Pen() {
-  PenObject* p = LookUpPen(st.pen);
-  return p != nullptr ? *p : *LookUpPen(DefaultPen());
+std::shared_ptr<PenObject> Dc::Pen() {
+  std::shared_ptr<PenObject> p = LookUpPen(st.pen);
+  return p != nullptr ? p : LookUpPen(DefaultPen());
 }
-BrushObject& Dc::Brush() {
-  BrushObject* b = LookUpBrush(st.brush);
-  return b != nullptr ? *b : *LookUpBrush(DefaultBrush());
+std::shared_ptr<BrushObject> Dc::Brush() {
+  std::shared_ptr<BrushObject> b = LookUpBrush(st.brush);
+  return b != nullptr ? b : LookUpBrush(DefaultBrush());
 }
-FontObject& Dc::Font() {
-  FontObject* f = LookUpFont(st.font);
-  return f != nullptr ? *f : *LookUpFont(DefaultFont());
-}
-
-Dc* LookUpDc(HDC hdc) {
-  if (hdc == nullptr) return nullptr;
-  DcTable& t = Dcs();
-  std::lock_guard lock(t.mutex);
-  auto it = t.dcs.find(hdc);
-  return it == t.dcs.end() ? nullptr : it->second.get();
+std::shared_ptr<FontObject> Dc::Font() {
+  std::shared_ptr<FontObject> f = LookUpFont(st.font);
+  return f != nullptr ? f : LookUpFont(DefaultFont());
 }
 
-HDC AddDc(std::unique_ptr<Dc> dc) {
-  DcTable& t = Dcs();
-  std::lock_guard lock(t.mutex);
-  t.next += 4;
-  auto h = reinterpret_cast<HDC>(t.next);
-  t.dcs.emplace(h, std::move(dc));
-  return h;
-}
+std::shared_ptr<Dc> LookUpDc(HDC hdc) { return Dcs().Find(hdc); }
 
-void ForEachDc(void (*fn)(Dc&)) {
-  DcTable& t = Dcs();
-  std::lock_guard lock(t.mutex);
-  for (auto& [h, dc] : t.dcs) fn(*dc);
-}
+HDC AddDc(std::shared_ptr<Dc> dc) { return Dcs().Add(std::move(dc)); }
+
+void ForEachDc(void (*fn)(Dc&)) { Dcs().ForEach(fn); }
 
 }  // namespace zt::gdi
 
@@ -186,7 +162,7 @@ namespace {
 
 template <class T, class F>
 T WithDc(HDC hdc, T fail, F&& fn) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   return dc == nullptr ? fail : fn(*dc);
 }
 
@@ -195,7 +171,7 @@ T WithDc(HDC hdc, T fail, F&& fn) {
 // ---- Device contexts --------------------------------------------------------
 
 HDC CreateCompatibleDC(HDC) {
-  BitmapObject* b = LookUpBitmap(DefaultBitmap());
+  std::shared_ptr<BitmapObject> b = LookUpBitmap(DefaultBitmap());
   auto dc = std::make_unique<Dc>(OBJ_MEMDC, b->surface, POINT{0, 0}, Region(RECT{0, 0, 1, 1}));
   dc->st.bitmap = DefaultBitmap();
   dc->st.bitmapSurface = b->surface;
@@ -209,21 +185,14 @@ HDC zt::gdi::CreateSurfaceDC(const PixelBuffer& target, POINT origin, const Regi
 }
 
 HDC zt::gdi::CreateBitmapDC(HBITMAP target, POINT origin, const Region& visible) {
-  BitmapObject* b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(target));
+  std::shared_ptr<BitmapObject> b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(target));
   if (b == nullptr || !b->surface) return nullptr;
   return AddDc(std::make_unique<Dc>(OBJ_DC, b->surface, origin, visible));
 }
 
 BOOL DeleteDC(HDC hdc) {
-  std::unique_ptr<Dc> doomed;
-  {
-    DcTable& t = Dcs();
-    std::lock_guard lock(t.mutex);
-    auto it = t.dcs.find(hdc);
-    if (it == t.dcs.end()) return FALSE;
-    doomed = std::move(it->second);
-    t.dcs.erase(it);
-  }
+  std::shared_ptr<Dc> doomed = Dcs().Remove(hdc);
+  if (!doomed) return FALSE;
   if (doomed->kind == OBJ_MEMDC) Deselected(doomed->st.bitmap);
   if (doomed->kind == OBJ_MEMDC) {
     for (const DcState& s : doomed->saved) Deselected(s.bitmap);
@@ -278,9 +247,9 @@ int GetDeviceCaps(HDC, int index) {
 // ---- Selection --------------------------------------------------------------
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr) return nullptr;
-  Object* o = LookUp(object);
+  std::shared_ptr<Object> o = LookUp(object);
   if (o == nullptr) return nullptr;
   HGDIOBJ old = nullptr;
   switch (o->Type()) {
@@ -289,7 +258,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     case OBJ_FONT: old = dc->st.font; dc->st.font = object; break;
     case OBJ_BITMAP: {
       if (dc->kind != OBJ_MEMDC) return nullptr;
-      auto* b = static_cast<BitmapObject*>(o);
+      auto* b = static_cast<BitmapObject*>(o.get());
       old = dc->st.bitmap;
       if (old == object) return old;
       Selected(object);
@@ -490,7 +459,7 @@ int GetClipBox(HDC hdc, LPRECT rect) {
 
 int ExtSelectClipRgn(HDC hdc, HRGN region, int mode) {
   return WithDc(hdc, ERROR, [&](Dc& dc) {
-    Region* r = FindRegion(region);
+    std::shared_ptr<Region> r = FindRegion(region);
     if (region == nullptr) {
       if (mode != RGN_COPY) return ERROR;
       dc.st.hasClip = false;
@@ -546,7 +515,7 @@ int OffsetClipRgn(HDC hdc, int dx, int dy) {
 
 int GetClipRgn(HDC hdc, HRGN region) {
   return WithDc(hdc, -1, [&](Dc& dc) {
-    Region* r = FindRegion(region);
+    std::shared_ptr<Region> r = FindRegion(region);
     if (r == nullptr) return -1;
     if (!dc.st.hasClip) return 0;
     *r = dc.st.clip;

@@ -36,7 +36,7 @@ bool ResolveBrush(Dc& dc, HBRUSH brush, Paint& paint) {
     paint = ColorPaint(SysColor(static_cast<int>(v) - 1));
     return true;
   }
-  BrushObject* b = LookUpBrush(reinterpret_cast<HGDIOBJ>(brush));
+  std::shared_ptr<BrushObject> b = LookUpBrush(reinterpret_cast<HGDIOBJ>(brush));
   if (b == nullptr) return false;
   paint = BrushPaint(dc, *b);
   return true;
@@ -100,14 +100,14 @@ const std::vector<int>& PenPattern(int style) {
 // the segments of one call, as GDI does for a polyline.
 class LineDrawer {
  public:
-  explicit LineDrawer(Dc& dc) : dc_(dc), pen_(dc.Pen()), pattern_(PenPattern(pen_.style)) {
-    fg_ = ColorPaint(pen_.color);
+  explicit LineDrawer(Dc& dc) : dc_(dc), pen_(dc.Pen()), pattern_(PenPattern(pen_->style)) {
+    fg_ = ColorPaint(pen_->color);
     bg_ = ColorPaint(dc.st.bkColor);
     for (int n : pattern_) period_ += n;
   }
 
-  bool Visible() const { return pen_.style != PS_NULL; }
-  bool Wide() const { return pen_.width > 1; }
+  bool Visible() const { return pen_->style != PS_NULL; }
+  bool Wide() const { return pen_->width > 1; }
 
   // From a to b, leaving out b.
   void Segment(POINT a, POINT b) {
@@ -188,10 +188,10 @@ class LineDrawer {
     if (cr == nullptr) return;
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_line_width(cr, pen_.width);
+    cairo_set_line_width(cr, pen_->width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_source_rgb(cr, GetRValue(pen_.color) / 255.0, GetGValue(pen_.color) / 255.0,
-                         GetBValue(pen_.color) / 255.0);
+    cairo_set_source_rgb(cr, GetRValue(pen_->color) / 255.0, GetGValue(pen_->color) / 255.0,
+                         GetBValue(pen_->color) / 255.0);
     cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
     cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
     cairo_stroke(cr);
@@ -199,7 +199,7 @@ class LineDrawer {
   }
 
   Dc& dc_;
-  PenObject& pen_;
+  std::shared_ptr<PenObject> pen_;
   const std::vector<int>& pattern_;
   int period_ = 0;
   int phase_ = 0;
@@ -217,11 +217,11 @@ void StrokePath(Dc& dc, const std::vector<POINT>& pts, bool close) {
 
 // The curve outline of an ellipse or round rectangle, one pixel wide, non-antialiased.
 void StrokeCurve(Dc& dc, const RECT& r, int ew, int eh) {
-  PenObject& pen = dc.Pen();
-  if (pen.style == PS_NULL) return;
+  const std::shared_ptr<PenObject> pen = dc.Pen();
+  if (pen->style == PS_NULL) return;
   cairo_t* cr = dc.Cairo();
   if (cr == nullptr) return;
-  double w = std::max(1, pen.width);
+  double w = std::max(1, pen->width);
   double l = r.left + 0.5;
   double t = r.top + 0.5;
   double rr = r.right - 0.5;
@@ -231,7 +231,7 @@ void StrokeCurve(Dc& dc, const RECT& r, int ew, int eh) {
   cairo_save(cr);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_line_width(cr, w);
-  cairo_set_source_rgb(cr, GetRValue(pen.color) / 255.0, GetGValue(pen.color) / 255.0, GetBValue(pen.color) / 255.0);
+  cairo_set_source_rgb(cr, GetRValue(pen->color) / 255.0, GetGValue(pen->color) / 255.0, GetBValue(pen->color) / 255.0);
   cairo_new_path(cr);
   if (rx <= 0 || ry <= 0) {
     cairo_rectangle(cr, l, t, rr - l, b - t);
@@ -256,7 +256,7 @@ void StrokeCurve(Dc& dc, const RECT& r, int ew, int eh) {
 
 template <class F>
 BOOL OnDc(HDC hdc, F&& fn) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr) return FALSE;
   return fn(*dc);
 }
@@ -327,14 +327,14 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   return OnDc(hdc, [&](Dc& dc) {
     RECT r = dc.ToSurface(RECT{left, top, right, bottom});
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
-    PenObject& pen = dc.Pen();
-    Paint fill = BrushPaint(dc, dc.Brush());
-    if (pen.style == PS_NULL) {
+    const std::shared_ptr<PenObject> pen = dc.Pen();
+    Paint fill = BrushPaint(dc, *dc.Brush());
+    if (pen->style == PS_NULL) {
       // Without a pen the filled area is one pixel smaller each way.
       FillSurfaceRect(dc, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, fill, dc.st.rop2);
       return TRUE;
     }
-    if (pen.width > 1) {
+    if (pen->width > 1) {
       FillSurfaceRect(dc, r, fill, dc.st.rop2);
       StrokePath(dc, {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.right - 1, r.bottom - 1},
                       POINT{r.left, r.bottom - 1}},
@@ -343,7 +343,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     }
     FillSurfaceRect(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, fill, dc.st.rop2);
     if (r.right - r.left == 1 || r.bottom - r.top == 1) {
-      FillSurfaceRect(dc, r, ColorPaint(pen.color), dc.st.rop2);
+      FillSurfaceRect(dc, r, ColorPaint(pen->color), dc.st.rop2);
       return TRUE;
     }
     StrokePath(dc, {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.right - 1, r.bottom - 1},
@@ -357,7 +357,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
   return OnDc(hdc, [&](Dc& dc) {
     RECT r = dc.ToSurface(RECT{left, top, right, bottom});
     FillSurfaceRegion(dc, Region::RoundRect(r.left, r.top, r.right, r.bottom, width, height),
-                      BrushPaint(dc, dc.Brush()), dc.st.rop2);
+                      BrushPaint(dc, *dc.Brush()), dc.st.rop2);
     StrokeCurve(dc, r, width, height);
     return TRUE;
   });
@@ -366,7 +366,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   return OnDc(hdc, [&](Dc& dc) {
     RECT r = dc.ToSurface(RECT{left, top, right, bottom});
-    FillSurfaceRegion(dc, Region::Ellipse(r.left, r.top, r.right, r.bottom), BrushPaint(dc, dc.Brush()),
+    FillSurfaceRegion(dc, Region::Ellipse(r.left, r.top, r.right, r.bottom), BrushPaint(dc, *dc.Brush()),
                       dc.st.rop2);
     StrokeCurve(dc, r, r.right - r.left, r.bottom - r.top);
     return TRUE;
@@ -378,7 +378,7 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
   return OnDc(hdc, [&](Dc& dc) {
     std::vector<POINT> pts;
     for (int i = 0; i < count; ++i) pts.push_back(dc.ToSurface(points[i].x, points[i].y));
-    FillSurfaceRegion(dc, Region::Polygon(pts.data(), count, ALTERNATE), BrushPaint(dc, dc.Brush()), dc.st.rop2);
+    FillSurfaceRegion(dc, Region::Polygon(pts.data(), count, ALTERNATE), BrushPaint(dc, *dc.Brush()), dc.st.rop2);
     StrokePath(dc, pts, true);
     return TRUE;
   });
@@ -495,7 +495,7 @@ BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags) {
 
 BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
   return OnDc(hdc, [&](Dc& dc) {
-    Region* r = FindRegion(region);
+    std::shared_ptr<Region> r = FindRegion(region);
     Paint paint;
     if (r == nullptr || !ResolveBrush(dc, brush, paint)) return FALSE;
     FillSurfaceRegion(dc, ToSurfaceRegion(dc, *r), paint);
@@ -505,16 +505,16 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush) {
 
 BOOL PaintRgn(HDC hdc, HRGN region) {
   return OnDc(hdc, [&](Dc& dc) {
-    Region* r = FindRegion(region);
+    std::shared_ptr<Region> r = FindRegion(region);
     if (r == nullptr) return FALSE;
-    FillSurfaceRegion(dc, ToSurfaceRegion(dc, *r), BrushPaint(dc, dc.Brush()), dc.st.rop2);
+    FillSurfaceRegion(dc, ToSurfaceRegion(dc, *r), BrushPaint(dc, *dc.Brush()), dc.st.rop2);
     return TRUE;
   });
 }
 
 BOOL InvertRgn(HDC hdc, HRGN region) {
   return OnDc(hdc, [&](Dc& dc) {
-    Region* r = FindRegion(region);
+    std::shared_ptr<Region> r = FindRegion(region);
     if (r == nullptr) return FALSE;
     FillSurfaceRegion(dc, ToSurfaceRegion(dc, *r), ColorPaint(0), R2_NOT);
     return TRUE;
@@ -523,7 +523,7 @@ BOOL InvertRgn(HDC hdc, HRGN region) {
 
 BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
   return OnDc(hdc, [&](Dc& dc) {
-    Region* r = FindRegion(region);
+    std::shared_ptr<Region> r = FindRegion(region);
     Paint paint;
     if (r == nullptr || !ResolveBrush(dc, brush, paint) || width < 0 || height < 0) return FALSE;
     // The frame is what erosion by width x height takes away.
@@ -549,7 +549,7 @@ BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
 // ---- Pixels -----------------------------------------------------------------
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr) return CLR_INVALID;
   POINT p = dc->ToSurface(x, y);
   if (!dc->Clip().Contains(p.x, p.y)) return CLR_INVALID;
@@ -558,7 +558,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr || dc->Target() == nullptr) return CLR_INVALID;
   POINT p = dc->ToSurface(x, y);
   if (!dc->Clip().Contains(p.x, p.y)) return CLR_INVALID;

@@ -1,24 +1,18 @@
 #include "platform/gdi/GdiObject.h"
 
-#include <mutex>
-#include <unordered_map>
-
+#include "platform/base/HandleTable.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/internal/Objects.h"
 
 namespace zt::gdi {
 
+using zt::HandleTable;
+
 namespace {
 
-struct Table {
-  std::mutex mutex;
-  std::unordered_map<HGDIOBJ, std::unique_ptr<Object>> objects;
-  ULONG_PTR next = 0x100000;
-};
-
 // Never destroyed: windows and objects may be released by static destructors.
-Table& Objects() {
-  static Table* table = new Table;
+HandleTable<HGDIOBJ, Object>& Objects() {
+  static auto* table = new HandleTable<HGDIOBJ, Object>(0x100000);
   return *table;
 }
 
@@ -26,37 +20,16 @@ Table& Objects() {
 
 Object::~Object() = default;
 
-HGDIOBJ AddObject(std::unique_ptr<Object> object) {
-  Table& t = Objects();
-  std::lock_guard lock(t.mutex);
-  t.next += 4;
-  auto handle = reinterpret_cast<HGDIOBJ>(t.next);
-  t.objects.emplace(handle, std::move(object));
-  return handle;
+HGDIOBJ AddObject(std::shared_ptr<Object> object) { return Objects().Add(std::move(object)); }
+
+std::shared_ptr<Object> FindObject(HGDIOBJ handle) { return Objects().Find(handle); }
+
+std::shared_ptr<Region> FindRegion(HRGN handle) {
+  auto object = std::dynamic_pointer_cast<RegionObject>(FindObject(reinterpret_cast<HGDIOBJ>(handle)));
+  return object == nullptr ? nullptr : std::shared_ptr<Region>(object, &object->region);
 }
 
-Object* FindObject(HGDIOBJ handle) {
-  Table& t = Objects();
-  std::lock_guard lock(t.mutex);
-  auto it = t.objects.find(handle);
-  return it == t.objects.end() ? nullptr : it->second.get();
-}
-
-Region* FindRegion(HRGN handle) {
-  auto* object = dynamic_cast<RegionObject*>(FindObject(reinterpret_cast<HGDIOBJ>(handle)));
-  return object == nullptr ? nullptr : &object->region;
-}
-
-bool RemoveObject(HGDIOBJ handle) {
-  std::unique_ptr<Object> doomed;
-  Table& t = Objects();
-  std::lock_guard lock(t.mutex);
-  auto it = t.objects.find(handle);
-  if (it == t.objects.end()) return false;
-  doomed = std::move(it->second);
-  t.objects.erase(it);
-  return true;
-}
+bool RemoveObject(HGDIOBJ handle) { return Objects().Remove(handle) != nullptr; }
 
 }  // namespace zt::gdi
 
@@ -78,7 +51,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 }
 
 DWORD GetObjectType(HGDIOBJ object) {
-  zt::gdi::Object* o = zt::gdi::LookUp(object);
+  std::shared_ptr<zt::gdi::Object> o = zt::gdi::LookUp(object);
   return o == nullptr ? 0 : o->Type();
 }
 
@@ -110,16 +83,16 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
 }
 
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
-  Region* d = FindRegion(dest);
-  Region* a = FindRegion(src1);
-  Region* b = mode == RGN_COPY ? a : FindRegion(src2);
+  std::shared_ptr<Region> d = FindRegion(dest);
+  std::shared_ptr<Region> a = FindRegion(src1);
+  std::shared_ptr<Region> b = mode == RGN_COPY ? a : FindRegion(src2);
   if (d == nullptr || a == nullptr || b == nullptr || mode < RGN_AND || mode > RGN_COPY) return ERROR;
   *d = Region::Combine(*a, *b, mode);
   return d->Complexity();
 }
 
 BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
-  Region* r = FindRegion(region);
+  std::shared_ptr<Region> r = FindRegion(region);
   if (r == nullptr) return FALSE;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
@@ -128,32 +101,32 @@ BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
 }
 
 int OffsetRgn(HRGN region, int dx, int dy) {
-  Region* r = FindRegion(region);
+  std::shared_ptr<Region> r = FindRegion(region);
   if (r == nullptr) return ERROR;
   r->Offset(dx, dy);
   return r->Complexity();
 }
 
 BOOL PtInRegion(HRGN region, int x, int y) {
-  Region* r = FindRegion(region);
+  std::shared_ptr<Region> r = FindRegion(region);
   return r != nullptr && r->Contains(x, y) ? TRUE : FALSE;
 }
 
 BOOL RectInRegion(HRGN region, const RECT* rect) {
-  Region* r = FindRegion(region);
+  std::shared_ptr<Region> r = FindRegion(region);
   return r != nullptr && rect != nullptr && r->Intersects(*rect) ? TRUE : FALSE;
 }
 
 int GetRgnBox(HRGN region, LPRECT rect) {
-  Region* r = FindRegion(region);
+  std::shared_ptr<Region> r = FindRegion(region);
   if (r == nullptr || rect == nullptr) return ERROR;
   *rect = r->Bounds();
   return r->Complexity();
 }
 
 BOOL EqualRgn(HRGN a, HRGN b) {
-  Region* ra = FindRegion(a);
-  Region* rb = FindRegion(b);
+  std::shared_ptr<Region> ra = FindRegion(a);
+  std::shared_ptr<Region> rb = FindRegion(b);
   if (ra == nullptr || rb == nullptr) return ERROR;
   return *ra == *rb ? TRUE : FALSE;
 }

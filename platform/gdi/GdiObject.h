@@ -1,6 +1,8 @@
 // The table of GDI objects behind HGDIOBJ handles: regions, pens, brushes,
 // fonts and bitmaps (stock objects are kept apart, so they cannot be
-// deleted). Handles are never reused. Callable from any thread; an object
+// deleted). Handles are never reused. Callable from any thread, with the
+// lifetime rule of zt::HandleTable (platform/base/HandleTable.h): an object
+// deleted on another thread lives on while a lookup holds it. An object
 // itself is used by one thread at a time.
 #pragma once
 
@@ -26,12 +28,13 @@ class ZTPLATFORM_API RegionObject final : public Object {
 };
 
 // Adds an object and returns its new handle.
-ZTPLATFORM_API HGDIOBJ AddObject(std::unique_ptr<Object> object);
-// The object of a handle, or null (the pointer stays valid until DeleteObject).
-ZTPLATFORM_API Object* FindObject(HGDIOBJ handle);
-// The region of an HRGN, or null.
-ZTPLATFORM_API Region* FindRegion(HRGN handle);
-// Removes and frees the object; false for an unknown handle.
+ZTPLATFORM_API HGDIOBJ AddObject(std::shared_ptr<Object> object);
+// The object of a handle, or null.
+ZTPLATFORM_API std::shared_ptr<Object> FindObject(HGDIOBJ handle);
+// The region of an HRGN (sharing the object's lifetime), or null.
+ZTPLATFORM_API std::shared_ptr<Region> FindRegion(HRGN handle);
+// Takes the object out of the table (it is freed once no lookup holds it);
+// false for an unknown handle.
 ZTPLATFORM_API bool RemoveObject(HGDIOBJ handle);
 
 }  // namespace zt::gdi

@@ -107,7 +107,7 @@ void EllipsePath(cairo_t* cr, REAL x, REAL y, REAL w, REAL h) {
 // ---- Construction ------------------------------------------------------------
 
 Graphics::Graphics(HDC hdc) {
-  zt::gdi::Dc* dc = zt::gdi::LookUpDc(hdc);
+  std::shared_ptr<zt::gdi::Dc> dc = zt::gdi::LookUpDc(hdc);
   if (dc == nullptr || dc->Target() == nullptr) {
     lastStatus_ = OutOfMemory;  // GDI+ reports an unusable context so
     return;

@@ -194,7 +194,7 @@ Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
 }
 
 Bitmap::Bitmap(HBITMAP bitmap, void*) {
-  zt::gdi::BitmapObject* b = zt::gdi::LookUpBitmap(bitmap);
+  std::shared_ptr<zt::gdi::BitmapObject> b = zt::gdi::LookUpBitmap(bitmap);
   if (b == nullptr || !b->surface) {
     lastStatus_ = InvalidParameter;
     return;

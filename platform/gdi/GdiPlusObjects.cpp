@@ -329,12 +329,12 @@ Font::Font(HDC, const LOGFONTW* logfont) {
 }
 
 Font::Font(HDC hdc) {
-  zt::gdi::Dc* dc = zt::gdi::LookUpDc(hdc);
+  std::shared_ptr<zt::gdi::Dc> dc = zt::gdi::LookUpDc(hdc);
   if (dc == nullptr) {
     lastStatus_ = InvalidParameter;
     return;
   }
-  FromLogFont(dc->Font().font);
+  FromLogFont(dc->Font()->font);
 }
 
 Font::Font(HDC, HFONT font) {

@@ -2,11 +2,10 @@
 #include "platform/gdi/ImageList.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/base/HandleTable.h"
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Objects.h"
 #include "platform/gdi/internal/Raster.h"
@@ -23,30 +22,19 @@ struct ImageList {
   std::vector<std::shared_ptr<PixelSurface>> images;
 };
 
-struct ListTable {
-  std::mutex mutex;
-  std::unordered_map<HIMAGELIST, std::unique_ptr<ImageList>> lists;
-  ULONG_PTR next = 0x300000;
-};
-
-ListTable& Lists() {
-  static ListTable* table = new ListTable;
+zt::HandleTable<HIMAGELIST, ImageList>& Lists() {
+  static auto* table = new zt::HandleTable<HIMAGELIST, ImageList>(0x300000);
   return *table;
 }
 
-ImageList* Find(HIMAGELIST h) {
-  ListTable& t = Lists();
-  std::lock_guard lock(t.mutex);
-  auto it = t.lists.find(h);
-  return it == t.lists.end() ? nullptr : it->second.get();
-}
+std::shared_ptr<ImageList> Find(HIMAGELIST h) { return Lists().Find(h); }
 
-PixelSurface* SurfaceOf(HBITMAP bitmap) {
-  BitmapObject* b = LookUpBitmap(bitmap);
+std::shared_ptr<PixelSurface> SurfaceOf(HBITMAP bitmap) {
+  std::shared_ptr<BitmapObject> b = LookUpBitmap(bitmap);
   if (b == nullptr || !b->surface) return nullptr;
   if (b->isDib && b->selectCount == 0) b->PullBits();
   b->surface->BeginPixels();
-  return b->surface.get();
+  return b->surface;
 }
 
 // Cuts the strip into images; `transparent(x, y, pixel)` says which pixels go.
@@ -80,9 +68,9 @@ int Append(ImageList& list, std::vector<std::shared_ptr<PixelSurface>> images) {
 }
 
 std::vector<std::shared_ptr<PixelSurface>> CutWithMask(const ImageList& list, HBITMAP image, HBITMAP mask) {
-  PixelSurface* strip = SurfaceOf(image);
+  std::shared_ptr<PixelSurface> strip = SurfaceOf(image);
   if (strip == nullptr) return {};
-  PixelSurface* m = (list.flags & ILC_MASK) ? SurfaceOf(mask) : nullptr;
+  std::shared_ptr<PixelSurface> m = (list.flags & ILC_MASK) ? SurfaceOf(mask) : nullptr;
   return Cut(list, *strip, [m](int x, int y, std::uint32_t) {
     return m != nullptr && x < m->Width() && y < m->Height() && (m->Row(y)[x] & 0xFFFFFF) != 0;
   });
@@ -96,29 +84,20 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
   list->cx = cx;
   list->cy = cy;
   list->flags = flags;
-  ListTable& t = Lists();
-  std::lock_guard lock(t.mutex);
-  t.next += 4;
-  auto h = reinterpret_cast<HIMAGELIST>(t.next);
-  t.lists.emplace(h, std::move(list));
-  return h;
+  return Lists().Add(std::move(list));
 }
 
-BOOL ImageList_Destroy(HIMAGELIST h) {
-  ListTable& t = Lists();
-  std::lock_guard lock(t.mutex);
-  return t.lists.erase(h) == 1 ? TRUE : FALSE;
-}
+BOOL ImageList_Destroy(HIMAGELIST h) { return Lists().Remove(h) != nullptr ? TRUE : FALSE; }
 
 int ImageList_Add(HIMAGELIST h, HBITMAP image, HBITMAP mask) {
-  ImageList* list = Find(h);
+  std::shared_ptr<ImageList> list = Find(h);
   if (list == nullptr) return -1;
   return Append(*list, CutWithMask(*list, image, mask));
 }
 
 int ImageList_AddMasked(HIMAGELIST h, HBITMAP image, COLORREF mask) {
-  ImageList* list = Find(h);
-  PixelSurface* strip = SurfaceOf(image);
+  std::shared_ptr<ImageList> list = Find(h);
+  std::shared_ptr<PixelSurface> strip = SurfaceOf(image);
   if (list == nullptr || strip == nullptr) return -1;
   bool masked = (list->flags & ILC_MASK) != 0;
   std::uint32_t key = OpaquePixel(mask);
@@ -126,7 +105,7 @@ int ImageList_AddMasked(HIMAGELIST h, HBITMAP image, COLORREF mask) {
 }
 
 BOOL ImageList_Replace(HIMAGELIST h, int index, HBITMAP image, HBITMAP mask) {
-  ImageList* list = Find(h);
+  std::shared_ptr<ImageList> list = Find(h);
   if (list == nullptr || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
   auto images = CutWithMask(*list, image, mask);
   if (images.empty()) return FALSE;
@@ -135,7 +114,7 @@ BOOL ImageList_Replace(HIMAGELIST h, int index, HBITMAP image, HBITMAP mask) {
 }
 
 BOOL ImageList_Remove(HIMAGELIST h, int index) {
-  ImageList* list = Find(h);
+  std::shared_ptr<ImageList> list = Find(h);
   if (list == nullptr) return FALSE;
   if (index == -1) {
     list->images.clear();
@@ -147,12 +126,12 @@ BOOL ImageList_Remove(HIMAGELIST h, int index) {
 }
 
 int ImageList_GetImageCount(HIMAGELIST h) {
-  ImageList* list = Find(h);
+  std::shared_ptr<ImageList> list = Find(h);
   return list == nullptr ? 0 : static_cast<int>(list->images.size());
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST h, int* cx, int* cy) {
-  ImageList* list = Find(h);
+  std::shared_ptr<ImageList> list = Find(h);
   if (list == nullptr || cx == nullptr || cy == nullptr) return FALSE;
   *cx = list->cx;
   *cy = list->cy;
@@ -160,19 +139,19 @@ BOOL ImageList_GetIconSize(HIMAGELIST h, int* cx, int* cy) {
 }
 
 COLORREF ImageList_SetBkColor(HIMAGELIST h, COLORREF color) {
-  ImageList* list = Find(h);
+  std::shared_ptr<ImageList> list = Find(h);
   if (list == nullptr) return CLR_NONE;
   return std::exchange(list->background, color);
 }
 
 COLORREF ImageList_GetBkColor(HIMAGELIST h) {
-  ImageList* list = Find(h);
+  std::shared_ptr<ImageList> list = Find(h);
   return list == nullptr ? CLR_NONE : list->background;
 }
 
 BOOL ImageList_Draw(HIMAGELIST h, int index, HDC hdc, int x, int y, UINT style) {
-  ImageList* list = Find(h);
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<ImageList> list = Find(h);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (list == nullptr || dc == nullptr || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
   PixelSurface& image = *list->images[static_cast<size_t>(index)];
   POINT p = dc->ToSurface(x, y);

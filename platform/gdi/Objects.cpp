@@ -27,15 +27,15 @@ LOGFONTW StockLogFont() {
   return lf;
 }
 
-std::unique_ptr<Object> MakeSolidBrush(COLORREF c, UINT style = BS_SOLID) {
-  auto b = std::make_unique<BrushObject>();
+std::shared_ptr<Object> MakeSolidBrush(COLORREF c, UINT style = BS_SOLID) {
+  auto b = std::make_shared<BrushObject>();
   b->style = style;
   b->color = c;
   return b;
 }
 
 struct StockTable {
-  std::array<std::unique_ptr<Object>, kStockCount> objects;
+  std::array<std::shared_ptr<Object>, kStockCount> objects;
   StockTable() {
     objects[WHITE_BRUSH] = MakeSolidBrush(RGB(255, 255, 255));
     objects[LTGRAY_BRUSH] = MakeSolidBrush(RGB(192, 192, 192));
@@ -43,16 +43,16 @@ struct StockTable {
     objects[DKGRAY_BRUSH] = MakeSolidBrush(RGB(64, 64, 64));
     objects[BLACK_BRUSH] = MakeSolidBrush(RGB(0, 0, 0));
     objects[NULL_BRUSH] = MakeSolidBrush(0, BS_NULL);
-    objects[WHITE_PEN] = std::make_unique<PenObject>(PS_SOLID, 0, RGB(255, 255, 255));
-    objects[BLACK_PEN] = std::make_unique<PenObject>(PS_SOLID, 0, RGB(0, 0, 0));
-    objects[NULL_PEN] = std::make_unique<PenObject>(PS_NULL, 0, 0);
+    objects[WHITE_PEN] = std::make_shared<PenObject>(PS_SOLID, 0, RGB(255, 255, 255));
+    objects[BLACK_PEN] = std::make_shared<PenObject>(PS_SOLID, 0, RGB(0, 0, 0));
+    objects[NULL_PEN] = std::make_shared<PenObject>(PS_NULL, 0, 0);
     for (int f : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
                   SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT}) {
-      objects[f] = std::make_unique<FontObject>(StockLogFont());
+      objects[f] = std::make_shared<FontObject>(StockLogFont());
     }
     objects[DC_BRUSH] = MakeSolidBrush(RGB(255, 255, 255));
-    objects[DC_PEN] = std::make_unique<PenObject>(PS_SOLID, 0, RGB(0, 0, 0));
-    auto bitmap = std::make_unique<BitmapObject>();
+    objects[DC_PEN] = std::make_shared<PenObject>(PS_SOLID, 0, RGB(0, 0, 0));
+    auto bitmap = std::make_shared<BitmapObject>();
     bitmap->surface = PixelSurface::Create(1, 1, 0xFF000000u);
     objects[kDefaultBitmapIndex] = std::move(bitmap);
     for (int i = 0; i < kSysColorCount; ++i) objects[kSysBrushFirst + i] = MakeSolidBrush(::GetSysColor(i));
@@ -73,22 +73,22 @@ int StockIndex(HGDIOBJ h) {
   return i < kStockCount ? i : -1;
 }
 
-HGDIOBJ Add(std::unique_ptr<Object> o) { return AddObject(std::move(o)); }
+HGDIOBJ Add(std::shared_ptr<Object> o) { return AddObject(std::move(o)); }
 
 int DibStride(int width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
 
 }  // namespace
 
-Object* LookUp(HGDIOBJ handle) {
+std::shared_ptr<Object> LookUp(HGDIOBJ handle) {
   if (handle == nullptr) return nullptr;
   int i = StockIndex(handle);
-  if (i >= 0) return Stock().objects[static_cast<size_t>(i)].get();
+  if (i >= 0) return Stock().objects[static_cast<size_t>(i)];
   return FindObject(handle);
 }
-PenObject* LookUpPen(HGDIOBJ h) { return dynamic_cast<PenObject*>(LookUp(h)); }
-BrushObject* LookUpBrush(HGDIOBJ h) { return dynamic_cast<BrushObject*>(LookUp(h)); }
-FontObject* LookUpFont(HGDIOBJ h) { return dynamic_cast<FontObject*>(LookUp(h)); }
-BitmapObject* LookUpBitmap(HGDIOBJ h) { return dynamic_cast<BitmapObject*>(LookUp(h)); }
+std::shared_ptr<PenObject> LookUpPen(HGDIOBJ h) { return std::dynamic_pointer_cast<PenObject>(LookUp(h)); }
+std::shared_ptr<BrushObject> LookUpBrush(HGDIOBJ h) { return std::dynamic_pointer_cast<BrushObject>(LookUp(h)); }
+std::shared_ptr<FontObject> LookUpFont(HGDIOBJ h) { return std::dynamic_pointer_cast<FontObject>(LookUp(h)); }
+std::shared_ptr<BitmapObject> LookUpBitmap(HGDIOBJ h) { return std::dynamic_pointer_cast<BitmapObject>(LookUp(h)); }
 bool IsStockObject(HGDIOBJ h) { return StockIndex(h) >= 0; }
 
 HGDIOBJ DefaultBitmap() { return StockHandle(kDefaultBitmapIndex); }
@@ -174,7 +174,7 @@ HPEN CreatePenIndirect(const LOGPEN* pen) {
 HBRUSH CreateSolidBrush(COLORREF color) { return reinterpret_cast<HBRUSH>(Add(MakeSolidBrush(color & 0xFFFFFF))); }
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
-  BitmapObject* b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(bitmap));
+  std::shared_ptr<BitmapObject> b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(bitmap));
   if (b == nullptr || !b->surface) return nullptr;
   if (b->isDib && b->selectCount == 0) b->PullBits();
   auto brush = std::make_unique<BrushObject>();
@@ -284,13 +284,13 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
 
 BOOL GdiFlush() {
   ForEachDc([](Dc& dc) {
-    if (BitmapObject* b = LookUpBitmap(dc.st.bitmap); b != nullptr && b->isDib) b->PushBits();
+    if (std::shared_ptr<BitmapObject> b = LookUpBitmap(dc.st.bitmap); b != nullptr && b->isDib) b->PushBits();
   });
   return TRUE;
 }
 
 int GetObjectW(HGDIOBJ object, int size, LPVOID out) {
-  Object* o = LookUp(object);
+  std::shared_ptr<Object> o = LookUp(object);
   if (o == nullptr) return 0;
   auto give = [&](const auto& value) -> int {
     int n = static_cast<int>(sizeof(value));
@@ -299,16 +299,16 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID out) {
     std::memcpy(out, &value, sizeof(value));
     return n;
   };
-  if (auto* pen = dynamic_cast<PenObject*>(o)) {
+  if (auto* pen = dynamic_cast<PenObject*>(o.get())) {
     return give(LOGPEN{static_cast<UINT>(pen->style), POINT{pen->width, 0}, pen->color});
   }
-  if (auto* brush = dynamic_cast<BrushObject*>(o)) {
+  if (auto* brush = dynamic_cast<BrushObject*>(o.get())) {
     return give(LOGBRUSH{brush->style, brush->color, 0});
   }
-  if (auto* font = dynamic_cast<FontObject*>(o)) {
+  if (auto* font = dynamic_cast<FontObject*>(o.get())) {
     return give(font->font);
   }
-  if (auto* bitmap = dynamic_cast<BitmapObject*>(o)) {
+  if (auto* bitmap = dynamic_cast<BitmapObject*>(o.get())) {
     BITMAP bm{};
     bm.bmWidth = bitmap->surface->Width();
     bm.bmHeight = bitmap->surface->Height();

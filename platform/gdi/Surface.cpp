@@ -15,7 +15,7 @@ HBITMAP CreateBitmapOver(const PixelBuffer& pixels) {
 }
 
 PixelBuffer GetBitmapPixels(HBITMAP bitmap) {
-  BitmapObject* b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(bitmap));
+  std::shared_ptr<BitmapObject> b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(bitmap));
   if (b == nullptr || !b->surface) return {};
   PixelSurface& s = *b->surface;
   s.BeginPixels();
@@ -24,7 +24,7 @@ PixelBuffer GetBitmapPixels(HBITMAP bitmap) {
 }
 
 PixelBuffer GetDCPixels(HDC hdc) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   PixelSurface* s = dc != nullptr ? dc->Target() : nullptr;
   if (s == nullptr) return {};
   s->BeginPixels();
@@ -42,12 +42,12 @@ bool SaveSurface(PixelSurface* s, const std::string& path) {
 }  // namespace
 
 bool SaveBitmapPng(HBITMAP bitmap, const std::string& path) {
-  BitmapObject* b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(bitmap));
+  std::shared_ptr<BitmapObject> b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(bitmap));
   return b != nullptr && SaveSurface(b->surface.get(), path);
 }
 
 bool SaveDCPng(HDC hdc, const std::string& path) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   return dc != nullptr && SaveSurface(dc->Target(), path);
 }
 

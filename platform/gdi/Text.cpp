@@ -426,7 +426,7 @@ void SetSource(cairo_t* cr, COLORREF c) {
 
 // Draws one line at a surface point, with the opaque background when asked.
 void DrawLine(Dc& dc, std::wstring_view text, int x, int top, int width, int height, const RECT* clip) {
-  const LOGFONTW& font = dc.Font().font;
+  const LOGFONTW font = dc.Font()->font;
   if (dc.st.bkMode == OPAQUE && width > 0) {
     RECT box{x, top, x + width, top + height};
     if (clip != nullptr) {
@@ -539,9 +539,9 @@ std::wstring Ellipsize(const std::wstring& line, int width, const LOGFONTW& font
 }  // namespace
 
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr || size == nullptr || (text == nullptr && count != 0)) return FALSE;
-  const LOGFONTW& font = dc->Font().font;
+  const LOGFONTW font = dc->Font()->font;
   TextMeasurer& m = GetTextMeasurer();
   size->cx = m.Width(font, TextOf(text, count));
   size->cy = m.Metrics(font).height;
@@ -549,9 +549,9 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
 }
 
 BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, int* fit, int* dx, LPSIZE size) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr || size == nullptr || (text == nullptr && count != 0)) return FALSE;
-  const LOGFONTW& font = dc->Font().font;
+  const LOGFONTW font = dc->Font()->font;
   TextMeasurer& m = GetTextMeasurer();
   std::vector<int> prefix;
   m.PrefixWidths(font, TextOf(text, count), prefix);
@@ -567,9 +567,9 @@ BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, int*
 }
 
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr || tm == nullptr) return FALSE;
-  const LOGFONTW& font = dc->Font().font;
+  const LOGFONTW font = dc->Font()->font;
   FontMetrics m = GetTextMeasurer().Metrics(font);
   *tm = TEXTMETRICW{};
   tm->tmHeight = m.height;
@@ -594,9 +594,10 @@ BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* tm) {
 }
 
 int GetTextFaceW(HDC hdc, int count, LPWSTR face) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr) return 0;
-  const wchar_t* name = dc->Font().font.lfFaceName;
+  const LOGFONTW chosen = dc->Font()->font;
+  const wchar_t* name = chosen.lfFaceName;
   int n = static_cast<int>(wcsnlen(name, LF_FACESIZE));
   if (face == nullptr) return n + 1;
   if (count <= 0) return 0;
@@ -607,10 +608,10 @@ int GetTextFaceW(HDC hdc, int count, LPWSTR face) {
 }
 
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT*) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr || (text == nullptr && count != 0)) return FALSE;
   std::wstring_view s = TextOf(text, static_cast<int>(count));
-  const LOGFONTW& font = dc->Font().font;
+  const LOGFONTW font = dc->Font()->font;
   TextMeasurer& m = GetTextMeasurer();
   FontMetrics fm = m.Metrics(font);
   int width = m.Width(font, s);
@@ -651,9 +652,9 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count) {
 }
 
 int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (dc == nullptr || rect == nullptr || text == nullptr) return 0;
-  const LOGFONTW& font = dc->Font().font;
+  const LOGFONTW font = dc->Font()->font;
   TextMeasurer& m = GetTextMeasurer();
   const int lineHeight = m.Metrics(font).height;
   std::wstring s(TextOf(text, count));

@@ -538,7 +538,7 @@ class GtkBackend final : public win::Backend {
     bool has = GetWindowRgn(tw.hwnd, rgn) != ERROR;
     if (has) {
       cairo_region_t* shape = cairo_region_create();
-      if (gdi::Region* r = gdi::FindRegion(rgn)) {
+      if (std::shared_ptr<gdi::Region> r = gdi::FindRegion(rgn)) {
         for (const RECT& rc : r->Rects()) {
           cairo_rectangle_int_t c{rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
           cairo_region_union_rectangle(shape, &c);

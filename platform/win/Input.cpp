@@ -3,8 +3,8 @@
 // hooks, TranslateMessage and accelerators.
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_map>
 
+#include "platform/base/HandleTable.h"
 #include "platform/win/Backend.h"
 #include "platform/win/Input.h"
 #include "platform/win/Message.h"
@@ -21,14 +21,10 @@ namespace {
 std::atomic<UINT> g_doubleClickTime{500};
 thread_local std::vector<HHOOK> t_hookStack;
 
-struct AccelTables {
-  std::mutex mutex;
-  std::unordered_map<HACCEL, std::vector<ACCEL>> tables;
-  ULONG_PTR next = 0x30000;
-};
+using AccelTable = std::vector<ACCEL>;
 
-AccelTables& Accels() {
-  static AccelTables* t = new AccelTables;
+zt::HandleTable<HACCEL, const AccelTable>& Accels() {
+  static auto* t = new zt::HandleTable<HACCEL, const AccelTable>(0x30000);
   return *t;
 }
 
@@ -806,29 +802,18 @@ HACCEL CreateAcceleratorTable(LPACCEL entries, int count) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  AccelTables& t = Accels();
-  std::lock_guard lock(t.mutex);
-  t.next += 4;
-  auto h = reinterpret_cast<HACCEL>(t.next);
-  t.tables.emplace(h, std::vector<ACCEL>(entries, entries + count));
-  return h;
+  return Accels().Add(std::make_shared<const AccelTable>(entries, entries + count));
 }
 
-BOOL DestroyAcceleratorTable(HACCEL table) {
-  AccelTables& t = Accels();
-  std::lock_guard lock(t.mutex);
-  return t.tables.erase(table) > 0 ? TRUE : FALSE;
-}
+BOOL DestroyAcceleratorTable(HACCEL table) { return Accels().Remove(table) != nullptr ? TRUE : FALSE; }
 
 int CopyAcceleratorTable(HACCEL table, LPACCEL entries, int count) {
-  AccelTables& t = Accels();
-  std::lock_guard lock(t.mutex);
-  auto it = t.tables.find(table);
-  if (it == t.tables.end()) return 0;
-  int n = static_cast<int>(it->second.size());
+  std::shared_ptr<const AccelTable> found = Accels().Find(table);
+  if (!found) return 0;
+  int n = static_cast<int>(found->size());
   if (entries == nullptr) return n;
   int copied = std::min(n, count);
-  std::copy_n(it->second.begin(), copied, entries);
+  std::copy_n(found->begin(), copied, entries);
   return copied;
 }
 
@@ -838,14 +823,9 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg) {
   bool virt = m == WM_KEYDOWN || m == WM_SYSKEYDOWN;
   bool chr = m == WM_CHAR || m == WM_SYSCHAR;
   if (!virt && !chr) return 0;
-  std::vector<ACCEL> entries;
-  {
-    AccelTables& t = Accels();
-    std::lock_guard lock(t.mutex);
-    auto it = t.tables.find(table);
-    if (it == t.tables.end()) return 0;
-    entries = it->second;
-  }
+  std::shared_ptr<const AccelTable> found = Accels().Find(table);
+  if (!found) return 0;
+  const AccelTable& entries = *found;
   bool shift = GetKeyState(VK_SHIFT) < 0;
   bool ctrl = GetKeyState(VK_CONTROL) < 0;
   bool alt = GetKeyState(VK_MENU) < 0;

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/base/HandleTable.h"
 #include "platform/win/Backend.h"
 #include "platform/win/Input.h"
 #include "platform/win/Message.h"
@@ -31,38 +31,28 @@ struct Menu {
   UINT defaultItem = static_cast<UINT>(-1);
 };
 
-struct MenuTable {
-  std::recursive_mutex mutex;
-  std::unordered_map<HMENU, std::unique_ptr<Menu>> menus;
-  ULONG_PTR next = 0x50000;
-};
-
-MenuTable& Menus() {
-  static MenuTable* t = new MenuTable;
+zt::HandleTable<HMENU, Menu>& Menus() {
+  static auto* t = new zt::HandleTable<HMENU, Menu>(0x50000);
   return *t;
 }
 
-Menu* FindMenu(HMENU h) {
-  MenuTable& t = Menus();
-  std::lock_guard lock(t.mutex);
-  auto it = t.menus.find(h);
-  return it == t.menus.end() ? nullptr : it->second.get();
+// Guards the items of every menu; a call that walks menus holds it throughout.
+std::recursive_mutex& MenuLock() {
+  static auto* lock = new std::recursive_mutex;
+  return *lock;
 }
 
+std::shared_ptr<Menu> FindMenu(HMENU h) { return Menus().Find(h); }
+
 HMENU NewMenu(bool popup) {
-  MenuTable& t = Menus();
-  std::lock_guard lock(t.mutex);
-  t.next += 4;
-  auto h = reinterpret_cast<HMENU>(t.next);
-  auto m = std::make_unique<Menu>();
+  auto m = std::make_shared<Menu>();
   m->popup = popup;
-  t.menus.emplace(h, std::move(m));
-  return h;
+  return Menus().Add(std::move(m));
 }
 
 // The menu and index of an item, by position or (searching submenus) by id.
-bool Locate(HMENU h, UINT position, UINT flags, Menu** menu, size_t* index) {
-  Menu* m = FindMenu(h);
+bool Locate(HMENU h, UINT position, UINT flags, std::shared_ptr<Menu>* menu, size_t* index) {
+  std::shared_ptr<Menu> m = FindMenu(h);
   if (m == nullptr) return false;
   if (flags & MF_BYPOSITION) {
     if (position >= m->items.size()) return false;
@@ -95,7 +85,7 @@ MenuItem MakeItem(UINT flags, UINT_PTR id, LPCWSTR text) {
 
 // The submenus from `h` down to the item with `id`; false when absent.
 bool PathTo(HMENU h, UINT id, std::vector<std::pair<HMENU, int>>& path, const MenuItem** found) {
-  Menu* m = FindMenu(h);
+  std::shared_ptr<Menu> m = FindMenu(h);
   if (m == nullptr) return false;
   for (size_t i = 0; i < m->items.size(); ++i) {
     const MenuItem& item = m->items[i];
@@ -137,21 +127,19 @@ HMENU CreatePopupMenu() { return NewMenu(true); }
 HMENU CreateMenu() { return NewMenu(false); }
 
 BOOL DestroyMenu(HMENU menu) {
-  std::unique_ptr<Menu> doomed;
+  std::shared_ptr<Menu> doomed = Menus().Remove(menu);
+  if (!doomed) {
+    SetLastError(ERROR_INVALID_MENU_HANDLE);
+    return FALSE;
+  }
+  std::vector<HMENU> subs;
   {
-    MenuTable& t = Menus();
-    std::lock_guard lock(t.mutex);
-    auto it = t.menus.find(menu);
-    if (it == t.menus.end()) {
-      SetLastError(ERROR_INVALID_MENU_HANDLE);
-      return FALSE;
+    std::lock_guard lock(MenuLock());
+    for (const MenuItem& item : doomed->items) {
+      if (item.sub != nullptr) subs.push_back(item.sub);
     }
-    doomed = std::move(it->second);
-    t.menus.erase(it);
   }
-  for (const MenuItem& item : doomed->items) {
-    if (item.sub != nullptr) DestroyMenu(item.sub);
-  }
+  for (HMENU sub : subs) DestroyMenu(sub);
   return TRUE;
 }
 
@@ -162,8 +150,8 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text) {
 }
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text) {
-  std::lock_guard lock(Menus().mutex);
-  Menu* m = FindMenu(menu);
+  std::lock_guard lock(MenuLock());
+  std::shared_ptr<Menu> m = FindMenu(menu);
   if (m == nullptr) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return FALSE;
@@ -175,7 +163,7 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text
     m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), item);
     return TRUE;
   }
-  Menu* owner = nullptr;
+  std::shared_ptr<Menu> owner;
   size_t index = 0;
   if (Locate(menu, position, MF_BYCOMMAND, &owner, &index)) {
     owner->items.insert(owner->items.begin() + static_cast<std::ptrdiff_t>(index), item);
@@ -186,8 +174,8 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text
 }
 
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text) {
-  std::lock_guard lock(Menus().mutex);
-  Menu* owner = nullptr;
+  std::lock_guard lock(MenuLock());
+  std::shared_ptr<Menu> owner;
   size_t index = 0;
   if (!Locate(menu, position, flags, &owner, &index)) return FALSE;
   owner->items[index] = MakeItem(flags, id, text);
@@ -195,8 +183,8 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR text
 }
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
-  std::lock_guard lock(Menus().mutex);
-  Menu* owner = nullptr;
+  std::lock_guard lock(MenuLock());
+  std::shared_ptr<Menu> owner;
   size_t index = 0;
   if (!Locate(menu, position, flags, &owner, &index)) return FALSE;
   owner->items.erase(owner->items.begin() + static_cast<std::ptrdiff_t>(index));
@@ -206,8 +194,8 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
   HMENU sub = nullptr;
   {
-    std::lock_guard lock(Menus().mutex);
-    Menu* owner = nullptr;
+    std::lock_guard lock(MenuLock());
+    std::shared_ptr<Menu> owner;
     size_t index = 0;
     if (!Locate(menu, position, flags, &owner, &index)) return FALSE;
     sub = owner->items[index].sub;
@@ -218,8 +206,8 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
 }
 
 UINT EnableMenuItem(HMENU menu, UINT id, UINT enable) {
-  std::lock_guard lock(Menus().mutex);
-  Menu* owner = nullptr;
+  std::lock_guard lock(MenuLock());
+  std::shared_ptr<Menu> owner;
   size_t index = 0;
   if (!Locate(menu, id, enable & MF_BYPOSITION, &owner, &index)) return static_cast<UINT>(-1);
   MenuItem& item = owner->items[index];
@@ -229,8 +217,8 @@ UINT EnableMenuItem(HMENU menu, UINT id, UINT enable) {
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT check) {
-  std::lock_guard lock(Menus().mutex);
-  Menu* owner = nullptr;
+  std::lock_guard lock(MenuLock());
+  std::shared_ptr<Menu> owner;
   size_t index = 0;
   if (!Locate(menu, id, check & MF_BYPOSITION, &owner, &index)) return static_cast<DWORD>(-1);
   MenuItem& item = owner->items[index];
@@ -240,13 +228,13 @@ DWORD CheckMenuItem(HMENU menu, UINT id, UINT check) {
 }
 
 UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
-  std::lock_guard lock(Menus().mutex);
-  Menu* owner = nullptr;
+  std::lock_guard lock(MenuLock());
+  std::shared_ptr<Menu> owner;
   size_t index = 0;
   if (!Locate(menu, id, flags, &owner, &index)) return static_cast<UINT>(-1);
   const MenuItem& item = owner->items[index];
   if (item.sub != nullptr) {
-    Menu* sub = FindMenu(item.sub);
+    std::shared_ptr<Menu> sub = FindMenu(item.sub);
     UINT count = sub != nullptr ? static_cast<UINT>(sub->items.size()) : 0;
     return (count << 8) | (item.flags & 0xFF) | MF_POPUP;
   }
@@ -254,12 +242,12 @@ UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
 }
 
 int GetMenuItemCount(HMENU menu) {
-  Menu* m = FindMenu(menu);
+  std::shared_ptr<Menu> m = FindMenu(menu);
   return m == nullptr ? -1 : static_cast<int>(m->items.size());
 }
 
 UINT GetMenuItemID(HMENU menu, int position) {
-  Menu* m = FindMenu(menu);
+  std::shared_ptr<Menu> m = FindMenu(menu);
   if (m == nullptr || position < 0 || static_cast<size_t>(position) >= m->items.size()) return static_cast<UINT>(-1);
   const MenuItem& item = m->items[static_cast<size_t>(position)];
   if (item.sub != nullptr) return static_cast<UINT>(-1);
@@ -267,14 +255,14 @@ UINT GetMenuItemID(HMENU menu, int position) {
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
-  Menu* m = FindMenu(menu);
+  std::shared_ptr<Menu> m = FindMenu(menu);
   if (m == nullptr || position < 0 || static_cast<size_t>(position) >= m->items.size()) return nullptr;
   return m->items[static_cast<size_t>(position)].sub;
 }
 
 int GetMenuString(HMENU menu, UINT id, LPWSTR buffer, int count, UINT flags) {
-  std::lock_guard lock(Menus().mutex);
-  Menu* owner = nullptr;
+  std::lock_guard lock(MenuLock());
+  std::shared_ptr<Menu> owner;
   size_t index = 0;
   if (!Locate(menu, id, flags, &owner, &index)) return 0;
   const std::wstring& text = owner->items[index].text;
@@ -286,11 +274,11 @@ int GetMenuString(HMENU menu, UINT id, LPWSTR buffer, int count, UINT flags) {
 }
 
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
-  Menu* m = FindMenu(menu);
+  std::shared_ptr<Menu> m = FindMenu(menu);
   if (m == nullptr) return FALSE;
   for (MenuItem& i : m->items) i.flags &= ~MF_DEFAULT;
   if (item == static_cast<UINT>(-1)) return TRUE;
-  Menu* owner = nullptr;
+  std::shared_ptr<Menu> owner;
   size_t index = 0;
   if (!Locate(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &owner, &index)) return FALSE;
   owner->items[index].flags |= MF_DEFAULT;

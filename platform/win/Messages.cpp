@@ -628,7 +628,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags) {
   }
   std::optional<Region> area;
   if (region != nullptr) {
-    if (Region* r = zt::gdi::FindRegion(region)) area = *r;
+    if (std::shared_ptr<Region> r = zt::gdi::FindRegion(region)) area = *r;
   } else if (rect != nullptr) {
     area = Region(*rect);
   }
@@ -661,7 +661,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 
 int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
   Window* w = FindOwn(hwnd);
-  Region* out = zt::gdi::FindRegion(region);
+  std::shared_ptr<Region> out = zt::gdi::FindRegion(region);
   if (w == nullptr || out == nullptr) return ERROR;
   if (erase) EraseNow(hwnd);
   w = Find(hwnd);

@@ -766,7 +766,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   if (region == nullptr) {
     w->shape.reset();
   } else {
-    Region* r = zt::gdi::FindRegion(region);
+    std::shared_ptr<Region> r = zt::gdi::FindRegion(region);
     if (r == nullptr) return 0;
     w->shape = std::make_unique<Region>(*r);
     DeleteObject(region);
@@ -781,7 +781,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
 
 int GetWindowRgn(HWND hwnd, HRGN region) {
   Window* w = Find(hwnd);
-  Region* out = zt::gdi::FindRegion(region);
+  std::shared_ptr<Region> out = zt::gdi::FindRegion(region);
   if (w == nullptr || out == nullptr || !w->shape) return ERROR;
   *out = *w->shape;
   return out->Complexity();

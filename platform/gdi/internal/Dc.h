@@ -90,10 +90,11 @@ class Dc {
   // matrix (surface coordinates); valid until the target or clip changes.
   cairo_t* Cairo();
 
-  // The objects in use (stock defaults when a handle was deleted).
-  PenObject& Pen();
-  BrushObject& Brush();
-  FontObject& Font();
+  // The objects in use (stock defaults when a handle was deleted), held
+  // for as long as the caller keeps them.
+  std::shared_ptr<PenObject> Pen();
+  std::shared_ptr<BrushObject> Brush();
+  std::shared_ptr<FontObject> Font();
 
  private:
   std::shared_ptr<PixelSurface> target_;
@@ -107,9 +108,10 @@ class Dc {
   bool crClipDirty_ = true;
 };
 
-// The context of a handle, or null.
-Dc* LookUpDc(HDC hdc);
-HDC AddDc(std::unique_ptr<Dc> dc);
+// The context of a handle, or null; the table follows the lifetime rule of
+// zt::HandleTable.
+std::shared_ptr<Dc> LookUpDc(HDC hdc);
+HDC AddDc(std::shared_ptr<Dc> dc);
 // Calls fn for every live context (GdiFlush).
 void ForEachDc(void (*fn)(Dc&));
 

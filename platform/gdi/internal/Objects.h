@@ -52,11 +52,11 @@ class BitmapObject final : public Object {
 };
 
 // The object of a handle: a stock object or one from the object table; null if unknown.
-Object* LookUp(HGDIOBJ handle);
-PenObject* LookUpPen(HGDIOBJ handle);
-BrushObject* LookUpBrush(HGDIOBJ handle);
-FontObject* LookUpFont(HGDIOBJ handle);
-BitmapObject* LookUpBitmap(HGDIOBJ handle);
+std::shared_ptr<Object> LookUp(HGDIOBJ handle);
+std::shared_ptr<PenObject> LookUpPen(HGDIOBJ handle);
+std::shared_ptr<BrushObject> LookUpBrush(HGDIOBJ handle);
+std::shared_ptr<FontObject> LookUpFont(HGDIOBJ handle);
+std::shared_ptr<BitmapObject> LookUpBitmap(HGDIOBJ handle);
 bool IsStockObject(HGDIOBJ handle);
 
 // The 1x1 bitmap of a fresh memory context, and the defaults of every context.
