@@ -147,6 +147,17 @@ std::string ScriptedPeer::Frame(const std::string& body) {
   return Header(static_cast<std::uint32_t>(body.size())) + body;
 }
 
+CQuoteTcpLink::ReadExact ReadFrom(std::string bytes) {
+  auto source = std::make_shared<std::pair<std::string, size_t>>(std::move(bytes), 0);
+  return [source](char* buffer, int n) {
+    auto& [data, at] = *source;
+    if (n < 0 || data.size() - at < static_cast<size_t>(n)) return 0;
+    std::memcpy(buffer, data.data() + at, static_cast<size_t>(n));
+    at += static_cast<size_t>(n);
+    return n;
+  };
+}
+
 ztproto::BaseMsg MakeEnvelope(std::uint64_t reqId, ztproto::EnumMsgID msgId, const google::protobuf::Message& body) {
   ztproto::BaseMsg msg;
   msg.mutable_head()->set_reqid(reqId);

@@ -63,6 +63,11 @@ class ScriptedPeer {
   int backlog_;
 };
 
+// A byte source for a link's frame reader: the bytes, then the end of the
+// stream (a read that asks for more than is left gets 0, as a closed socket
+// gives).
+CQuoteTcpLink::ReadExact ReadFrom(std::string bytes);
+
 // An envelope under the request id with a body.
 ztproto::BaseMsg MakeEnvelope(std::uint64_t reqId, ztproto::EnumMsgID msgId, const google::protobuf::Message& body);
 

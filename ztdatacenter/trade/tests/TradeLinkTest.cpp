@@ -128,6 +128,37 @@ TEST(SynSocketTest, EachFailureIsReportedOnceWithItsText) {
   }
 }
 
+// A server that writes a prefix of a valid reply frame and hangs up: every
+// prefix is a failed read and never a frame; the whole frame is one frame.
+TEST(SynSocketTest, EveryPrefixOfAReplyIsAFailedReadAndTheWholeFrameDecodes) {
+  ztproto::BaseMsg reply;
+  reply.mutable_head()->set_reqid(42);
+  reply.mutable_head()->set_msgid(ztproto::Msg_Response);
+  reply.mutable_body()->set_msgdata("body");
+  const std::string body = reply.SerializeAsString();
+  const std::string frame = TradeTestPeer::Header(static_cast<std::uint32_t>(body.size())) + body;
+  for (size_t cut = 0; cut <= frame.size(); ++cut) {
+    SCOPED_TRACE("prefix of " + std::to_string(cut) + " bytes");
+    TradeTestPeer peer(RawReply(frame.substr(0, cut), false));
+    Reports r;
+    {
+      CSynSocket socket;
+      StartRequest(socket, r, "127.0.0.1", peer.Port(), 5000);
+      ASSERT_TRUE(WaitFor([&] { return r.ErrorCount() + static_cast<std::size_t>(r.FrameCount()) >= 1; }, 3s));
+      socket.Close();
+    }
+    if (cut < frame.size()) {
+      EXPECT_EQ(r.frames, 0);
+      ASSERT_EQ(r.errors.size(), 1u);
+      EXPECT_EQ(r.errors[0], tl::kReadFailed);
+    } else {
+      EXPECT_EQ(r.frames, 1);
+      EXPECT_TRUE(r.errors.empty());
+      EXPECT_EQ(r.body, body);
+    }
+  }
+}
+
 TEST(SynSocketTest, UnresolvableAddressIsReportedBeforeRequestReturns) {
   Reports r;
   CSynSocket socket;
