@@ -2,10 +2,6 @@
 # the program folder build/bin and the test and benchmark helpers.
 
 add_compile_options(-Wall -Wextra)
-# Window code in the class-library style calls members through pointers that
-# may be null (GetSafeHwnd and friends); keep the compiler from assuming
-# `this` is never null and dropping those checks.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-delete-null-pointer-checks>)
 
 find_program(ZT_CCACHE ccache)
 if(ZT_CCACHE)

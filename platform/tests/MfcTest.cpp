@@ -144,6 +144,15 @@ class CFilter : public CWnd {
 
 }  // namespace
 
+// Class-library code asks a window pointer that may be null for its handle
+// and tests the pointer afterwards: the call answers null, and the later
+// test is not dropped on the assumption that `this` was not null.
+TEST_F(MfcTest, GetSafeHwndOnANullWindowPointerIsNullAndLaterChecksStay) {
+  CWnd* none = CWnd::FromHandlePermanent(nullptr);
+  EXPECT_EQ(none->GetSafeHwnd(), nullptr);
+  EXPECT_TRUE(none == nullptr);
+}
+
 TEST_F(MfcTest, MessageMapsDispatchAndInheritEntries) {
   std::vector<std::string> trace;
   g_trace = &trace;
@@ -415,12 +424,18 @@ TEST(CStringTest, PiecesSearchAndEditing) {
 
 namespace {
 
+// A main window that deletes itself when it is gone, as frame windows do.
+class CMainPanel : public CPanel {
+ protected:
+  void PostNcDestroy() override { delete this; }
+};
+
 class CQuitApp : public CWinApp {
  public:
   int initCalls = 0;
   BOOL InitInstance() override {
     ++initCalls;
-    auto* main = new CPanel;
+    auto* main = new CMainPanel;
     main->CreateEx(0, nullptr, L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 10, 10), nullptr, 0);
     m_pMainWnd = main;
     // Closing the main window ends the application's loop.
