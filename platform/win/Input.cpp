@@ -173,6 +173,10 @@ bool CookMouse(ThreadQueue& q, const RawInput& raw, MSG* out) {
   Window* tw = Find(target);
   if (tw == nullptr || tw->queue.get() != &q) return false;
   bool client = q.capture != nullptr || hit == HTCLIENT;
+  // A press first activates (WM_MOUSEACTIVATE, which may eat the click),
+  // then WM_SETCURSOR goes to the window under the pointer, then the mouse
+  // message itself: the order Windows keeps, so a window shows its cursor
+  // for the click it is about to get. Each send may destroy the target.
   if (e.kind == InputEvent::Kind::kButtonDown && q.capture == nullptr) {
     HWND top = RootOf(target);
     if (top != q.active) {

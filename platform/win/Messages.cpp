@@ -70,6 +70,8 @@ void EraseNow(HWND hwnd) {
   if (w->framePending) {
     w->framePending = false;
     SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    // A handler may destroy its window: after every send the window is
+    // looked up again, never used through the old pointer.
     w = Find(hwnd);
     if (w == nullptr) return;
   }
@@ -366,6 +368,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     target->sends.push_back(sm);
     WakeQueue(*target);
   }
+  // While it waits, this thread answers the sends that come to it: the
+  // target's handler may send back here (or a third thread may), and
+  // waiting blind would deadlock both.
   while (true) {
     ProcessIncomingSends(*me);
     std::unique_lock lock(me->mutex);
