@@ -38,16 +38,7 @@ namespace ds_test {
 
 using namespace std::chrono_literals;
 
-// Polls `done` until it holds or the time is up.
-template <class F>
-bool WaitUntil(F done, std::chrono::milliseconds timeout = 5000ms) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
+using zt_test::WaitUntil;
 
 // Collects every line of the service's log while it lives (debug included).
 class LogCapture {

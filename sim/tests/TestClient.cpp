@@ -13,30 +13,6 @@
 
 namespace simtest {
 
-std::string Bytes(const std::string& hex) {
-  std::string out;
-  for (size_t i = 0; i < hex.size();) {
-    if (hex[i] == ' ') {
-      ++i;
-      continue;
-    }
-    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
-  return out;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (!s.empty()) s.push_back(' ');
-    s.push_back(digits[c >> 4]);
-    s.push_back(digits[c & 15]);
-  }
-  return s;
-}
-
 TestClient::~TestClient() { Close(); }
 
 bool TestClient::Connect(uint16_t port, int receiveBuffer) {

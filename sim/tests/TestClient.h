@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/testing/TestSupport.h"
 #include "protocol/base.pb.h"
 
 namespace simtest {
 
-// "0a 02 08 01" -> the bytes.
-std::string Bytes(const std::string& hex);
-std::string Hex(const std::string& bytes);
+using zt_test::Bytes;
+using zt_test::Hex;
 
 class TestClient {
  public:

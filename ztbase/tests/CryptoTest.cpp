@@ -11,14 +11,9 @@
 
 namespace {
 
+// The bytes as lower-case hexadecimal without separators.
 std::string Hex(const unsigned char* p, size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (size_t i = 0; i < n; ++i) {
-    s.push_back(digits[p[i] >> 4]);
-    s.push_back(digits[p[i] & 15]);
-  }
-  return s;
+  return zt_test::Hex(std::string_view(reinterpret_cast<const char*>(p), n), "");
 }
 
 std::vector<unsigned char> Unhex(const std::string& hex) {

@@ -164,7 +164,7 @@ TEST(SecretLeakTest, NoFileTheSystemWritesHoldsASecret) {
   ASSERT_EQ(subscribed.Get(), 1) << "the push subscription was refused";
   sim.Push(std::string(CQuoteTcpLink::kMaxRecvFrame, 'p'), {userId});
   const std::string dumpPath = zt::GetProductFolder() + "errorData.txt";
-  ASSERT_TRUE(WaitUntil([&] { return zt_test::FileExists(dumpPath); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return zt_test::FileExists(dumpPath); }, std::chrono::seconds(10)));
   ASSERT_TRUE(WaitUntil([&] { return zt_test::ReadFile(dumpPath).find("Length2") != std::string::npos; }));
   EXPECT_NE(zt_test::ReadFile(dumpPath).find(quoteLogin.result().nickname()), std::string::npos)
       << "the dump should hold the login reply";

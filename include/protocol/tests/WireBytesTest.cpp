@@ -7,6 +7,7 @@
 
 #include "protocol/base.pb.h"
 #include "protocol/clientinfo.pb.h"
+#include "platform/base/testing/TestSupport.h"
 #include "protocol/config.pb.h"
 #include "protocol/indicator.pb.h"
 #include "protocol/loadbalance.pb.h"
@@ -17,30 +18,8 @@
 
 namespace {
 
-// "0a 02 08 01" -> the bytes.
-std::string Bytes(const std::string& hex) {
-  std::string out;
-  for (size_t i = 0; i < hex.size();) {
-    if (hex[i] == ' ') {
-      ++i;
-      continue;
-    }
-    out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
-  return out;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (!s.empty()) s.push_back(' ');
-    s.push_back(digits[c >> 4]);
-    s.push_back(digits[c & 15]);
-  }
-  return s;
-}
+using zt_test::Bytes;
+using zt_test::Hex;
 
 TEST(WireBytes, EnvelopeMinimalForms) {
   // A head with only its request id, no body.

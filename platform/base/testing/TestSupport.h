@@ -1,11 +1,15 @@
 // Helpers shared by the tests of every library: the per-test temporary
 // folder made by the shared test main, a program folder of its own for a
-// test, small file helpers, and a journal of what threads did. Test code
-// only; one thread per test, except that any thread may add to a Journal.
+// test, small file helpers, waiting for a state, hexadecimal bytes, and a
+// journal of what threads did. Test code only; one thread per test, except
+// that any thread may add to a Journal.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zt_test {
@@ -42,6 +46,14 @@ bool WriteFile(const std::string& path, const std::string& bytes);
 // The whole file, or empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
+
+// Polls `done` every millisecond or so until it holds; false when `limit`
+// passed first. A wait for a state, never a pause.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+// "0a 02 08 01" (spaces optional) as bytes, and bytes as that text.
+std::string Bytes(std::string_view hex);
+std::string Hex(std::string_view bytes, std::string_view separator = " ");
 
 // The order in which the threads of a scenario did what they record.
 class Journal {

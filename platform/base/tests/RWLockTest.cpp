@@ -16,18 +16,8 @@ namespace {
 
 using zt::CountedRWLock;
 
-// Spins (yielding) until the condition holds; false after a generous limit,
-// which only a hung lock reaches.
-bool WaitUntil(const std::function<bool()>& cond) {
-  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
 using zt_test::Journal;
+using zt_test::WaitUntil;
 
 TEST(CountedRWLockTest, WaitingWriterHoldsBackNewReadersUntilItIsDone) {
   CountedRWLock rw;

@@ -1,6 +1,7 @@
 // The simulated trade server's encryption against the command-line vectors.
 #include <gtest/gtest.h>
 
+#include "platform/base/testing/TestSupport.h"
 #include "sim/trade/TradeCipher.h"
 #include "sim/trade/tests/TradeVectors.h"
 
@@ -9,19 +10,11 @@ using ztsim::trade::FromBase64Lines;
 using ztsim::trade::Md5Hex;
 using ztsim::trade::TradeCipher;
 
-namespace {
-std::string FromHex(const std::string& hex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
-}  // namespace
-
 TEST(SimTradeCipherTest, MatchesTheCommandLineVectorsBothWays) {
   const TradeCipher cipher(zt_test::kVectorKey, zt_test::kVectorIv);
   for (const auto& v : zt_test::kVectors) {
     SCOPED_TRACE(v.name);
-    const std::string plain = FromHex(v.plainHex);
+    const std::string plain = zt_test::Bytes(v.plainHex);
     std::string sealed, opened;
     ASSERT_TRUE(cipher.Seal(plain, sealed));
     EXPECT_EQ(sealed, v.cipher);

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "platform/base/testing/TestSupport.h"
-#include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
 namespace {
 
-using zt_test::WaitUntil;
-
 using zt_test::Journal;
+using zt_test::WaitUntil;
 
 TEST(MyRWLockTest, WaitingWriterBlocksNewReadersAndGoesFirst) {
   CMyRWLock rw;

@@ -57,7 +57,7 @@ class ServiceProcess {
   ~ServiceProcess() {
     if (pid_ > 0) {
       kill(pid_, SIGINT);
-      if (!WaitUntil([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 10000)) {
+      if (!WaitUntil([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
       }
@@ -79,7 +79,7 @@ class ServiceProcess {
           port = std::stoi(endpoint.substr(endpoint.rfind(':') + 1));
           return true;
         },
-        10000);
+        std::chrono::seconds(10));
     return port;
   }
   std::string Log() const { return zt_test::ReadFile(dir_ + "service.log") + zt_test::ReadFile(dir_ + "output.txt"); }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/testing/TestSupport.h"
 #include "protocol/base.pb.h"
 #include "protocol/msgid.pb.h"
 #include "ztdatacenter/quote/QuoteTcpLink.h"
@@ -90,16 +91,5 @@ class LinkRecorder {
   std::condition_variable changed_;
   std::vector<Event> events_;
 };
-
-// Spins until the condition holds or the time is up.
-template <typename Cond>
-bool WaitUntil(Cond cond, int timeoutMs = 5000) {
-  auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 }  // namespace zt_test

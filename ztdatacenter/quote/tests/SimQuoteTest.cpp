@@ -78,7 +78,7 @@ class SimQuoteTest : public ::testing::Test {
   void Drain() {
     auto done = std::make_shared<std::atomic<bool>>(false);
     dc->ReqQuote2(Dyna("Au(T+D).SGE", ztproto::SubNone), [done](int, google::protobuf::Message*) { *done = true; });
-    ASSERT_TRUE(WaitUntil([&] { return done->load(); }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return done->load(); }, std::chrono::seconds(20)));
   }
 
   std::unique_ptr<ztsim::Simulator> sim;

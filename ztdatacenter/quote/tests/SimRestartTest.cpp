@@ -77,7 +77,7 @@ class SimProcess {
           if (at != std::string::npos) port = std::atoi(text.c_str() + at + 9);
           return port > 0;
         },
-        10000);
+        std::chrono::seconds(10));
     return port;
   }
   void Command(const std::string& line) {
@@ -172,7 +172,7 @@ class SimRestartTest : public ::testing::Test {
           }
           return true;
         },
-        15000);
+        std::chrono::seconds(15));
   }
   std::vector<size_t> Counts() {
     std::vector<size_t> counts;

@@ -12,7 +12,7 @@
 
 using namespace std::chrono_literals;
 using zt_test::TradeTestPeer;
-using zt_test::WaitFor;
+using zt_test::WaitUntil;
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(TradeApiTest, NewInstanceAnswers141UntilTheKeyIsSetAgain) {
   api->SetKeyAndIvparameter(kKey, kIv);
   zt_test::ReplyCollector before;
   ASSERT_NE(api->FundQuery(before.Callback()), 0u);
-  ASSERT_TRUE(WaitFor([&] { return before.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return before.Count() == 1; }, 3s));
 
   CTradeApi::DeleteTradeApi();
   api = AfxGetTradeApi();
@@ -77,7 +77,7 @@ TEST_F(TradeApiTest, NewInstanceAnswers141UntilTheKeyIsSetAgain) {
   EXPECT_EQ(after.At(0)->head().error().code(), 141);
   api->SetKeyAndIvparameter(kKey, kIv);
   EXPECT_NE(api->FundQuery(after.Callback()), 0u);
-  ASSERT_TRUE(WaitFor([&] { return after.Count() == 2; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return after.Count() == 2; }, 3s));
   EXPECT_FALSE(after.At(1)->head().has_error());
 }
 
@@ -91,9 +91,9 @@ TEST_F(TradeApiTest, LastRequestTableKeepsOnlyTheNewestCallbackOfAMethod) {
   api->CancelOrder("Au", "2", cancel2.Callback());
   api->Order("Au", "b", "0", 1.0, 1, order1.Callback());
   api->Order("Au", "b", "0", 1.0, 1, order2.Callback());
-  ASSERT_TRUE(WaitFor([&] { return cancel2.Count() == 1 && order1.Count() == 1 && order2.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return cancel2.Count() == 1 && order1.Count() == 1 && order2.Count() == 1; }, 3s));
   // Both cancels went out and were answered; the first answer was dropped.
-  ASSERT_TRUE(WaitFor([&] { return peer.Connections() == 4; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return peer.Connections() == 4; }, 3s));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(cancel1.Count(), 0u);
 }
@@ -105,7 +105,7 @@ TEST_F(TradeApiTest, DelCallbackOfAnAnsweredRequestIsFalse) {
   api->SetKeyAndIvparameter(kKey, kIv);
   zt_test::ReplyCollector c;
   const auto id = api->RiskQuery(c.Callback());
-  ASSERT_TRUE(WaitFor([&] { return c.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return c.Count() == 1; }, 3s));
   EXPECT_FALSE(api->DelCallback(id));
   const auto pending = api->Login("1008600001", "pw", nullptr);
   EXPECT_TRUE(api->DelCallback(pending));
@@ -117,7 +117,7 @@ TEST_F(TradeApiTest, EmptyAddressEndsEveryRequestWithALinkError) {
   api->SetKeyAndIvparameter(kKey, kIv);
   zt_test::ReplyCollector c;
   ASSERT_NE(api->FundQuery(c.Callback()), 0u);
-  ASSERT_TRUE(WaitFor([&] { return c.Count() == 1; }, 6s));
+  ASSERT_TRUE(WaitUntil([&] { return c.Count() == 1; }, 6s));
   EXPECT_EQ(c.At(0)->head().error().code(), 6666);
   EXPECT_EQ(c.At(0)->head().error().source(), "socket");
 }

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "platform/base/testing/TestSupport.h"
 #include "sim/trade/tests/TradeVectors.h"
 #include "ztdatacenter/trade/TradeCrypto.h"
 
@@ -16,18 +17,12 @@ using zt_test::kVectors;
 const std::string kKey = kVectorKey;
 const std::string kIv = kVectorIv;
 
-std::string FromHex(const std::string& hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
 }  // namespace
 
 TEST(TradeCryptoTest, MatchesTheCommandLineVectorsBothWays) {
   for (const auto& v : kVectors) {
     SCOPED_TRACE(v.name);
-    const std::string plain = FromHex(v.plainHex);
+    const std::string plain = zt_test::Bytes(v.plainHex);
     EXPECT_EQ(EncryptTradeText(plain, kKey, kIv), v.cipher);
     EXPECT_EQ(DecryptTradeText(v.cipher, kKey, kIv), plain);
   }

@@ -20,7 +20,7 @@
 
 using namespace std::chrono_literals;
 using zt_test::TradeTestPeer;
-using zt_test::WaitFor;
+using zt_test::WaitUntil;
 namespace tl = zt_trade_link;
 using Clock = std::chrono::steady_clock;
 
@@ -111,7 +111,7 @@ TEST(SynSocketTest, EachFailureIsReportedOnceWithItsText) {
     {
       CSynSocket socket;
       StartRequest(socket, r, c.host, port, kDelay);
-      ASSERT_TRUE(WaitFor([&] { return r.ErrorCount() >= 1; }, 3s));
+      ASSERT_TRUE(WaitUntil([&] { return r.ErrorCount() >= 1; }, 3s));
       // Without a connection the time-out is never armed; after a failed
       // read it may still fire (the transport drops it).
       std::this_thread::sleep_for(std::chrono::milliseconds(kDelay * 2));
@@ -144,7 +144,7 @@ TEST(SynSocketTest, EveryPrefixOfAReplyIsAFailedReadAndTheWholeFrameDecodes) {
     {
       CSynSocket socket;
       StartRequest(socket, r, "127.0.0.1", peer.Port(), 5000);
-      ASSERT_TRUE(WaitFor([&] { return r.ErrorCount() + static_cast<std::size_t>(r.FrameCount()) >= 1; }, 3s));
+      ASSERT_TRUE(WaitUntil([&] { return r.ErrorCount() + static_cast<std::size_t>(r.FrameCount()) >= 1; }, 3s));
       socket.Close();
     }
     if (cut < frame.size()) {
@@ -179,7 +179,7 @@ TEST(SynSocketTest, SilentServerTimesOutCountedFromTheRequest) {
   Reports r;
   CSynSocket socket;
   StartRequest(socket, r, "127.0.0.1", peer.Port(), 200);
-  ASSERT_TRUE(WaitFor([&] { return r.ErrorCount() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return r.ErrorCount() == 1; }, 3s));
   std::lock_guard lock(m);
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(r.lastAt - requestSeen);
   EXPECT_GE(waited.count(), 190);
@@ -211,7 +211,7 @@ TEST(SynSocketTest, ConnectThatHangsIsBoundedByTheDelay) {
   {
     CSynSocket socket;
     StartRequest(socket, r, "127.0.0.1", std::to_string(ntohs(addr.sin_port)), 300);
-    ASSERT_TRUE(WaitFor([&] { return r.ErrorCount() >= 1; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return r.ErrorCount() >= 1; }, 5s));
   }
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(r.lastAt - start).count();
   EXPECT_GE(took, 280);
@@ -230,7 +230,7 @@ TEST(SynSocketTest, RepliesOfAnyLengthAreReadWhole) {
     Reports r;
     CSynSocket socket;
     StartRequest(socket, r, "127.0.0.1", peer.Port(), 2000);
-    ASSERT_TRUE(WaitFor([&] { return r.FrameCount() == 1; }, 3s));
+    ASSERT_TRUE(WaitUntil([&] { return r.FrameCount() == 1; }, 3s));
     std::lock_guard lock(r.mutex);
     EXPECT_EQ(r.body, body);
     EXPECT_TRUE(r.errors.empty());
@@ -242,7 +242,7 @@ TEST(SynSocketTest, TimeOutAfterTheReplyIsStillReported) {
   Reports r;
   CSynSocket socket;
   StartRequest(socket, r, "127.0.0.1", peer.Port(), 150, 9);
-  ASSERT_TRUE(WaitFor([&] { return r.ErrorCount() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return r.ErrorCount() == 1; }, 3s));
   std::lock_guard lock(r.mutex);
   EXPECT_EQ(r.frames, 1);
   EXPECT_EQ(r.errors[0], tl::kTimeout);
@@ -317,7 +317,7 @@ TEST(ZtTradeClientTest, ReplyUnderAnotherIdIsDroppedAndTheRequestTimesOut) {
   Delivered d;
   auto client = MakeClient(peer.Port(), d, 150);
   client->Send(Request(7));
-  ASSERT_TRUE(WaitFor([&] { return d.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return d.Count() == 1; }, 3s));
   std::this_thread::sleep_for(200ms);
   client->Stop();
   ASSERT_EQ(d.Count(), 1u);
@@ -336,7 +336,7 @@ TEST(ZtTradeClientTest, DuplicateIdIsRefusedOnTheSendTaskAndTheFirstGoesOn) {
     ztproto::BaseMsg request;
     TradeTestPeer::ReadEnvelope(fd, request);
     // Hold the answer until the duplicate has been refused.
-    WaitFor([&] { return release.load(); }, 3s);
+    WaitUntil([&] { return release.load(); }, 3s);
     TradeTestPeer::WriteFrame(fd, Echo(request).SerializePartialAsString());
     return true;
   });
@@ -344,9 +344,9 @@ TEST(ZtTradeClientTest, DuplicateIdIsRefusedOnTheSendTaskAndTheFirstGoesOn) {
   auto client = MakeClient(peer.Port(), d, 3000);
   client->Send(Request(5));
   client->Send(Request(5));
-  ASSERT_TRUE(WaitFor([&] { return d.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return d.Count() == 1; }, 3s));
   release = true;
-  ASSERT_TRUE(WaitFor([&] { return d.Count() == 2; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return d.Count() == 2; }, 3s));
   client->Stop();
 
   const auto& refusal = d.replies[0]->head();
@@ -368,7 +368,7 @@ TEST(ZtTradeClientTest, TimeOutAfterTheReplyIsDropped) {
   Delivered d;
   auto client = MakeClient(peer.Port(), d, 100);
   client->Send(Request(11));
-  ASSERT_TRUE(WaitFor([&] { return d.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return d.Count() == 1; }, 3s));
   std::this_thread::sleep_for(250ms);
   client->Stop();
   ASSERT_EQ(d.Count(), 1u);
@@ -382,7 +382,7 @@ TEST(ZtTradeClientTest, EnvelopeWithoutHeadIsAnsweredUnderIdZero) {
   Delivered d;
   auto client = MakeClient(peer.Port(), d, 2000);
   client->Send(std::make_shared<ztproto::BaseMsg>());
-  ASSERT_TRUE(WaitFor([&] { return d.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return d.Count() == 1; }, 3s));
   client->Stop();
   EXPECT_EQ(d.replies[0]->head().reqid(), 0u);
   EXPECT_FALSE(d.replies[0]->head().has_error());
@@ -393,11 +393,11 @@ TEST(ZtTradeClientTest, StopWithPendingRequestsClosesThemUnanswered) {
   Delivered d;
   auto client = MakeClient(peer.Port(), d, 10000);
   for (std::uint64_t id = 1; id <= 3; ++id) client->Send(Request(id));
-  ASSERT_TRUE(WaitFor([&] { return peer.Connections() == 3; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return peer.Connections() == 3; }, 3s));
   const auto start = Clock::now();
   client->Stop();
   EXPECT_LT(Clock::now() - start, 2s);
   // Every socket was closed before Stop returned.
-  EXPECT_TRUE(WaitFor([&] { return peer.Closed() == 3; }, 2s));
+  EXPECT_TRUE(WaitUntil([&] { return peer.Closed() == 3; }, 2s));
   EXPECT_EQ(d.Count(), 0u);
 }

@@ -17,7 +17,7 @@
 
 using namespace std::chrono_literals;
 using zt_test::TradeTestPeer;
-using zt_test::WaitFor;
+using zt_test::WaitUntil;
 
 namespace {
 
@@ -235,7 +235,7 @@ TEST(TradeRequestTest, EveryBuilderSendsItsEncryptedBodyInTheTradeEnvelope) {
     const std::size_t before = peer.Count();
     const std::uint64_t id = row.build(api, replies.Callback());
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(WaitFor([&] { return peer.Count() == before + 1; }, 3s));
+    ASSERT_TRUE(WaitUntil([&] { return peer.Count() == before + 1; }, 3s));
     const ztproto::BaseMsg e = peer.At(before);
     const auto& head = e.head();
     EXPECT_EQ(head.reqid(), id);
@@ -256,7 +256,7 @@ TEST(TradeRequestTest, EveryBuilderSendsItsEncryptedBodyInTheTradeEnvelope) {
     EXPECT_EQ(e.body().msgdata().find(inner.head().hserialno()), std::string::npos);
     row.check(e);
   }
-  ASSERT_TRUE(WaitFor([&] { return replies.Count() == rows.size(); }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return replies.Count() == rows.size(); }, 3s));
 }
 
 TEST(TradeRequestTest, WithoutKeyOrIvNothingIsSentAndTheCallbackHears141AtOnce) {
@@ -292,7 +292,7 @@ TEST(TradeRequestTest, LoginReplacesTheUserIdOnlyWhenItIsSent) {
   EXPECT_EQ(api.Login("30002", "p", nullptr), 0u);
   api.SetKeyAndIv(kKey, kIv);
   ASSERT_NE(api.FundQuery(nullptr), 0u);
-  ASSERT_TRUE(WaitFor([&] { return peer.Count() == 2; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return peer.Count() == 2; }, 3s));
   EXPECT_EQ(peer.At(1).head().sender(), "20001");
 }
 
@@ -314,13 +314,13 @@ TEST(TradeRequestTest, LoginTokenIsKeptAndSentEncryptedWithLaterRequests) {
   api.SetKeyAndIv(kKey, kIv);
   zt_test::ReplyCollector replies;
   api.Login(kUser, "pw", replies.Callback());
-  ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return replies.Count() == 1; }, 3s));
   // The callback sees the body decrypted in place.
   ztproto::TradeRspLogin login;
   ASSERT_TRUE(login.ParsePartialFromString(replies.At(0)->body().msgdata()));
   EXPECT_EQ(login.login().username(), "Zhang");
   api.RiskQuery(nullptr);
-  ASSERT_TRUE(WaitFor([&] { return peer.Count() == 2; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return peer.Count() == 2; }, 3s));
   EXPECT_EQ(peer.At(0).head().token(), EncryptTradeText("", kKey, kIv));
   EXPECT_EQ(peer.At(1).head().token(), EncryptTradeText("tok-8841", kKey, kIv));
 }
@@ -328,7 +328,7 @@ TEST(TradeRequestTest, LoginTokenIsKeptAndSentEncryptedWithLaterRequests) {
 TEST(TradeRequestTest, ReplyAfterTheKeyWasEmptiedBecomes141) {
   std::atomic<bool> release{false};
   RecordingPeer peer([&](const ztproto::BaseMsg& req) {
-    WaitFor([&] { return release.load(); }, 3s);
+    WaitUntil([&] { return release.load(); }, 3s);
     ztproto::BaseMsg reply;
     reply.mutable_head()->set_reqid(req.head().reqid());
     reply.mutable_head()->set_msgid(ztproto::Msg_RspFundQuery);
@@ -338,10 +338,10 @@ TEST(TradeRequestTest, ReplyAfterTheKeyWasEmptiedBecomes141) {
   api.SetKeyAndIv(kKey, kIv);
   zt_test::ReplyCollector replies;
   ASSERT_NE(api.FundQuery(replies.Callback()), 0u);
-  ASSERT_TRUE(WaitFor([&] { return peer.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return peer.Count() == 1; }, 3s));
   api.SetKeyAndIv("", "");
   release = true;
-  ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return replies.Count() == 1; }, 3s));
   ExpectKeyNotSet(*replies.At(0));
 }
 
@@ -353,7 +353,7 @@ TEST(TradeRequestTest, RemovedCallbackIsNeverCalled) {
   const auto first = api.FundQuery(replies.Callback());
   EXPECT_TRUE(api.RemoveCallback(first));
   api.RiskQuery(replies.Callback());
-  ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return replies.Count() == 1; }, 3s));
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(replies.Count(), 1u);
   EXPECT_EQ(replies.At(0)->head().msgid(), ztproto::Msg_RspRiskQuery);
@@ -363,7 +363,7 @@ TEST(TradeRequestTest, RemovedCallbackIsNeverCalled) {
 TEST(TradeRequestTest, CollidingIdIsRegeneratedOrRefusedToTheNewCallerOnly) {
   std::atomic<bool> release{false};
   RecordingPeer peer([&](const ztproto::BaseMsg& req) {
-    WaitFor([&] { return release.load(); }, 3s);
+    WaitUntil([&] { return release.load(); }, 3s);
     ztproto::BaseMsg reply;
     reply.mutable_head()->set_reqid(req.head().reqid());
     reply.mutable_head()->set_msgid(ztproto::Msg_RspOrder);
@@ -389,7 +389,7 @@ TEST(TradeRequestTest, CollidingIdIsRegeneratedOrRefusedToTheNewCallerOnly) {
   EXPECT_NE(id3, 0u);
   EXPECT_NE(id3, id1);
   release = true;
-  ASSERT_TRUE(WaitFor([&] { return first.Count() == 1 && third.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return first.Count() == 1 && third.Count() == 1; }, 3s));
   EXPECT_FALSE(first.At(0)->head().has_error());
   EXPECT_EQ(first.At(0)->head().reqid(), id1);
   EXPECT_EQ(peer.Connections(), 2);
@@ -402,6 +402,6 @@ TEST(TradeRequestTest, UserIdWithoutDigitsStillGetsANonZeroId) {
   zt_test::ReplyCollector replies;
   const auto id = api.Login("trader-alice-of-the-desk", "pw", replies.Callback());
   EXPECT_NE(id, 0u);
-  ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return replies.Count() == 1; }, 3s));
   EXPECT_EQ(replies.At(0)->head().reqid(), id);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/testing/TestSupport.h"
 #include "protocol/base.pb.h"
 
 namespace zt_test {
@@ -60,8 +61,5 @@ class TradeTestPeer {
 
 // A port on which nothing listens.
 std::string RefusedPort();
-
-// Waits until pred holds or the time runs out.
-bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit);
 
 }  // namespace zt_test

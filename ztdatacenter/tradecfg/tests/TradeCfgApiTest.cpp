@@ -23,7 +23,7 @@
 using namespace std::chrono;
 using namespace std::chrono_literals;
 using zt_test::TradeTestPeer;
-using zt_test::WaitFor;
+using zt_test::WaitUntil;
 
 namespace {
 
@@ -46,7 +46,7 @@ class RecordingPeer {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
           }
-          WaitFor([this] { return released_.load(); }, 5s);
+          WaitUntil([this] { return released_.load(); }, 5s);
           ztproto::TradeRspBaseConfigSet body;
           body.mutable_head()->set_huserid(request.head().sender());
           body.mutable_head()->set_hrspcode(ztproto::SUCCESS);
@@ -70,7 +70,7 @@ class RecordingPeer {
   // The request sent under the id; fails the test when none came.
   ztproto::BaseMsg Get(std::uint64_t reqId) {
     ztproto::BaseMsg found;
-    const bool seen = WaitFor(
+    const bool seen = WaitUntil(
         [&] {
           std::lock_guard lock(mutex_);
           for (const auto& r : requests_) {
@@ -237,7 +237,7 @@ TEST_F(TradeCfgApiTest, EveryOperationSendsItsIdentityInTheConfigurationEnvelope
     EXPECT_TRUE(body.head().has_husertoken());
     EXPECT_EQ(body.head().husertoken(), token);
   }
-  ASSERT_TRUE(WaitFor([&] { return replies.Count() == ops.size(); }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return replies.Count() == ops.size(); }, 5s));
   for (std::size_t i = 0; i < ops.size(); ++i) {
     // Delivered as the server sent it, body undecoded.
     EXPECT_TRUE(replies.At(i)->body().has_msgdata());
@@ -444,9 +444,9 @@ TEST_F(TradeCfgApiTest, CallbacksAreTakenOnceAndBelongToTheirInstance) {
   const auto stays = api->TradeReqBaseConfigGet(kept.Callback());
   EXPECT_TRUE(api->DelCallback(gone));
   EXPECT_FALSE(api->DelCallback(gone));
-  ASSERT_TRUE(WaitFor([&] { return peer.Count() == 2; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return peer.Count() == 2; }, 3s));
   peer.Release();
-  ASSERT_TRUE(WaitFor([&] { return kept.Count() == 1 && peer.Answered() == 2; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return kept.Count() == 1 && peer.Answered() == 2; }, 3s));
   EXPECT_EQ(kept.At(0)->head().reqid(), stays);
   EXPECT_FALSE(api->DelCallback(stays));  // answered already
   std::this_thread::sleep_for(100ms);
@@ -467,7 +467,7 @@ TEST_F(TradeCfgApiTest, LateReplyAfterTheTimeOutIsNotDelivered) {
   zt_test::ReplyCollector replies;
   const auto start = steady_clock::now();
   const auto id = api->CfgOptionalShareGet(replies.Callback());
-  ASSERT_TRUE(WaitFor([&] { return replies.Count() == 1; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return replies.Count() == 1; }, 3s));
   EXPECT_GE(steady_clock::now() - start, 300ms);
   const auto& error = replies.At(0)->head().error();
   EXPECT_EQ(replies.At(0)->head().reqid(), id);
@@ -498,7 +498,7 @@ TEST(ConfigCenterTest, APendingIdIsNeverHandedOutAgain) {
   EXPECT_NE(id3, 0u);
   EXPECT_NE(id3, id1);
   peer.Release();
-  ASSERT_TRUE(WaitFor([&] { return third.Count() == 1 && peer.Answered() == 2; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return third.Count() == 1 && peer.Answered() == 2; }, 3s));
   EXPECT_FALSE(third.At(0)->head().has_error());
   EXPECT_EQ(third.At(0)->head().reqid(), id3);
   std::this_thread::sleep_for(100ms);
@@ -520,5 +520,5 @@ TEST_F(TradeCfgApiTest, UserIdWithoutDigitsStillGetsANonZeroId) {
   EXPECT_NE(a, 0u);
   EXPECT_NE(b, 0u);
   EXPECT_NE(a, b);
-  ASSERT_TRUE(WaitFor([&] { return replies.Count() == 2; }, 3s));
+  ASSERT_TRUE(WaitUntil([&] { return replies.Count() == 2; }, 3s));
 }
