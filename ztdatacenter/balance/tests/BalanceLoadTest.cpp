@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/Winsock.h"
 #include "platform/base/testing/TestSupport.h"
 #include "sim/Simulator.h"
 #include "ztbase/config/ZtCfg.h"
@@ -258,27 +257,8 @@ TEST_F(BalanceLoadTest, AStatusCallbackDuringTheDestructionReachesTheOldInstance
   EXPECT_EQ(ReceiveThreads(), 0);
 }
 
-// The link's reader over a byte stream: every prefix of a frame ends the
-// stream inside it and delivers nothing but the failure; the whole frame is
-// delivered as it came.
 TEST_F(BalanceLoadTest, EveryPrefixOfAFrameIsIncompleteAndTheWholeFrameDecodes) {
-  const std::string body = Answer(3, {kQuote, kTrade}).SerializeAsString();
-  const std::string frame = ScriptedPeer::Frame(body);
-  for (size_t cut = 0; cut <= frame.size(); ++cut) {
-    SCOPED_TRACE("prefix of " + std::to_string(cut) + " bytes");
-    LinkRecorder recorder;
-    CBalanceTcpLink link(recorder.Listener());
-    const bool more = link.ReceiveFrame(zt_test::ReadFrom(frame.substr(0, cut)));
-    EXPECT_EQ(more, cut == frame.size());
-    const auto events = recorder.Events();
-    ASSERT_EQ(events.size(), 1u);
-    if (cut < frame.size()) {
-      EXPECT_EQ(events[0].status, cut < 4 ? STATUS_LINK_CLOSED : WSAECONNRESET);
-    } else {
-      EXPECT_EQ(events[0].status, 0);
-      EXPECT_EQ(events[0].msg->SerializeAsString(), body);
-    }
-  }
+  zt_test::ExpectEveryPrefixIncomplete<CBalanceTcpLink>(Answer(3, {kQuote, kTrade}).SerializeAsString());
 }
 
 TEST(ServerAddressTest, OnlyHostColonPortPasses) {

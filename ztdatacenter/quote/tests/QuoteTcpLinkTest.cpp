@@ -224,27 +224,8 @@ TEST_F(QuoteTcpLinkTest, TheDumpKeepsNoCredentialOrContactOfALoginReply) {
   EXPECT_EQ(dump.substr(body1 + n1), "\nLength2: " + std::to_string(other.size()) + "\n" + other + "\n");
 }
 
-// Every prefix of a frame ends the stream inside it and delivers nothing but
-// the failure; the whole frame is delivered as it came.
 TEST_F(QuoteTcpLinkTest, EveryPrefixOfAFrameIsIncompleteAndTheWholeFrameDecodes) {
-  const std::string body = Envelope(21);
-  const std::string frame = ScriptedPeer::Frame(body);
-  for (size_t cut = 0; cut <= frame.size(); ++cut) {
-    SCOPED_TRACE("prefix of " + std::to_string(cut) + " bytes");
-    LinkRecorder rec;
-    CQuoteTcpLink link(rec.Listener());
-    const bool more = link.ReceiveFrame(zt_test::ReadFrom(frame.substr(0, cut)));
-    const auto events = rec.Events();
-    ASSERT_EQ(events.size(), 1u);
-    if (cut < frame.size()) {
-      EXPECT_FALSE(more);
-      EXPECT_EQ(events[0].status, cut < 4 ? STATUS_LINK_CLOSED : WSAECONNRESET);
-    } else {
-      EXPECT_TRUE(more);
-      EXPECT_EQ(events[0].status, 0);
-      EXPECT_EQ(events[0].msg->SerializeAsString(), body);
-    }
-  }
+  zt_test::ExpectEveryPrefixIncomplete<CQuoteTcpLink>(Envelope(21));
 }
 
 TEST_F(QuoteTcpLinkTest, PeerCloseIsReportedOnceAndReadingStops) {

@@ -4,6 +4,8 @@
 // with time-outs; used from the test's thread only.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Winsock.h"
 #include "platform/base/testing/TestSupport.h"
 #include "protocol/base.pb.h"
 #include "protocol/msgid.pb.h"
@@ -69,6 +72,13 @@ class ScriptedPeer {
 // gives).
 CQuoteTcpLink::ReadExact ReadFrom(std::string bytes);
 
+// Feeds every prefix of the frame of `body` to the reader of a fresh `Link`
+// (the quote link or the balance link), then the whole frame: each prefix
+// ends the stream inside the frame and reports only the failure; the whole
+// frame is delivered as it came.
+template <class Link>
+void ExpectEveryPrefixIncomplete(const std::string& body);
+
 // An envelope under the request id with a body.
 ztproto::BaseMsg MakeEnvelope(std::uint64_t reqId, ztproto::EnumMsgID msgId, const google::protobuf::Message& body);
 
@@ -91,5 +101,25 @@ class LinkRecorder {
   std::condition_variable changed_;
   std::vector<Event> events_;
 };
+
+template <class Link>
+void ExpectEveryPrefixIncomplete(const std::string& body) {
+  const std::string frame = ScriptedPeer::Frame(body);
+  for (size_t cut = 0; cut <= frame.size(); ++cut) {
+    SCOPED_TRACE("prefix of " + std::to_string(cut) + " bytes");
+    LinkRecorder recorder;
+    Link link(recorder.Listener());
+    const bool more = link.ReceiveFrame(ReadFrom(frame.substr(0, cut)));
+    EXPECT_EQ(more, cut == frame.size());
+    const auto events = recorder.Events();
+    ASSERT_EQ(events.size(), 1u);
+    if (cut < frame.size()) {
+      EXPECT_EQ(events[0].status, cut < 4 ? STATUS_LINK_CLOSED : WSAECONNRESET);
+    } else {
+      EXPECT_EQ(events[0].status, 0);
+      EXPECT_EQ(events[0].msg->SerializeAsString(), body);
+    }
+  }
+}
 
 }  // namespace zt_test
