@@ -20,14 +20,8 @@ class IconObject final : public Object {
   std::shared_ptr<PixelSurface> pixels;  // premultiplied, transparency applied
 };
 
-IconObject* LookUpIcon(HICON icon) { return dynamic_cast<IconObject*>(FindObject(reinterpret_cast<HGDIOBJ>(icon))); }
-
-PixelSurface* SurfaceOf(HBITMAP bitmap) {
-  BitmapObject* b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(bitmap));
-  if (b == nullptr || !b->surface) return nullptr;
-  if (b->isDib && b->selectCount == 0) b->PullBits();
-  b->surface->BeginPixels();
-  return b->surface.get();
+std::shared_ptr<IconObject> LookUpIcon(HICON icon) {
+  return std::dynamic_pointer_cast<IconObject>(FindObject(reinterpret_cast<HGDIOBJ>(icon)));
 }
 
 // Whether the pixels carry transparency of their own.
@@ -49,9 +43,9 @@ bool HasAlpha(PixelSurface& s) {
 
 HICON CreateIconIndirect(PICONINFO info) {
   if (info == nullptr) return nullptr;
-  PixelSurface* color = SurfaceOf(info->hbmColor);
+  std::shared_ptr<PixelSurface> color = BitmapSurface(info->hbmColor);
   if (color == nullptr) return nullptr;
-  PixelSurface* mask = SurfaceOf(info->hbmMask);
+  std::shared_ptr<PixelSurface> mask = BitmapSurface(info->hbmMask);
   const int w = color->Width();
   const int h = color->Height();
   auto icon = std::make_unique<IconObject>();
@@ -79,7 +73,7 @@ HICON CreateIconIndirect(PICONINFO info) {
 }
 
 BOOL GetIconInfo(HICON handle, PICONINFO info) {
-  IconObject* icon = LookUpIcon(handle);
+  std::shared_ptr<IconObject> icon = LookUpIcon(handle);
   if (icon == nullptr || info == nullptr) return FALSE;
   const int w = icon->pixels->Width();
   const int h = icon->pixels->Height();
@@ -102,8 +96,8 @@ BOOL GetIconInfo(HICON handle, PICONINFO info) {
 }
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUSH, UINT flags) {
-  IconObject* icon = LookUpIcon(handle);
-  Dc* dc = LookUpDc(hdc);
+  std::shared_ptr<IconObject> icon = LookUpIcon(handle);
+  std::shared_ptr<Dc> dc = LookUpDc(hdc);
   if (icon == nullptr || dc == nullptr) return FALSE;
   PixelSurface& image = *icon->pixels;
   if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : image.Width();

@@ -29,14 +29,6 @@ zt::HandleTable<HIMAGELIST, ImageList>& Lists() {
 
 std::shared_ptr<ImageList> Find(HIMAGELIST h) { return Lists().Find(h); }
 
-std::shared_ptr<PixelSurface> SurfaceOf(HBITMAP bitmap) {
-  std::shared_ptr<BitmapObject> b = LookUpBitmap(bitmap);
-  if (b == nullptr || !b->surface) return nullptr;
-  if (b->isDib && b->selectCount == 0) b->PullBits();
-  b->surface->BeginPixels();
-  return b->surface;
-}
-
 // Cuts the strip into images; `transparent(x, y, pixel)` says which pixels go.
 template <class F>
 std::vector<std::shared_ptr<PixelSurface>> Cut(const ImageList& list, PixelSurface& strip, F&& transparent) {
@@ -68,9 +60,9 @@ int Append(ImageList& list, std::vector<std::shared_ptr<PixelSurface>> images) {
 }
 
 std::vector<std::shared_ptr<PixelSurface>> CutWithMask(const ImageList& list, HBITMAP image, HBITMAP mask) {
-  std::shared_ptr<PixelSurface> strip = SurfaceOf(image);
+  std::shared_ptr<PixelSurface> strip = BitmapSurface(image);
   if (strip == nullptr) return {};
-  std::shared_ptr<PixelSurface> m = (list.flags & ILC_MASK) ? SurfaceOf(mask) : nullptr;
+  std::shared_ptr<PixelSurface> m = (list.flags & ILC_MASK) ? BitmapSurface(mask) : nullptr;
   return Cut(list, *strip, [m](int x, int y, std::uint32_t) {
     return m != nullptr && x < m->Width() && y < m->Height() && (m->Row(y)[x] & 0xFFFFFF) != 0;
   });
@@ -97,7 +89,7 @@ int ImageList_Add(HIMAGELIST h, HBITMAP image, HBITMAP mask) {
 
 int ImageList_AddMasked(HIMAGELIST h, HBITMAP image, COLORREF mask) {
   std::shared_ptr<ImageList> list = Find(h);
-  std::shared_ptr<PixelSurface> strip = SurfaceOf(image);
+  std::shared_ptr<PixelSurface> strip = BitmapSurface(image);
   if (list == nullptr || strip == nullptr) return -1;
   bool masked = (list->flags & ILC_MASK) != 0;
   std::uint32_t key = OpaquePixel(mask);

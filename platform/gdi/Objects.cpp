@@ -103,6 +103,14 @@ HBITMAP NewBitmap(std::shared_ptr<PixelSurface> surface) {
   return reinterpret_cast<HBITMAP>(Add(std::move(b)));
 }
 
+std::shared_ptr<PixelSurface> BitmapSurface(HBITMAP bitmap) {
+  std::shared_ptr<BitmapObject> b = LookUpBitmap(reinterpret_cast<HGDIOBJ>(bitmap));
+  if (b == nullptr || !b->surface) return nullptr;
+  if (b->isDib && b->selectCount == 0) b->PullBits();
+  b->surface->BeginPixels();
+  return b->surface;
+}
+
 void BitmapObject::PushBits() {
   if (!isDib || !surface) return;
   int w = surface->Width();

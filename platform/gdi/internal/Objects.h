@@ -67,5 +67,8 @@ HGDIOBJ DefaultFont();
 
 // Adds a bitmap over a surface to the object table.
 HBITMAP NewBitmap(std::shared_ptr<PixelSurface> surface);
+// The surface of a bitmap, up to date with a DIB section's bits and ready
+// for direct reading; null for an unknown handle.
+std::shared_ptr<PixelSurface> BitmapSurface(HBITMAP bitmap);
 
 }  // namespace zt::gdi
