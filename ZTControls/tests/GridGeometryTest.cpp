@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ZTControls/tests/GridTest.h"
+#include "platform/base/testing/Picture.h"
 #include "platform/win/Metrics.h"
 
 using namespace zt::headless;
@@ -97,6 +98,8 @@ TEST_F(GridGeometry, ScrollBarsShowWhatDoesNotFitAndHideWhenTheFixedPartsFillThe
   CRect client;
   grid->GetClientRect(&client);
   EXPECT_EQ(si.nMax, 19 * kRowHeight - 1);
+  RunUntilIdle();
+  EXPECT_FALSE(zt_test::SaveSnapshot(grid->m_hWnd, "grid-scroll").empty());
   // The shown bars' room counts with their border: one pixel more than the client.
   EXPECT_EQ(static_cast<int>(si.nPage), client.Height() + ::GetSystemMetrics(SM_CYBORDER) - kRowHeight);
 

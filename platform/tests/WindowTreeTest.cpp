@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/base/testing/Picture.h"
 #include "platform/base/testing/TestWindows.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/ScrollBar.h"
@@ -122,6 +123,34 @@ TEST_F(WindowTreeTest, ScrollInformationShowsTheBarAndClampsThePosition) {
   si.fMask |= SIF_DISABLENOSCROLL;
   SetScrollInfo(w, SB_VERT, &si, TRUE);
   EXPECT_TRUE(GetWindowLongPtr(w, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(WindowTreeTest, AChildsBorderClientEdgeAndScrollBarsArePaintedByDefault) {
+  HWND parent = MakePopup(RECT{0, 0, 300, 300});
+  HWND w = MakeChild(parent, RECT{10, 10, 210, 160}, 1, {}, WS_BORDER);
+  SetWindowLongPtr(w, GWL_EXSTYLE, GetWindowLongPtr(w, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+  SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 299, 100, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  SetScrollInfo(w, SB_HORZ, &si, TRUE);
+  RunUntilIdle();
+
+  const Picture shown = PictureOf(w);
+  ASSERT_EQ(shown.width, 200);
+  auto colour = [&](int x, int y) {
+    const std::uint32_t p = shown.At(x, y);
+    return static_cast<COLORREF>(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+  };
+  const int sb = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(colour(0, 0), GetSysColor(COLOR_WINDOWFRAME));
+  EXPECT_EQ(colour(1, 1), GetSysColor(COLOR_3DSHADOW));  // the sunken edge inside the border
+  RECT client = Client(w);
+  const int right = 3 + client.right;  // the vertical bar's left edge, window coordinates
+  const int bottom = 3 + client.bottom;
+  EXPECT_EQ(colour(right + sb / 2, 3 + sb / 2), GetSysColor(COLOR_BTNTEXT));   // the up arrow
+  EXPECT_EQ(colour(right + sb / 2, 3 + sb + 3), GetSysColor(COLOR_3DFACE));  // the thumb at the top
+  EXPECT_EQ(colour(right + sb / 2, bottom - sb - 3), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_EQ(colour(right + 2, bottom + 2), GetSysColor(COLOR_3DFACE));  // the corner
 }
 
 TEST_F(WindowTreeTest, DefaultHitTestCodesFollowTheFrame) {

@@ -33,6 +33,39 @@ LRESULT CopyText(const std::wstring& text, WPARAM count, LPARAM buffer) {
   return static_cast<LRESULT>(n);
 }
 
+// The default frame of a child window: its thin border, its client edge
+// and its own scroll bars with the corner between them. Top-level frames
+// are the backend's.
+void PaintNonClient(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (w == nullptr || !(w->style & WS_CHILD)) return;
+  const bool border = (w->style & WS_BORDER) != 0;
+  const bool edge = (w->exStyle & WS_EX_CLIENTEDGE) != 0;
+  const bool vert = (w->style & WS_VSCROLL) != 0;
+  const bool horz = (w->style & WS_HSCROLL) != 0;
+  if (!border && !edge && !vert && !horz) return;
+  HDC dc = GetWindowDC(hwnd);
+  if (dc == nullptr) return;
+  w = Find(hwnd);
+  if (w != nullptr) {
+    RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    if (border) {
+      FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+      InflateRect(&r, -GetSystemMetrics(SM_CXBORDER), -GetSystemMetrics(SM_CYBORDER));
+    }
+    if (edge) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+    if (vert) PaintScrollBar(dc, ScrollBarRect(*w, SB_VERT), true, w->bars[SB_VERT]);
+    if (horz) PaintScrollBar(dc, ScrollBarRect(*w, SB_HORZ), false, w->bars[SB_HORZ]);
+    if (vert && horz) {
+      const RECT v = ScrollBarRect(*w, SB_VERT);
+      const RECT h = ScrollBarRect(*w, SB_HORZ);
+      RECT corner{v.left, h.top, v.right, h.bottom};
+      FillRect(dc, &corner, GetSysColorBrush(COLOR_3DFACE));
+    }
+  }
+  ReleaseDC(hwnd, dc);
+}
+
 LPCWSTR SizingCursor(LRESULT hit) {
   switch (hit) {
     case HTLEFT: case HTRIGHT: return IDC_SIZEWE;
@@ -359,6 +392,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_NCPAINT:
+      PaintNonClient(hwnd);
+      return 0;
     case WM_ERASEBKGND: {
       HBRUSH brush = w->cls ? w->cls->background : nullptr;
       if (brush == nullptr) return 0;

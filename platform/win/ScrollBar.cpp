@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/win/Input.h"
 #include "platform/win/Message.h"
 #include "platform/win/Metrics.h"
@@ -168,6 +169,56 @@ RECT ScrollBarRect(const Window& w, int bar) {
 }
 
 void TrackScrollBar(HWND hwnd, int bar, POINT screen) { Track(hwnd, hwnd, bar, false, screen); }
+
+void PaintScrollBar(HDC dc, const RECT& rect, bool vertical, const ScrollBarState& state) {
+  const BarLayout b = Layout(rect, vertical, state.info);
+  const bool enabled = state.arrows != ESB_DISABLE_BOTH && MaxPos(state.info) > state.info.nMin;
+  auto along = [&](int start, int length) {
+    return vertical ? RECT{rect.left, start, rect.right, start + length} : RECT{start, rect.top, start + length, rect.bottom};
+  };
+  RECT shaft = along(b.shaftStart, b.shaftLength);
+  FillRect(dc, &shaft, GetSysColorBrush(COLOR_SCROLLBAR));
+
+  // The two arrow buttons with their triangles.
+  const COLORREF glyph = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  HBRUSH glyphBrush = CreateSolidBrush(glyph);
+  HPEN glyphPen = CreatePen(PS_SOLID, 1, glyph);
+  HGDIOBJ oldBrush = SelectObject(dc, reinterpret_cast<HGDIOBJ>(glyphBrush));
+  HGDIOBJ oldPen = SelectObject(dc, reinterpret_cast<HGDIOBJ>(glyphPen));
+  const int start = vertical ? rect.top : rect.left;
+  const int end = vertical ? rect.bottom : rect.right;
+  for (int i = 0; i < 2; ++i) {
+    RECT button = along(i == 0 ? start : end - b.arrow, b.arrow);
+    FillRect(dc, &button, GetSysColorBrush(COLOR_3DFACE));
+    DrawEdge(dc, &button, EDGE_RAISED, BF_RECT);
+    const int cx = (button.left + button.right) / 2;
+    const int cy = (button.top + button.bottom) / 2;
+    const int h = std::max(1, std::min(button.right - button.left, button.bottom - button.top) / 4);
+    // The first button points up (left), the second down (right).
+    const int toward = i == 0 ? -1 : 1;
+    POINT points[3];
+    if (vertical) {
+      points[0] = POINT{cx, cy + toward * (h / 2 + 1)};
+      points[1] = POINT{cx - h, cy - toward * (h / 2)};
+      points[2] = POINT{cx + h, cy - toward * (h / 2)};
+    } else {
+      points[0] = POINT{cx + toward * (h / 2 + 1), cy};
+      points[1] = POINT{cx - toward * (h / 2), cy - h};
+      points[2] = POINT{cx - toward * (h / 2), cy + h};
+    }
+    Polygon(dc, points, 3);
+  }
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(glyphBrush));
+  DeleteObject(reinterpret_cast<HGDIOBJ>(glyphPen));
+
+  if (enabled && b.thumbLength < b.shaftLength) {
+    RECT thumb = along(b.thumbStart, b.thumbLength);
+    FillRect(dc, &thumb, GetSysColorBrush(COLOR_3DFACE));
+    DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
+  }
+}
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(hwnd);

@@ -330,6 +330,8 @@ std::unique_ptr<DialogState>& PendingDialog();
 // ---- Scroll bars (ScrollBar.cpp) ------------------------------------------------------
 void TrackScrollBar(HWND hwnd, int bar, POINT screen);
 RECT ScrollBarRect(const Window& w, int bar);  // window coordinates
+// Draws a bar in the classic look (arrows, shaft, thumb) on `dc` at `rect`.
+void PaintScrollBar(HDC dc, const RECT& rect, bool vertical, const ScrollBarState& state);
 
 // ---- Default procedure helpers (DefWindowProc.cpp) --------------------------------
 void MoveLoop(HWND hwnd);
