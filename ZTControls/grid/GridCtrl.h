@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -425,6 +426,12 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
   // DestroyCell of the cell in a stored column.
   void DestroyStoredCell(int nRow, int nStoredCol);
   void EraseBkgnd(CDC* pDC);
+  // Draws the rows and columns of a block from (left, top) within the clip
+  // box; `beforeRow` sees each row's rectangle before its cells.
+  void DrawCellBlock(CDC* pDC, const CRect& clip, int firstRow, int lastRow, int top, int firstCol, int lastCol,
+                     int left, const std::function<void(int row, const CRect& rect)>& beforeRow);
+  // RedrawCell of every cell of the range on one device context.
+  BOOL RedrawCells(const CCellRange& range);
   // The window the display request and cache hint go to.
   HWND NotifyTarget() const;
 

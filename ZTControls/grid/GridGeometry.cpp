@@ -63,54 +63,50 @@ long CGridCtrl::GetVirtualWidth() const {
 
 // ==== Cells and points ===============================================================
 
+namespace {
+
+// A running sum of sizes from `start` over the indices from `first`: the
+// index at which it reaches `limit` (or `count` when the sizes run out
+// first) and the sum there.
+struct Scan {
+  int index;
+  int end;
+};
+
+template <class Size>
+Scan ScanTo(int first, int count, int start, int limit, Size size) {
+  int end = start;
+  int i = first;
+  for (; i < count; ++i) {
+    end += size(i);
+    if (end >= limit) break;
+  }
+  return Scan{i, end};
+}
+
+// The row or column under a coordinate: among the fixed ones from 0, else
+// among the scrolled ones from the first shown; -1 where none is. A cell
+// covers its left edge up to, not including, left + size.
+template <class Size>
+int IndexAt(int pos, int fixedCount, int fixedSize, int firstShown, int count, BOOL allowFixed, Size size) {
+  if (pos < 0 || (!allowFixed && pos < fixedSize)) return -1;
+  if (pos < fixedSize) {
+    const Scan s = ScanTo(0, fixedCount, 0, pos + 1, size);
+    return s.index < fixedCount ? s.index : -1;
+  }
+  const Scan s = ScanTo(firstShown, count, fixedSize, pos + 1, size);
+  return s.index < count ? s.index : -1;
+}
+
+}  // namespace
+
 CCellID CGridCtrl::GetCellFromPt(CPoint point, BOOL bAllowFixedCellCheck) {
-  CCellID cell;
   const CCellID topLeft = GetTopleftNonFixedCell();
-  if (!bAllowFixedCellCheck && !IsValid(topLeft)) return cell;
-
-  // A column covers x from its left edge up to, not including, left + width.
-  const int fixedColWidth = GetFixedColumnWidth();
-  if (point.x < 0 || (!bAllowFixedCellCheck && point.x < fixedColWidth)) {
-    cell.col = -1;
-  } else if (point.x < fixedColWidth) {
-    int x = 0;
-    int col = 0;
-    for (; col < m_nFixedCols; ++col) {
-      x += GetColumnWidth(col);
-      if (x > point.x) break;
-    }
-    cell.col = col < m_nFixedCols ? col : -1;
-  } else {
-    int x = fixedColWidth;
-    int col = topLeft.col;
-    for (; col < m_nCols; ++col) {
-      x += GetColumnWidth(col);
-      if (x > point.x) break;
-    }
-    cell.col = col < m_nCols ? col : -1;
-  }
-
-  const int fixedRowHeight = GetFixedRowHeight();
-  if (point.y < 0 || (!bAllowFixedCellCheck && point.y < fixedRowHeight)) {
-    cell.row = -1;
-  } else if (point.y < fixedRowHeight) {
-    int y = 0;
-    int row = 0;
-    for (; row < m_nFixedRows; ++row) {
-      y += GetRowHeight(row);
-      if (y > point.y) break;
-    }
-    cell.row = row < m_nFixedRows ? row : -1;
-  } else {
-    int y = fixedRowHeight;
-    int row = topLeft.row;
-    for (; row < m_nRows; ++row) {
-      y += GetRowHeight(row);
-      if (y > point.y) break;
-    }
-    cell.row = row < m_nRows ? row : -1;
-  }
-  return cell;
+  if (!bAllowFixedCellCheck && !IsValid(topLeft)) return CCellID();
+  const auto width = [this](int col) { return GetColumnWidth(col); };
+  const auto height = [this](int row) { return GetRowHeight(row); };
+  return CCellID(IndexAt(point.y, m_nFixedRows, GetFixedRowHeight(), topLeft.row, m_nRows, bAllowFixedCellCheck, height),
+                 IndexAt(point.x, m_nFixedCols, GetFixedColumnWidth(), topLeft.col, m_nCols, bAllowFixedCellCheck, width));
 }
 
 CCellID CGridCtrl::GetTopleftNonFixedCell(BOOL bForceRecalculation) {
@@ -139,91 +135,50 @@ CCellID CGridCtrl::GetTopleftNonFixedCell(BOOL bForceRecalculation) {
 
 // ==== Visible ranges =================================================================
 
+// The visible ranges scan from the top-left cell (or column 0 for the fixed
+// columns) to the client's bottom and right; a scan that reaches them ends
+// there, else at the last row or column.
 CCellRange CGridCtrl::GetVisibleNonFixedCellRange(LPRECT pRect, BOOL bForceRecalculation) {
   CRect client(0, 0, 0, 0);
   if (::IsWindow(m_hWnd)) GetClientRect(&client);
   const CCellID topLeft = GetTopleftNonFixedCell(bForceRecalculation);
-
-  int bottom = GetFixedRowHeight();
-  int row = topLeft.row;
-  for (; row < m_nRows; ++row) {
-    bottom += GetRowHeight(row);
-    if (bottom >= client.bottom) {
-      bottom = client.bottom;
-      break;
-    }
+  const Scan rows = ScanTo(topLeft.row, m_nRows, GetFixedRowHeight(), client.bottom,
+                           [this](int row) { return GetRowHeight(row); });
+  const Scan cols = ScanTo(topLeft.col, m_nCols, GetFixedColumnWidth(), client.right,
+                           [this](int col) { return GetColumnWidth(col); });
+  if (pRect != nullptr) {
+    *pRect = RECT{0, 0, cols.index < m_nCols ? client.right : cols.end, rows.index < m_nRows ? client.bottom : rows.end};
   }
-  const int maxRow = std::min(row, m_nRows - 1);
-
-  int right = GetFixedColumnWidth();
-  int col = topLeft.col;
-  for (; col < m_nCols; ++col) {
-    right += GetColumnWidth(col);
-    if (right >= client.right) {
-      right = client.right;
-      break;
-    }
-  }
-  const int maxCol = std::min(col, m_nCols - 1);
-
-  if (pRect != nullptr) *pRect = RECT{0, 0, right, bottom};
-  return CCellRange(topLeft.row, topLeft.col, maxRow, maxCol);
+  return CCellRange(topLeft.row, topLeft.col, std::min(rows.index, m_nRows - 1), std::min(cols.index, m_nCols - 1));
 }
 
 CCellRange CGridCtrl::GetVisibleFixedCellRange(LPRECT pRect, BOOL bForceRecalculation) {
   CRect client(0, 0, 0, 0);
   if (::IsWindow(m_hWnd)) GetClientRect(&client);
   const CCellID topLeft = GetTopleftNonFixedCell(bForceRecalculation);
-
-  int bottom = GetFixedRowHeight();
-  int row = topLeft.row;
-  for (; row < m_nRows; ++row) {
-    bottom += GetRowHeight(row);
-    if (bottom >= client.bottom) {
-      bottom = client.bottom;
-      break;
-    }
+  const Scan rows = ScanTo(topLeft.row, m_nRows, GetFixedRowHeight(), client.bottom,
+                           [this](int row) { return GetRowHeight(row); });
+  const Scan cols = ScanTo(0, m_nFixedCols, 0, client.right, [this](int col) { return GetColumnWidth(col); });
+  if (pRect != nullptr) {
+    *pRect = RECT{0, 0, cols.index < m_nFixedCols ? client.right : cols.end,
+                  rows.index < m_nRows ? client.bottom : rows.end};
   }
-  const int maxRow = std::min(row, m_nRows - 1);
-
-  int right = 0;
-  int col = 0;
-  for (; col < m_nFixedCols; ++col) {
-    right += GetColumnWidth(col);
-    if (right >= client.right) {
-      right = client.right;
-      break;
-    }
-  }
-  const int maxCol = std::min(col, m_nCols - 1);
-
-  if (pRect != nullptr) *pRect = RECT{0, 0, right, bottom};
-  return CCellRange(topLeft.row, 0, maxRow, maxCol);
+  return CCellRange(topLeft.row, 0, std::min(rows.index, m_nRows - 1), std::min(cols.index, m_nCols - 1));
 }
 
 CCellRange CGridCtrl::GetUnobstructedNonFixedCellRange(BOOL bForceRecalculation) {
   CRect client(0, 0, 0, 0);
   if (::IsWindow(m_hWnd)) GetClientRect(&client);
   const CCellID topLeft = GetTopleftNonFixedCell(bForceRecalculation);
-
-  int bottom = GetFixedRowHeight();
-  int row = topLeft.row;
-  for (; row < m_nRows; ++row) {
-    bottom += GetRowHeight(row);
-    if (bottom >= client.bottom) break;
-  }
-  int maxRow = std::min(row, m_nRows - 1);
-  if (maxRow > 0 && bottom > client.bottom) maxRow--;
-
-  int right = GetFixedColumnWidth();
-  int col = topLeft.col;
-  for (; col < m_nCols; ++col) {
-    right += GetColumnWidth(col);
-    if (right >= client.right) break;
-  }
-  int maxCol = std::min(col, m_nCols - 1);
-  if (maxCol > 0 && right > client.right) maxCol--;
-
+  const Scan rows = ScanTo(topLeft.row, m_nRows, GetFixedRowHeight(), client.bottom,
+                           [this](int row) { return GetRowHeight(row); });
+  const Scan cols = ScanTo(topLeft.col, m_nCols, GetFixedColumnWidth(), client.right,
+                           [this](int col) { return GetColumnWidth(col); });
+  // The last row or column drops out when it is cut off.
+  int maxRow = std::min(rows.index, m_nRows - 1);
+  if (maxRow > 0 && rows.end > client.bottom) maxRow--;
+  int maxCol = std::min(cols.index, m_nCols - 1);
+  if (maxCol > 0 && cols.end > client.right) maxCol--;
   return CCellRange(topLeft.row, topLeft.col, maxRow, maxCol);
 }
 

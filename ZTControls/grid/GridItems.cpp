@@ -8,6 +8,27 @@
 
 #include "ZTControls/grid/GridCtrl.h"
 
+namespace {
+
+// A setter's cell: none in virtual mode or outside the grid (FALSE).
+template <class Put>
+BOOL WriteCell(CGridCtrl& grid, int row, int col, bool marksModified, Put put) {
+  CGridCellBase* cell = grid.GetVirtualMode() ? nullptr : grid.GetCell(row, col);
+  if (cell == nullptr) return FALSE;
+  put(*cell);
+  if (marksModified) grid.SetModified(TRUE, row, col);
+  return TRUE;
+}
+
+// A getter's value, or `fallback` without a cell.
+template <class T, class Read>
+T ReadCell(const CGridCtrl& grid, int row, int col, T fallback, Read read) {
+  const CGridCellBase* cell = grid.GetCell(row, col);
+  return cell != nullptr ? read(*cell) : fallback;
+}
+
+}  // namespace
+
 // ==== Records ====================================================================================
 
 BOOL CGridCtrl::SetItem(const GV_ITEM* pItem) {
@@ -59,11 +80,7 @@ BOOL CGridCtrl::GetItem(GV_ITEM* pItem) {
 // ==== Attributes ==================================================================================
 
 BOOL CGridCtrl::SetItemText(int nRow, int nCol, LPCTSTR str) {
-  CGridCellBase* cell = m_bVirtualMode ? nullptr : GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->PutText(str != nullptr ? str : L"");
-  SetModified(TRUE, nRow, nCol);
-  return TRUE;
+  return WriteCell(*this, nRow, nCol, true, [&](CGridCellBase& cell) { cell.PutText(str != nullptr ? str : L""); });
 }
 
 BOOL CGridCtrl::SetItemTextFmt(int nRow, int nCol, LPCTSTR szFmt, ...) {
@@ -89,34 +106,23 @@ BOOL CGridCtrl::SetItemTextFmtID(int nRow, int nCol, UINT nID, ...) {
 }
 
 CString CGridCtrl::GetItemText(int nRow, int nCol) const {
-  CGridCellBase* cell = GetCell(nRow, nCol);
-  return cell != nullptr ? CString(cell->ReadText()) : CString();
+  return ReadCell(*this, nRow, nCol, CString(), [](const CGridCellBase& cell) { return CString(cell.ReadText()); });
 }
 
 BOOL CGridCtrl::SetItemData(int nRow, int nCol, LPARAM lParam) {
-  CGridCellBase* cell = m_bVirtualMode ? nullptr : GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->PutData(lParam);
-  SetModified(TRUE, nRow, nCol);
-  return TRUE;
+  return WriteCell(*this, nRow, nCol, true, [&](CGridCellBase& cell) { cell.PutData(lParam); });
 }
 
 LPARAM CGridCtrl::GetItemData(int nRow, int nCol) const {
-  CGridCellBase* cell = GetCell(nRow, nCol);
-  return cell != nullptr ? cell->ReadData() : 0;
+  return ReadCell(*this, nRow, nCol, LPARAM{0}, [](const CGridCellBase& cell) { return cell.ReadData(); });
 }
 
 BOOL CGridCtrl::SetItemImage(int nRow, int nCol, int iImage) {
-  CGridCellBase* cell = m_bVirtualMode ? nullptr : GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->PutImage(iImage);
-  SetModified(TRUE, nRow, nCol);
-  return TRUE;
+  return WriteCell(*this, nRow, nCol, true, [&](CGridCellBase& cell) { cell.PutImage(iImage); });
 }
 
 int CGridCtrl::GetItemImage(int nRow, int nCol) const {
-  CGridCellBase* cell = GetCell(nRow, nCol);
-  return cell != nullptr ? cell->ReadImage() : -1;
+  return ReadCell(*this, nRow, nCol, -1, [](const CGridCellBase& cell) { return cell.ReadImage(); });
 }
 
 BOOL CGridCtrl::SetItemState(int nRow, int nCol, UINT state) {
@@ -136,51 +142,35 @@ BOOL CGridCtrl::SetItemState(int nRow, int nCol, UINT state) {
 }
 
 UINT CGridCtrl::GetItemState(int nRow, int nCol) const {
-  CGridCellBase* cell = GetCell(nRow, nCol);
-  return cell != nullptr ? cell->ReadState() : 0;
+  return ReadCell(*this, nRow, nCol, UINT{0}, [](const CGridCellBase& cell) { return static_cast<UINT>(cell.ReadState()); });
 }
 
 BOOL CGridCtrl::SetItemFormat(int nRow, int nCol, UINT nFormat) {
-  CGridCellBase* cell = m_bVirtualMode ? nullptr : GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->PutFormat(nFormat);
-  return TRUE;
+  return WriteCell(*this, nRow, nCol, false, [&](CGridCellBase& cell) { cell.PutFormat(nFormat); });
 }
 
 UINT CGridCtrl::GetItemFormat(int nRow, int nCol) const {
-  CGridCellBase* cell = GetCell(nRow, nCol);
-  return cell != nullptr ? cell->ReadFormat() : 0;
+  return ReadCell(*this, nRow, nCol, UINT{0}, [](const CGridCellBase& cell) { return static_cast<UINT>(cell.ReadFormat()); });
 }
 
 BOOL CGridCtrl::SetItemBkColour(int nRow, int nCol, COLORREF cr) {
-  CGridCellBase* cell = m_bVirtualMode ? nullptr : GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->PutBackColour(cr);
-  return TRUE;
+  return WriteCell(*this, nRow, nCol, false, [&](CGridCellBase& cell) { cell.PutBackColour(cr); });
 }
 
 COLORREF CGridCtrl::GetItemBkColour(int nRow, int nCol) const {
-  CGridCellBase* cell = GetCell(nRow, nCol);
-  return cell != nullptr ? cell->ReadBackColour() : 0;
+  return ReadCell(*this, nRow, nCol, COLORREF{0}, [](const CGridCellBase& cell) { return cell.ReadBackColour(); });
 }
 
 BOOL CGridCtrl::SetItemFgColour(int nRow, int nCol, COLORREF cr) {
-  CGridCellBase* cell = m_bVirtualMode ? nullptr : GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->PutTextColour(cr);
-  return TRUE;
+  return WriteCell(*this, nRow, nCol, false, [&](CGridCellBase& cell) { cell.PutTextColour(cr); });
 }
 
 COLORREF CGridCtrl::GetItemFgColour(int nRow, int nCol) const {
-  CGridCellBase* cell = GetCell(nRow, nCol);
-  return cell != nullptr ? cell->ReadTextColour() : 0;
+  return ReadCell(*this, nRow, nCol, COLORREF{0}, [](const CGridCellBase& cell) { return cell.ReadTextColour(); });
 }
 
 BOOL CGridCtrl::SetItemFont(int nRow, int nCol, const LOGFONTW* lf) {
-  CGridCellBase* cell = m_bVirtualMode ? nullptr : GetCell(nRow, nCol);
-  if (cell == nullptr) return FALSE;
-  cell->PutFont(lf);
-  return TRUE;
+  return WriteCell(*this, nRow, nCol, false, [&](CGridCellBase& cell) { cell.PutFont(lf); });
 }
 
 const LOGFONTW* CGridCtrl::GetItemFont(int nRow, int nCol) {

@@ -5,6 +5,7 @@
 //
 // Sections: paint handler / OnDraw / background / single cells.
 #include <algorithm>
+#include <functional>
 
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/grid/GridCtrl.h"
@@ -13,12 +14,6 @@
 namespace {
 
 COLORREF Resolved(COLORREF colour, COLORREF fallback) { return colour == CLR_DEFAULT ? fallback : colour; }
-
-void DrawCellAt(CGridCellBase* cell, CDC* pDC, int row, int col, const CRect& rect) {
-  if (cell == nullptr) return;
-  cell->PutPosition(row, col);
-  cell->Draw(pDC, row, col, rect, FALSE);
-}
 
 }  // namespace
 
@@ -40,6 +35,36 @@ BOOL CGridCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
 // ==== OnDraw ==================================================================================
 
+void CGridCtrl::DrawCellBlock(CDC* pDC, const CRect& clip, int firstRow, int lastRow, int top, int firstCol,
+                              int lastCol, int left, const std::function<void(int row, const CRect& rect)>& beforeRow) {
+  // Rectangles are inclusive; hidden rows and columns take no room, and
+  // only what meets the clip box is drawn.
+  CRect rect;
+  rect.bottom = top - 1;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const int height = GetRowHeight(row);
+    if (height <= 0) continue;
+    rect.top = rect.bottom + 1;
+    rect.bottom = rect.top + height - 1;
+    if (rect.top > clip.bottom) break;
+    if (rect.bottom < clip.top) continue;
+    if (beforeRow) beforeRow(row, rect);
+    rect.right = left - 1;
+    for (int col = firstCol; col <= lastCol; ++col) {
+      const int width = GetColumnWidth(col);
+      if (width <= 0) continue;
+      rect.left = rect.right + 1;
+      rect.right = rect.left + width - 1;
+      if (rect.left > clip.right) break;
+      if (rect.right < clip.left) continue;
+      if (CGridCellBase* cell = GetCell(row, col)) {
+        cell->PutPosition(row, col);
+        cell->Draw(pDC, row, col, rect, FALSE);
+      }
+    }
+  }
+}
+
 void CGridCtrl::OnDraw(CDC* pDC) {
   if (!m_bAllowDraw || pDC == nullptr) return;
   CRect clip;
@@ -50,123 +75,51 @@ void CGridCtrl::OnDraw(CDC* pDC) {
   const int fixedRowHeight = GetFixedRowHeight();
   const int fixedColWidth = GetFixedColumnWidth();
   const CCellID topLeft = GetTopleftNonFixedCell();
-  const int minVisibleRow = topLeft.row;
-  const int minVisibleCol = topLeft.col;
   CRect visRect;
   const CCellRange visible = GetVisibleNonFixedCellRange(&visRect);
-  const int maxVisibleRow = visible.GetMaxRow();
-  const int maxVisibleCol = visible.GetMaxCol();
+  const int minRow = topLeft.row;
+  const int minCol = topLeft.col;
+  const int maxRow = visible.GetMaxRow();
+  const int maxCol = visible.GetMaxCol();
   if (m_bVirtualMode) SendCacheHintToParent(visible);
   CRect client;
   GetClientRect(&client);
 
-  CRect rect;
-  // The corner cells.
-  rect.bottom = -1;
-  for (int row = 0; row < m_nFixedRows; ++row) {
-    const int height = GetRowHeight(row);
-    if (height <= 0) continue;
-    rect.top = rect.bottom + 1;
-    rect.bottom = rect.top + height - 1;
-    rect.right = -1;
-    for (int col = 0; col < m_nFixedCols; ++col) {
-      const int width = GetColumnWidth(col);
-      if (width <= 0) continue;
-      rect.left = rect.right + 1;
-      rect.right = rect.left + width - 1;
-      DrawCellAt(GetCell(row, col), pDC, row, col, rect);
-    }
-  }
+  // The corner, the fixed columns beside the visible rows, the fixed rows
+  // over the visible columns, then the rest.
+  DrawCellBlock(pDC, clip, 0, m_nFixedRows - 1, 0, 0, m_nFixedCols - 1, 0, {});
+  DrawCellBlock(pDC, clip, minRow, maxRow, fixedRowHeight, 0, m_nFixedCols - 1, 0, {});
+  DrawCellBlock(pDC, clip, 0, m_nFixedRows - 1, 0, minCol, maxCol, fixedColWidth, {});
 
-  // The fixed columns beside the visible rows.
-  rect.bottom = fixedRowHeight - 1;
-  for (int row = minVisibleRow; row <= maxVisibleRow; ++row) {
-    const int height = GetRowHeight(row);
-    if (height <= 0) continue;
-    rect.top = rect.bottom + 1;
-    rect.bottom = rect.top + height - 1;
-    if (rect.top > clip.bottom) break;
-    if (rect.bottom < clip.top) continue;
-    rect.right = -1;
-    for (int col = 0; col < m_nFixedCols; ++col) {
-      const int width = GetColumnWidth(col);
-      if (width <= 0) continue;
-      rect.left = rect.right + 1;
-      rect.right = rect.left + width - 1;
-      if (rect.left > clip.right) break;
-      if (rect.right < clip.left) continue;
-      DrawCellAt(GetCell(row, col), pDC, row, col, rect);
-    }
-  }
-
-  // The fixed rows over the visible columns.
-  rect.bottom = -1;
-  for (int row = 0; row < m_nFixedRows; ++row) {
-    const int height = GetRowHeight(row);
-    if (height <= 0) continue;
-    rect.top = rect.bottom + 1;
-    rect.bottom = rect.top + height - 1;
-    if (rect.top > clip.bottom) break;
-    if (rect.bottom < clip.top) continue;
-    rect.right = fixedColWidth - 1;
-    for (int col = minVisibleCol; col <= maxVisibleCol; ++col) {
-      const int width = GetColumnWidth(col);
-      if (width <= 0) continue;
-      rect.left = rect.right + 1;
-      rect.right = rect.left + width - 1;
-      if (rect.left > clip.right) break;
-      if (rect.right < clip.left) continue;
-      DrawCellAt(GetCell(row, col), pDC, row, col, rect);
-    }
-  }
-
-  // The non-fixed cells. A selected or hovered row whose range holds
-  // column 0 gets a strip to the window's edge first; its cells cover the
-  // strip up to the last column, so it shows beyond it. The strip starts at
-  // the last visible column, never over the fixed columns.
+  // A selected or hovered row whose range holds column 0 gets a strip to
+  // the window's edge first; its cells cover the strip up to the last
+  // column, so it shows beyond it. The strip starts at the last visible
+  // column, never over the fixed columns.
   const CCellRange selected = GetSelectedCellRange();
   const bool selectedHoldsFirst = selected.GetMinCol() <= 0 && selected.GetMaxCol() >= 0;
   const bool hoverHoldsFirst = m_HoverRange.GetMinCol() <= 0 && m_HoverRange.GetMaxCol() >= 0;
   const COLORREF selectColour = Resolved(GetSelectColor(), ::GetSysColor(COLOR_HIGHLIGHT));
   const COLORREF hoverColour = GetHoverColor();
   int stripLeft = fixedColWidth;
-  for (int col = minVisibleCol; col < maxVisibleCol; ++col) stripLeft += std::max(GetColumnWidth(col), 0);
-
-  rect.bottom = fixedRowHeight - 1;
-  for (int row = minVisibleRow; row <= maxVisibleRow; ++row) {
-    const int height = GetRowHeight(row);
-    if (height <= 0) continue;
-    rect.top = rect.bottom + 1;
-    rect.bottom = rect.top + height - 1;
-    if (rect.top > clip.bottom) break;
-    if (rect.bottom < clip.top) continue;
-
-    const CRect strip(stripLeft, rect.top, stripLeft + client.Width(), rect.bottom + 1);
+  for (int col = minCol; col < maxCol; ++col) stripLeft += std::max(GetColumnWidth(col), 0);
+  const auto strip = [&](int row, const CRect& rect) {
+    const CRect band(stripLeft, rect.top, stripLeft + client.Width(), rect.bottom + 1);
     if (row >= selected.GetMinRow() && row <= selected.GetMaxRow() && selectedHoldsFirst) {
-      pDC->FillSolidRect(&strip, selectColour);
+      pDC->FillSolidRect(&band, selectColour);
     } else if (row >= m_HoverRange.GetMinRow() && row <= m_HoverRange.GetMaxRow() && hoverHoldsFirst &&
                hoverColour != CLR_DEFAULT) {
-      pDC->FillSolidRect(&strip, hoverColour);
+      pDC->FillSolidRect(&band, hoverColour);
     }
+  };
+  DrawCellBlock(pDC, clip, minRow, maxRow, fixedRowHeight, minCol, maxCol, fixedColWidth, strip);
 
-    rect.right = fixedColWidth - 1;
-    for (int col = minVisibleCol; col <= maxVisibleCol; ++col) {
-      const int width = GetColumnWidth(col);
-      if (width <= 0) continue;
-      rect.left = rect.right + 1;
-      rect.right = rect.left + width - 1;
-      if (rect.left > clip.right) break;
-      if (rect.right < clip.left) continue;
-      DrawCellAt(GetCell(row, col), pDC, row, col, rect);
-    }
-  }
-
-  // Grid lines.
+  // Grid lines: right of each visible column, under each visible row, and
+  // the custom row lines across the whole window.
   CPen pen(PS_SOLID, 0, m_crGridLineColour);
   pDC->SelectObject(&pen);
   if (m_nGridLines == 2 || m_nGridLines == 3) {
     int x = fixedColWidth;
-    for (int col = minVisibleCol; col <= maxVisibleCol; ++col) {
+    for (int col = minCol; col <= maxCol; ++col) {
       const int width = GetColumnWidth(col);
       if (width <= 0) continue;
       x += width;
@@ -174,26 +127,18 @@ void CGridCtrl::OnDraw(CDC* pDC) {
       pDC->LineTo(x - 1, visRect.bottom);
     }
   }
-  if (m_nGridLines == 1 || m_nGridLines == 3) {
+  const auto rowLines = [&](int left, int right) {
     int y = fixedRowHeight;
-    for (int row = minVisibleRow; row <= maxVisibleRow; ++row) {
-      const int height = GetRowHeight(row);
+    for (int r = minRow; r <= maxRow; ++r) {
+      const int height = GetRowHeight(r);
       if (height <= 0) continue;
       y += height;
-      pDC->MoveTo(fixedColWidth, y - 1);
-      pDC->LineTo(visRect.right, y - 1);
+      pDC->MoveTo(left, y - 1);
+      pDC->LineTo(right, y - 1);
     }
-  }
-  if (m_bGridLinesCustom) {
-    int y = fixedRowHeight;
-    for (int row = minVisibleRow; row <= maxVisibleRow; ++row) {
-      const int height = GetRowHeight(row);
-      if (height <= 0) continue;
-      y += height;
-      pDC->MoveTo(client.left, y - 1);
-      pDC->LineTo(client.right, y - 1);
-    }
-  }
+  };
+  if (m_nGridLines == 1 || m_nGridLines == 3) rowLines(fixedColWidth, visRect.right);
+  if (m_bGridLinesCustom) rowLines(client.left, client.right);
   pDC->SelectStockObject(NULL_PEN);
   if (m_bVirtualMode) SendCacheHintToParent(CCellRange(-1, -1, -1, -1));
 }
@@ -276,20 +221,17 @@ BOOL CGridCtrl::RedrawCell(int nRow, int nCol, CDC* pDC) {
   return TRUE;
 }
 
-BOOL CGridCtrl::RedrawRow(int row) {
-  if (!m_bAllowDraw || !::IsWindow(m_hWnd)) return FALSE;
-  CDC* pDC = GetDC();
-  BOOL result = TRUE;
-  for (int col = 0; col < m_nCols; ++col) result = RedrawCell(row, col, pDC) && result;
-  if (pDC != nullptr) ReleaseDC(pDC);
-  return result;
-}
+BOOL CGridCtrl::RedrawRow(int row) { return RedrawCells(CCellRange(row, 0, row, m_nCols - 1)); }
 
-BOOL CGridCtrl::RedrawColumn(int col) {
+BOOL CGridCtrl::RedrawColumn(int col) { return RedrawCells(CCellRange(0, col, m_nRows - 1, col)); }
+
+BOOL CGridCtrl::RedrawCells(const CCellRange& range) {
   if (!m_bAllowDraw || !::IsWindow(m_hWnd)) return FALSE;
   CDC* pDC = GetDC();
   BOOL result = TRUE;
-  for (int row = 0; row < m_nRows; ++row) result = RedrawCell(row, col, pDC) && result;
+  for (int row = range.GetMinRow(); row <= range.GetMaxRow(); ++row) {
+    for (int col = range.GetMinCol(); col <= range.GetMaxCol(); ++col) result = RedrawCell(row, col, pDC) && result;
+  }
   if (pDC != nullptr) ReleaseDC(pDC);
   return result;
 }
