@@ -459,6 +459,9 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
     return nCol >= 0 && nCol < static_cast<int>(m_arColOrder.size()) ? m_arColOrder[static_cast<size_t>(nCol)]
                                                                      : nCol;
   }
+  // Sums of the sizes of rows (columns) from `from` up to, not including, `to`.
+  long RowsHeight(int from, int to) const;
+  long ColumnsWidth(int from, int to) const;
   void ResetColumnOrder();
   void ResetVirtualOrder();
   // Back colours and text colour back to the default cell's.

@@ -37,29 +37,25 @@ BOOL CGridCtrl::SetColumnWidth(int nCol, int width) {
   return TRUE;
 }
 
-int CGridCtrl::GetFixedRowHeight() const {
-  int height = 0;
-  for (int row = 0; row < m_nFixedRows; ++row) height += std::max(GetRowHeight(row), 0);
-  return height;
-}
-
-int CGridCtrl::GetFixedColumnWidth() const {
-  int width = 0;
-  for (int col = 0; col < m_nFixedCols; ++col) width += std::max(GetColumnWidth(col), 0);
-  return width;
-}
-
-long CGridCtrl::GetVirtualHeight() const {
+long CGridCtrl::RowsHeight(int from, int to) const {
   long height = 0;
-  for (int row = 0; row < m_nRows; ++row) height += std::max(GetRowHeight(row), 0);
+  for (int row = std::max(from, 0); row < to; ++row) height += std::max(GetRowHeight(row), 0);
   return height;
 }
 
-long CGridCtrl::GetVirtualWidth() const {
+long CGridCtrl::ColumnsWidth(int from, int to) const {
   long width = 0;
-  for (int col = 0; col < m_nCols; ++col) width += std::max(GetColumnWidth(col), 0);
+  for (int col = std::max(from, 0); col < to; ++col) width += std::max(GetColumnWidth(col), 0);
   return width;
 }
+
+int CGridCtrl::GetFixedRowHeight() const { return static_cast<int>(RowsHeight(0, m_nFixedRows)); }
+
+int CGridCtrl::GetFixedColumnWidth() const { return static_cast<int>(ColumnsWidth(0, m_nFixedCols)); }
+
+long CGridCtrl::GetVirtualHeight() const { return RowsHeight(0, m_nRows); }
+
+long CGridCtrl::GetVirtualWidth() const { return ColumnsWidth(0, m_nCols); }
 
 // ==== Cells and points ===============================================================
 
@@ -190,20 +186,8 @@ BOOL CGridCtrl::GetCellOrigin(int nRow, int nCol, LPPOINT p) {
   if (nCol >= m_nFixedCols || nRow >= m_nFixedRows) topLeft = GetTopleftNonFixedCell();
   if ((nRow >= m_nFixedRows && nRow < topLeft.row) || (nCol >= m_nFixedCols && nCol < topLeft.col)) return FALSE;
 
-  p->x = 0;
-  if (nCol < m_nFixedCols) {
-    for (int col = 0; col < nCol; ++col) p->x += GetColumnWidth(col);
-  } else {
-    p->x = GetFixedColumnWidth();
-    for (int col = topLeft.col; col < nCol; ++col) p->x += GetColumnWidth(col);
-  }
-  p->y = 0;
-  if (nRow < m_nFixedRows) {
-    for (int row = 0; row < nRow; ++row) p->y += GetRowHeight(row);
-  } else {
-    p->y = GetFixedRowHeight();
-    for (int row = topLeft.row; row < nRow; ++row) p->y += GetRowHeight(row);
-  }
+  p->x = static_cast<LONG>(nCol < m_nFixedCols ? ColumnsWidth(0, nCol) : GetFixedColumnWidth() + ColumnsWidth(topLeft.col, nCol));
+  p->y = static_cast<LONG>(nRow < m_nFixedRows ? RowsHeight(0, nRow) : GetFixedRowHeight() + RowsHeight(topLeft.row, nRow));
   return TRUE;
 }
 

@@ -100,8 +100,7 @@ void CGridCtrl::OnDraw(CDC* pDC) {
   const bool hoverHoldsFirst = m_HoverRange.GetMinCol() <= 0 && m_HoverRange.GetMaxCol() >= 0;
   const COLORREF selectColour = Resolved(GetSelectColor(), ::GetSysColor(COLOR_HIGHLIGHT));
   const COLORREF hoverColour = GetHoverColor();
-  int stripLeft = fixedColWidth;
-  for (int col = minCol; col < maxCol; ++col) stripLeft += std::max(GetColumnWidth(col), 0);
+  const int stripLeft = fixedColWidth + static_cast<int>(ColumnsWidth(minCol, maxCol));
   const auto strip = [&](int row, const CRect& rect) {
     const CRect band(stripLeft, rect.top, stripLeft + client.Width(), rect.bottom + 1);
     if (row >= selected.GetMinRow() && row <= selected.GetMaxRow() && selectedHoldsFirst) {

@@ -93,7 +93,7 @@ TEST_F(GridGeometry, ScrollBarsShowWhatDoesNotFitAndHideWhenTheFixedPartsFillThe
   auto grid = MakeGrid(20, 20, 1, 1, CRect(0, 0, 300, 200));
   ASSERT_TRUE(grid->IsVisibleVScroll());
   ASSERT_TRUE(grid->IsVisibleHScroll());
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL};
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
   ASSERT_TRUE(grid->GetScrollInfo(SB_VERT, &si));
   CRect client;
   grid->GetClientRect(&client);
