@@ -5,6 +5,11 @@
 //   ready <native window> <l t r b of the flat button to hover> <l t r b of the tip's tool>
 //   leave <index>      the gallery received WM_ZTBUTTON_LEAVE
 //   tip <l t r b>      answer to "tip" on stdin: the tip's window, when shown
+//   popup <native window> <l t r b of its title bar>
+//                      answer to "popup": the popup gallery, opened
+//   msgbox <native window>
+//                      after "msgbox": a message box (MB_YESNO) is shown
+//   msgbox result <n>  what it returned
 // It ends when its stdin ends or says "quit".
 #include <cstdio>
 #include <iostream>
@@ -13,7 +18,10 @@
 #include <thread>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/msgbox/ZTMessageBox.h"
+#include "ZTControls/tests/BoxScript.h"
 #include "ZTControls/tests/Gallery.h"
+#include "ZTControls/tests/PopupGallery.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/mfc/Afx.h"
 
@@ -41,14 +49,43 @@ class CProgramWnd : public controls_gallery::CGalleryWnd {
         CRect rc;
         Tip().GetWindowRect(&rc);
         Say(Tip().IsWindowVisible() ? "tip " + Text(rc) : "tip hidden");
+      } else if (*line == "popup") {
+        OpenPopup();
+      } else if (*line == "msgbox") {
+        RunMessageBox();
       } else if (*line == "quit") {
         DestroyWindow();
       }
       return 0;
     }
-    if (message == WM_DESTROY) ::PostQuitMessage(0);
+    if (message == WM_DESTROY) {
+      popup_.reset();
+      ::PostQuitMessage(0);
+    }
     return controls_gallery::CGalleryWnd::WindowProc(message, wParam, lParam);
   }
+
+ private:
+  void OpenPopup() {
+    if (popup_ == nullptr) {
+      popup_ = std::make_unique<controls_gallery::CPopupGallery>();
+      if (!popup_->Build(nullptr)) {
+        Say("popup failed");
+        return;
+      }
+    }
+    CRect bar;
+    popup_->GetTitleBar()->GetWindowRect(&bar);
+    Say("popup " + std::to_string(zt::gtk::NativeWindowId(popup_->m_hWnd)) + " " + Text(bar));
+  }
+  void RunMessageBox() {
+    script_.Then([](CMsgBoxDlgEx& box) { Say("msgbox " + std::to_string(zt::gtk::NativeWindowId(box.m_hWnd))); });
+    const int result = CZTMessageBox(L"确定撤销这笔委托吗？", L"提示", MB_YESNO);
+    Say("msgbox result " + std::to_string(result));
+  }
+
+  std::unique_ptr<controls_gallery::CPopupGallery> popup_;
+  zt_controls_test::BoxScript script_;
 };
 
 void Post(HWND target, const std::string& line) {
