@@ -79,6 +79,11 @@ int CSSCustomTab::SetTabVisable(int index, int visible) {
 
 int CSSCustomTab::IsTabVisable(int index) const { return InRange(index) ? m_tabs[index].visible : 0; }
 
+const TsTabItemInfo& CSSCustomTab::GetTab(int index) const {
+  static const TsTabItemInfo none{CString(), RECT{0, 0, 0, 0}, TsTabItemInfo::kNormal, 0};
+  return InRange(index) ? m_tabs[index] : none;
+}
+
 int CSSCustomTab::WidthOf(int count) const {
   return count == 0 ? 0 : count * m_nTabWidth + (count - 1) * m_nTabGap + 1;
 }

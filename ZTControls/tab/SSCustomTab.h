@@ -49,7 +49,8 @@ class ZTCONTROLS_API CSSCustomTab : public CWnd {
   int SetTabVisable(int index, int visible);
   int IsTabVisable(int index) const;
   int GetTabCount() const { return static_cast<int>(m_tabs.size()); }
-  const TsTabItemInfo& GetTab(int index) const { return m_tabs.at(static_cast<size_t>(index)); }
+  // An empty, hidden tab for an index outside the list.
+  const TsTabItemInfo& GetTab(int index) const;
   // Widths of all tabs and of the shown ones, gaps included (0 without tabs).
   int GetAllTabWidth() const;
   int GetVisableTabWidth() const;

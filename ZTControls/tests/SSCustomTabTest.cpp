@@ -73,6 +73,7 @@ TEST_F(TabTest, TabsLieSideBySideAndHiddenOnesTakeNoPlace) {
   EXPECT_FALSE(t.SetTabVisable(3, 0));
   EXPECT_FALSE(t.SetTabVisable(-1, 1));
   EXPECT_EQ(t.IsTabVisable(7), 0);
+  EXPECT_EQ(t.GetTab(7).visible, 0);
 
   t.SetTabWidth(60);
   t.SetTabGap(5);
