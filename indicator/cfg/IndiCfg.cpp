@@ -56,6 +56,31 @@ void DecodeNet(const rapidjson::Value& v, NetCfg& net, std::optional<std::string
   }
 }
 
+void DecodeCount(const rapidjson::Value& v, const std::string& field, uint64_t& out, std::optional<std::string>& err) {
+  if (v.IsNull()) return;
+  if (v.IsUint64()) {
+    out = v.GetUint64();
+  } else if (!err) {
+    err = Mismatch(v, field, "uint64");
+  }
+}
+
+void DecodeLimits(const rapidjson::Value& v, LimitsCfg& limits, std::optional<std::string>& err) {
+  if (v.IsNull()) return;
+  if (!v.IsObject()) {
+    if (!err) err = Mismatch(v, "Limits", "object");
+    return;
+  }
+  for (const auto& m : v.GetObject()) {
+    if (KeyIs(m.name, "QueueBytes")) DecodeCount(m.value, "Limits.QueueBytes", limits.QueueBytes, err);
+    else if (KeyIs(m.name, "ReplyBytes")) DecodeCount(m.value, "Limits.ReplyBytes", limits.ReplyBytes, err);
+    else if (KeyIs(m.name, "TcpClients")) DecodeCount(m.value, "Limits.TcpClients", limits.TcpClients, err);
+    else if (KeyIs(m.name, "TcpFrameTimeoutMs")) {
+      DecodeCount(m.value, "Limits.TcpFrameTimeoutMs", limits.TcpFrameTimeoutMs, err);
+    }
+  }
+}
+
 }  // namespace
 
 std::string ListenHost(const NetCfg& net) { return net.Bind.empty() ? "127.0.0.1" : net.Bind; }
@@ -66,6 +91,7 @@ std::optional<std::string> Decode(const rapidjson::Value& doc, IndiCfg& cfg) {
   if (!doc.IsObject()) return Mismatch(doc, "the configuration", "object");
   for (const auto& m : doc.GetObject()) {
     if (KeyIs(m.name, "Net")) DecodeNet(m.value, cfg.Net, err);
+    else if (KeyIs(m.name, "Limits")) DecodeLimits(m.value, cfg.Limits, err);
   }
   return err;
 }

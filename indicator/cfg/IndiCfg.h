@@ -4,6 +4,7 @@
 // LoadConfig parses the process arguments itself; one thread at a time.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,8 +20,24 @@ struct NetCfg {
   std::string Bind;
 };
 
+// What the service may hold and serve at once ("Limits"), as JSON numbers.
+struct LimitsCfg {
+  // Bytes of requests waiting or being computed plus replies waiting to be
+  // written, the two front ends together: a quarter for requests, a quarter
+  // for replies waiting for a front end, half for replies waiting to be
+  // written, of which a sixteenth of the whole for any one peer.
+  uint64_t QueueBytes = 64ull << 20;
+  // A request whose reply would be larger is not answered.
+  uint64_t ReplyBytes = 16ull << 20;
+  // TCP connections served at once; further ones are closed at once.
+  uint64_t TcpClients = 64;
+  // A TCP frame begun and not complete after this long drops its client.
+  uint64_t TcpFrameTimeoutMs = 10000;
+};
+
 struct IndiCfg {
   NetCfg Net;
+  LimitsCfg Limits;
 };
 
 // The address to listen on for a Bind setting.

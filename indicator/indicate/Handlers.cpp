@@ -8,6 +8,7 @@
 #include <google/protobuf/unknown_field_set.h>
 #include <google/protobuf/wire_format_lite.h>
 
+#include "indicator/indicate/ReplySize.h"
 #include "indicator/utils/Log.h"
 #include "protocol/msgid.pb.h"
 
@@ -450,6 +451,11 @@ bool ReplyPacker::Serve(std::string_view data, std::string& out) {
     LogError("unmarshal req failed:%s", err->c_str());
     return false;
   }
+  if (const size_t bound = ReplyBytesBound(req_); bound > maxReplyBytes_) {
+    LogError("request %llu refused: its reply could take %zu bytes, more than %zu",
+             static_cast<unsigned long long>(msg_.head().reqid()), bound, maxReplyBytes_);
+    return false;
+  }
   // The previous request's lists stay allocated for this one's.
   if (!CalcAll(req_, rsp_, requested_, &outcomes_)) {
     LogError("CalcAndPack error");
@@ -541,8 +547,8 @@ bool ReplyPacker::Encode(std::string& out) {
   return true;
 }
 
-std::optional<std::string> ServeRequest(const std::string& data) {
-  ReplyPacker packer;
+std::optional<std::string> ServeRequest(const std::string& data, size_t maxReplyBytes) {
+  ReplyPacker packer(maxReplyBytes);
   std::string out;
   if (!packer.Serve(data, out)) return std::nullopt;
   return out;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,12 +47,19 @@ ztproto::IndiError Req_VOL(const ztproto::IndiReq& req, RspList<ztproto::VolRsp>
 // unanswered).
 std::optional<ztproto::IndiRsp> CalcAndPack(const ztproto::IndiReq& req);
 
+// The largest reply the service sends unless configured otherwise.
+inline constexpr size_t kMaxReplyBytes = 16u << 20;
+
 // Turns received envelopes into reply envelopes, the bytes CalcAndPack's
 // reply in its envelope encodes to. It keeps its messages from one request
 // to the next, and writes each list's code and Time itself: every Time list
 // of a reply is a tail of the request's, whose encoding is made once.
 class ReplyPacker {
  public:
+  // Requests whose reply could grow beyond `maxReplyBytes` (ReplyBytesBound)
+  // get none.
+  explicit ReplyPacker(size_t maxReplyBytes = kMaxReplyBytes) : maxReplyBytes_(maxReplyBytes) {}
+
   // The reply envelope to `data` (a serialised BaseMsg holding an IndiReq),
   // written over `out`, whose memory is reused. False, after an error line,
   // when the request gets no reply.
@@ -63,6 +71,7 @@ class ReplyPacker {
   bool Encode(std::string& out);
   void EncodeTimes();
 
+  size_t maxReplyBytes_;
   ztproto::BaseMsg msg_;
   ztproto::IndiReq req_;
   ztproto::BaseHead head_;
@@ -79,7 +88,8 @@ class ReplyPacker {
 };
 
 // A received envelope to the serialised reply envelope; nothing, after an
-// error line, when the request cannot be decoded or answered.
-std::optional<std::string> ServeRequest(const std::string& data);
+// error line, when the request cannot be decoded or answered, or when its
+// reply could grow beyond `maxReplyBytes`.
+std::optional<std::string> ServeRequest(const std::string& data, size_t maxReplyBytes = kMaxReplyBytes);
 
 }  // namespace indicate

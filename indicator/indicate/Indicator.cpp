@@ -2,6 +2,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "indicator/cfg/IndiCfg.h"
 #include "indicator/indicate/Handlers.h"
 #include "indicator/indicate/IndicateLog.h"
@@ -9,6 +12,9 @@
 
 namespace indicate {
 namespace {
+
+// Free memory a heap keeps at its top; beyond it the rest is handed back.
+constexpr int kTrimThreshold = 8 << 20;
 
 void FormulaLog(LogLevel level, const char* line, void*) {
   utils::LogText(level == LogLevel::Debug  ? utils::LogLevel::Debug
@@ -44,11 +50,25 @@ std::optional<std::string> Indicator::Init() {
              utils::LogEnabled(utils::LogLevel::Debug)  ? LogLevel::Debug
              : utils::LogEnabled(utils::LogLevel::Info) ? LogLevel::Info
                                                         : LogLevel::Error);
-  // Replies run to megabytes: keep freed memory for the next request rather
-  // than handing it back and faulting it in again every time.
+  // Replies run to megabytes: keep the freed memory of an ordinary request
+  // for the next one rather than handing it back and faulting it in again
+  // every time. More than the trim threshold free at the top of a task's
+  // heap goes back at once (a burst of large replies would otherwise keep
+  // its peak for good); an idle task hands back the rest (Next).
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+  const cfg::LimitsCfg& limits = config.Limits;
+  limits_.requests.SetLimit(limits.QueueBytes / 4);
+  limits_.replies.SetLimit(limits.QueueBytes / 4);
+  limits_.sending.SetLimit(limits.QueueBytes / 2);
+  limits_.perPeer = limits.QueueBytes / 16;
+  maxReplyBytes_ = limits.ReplyBytes;
+  utils::LogInfo("limits: %llu bytes queued, replies up to %llu bytes, %llu TCP clients, %llu ms for a TCP frame",
+                 static_cast<unsigned long long>(limits.QueueBytes), static_cast<unsigned long long>(limits.ReplyBytes),
+                 static_cast<unsigned long long>(limits.TcpClients),
+                 static_cast<unsigned long long>(limits.TcpFrameTimeoutMs));
   const std::string host = cfg::ListenHost(config.Net);
+  net.UseLimits(&limits_);
   if (auto err = net.Init(config.Net.Port, host)) {
     utils::LogError("NET Init error, %s", err->c_str());
     return err;
@@ -58,6 +78,9 @@ std::optional<std::string> Indicator::Init() {
     waitGroup.Add();
     tasks_.emplace_back([this] { process(); });
   }
+  const auto frameTimeout = std::min<uint64_t>(limits.TcpFrameTimeoutMs, INT32_MAX);
+  tcpnet.UseLimits(&limits_, static_cast<size_t>(limits.TcpClients),
+                   std::chrono::milliseconds(static_cast<int64_t>(frameTimeout)));
   if (auto err = tcpnet.Init(config.Net.Tcpport, host)) {
     utils::LogError("Tcp NET Init error, %s", err->c_str());
   } else {
@@ -81,18 +104,49 @@ void Indicator::Uninit() {
   utils::LogInfo("Indicator Uninit Done!");
 }
 
+// A reply this large leaves enough freed memory behind to be worth trimming.
+constexpr size_t kTrimWorthy = 1u << 20;
+
+bool Indicator::Serve(ReplyPacker& packer, const std::string& data, std::string& reply) {
+  utils::ByteBudget::Hold hold(limits_.requests, data.size());
+  if (!packer.Serve(data, reply)) return false;
+  if (reply.size() >= kTrimWorthy) trimPending_ = true;
+  return true;
+}
+
+template <class Chan, class Item>
+bool Indicator::Next(Chan& chan, Item& item) {
+  while (!chan.PopFor(item, closeChan, kIdleTrim)) {
+    if (closeChan.IsClosed()) return false;
+    if (trimPending_.exchange(false)) {
+      malloc_trim(0);
+      utils::LogInfo("idle: freed memory handed back to the system");
+    }
+  }
+  return true;
+}
+
 void Indicator::process() {
   utils::LogInfo("run Indicator process...\n");
   net::NetData item;
-  ReplyPacker packer;
+  ReplyPacker packer(maxReplyBytes_);
   std::string reply;
-  while (net.GetRecvChan().Pop(item, closeChan)) {
+  while (Next(net.GetRecvChan(), item)) {
     if (utils::LogEnabled(utils::LogLevel::Debug)) {
       utils::LogDebug("Recv req from addr : %s\n", utils::FormatBytes(item.Addr).c_str());
     }
+    // Its reply would be refused: the peer does not read what it was sent.
+    if (net.Refuses(item.Addr)) {
+      limits_.requests.Release(item.Data.size());
+      utils::LogInfo("request of addr %s dropped: its replies are not being read",
+                     utils::FormatBytes(item.Addr).c_str());
+      continue;
+    }
     // A buffer an earlier reply was sent from, kept until a reply needs it.
     if (reply.capacity() == 0) reply = net.ReplyBuffers().Take();
-    if (!packer.Serve(item.Data, reply)) continue;
+    if (!Serve(packer, item.Data, reply)) continue;
+    // Waits while the replies not yet taken by the front end fill their share.
+    if (!limits_.replies.Acquire(reply.size(), closeChan)) break;
     if (!net.GetSendChan().Push(net::NetData{std::move(item.Addr), std::move(reply)}, closeChan)) break;
     reply = std::string();
   }
@@ -103,8 +157,8 @@ void Indicator::process() {
 void Indicator::processtcp() {
   utils::LogInfo("run Indicator processtcp...\n");
   netsdk::NetData item;
-  ReplyPacker packer;
-  while (tcpnet.GetRecvChan().Pop(item, closeChan)) {
+  ReplyPacker packer(maxReplyBytes_);
+  while (Next(tcpnet.GetRecvChan(), item)) {
     if (utils::LogEnabled(utils::LogLevel::Debug)) {
       if (item.Addr.empty()) {
         utils::LogDebug("Recv req from flag=%d\n", item.NetFlag);
@@ -114,7 +168,8 @@ void Indicator::processtcp() {
     }
     if (item.NetFlag != netsdk::kNetData) continue;
     std::string reply;
-    if (!packer.Serve(item.Data, reply)) continue;
+    if (!Serve(packer, item.Data, reply)) continue;
+    if (!limits_.replies.Acquire(reply.size(), closeChan)) break;
     if (!tcpnet.GetSendChan().Push(netsdk::NetData{std::move(item.Addr), netsdk::kNetData, std::move(reply)},
                                    closeChan)) {
       break;

@@ -3,9 +3,14 @@
 // on the TCP queue, and stops everything again. Each task turns a received
 // envelope into its reply with a ReplyPacker of its own and queues it to its
 // sender; ZeroMQ replies are written into buffers earlier replies gave back.
+// What the service holds is bounded in bytes by the configuration's
+// "Limits" (utils::ServiceLimits); after a burst an idle task hands the
+// freed memory back to the system.
 // Init and Uninit are called once each, from one thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,13 +18,18 @@
 
 #include "indicator/net/ZmqNet.h"
 #include "indicator/netsdk/tcp/DownNetTcp.h"
+#include "indicator/utils/ByteBudget.h"
 #include "indicator/utils/Chan.h"
 
 namespace indicate {
 
+class ReplyPacker;
+
 class Indicator {
  public:
   static constexpr int kZmqTasks = 4;
+  // A task that has waited this long for a request returns freed memory.
+  static constexpr std::chrono::milliseconds kIdleTrim{200};
 
   Indicator() = default;
   ~Indicator();
@@ -33,18 +43,29 @@ class Indicator {
   void Uninit();
 
   const net::ZmqNet& Net() const { return net; }
+  const utils::ServiceLimits& Limits() const { return limits_; }
   // Null when the TCP front end did not open.
   const netsdk::tcp::DownNet_TCP* TcpNet() const { return tcpOpen_ ? &tcpnet : nullptr; }
 
  private:
   void process();
   void processtcp();
+  // Writes the reply to a received envelope over `reply` (ReplyPacker::
+  // Serve), the request counted among the requests while it is computed.
+  bool Serve(ReplyPacker& packer, const std::string& data, std::string& reply);
+  // Waits for the next item of `chan` and, when none comes for a while after
+  // a burst, returns the freed memory; false once the service stops.
+  template <class Chan, class Item>
+  bool Next(Chan& chan, Item& item);
 
   net::ZmqNet net;
   utils::StopSignal closeChan;
   utils::WaitGroup waitGroup;
   netsdk::tcp::DownNet_TCP tcpnet;
   std::vector<std::thread> tasks_;
+  utils::ServiceLimits limits_;
+  size_t maxReplyBytes_ = 0;
+  std::atomic<bool> trimPending_{false};
   bool started_ = false, netOpen_ = false, tcpOpen_ = false, stopped_ = false;
 };
 

@@ -5,6 +5,8 @@
 
 #include <zmq.hpp>
 
+#include <algorithm>
+
 #include "indicator/utils/Log.h"
 
 namespace net {
@@ -32,6 +34,14 @@ std::optional<std::string> ZmqNet::Init(const std::string& port, const std::stri
   utils::LogInfo("listen addr:%s\n", addr.c_str());
   try {
     skt->set(zmq::sockopt::maxmsgsize, kMaxMessageSize);
+    // ZeroMQ holds requests of a peer beyond what the task took only up to
+    // about the requests' share, in messages of the largest size; beyond
+    // that it stops reading the peer. Replies are not counted in messages
+    // but bounded by their bytes, each with its overhead (Admit), so that a
+    // burst of small replies is never dropped for its number.
+    const size_t requestHwm = limits_->requests.Limit() / static_cast<size_t>(kMaxMessageSize);
+    skt->set(zmq::sockopt::rcvhwm, static_cast<int>(std::clamp<size_t>(requestHwm, 2, 1000)));
+    skt->set(zmq::sockopt::sndhwm, 0);
     // Replies still queued for a slow peer must not hold up the shutdown.
     skt->set(zmq::sockopt::linger, 0);
     skt->bind(addr);
@@ -74,27 +84,74 @@ std::optional<std::string> ZmqNet::UnInit() {
   return std::nullopt;
 }
 
+struct ZmqNet::Held {
+  ZmqNet* net;
+  std::string peer;
+  std::string data;
+  // What it costs while ZeroMQ holds it: the bytes and the message's own.
+  size_t Cost() const { return data.size() + kHeldOverhead; }
+};
+
+size_t ZmqNet::HeldFor(const std::string& peer) const {
+  std::lock_guard lock(heldLock_);
+  auto it = held_.find(peer);
+  return it == held_.end() ? 0 : it->second.bytes;
+}
+
+bool ZmqNet::Refuses(const std::string& peer) const {
+  std::lock_guard lock(heldLock_);
+  auto it = held_.find(peer);
+  return it != held_.end() &&
+         limits_->Refuses(it->second.bytes, std::chrono::steady_clock::now() - it->second.taken);
+}
+
+bool ZmqNet::Admit(const std::string& peer, size_t n) {
+  std::lock_guard lock(heldLock_);
+  const auto now = std::chrono::steady_clock::now();
+  PeerHeld& held = held_[peer];
+  if (held.bytes == 0) held.taken = now;
+  if (limits_->Refuses(held.bytes, now - held.taken)) return false;
+  limits_->sending.Add(n);
+  held.bytes += n;
+  return true;
+}
+
+void ZmqNet::Written(void*, void* hint) {
+  std::unique_ptr<Held> held(static_cast<Held*>(hint));
+  ZmqNet& net = *held->net;
+  {
+    std::lock_guard lock(net.heldLock_);
+    auto it = net.held_.find(held->peer);
+    if (it != net.held_.end()) {
+      PeerHeld& peer = it->second;
+      peer.bytes -= std::min(peer.bytes, held->Cost());
+      peer.taken = std::chrono::steady_clock::now();
+      if (peer.bytes == 0) net.held_.erase(it);
+    }
+  }
+  net.limits_->sending.Release(held->Cost());
+  net.replyBuffers_.Give(std::move(held->data));
+}
+
 void ZmqNet::SendReply(NetData& reply) {
   if (utils::LogEnabled(utils::LogLevel::Debug)) {
     utils::LogDebug("Send data to addr : %s\n", utils::FormatBytes(reply.Addr).c_str());
     utils::LogDebug("Send addr len:%zu", reply.Addr.size());
     utils::LogDebug("Send Data len:%zu", reply.Data.size());
   }
-  // The reply's bytes go to ZeroMQ without a copy; once sent, their buffer
-  // comes back to the pool for a later reply.
-  struct Sent {
-    utils::BufferPool* pool;
-    std::string bytes;
-  };
-  auto* sent = new Sent{&replyBuffers_, std::move(reply.Data)};
-  zmq::message_t data(
-      sent->bytes.data(), sent->bytes.size(),
-      [](void*, void* hint) {
-        auto* s = static_cast<Sent*>(hint);
-        s->pool->Give(std::move(s->bytes));
-        delete s;
-      },
-      sent);
+  limits_->replies.Release(reply.Data.size());
+  // A peer that does not read must not hold the memory of every reply.
+  if (!Admit(reply.Addr, reply.Data.size() + kHeldOverhead)) {
+    utils::LogInfo("reply of %zu bytes to addr %s dropped: %zu bytes of replies wait in ZeroMQ for it",
+                   reply.Data.size(), utils::FormatBytes(reply.Addr).c_str(), HeldFor(reply.Addr));
+    replyBuffers_.Give(std::move(reply.Data));
+    return;
+  }
+  // The reply's bytes go to ZeroMQ without a copy; they count as held until
+  // it is done with them (sent or dropped), and their buffer then comes back
+  // to the pool for a later reply.
+  auto* held = new Held{this, reply.Addr, std::move(reply.Data)};
+  zmq::message_t data(held->data.data(), held->data.size(), &ZmqNet::Written, held);
   try {
     // A peer that is gone or whose queue is full loses the reply.
     if (skt->send(zmq::buffer(reply.Addr), zmq::send_flags::sndmore | zmq::send_flags::dontwait)) {
@@ -122,6 +179,7 @@ void ZmqNet::ReceiveOne() {
     return;
   }
   NetData in{identity.to_string(), data.to_string()};
+  limits_->requests.Add(in.Data.size());
   if (utils::LogEnabled(utils::LogLevel::Debug)) {
     utils::LogDebug("recv data from addr : %s\n", utils::FormatBytes(in.Addr).c_str());
   }
@@ -139,10 +197,10 @@ void ZmqNet::Run() {
       SendReply(reply);
       continue;
     }
-    // With the receive queue full the task only sends: ZeroMQ holds further
-    // requests (up to its high-water mark) while the request tasks catch up,
-    // and they can always put their replies.
-    const bool room = !recvChan.Full();
+    // With the receive queue full (in items or bytes) the task only sends:
+    // ZeroMQ holds further requests (up to its high-water mark) while the
+    // request tasks catch up, and they can always put their replies.
+    const bool room = !recvChan.Full() && limits_->requests.HasRoom();
     items[0].events = room ? ZMQ_POLLIN : 0;
     items[0].revents = items[1].revents = 0;
     try {

@@ -1,13 +1,18 @@
 // The two front ends run in the test process against real ZeroMQ and TCP
-// peers: what happens at their limits (full queues, busy ports, repeated
-// addresses, failing accepts) and when clients go away.
+// peers: what happens at their limits (full queues, byte budgets, busy
+// ports, repeated addresses, failing accepts, too many clients, frames left
+// half sent) and when clients go away.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <memory>
 
+#include "indicator/indicate/Indicator.h"
 #include "indicator/net/ZmqNet.h"
 #include "indicator/netsdk/tcp/DownNetTcp.h"
 #include "indicator/tests/ServiceTestSupport.h"
+#include "indicator/utils/LaxFlagSet.h"
 
 namespace {
 
@@ -68,6 +73,71 @@ TEST(ZmqNetTest, FullQueuesNeverStopTheReplies) {
     return received == kRequests;
   });
   EXPECT_EQ(received, kRequests);
+}
+
+// A peer that does not read holds at most its share of replies in ZeroMQ;
+// further ones are refused and another peer is served as before.
+TEST(ZmqNetTest, RepliesToAPeerThatDoesNotReadStopAtItsShare) {
+  LogCapture log;
+  utils::ServiceLimits limits;
+  limits.perPeer = 1 << 20;
+  limits.stall = 100ms;
+  net::ZmqNet net;
+  net.UseLimits(&limits);
+  ASSERT_FALSE(net.Init("0"));
+  zmq::context_t ctx;
+  zmq::socket_t deaf(ctx, zmq::socket_type::dealer);
+  deaf.set(zmq::sockopt::linger, 0);
+  deaf.set(zmq::sockopt::rcvhwm, 1);
+  deaf.set(zmq::sockopt::rcvbuf, 4096);
+  deaf.connect(net.Endpoint());
+  deaf.send(zmq::str_buffer("deaf"), zmq::send_flags::none);
+  Dealer reader(net.Endpoint());
+  reader.Send("reader");
+  net::NetData first, second;
+  ASSERT_TRUE(WaitUntil([&] { return net.GetRecvChan().TryPop(first); }));
+  ASSERT_TRUE(WaitUntil([&] { return net.GetRecvChan().TryPop(second); }));
+  if (first.Data != "deaf") std::swap(first, second);
+  const std::string deafId = first.Addr;
+  utils::StopSignal never;
+  const std::string reply(256 << 10, 'r');
+  for (int i = 0; i < 200 && !net.Refuses(deafId); ++i) {
+    net.GetSendChan().Push(net::NetData{deafId, reply}, never);
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(net.Refuses(deafId));
+  net.GetSendChan().Push(net::NetData{deafId, reply}, never);
+  ASSERT_TRUE(log.WaitFor("reply of 262144 bytes to addr "));
+  EXPECT_LE(net.HeldFor(deafId), 4 * limits.perPeer + reply.size() + net::ZmqNet::kHeldOverhead);
+
+  const std::string& readerId = second.Addr;
+  net.GetSendChan().Push(net::NetData{readerId, "answer"}, never);
+  EXPECT_EQ(reader.Receive(), "answer");
+  // Once the peer goes, what ZeroMQ held for it is given back.
+  deaf.close();
+  EXPECT_TRUE(WaitUntil([&] { return net.HeldFor(deafId) == 0 && limits.sending.Used() == 0; }, 10000ms));
+}
+
+// Requests beyond the budget wait in ZeroMQ until the tasks give bytes back.
+TEST(ZmqNetTest, RequestsWaitWhileTheBudgetIsFull) {
+  utils::ServiceLimits limits;
+  limits.requests.SetLimit(1000);
+  net::ZmqNet net;
+  net.UseLimits(&limits);
+  ASSERT_FALSE(net.Init("0"));
+  Dealer dealer(net.Endpoint());
+  for (int i = 0; i < 10; ++i) dealer.Send(std::string(300, static_cast<char>('a' + i)));
+  ASSERT_TRUE(WaitUntil([&] { return net.GetRecvChan().Size() == 4; }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(net.GetRecvChan().Size(), 4u);
+  int taken = 0;
+  net::NetData item;
+  while (taken < 10 && WaitUntil([&] { return net.GetRecvChan().TryPop(item); })) {
+    EXPECT_EQ(item.Data, std::string(300, static_cast<char>('a' + taken)));
+    limits.requests.Release(item.Data.size());
+    ++taken;
+  }
+  EXPECT_EQ(taken, 10);
 }
 
 class TcpFrontEndTest : public testing::Test {
@@ -195,6 +265,181 @@ TEST_F(TcpFrontEndTest, AFloodStopsAtTheQueueAndUnInitStillEnds) {
   EXPECT_TRUE(flood.WaitClosed());
   EXPECT_TRUE(idle.WaitClosed());
   EXPECT_TRUE(log.Has("DownNet_TCP UnInit Done"));
+}
+
+// ---- limits
+
+// The threads of this process.
+long Threads() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Threads:", 0) == 0) return std::atol(line.c_str() + 8);
+  }
+  return -1;
+}
+
+// A front end of its own with limits set before it opens.
+class TcpLimitsTest : public testing::Test {
+ protected:
+  void Open(size_t maxClients, std::chrono::milliseconds frameTimeout) {
+    net.UseLimits(&limits, maxClients, frameTimeout);
+    ASSERT_FALSE(net.Init(""));
+  }
+  std::optional<netsdk::NetData> Next(std::chrono::milliseconds timeout = 5000ms) {
+    netsdk::NetData item;
+    if (!WaitUntil([&] { return net.GetRecvChan().TryPop(item); }, timeout)) return std::nullopt;
+    return item;
+  }
+
+  LogCapture log;
+  utils::ServiceLimits limits;
+  netsdk::tcp::DownNet_TCP net;
+};
+
+TEST_F(TcpLimitsTest, ClientsBeyondTheCapAreClosedAtOnce) {
+  Open(3, 10s);
+  std::vector<std::unique_ptr<TcpClient>> served;
+  for (int i = 0; i < 3; ++i) {
+    served.push_back(std::make_unique<TcpClient>(net.ListenAddr()));
+    ASSERT_TRUE(log.WaitFor("accept client : ", static_cast<size_t>(i + 1)));
+  }
+  TcpClient refused(net.ListenAddr());
+  EXPECT_TRUE(refused.WaitClosed());
+  EXPECT_TRUE(log.WaitFor("too many clients (3), connection refused : " + refused.LocalAddr()));
+  // The served ones are still served; one leaving makes room for the next.
+  ASSERT_TRUE(served[0]->Write(TcpClient::Frame("a")));
+  ASSERT_TRUE(Next());
+  served.pop_back();
+  ASSERT_TRUE(log.WaitFor("downnetrecv exit "));
+  TcpClient next(net.ListenAddr());
+  ASSERT_TRUE(next.Write(TcpClient::Frame("b")));
+  std::optional<netsdk::NetData> item;
+  while ((item = Next()) && item->Data != "b") {
+  }
+  EXPECT_TRUE(item);
+}
+
+// A frame begun must be complete within the time-out; a client that sends
+// nothing is not hurried.
+TEST_F(TcpLimitsTest, AFrameLeftHalfSentDropsItsClient) {
+  Open(8, 300ms);
+  TcpClient idle(net.ListenAddr()), half(net.ListenAddr());
+  ASSERT_TRUE(half.Write(TcpClient::Header(100) + "0123456789"));
+  EXPECT_TRUE(half.WaitClosed(3000ms));
+  const auto notice = Next();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->NetFlag, netsdk::kNetClosed);
+  EXPECT_EQ(notice->Addr, std::vector<std::string>{half.LocalAddr()});
+  EXPECT_TRUE(log.Has("frame of " + half.LocalAddr() + " not complete after 300 ms, client dropped"));
+  // The idle client outlived the time-out and is still served.
+  ASSERT_TRUE(idle.Write(TcpClient::Frame("late")));
+  const auto data = Next();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->Data, "late");
+}
+
+TEST_F(TcpLimitsTest, ClientsCostNoThreads) {
+  Open(200, 10s);
+  const long before = Threads();
+  std::vector<std::unique_ptr<TcpClient>> clients;
+  for (int i = 0; i < 150; ++i) {
+    clients.push_back(std::make_unique<TcpClient>(net.ListenAddr()));
+    clients.back()->Write(TcpClient::Header(1000) + "x");
+  }
+  ASSERT_TRUE(log.WaitFor("rundownnet recv ", 150));
+  EXPECT_EQ(Threads(), before);
+}
+
+// A client is read only while the requests have room: frames wait in its
+// connection until the tasks give their bytes back.
+TEST_F(TcpLimitsTest, ReadingWaitsForRoomAmongTheRequests) {
+  limits.requests.SetLimit(1000);
+  Open(8, 10s);
+  TcpClient client(net.ListenAddr());
+  std::string frames;
+  for (int i = 0; i < 10; ++i) frames += TcpClient::Frame(std::string(300, static_cast<char>('a' + i)));
+  ASSERT_TRUE(client.Write(frames));
+  ASSERT_TRUE(WaitUntil([&] { return net.GetRecvChan().Size() == 4; }));
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(net.GetRecvChan().Size(), 4u);  // 1,200 bytes: the fourth crossed the limit
+  EXPECT_EQ(limits.requests.Used(), 1200u);
+  int taken = 0;
+  netsdk::NetData item;
+  while (taken < 10 && WaitUntil([&] { return net.GetRecvChan().TryPop(item); })) {
+    EXPECT_EQ(item.Data, std::string(300, static_cast<char>('a' + taken)));
+    limits.requests.Release(item.Data.size());
+    ++taken;
+  }
+  EXPECT_EQ(taken, 10);
+  EXPECT_EQ(limits.requests.Used(), 0u);
+}
+
+// A client whose replies pile up past its share is dropped, and the bytes
+// its queue held are given back.
+TEST_F(TcpLimitsTest, AClientThatDoesNotReadIsDroppedAtItsShare) {
+  limits.perPeer = 256 << 10;
+  limits.stall = 100ms;
+  Open(8, 10s);
+  TcpClient slow(net.ListenAddr(), 4096);
+  ASSERT_TRUE(slow.Write(TcpClient::Frame("x")));
+  const auto in = Next();
+  ASSERT_TRUE(in);
+  utils::StopSignal never;
+  const std::string reply(64 << 10, 'r');
+  for (int i = 0; i < 300 && !log.Has("send chan is full disconect " + slow.LocalAddr()); ++i) {
+    net.GetSendChan().Push(netsdk::NetData{in->Addr, netsdk::kNetData, reply}, never);
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(log.WaitFor("send chan is full disconect " + slow.LocalAddr()));
+  EXPECT_TRUE(log.WaitFor("downnetsend exit " + slow.LocalAddr()));
+  EXPECT_TRUE(WaitUntil([&] { return limits.sending.Used() == 0; }));
+}
+
+// Who gets no further reply: a peer with nothing waiting never; one that
+// holds its share and stopped reading, or four times it, or any that holds
+// something while all together hold too much.
+TEST(ServiceLimitsTest, WhoGetsNoFurtherReply) {
+  utils::ServiceLimits limits;
+  limits.perPeer = 100;
+  limits.stall = 1s;
+  limits.sending.SetLimit(1000);
+  const struct {
+    size_t waiting;
+    std::chrono::milliseconds idle;
+    bool refused;
+  } rows[] = {{0, 10s, false}, {99, 10s, false}, {100, 999ms, false}, {100, 1s, true}, {399, 0ms, false},
+              {400, 0ms, true}};
+  for (const auto& r : rows) EXPECT_EQ(limits.Refuses(r.waiting, r.idle), r.refused) << r.waiting << " " << r.idle.count();
+  limits.sending.Add(1000);
+  EXPECT_TRUE(limits.Refuses(1, 0ms));
+  EXPECT_FALSE(limits.Refuses(0, 0ms));
+}
+
+// The whole service in this process: once every reply is written, every
+// byte it counted is given back.
+TEST(ServiceLimitsTest, EveryByteCountedIsGivenBack) {
+  utils::SetProcessArgs({"-f", R"({"Net":{"Port":"0","Tcpport":""}})"});
+  indicate::Indicator service;
+  ASSERT_FALSE(service.Init());
+  ASSERT_NE(service.TcpNet(), nullptr);
+  Dealer dealer(service.Net().Endpoint());
+  TcpClient tcp(service.TcpNet()->ListenAddr());
+  const ztproto::IndiReq req = FifteenIndicators(400);
+  for (uint64_t id = 1; id <= 20; ++id) {
+    dealer.Send(Envelope(id, req));
+    ASSERT_TRUE(tcp.Write(TcpClient::Frame(Envelope(id, req))));
+  }
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(dealer.Receive()) << i;
+    ASSERT_TRUE(tcp.ReadFrame()) << i;
+  }
+  const utils::ServiceLimits& limits = service.Limits();
+  EXPECT_GT(limits.requests.Peak(), 0u);
+  EXPECT_GT(limits.sending.Peak(), 0u);
+  EXPECT_TRUE(WaitUntil([&] {
+    return limits.requests.Used() == 0 && limits.replies.Used() == 0 && limits.sending.Used() == 0;
+  }));
+  service.Uninit();
 }
 
 }  // namespace

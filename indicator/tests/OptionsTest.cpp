@@ -153,6 +153,25 @@ TEST_F(LoadConfigTest, TheShippedConfigurationNamesTheDefaultPortsAndLoopback) {
   EXPECT_EQ(c.Net.Port, "17010");
   EXPECT_EQ(c.Net.Tcpport, "17011");
   EXPECT_EQ(cfg::ListenHost(c.Net), "127.0.0.1");
+  const cfg::LimitsCfg defaults;
+  EXPECT_EQ(c.Limits.QueueBytes, defaults.QueueBytes);
+  EXPECT_EQ(c.Limits.ReplyBytes, defaults.ReplyBytes);
+  EXPECT_EQ(c.Limits.TcpClients, defaults.TcpClients);
+  EXPECT_EQ(c.Limits.TcpFrameTimeoutMs, defaults.TcpFrameTimeoutMs);
+}
+
+TEST_F(LoadConfigTest, LimitsAreNumbersThatKeepTheirDefaultsWhenMissing) {
+  cfg::IndiCfg c;
+  ASSERT_FALSE(Load({"-f", R"({"limits":{"queuebytes":1000,"REPLYBYTES":2000,"TcpClients":3}})"}, c));
+  EXPECT_EQ(c.Limits.QueueBytes, 1000u);
+  EXPECT_EQ(c.Limits.ReplyBytes, 2000u);
+  EXPECT_EQ(c.Limits.TcpClients, 3u);
+  EXPECT_EQ(c.Limits.TcpFrameTimeoutMs, 10000u);
+  LogCapture log;
+  EXPECT_EQ(Load({"-f", R"({"Limits":{"TcpClients":"3"}})"}, c),
+            "cannot decode string into Limits.TcpClients of type uint64");
+  EXPECT_TRUE(Load({"-f", R"({"Limits":{"QueueBytes":-1}})"}, c));
+  EXPECT_TRUE(Load({"-f", R"({"Limits":[]})"}, c));
 }
 
 TEST(LogConfigTest, TheShippedLogConfigurationLoadsAndBadOnesDoNot) {

@@ -7,6 +7,7 @@
 
 #include "indicator/indicate/Handlers.h"
 #include "indicator/indicate/Indicators.h"
+#include "indicator/indicate/ReplySize.h"
 #include "indicator/tests/ServiceTestSupport.h"
 
 namespace {
@@ -183,6 +184,32 @@ TEST(PackingTest, UndecodableRequestsGetNoReply) {
     EXPECT_FALSE(indicate::ServeRequest(c.data));
     EXPECT_EQ(log.Count(c.line), 1u);
   }
+}
+
+// The bound reckoned from a request holds its reply, and not by much when
+// every set is computed; a request whose bound passes the limit gets no
+// reply and one line.
+TEST(PackingTest, ARequestWhoseReplyCouldPassTheLimitGetsNoReply) {
+  const auto req = FifteenIndicators(1000);
+  for (const auto& r : {req, FifteenIndicators(3), MaRequest(2000, {5, 10, 20, 0, 3000})}) {
+    const auto reply = DecodeReply(*indicate::ServeRequest(Envelope(9, r)));
+    ASSERT_TRUE(reply);
+    EXPECT_LE(reply->rsp.ByteSizeLong(), indicate::ReplyBytesBound(r));
+  }
+  const size_t chart = DecodeReply(*indicate::ServeRequest(Envelope(9, req)))->rsp.ByteSizeLong();
+  EXPECT_LE(indicate::ReplyBytesBound(req), chart * 3 / 2);
+  const size_t bound = indicate::ReplyBytesBound(req);
+  LogCapture log;
+  EXPECT_FALSE(indicate::ServeRequest(Envelope(9, req), bound - 1));
+  EXPECT_EQ(log.Count("request 9 refused: its reply could take " + std::to_string(bound) + " bytes, more than " +
+                      std::to_string(bound - 1)),
+            1u);
+  EXPECT_TRUE(indicate::ServeRequest(Envelope(9, req), bound));
+  // Five hundred sets over many K-lines pass the default limit by far.
+  ztproto::IndiReq many = MaRequest(20000, {});
+  for (int i = 0; i < 500; ++i) many.add_ma()->set_n(5);
+  EXPECT_GT(indicate::ReplyBytesBound(many), indicate::kMaxReplyBytes);
+  EXPECT_FALSE(indicate::ServeRequest(Envelope(10, many)));
 }
 
 // Every type lands in its own list, with its series in the order of the

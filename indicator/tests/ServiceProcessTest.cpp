@@ -183,8 +183,9 @@ TEST_F(RunningService, FrameLengthsOutsideOneTo65535DropTheClient) {
   }
 }
 
-// A client that sends but never reads is dropped once 150 replies wait for
-// it and another arrives; the service goes on serving others.
+// A client that sends but never reads is dropped once its waiting replies
+// reach their limit (150, or its share of the bytes) and another arrives;
+// the service goes on serving others.
 TEST_F(RunningService, ASlowClientIsDroppedAtItsQueueLimit) {
   TcpClient slow(tcp, 4096);
   ztproto::IndiReq big;
@@ -193,7 +194,8 @@ TEST_F(RunningService, ASlowClientIsDroppedAtItsQueueLimit) {
   for (int n = 1; n <= 8; ++n) big.add_ma()->set_n(n);
   const std::string frame = TcpClient::Frame(Envelope(5, big));
   constexpr int kRequests = 400;  // ~150 KB replies: far more than the socket buffers hold
-  for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(slow.Write(frame));
+  for (int i = 0; i < kRequests && slow.Write(frame); ++i) {
+  }
   ASSERT_TRUE(service.WaitLog("send chan is full disconect " + slow.LocalAddr(), 30000ms));
   int replies = 0;
   while (slow.ReadFrame(2000ms)) ++replies;

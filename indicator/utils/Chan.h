@@ -111,11 +111,31 @@ class Chan final : public Wakeable {
     return true;
   }
 
+  // Puts the item even into a full queue: for the few small notices that
+  // must neither wait nor be lost.
+  void PushOver(T&& v) {
+    {
+      std::lock_guard lock(mutex_);
+      items_.push_back(std::move(v));
+    }
+    Pushed();
+  }
+
   // False when `stop` closed before an item came.
   bool Pop(T& out, const StopSignal& stop) {
     StopSignal::Watch watch(stop, this);
     std::unique_lock lock(mutex_);
     notEmpty_.wait(lock, [&] { return stop.IsClosed() || !items_.empty(); });
+    if (stop.IsClosed()) return false;
+    TakeFront(out);
+    return true;
+  }
+  // As Pop, waiting at most `timeout`; false when `stop` closed or the time
+  // passed (the signal tells which).
+  bool PopFor(T& out, const StopSignal& stop, std::chrono::milliseconds timeout) {
+    StopSignal::Watch watch(stop, this);
+    std::unique_lock lock(mutex_);
+    if (!notEmpty_.wait_for(lock, timeout, [&] { return stop.IsClosed() || !items_.empty(); })) return false;
     if (stop.IsClosed()) return false;
     TakeFront(out);
     return true;
