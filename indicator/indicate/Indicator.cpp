@@ -8,6 +8,7 @@
 #include "indicator/cfg/IndiCfg.h"
 #include "indicator/indicate/Handlers.h"
 #include "indicator/indicate/IndicateLog.h"
+#include "indicator/utils/BufferPool.h"
 #include "indicator/utils/Log.h"
 
 namespace indicate {
@@ -104,20 +105,33 @@ void Indicator::Uninit() {
   utils::LogInfo("Indicator Uninit Done!");
 }
 
-// A reply this large leaves enough freed memory behind to be worth trimming.
-constexpr size_t kTrimWorthy = 1u << 20;
+// A task keeps what ordinary replies need from one request to the next, as
+// the reply buffers do; what a larger one needed goes back once it is idle.
+constexpr size_t kTrimWorthy = utils::BufferPool::kMaxKeptBytes;
 
-bool Indicator::Serve(ReplyPacker& packer, const std::string& data, std::string& reply) {
+struct Indicator::Task {
+  explicit Task(size_t maxReplyBytes) : maxReplyBytes(maxReplyBytes), packer(maxReplyBytes) {}
+  size_t maxReplyBytes;
+  ReplyPacker packer;  // keeps the messages of the largest request it served
+  bool heavy = false;  // since the last idle moment
+};
+
+bool Indicator::Serve(Task& task, const std::string& data, std::string& reply) {
   utils::ByteBudget::Hold hold(limits_.requests, data.size());
-  if (!packer.Serve(data, reply)) return false;
-  if (reply.size() >= kTrimWorthy) trimPending_ = true;
+  if (!task.packer.Serve(data, reply)) return false;
+  if (reply.size() >= kTrimWorthy) task.heavy = true;
   return true;
 }
 
 template <class Chan, class Item>
-bool Indicator::Next(Chan& chan, Item& item) {
+bool Indicator::Next(Task& task, Chan& chan, Item& item) {
   while (!chan.PopFor(item, closeChan, kIdleTrim)) {
     if (closeChan.IsClosed()) return false;
+    if (task.heavy) {
+      task.packer = ReplyPacker(task.maxReplyBytes);
+      task.heavy = false;
+      trimPending_ = true;
+    }
     if (trimPending_.exchange(false)) {
       malloc_trim(0);
       utils::LogInfo("idle: freed memory handed back to the system");
@@ -129,9 +143,9 @@ bool Indicator::Next(Chan& chan, Item& item) {
 void Indicator::process() {
   utils::LogInfo("run Indicator process...\n");
   net::NetData item;
-  ReplyPacker packer(maxReplyBytes_);
+  Task task(maxReplyBytes_);
   std::string reply;
-  while (Next(net.GetRecvChan(), item)) {
+  while (Next(task, net.GetRecvChan(), item)) {
     if (utils::LogEnabled(utils::LogLevel::Debug)) {
       utils::LogDebug("Recv req from addr : %s\n", utils::FormatBytes(item.Addr).c_str());
     }
@@ -144,7 +158,7 @@ void Indicator::process() {
     }
     // A buffer an earlier reply was sent from, kept until a reply needs it.
     if (reply.capacity() == 0) reply = net.ReplyBuffers().Take();
-    if (!Serve(packer, item.Data, reply)) continue;
+    if (!Serve(task, item.Data, reply)) continue;
     // Waits while the replies not yet taken by the front end fill their share.
     if (!limits_.replies.Acquire(reply.size(), closeChan)) break;
     if (!net.GetSendChan().Push(net::NetData{std::move(item.Addr), std::move(reply)}, closeChan)) break;
@@ -157,8 +171,8 @@ void Indicator::process() {
 void Indicator::processtcp() {
   utils::LogInfo("run Indicator processtcp...\n");
   netsdk::NetData item;
-  ReplyPacker packer(maxReplyBytes_);
-  while (Next(tcpnet.GetRecvChan(), item)) {
+  Task task(maxReplyBytes_);
+  while (Next(task, tcpnet.GetRecvChan(), item)) {
     if (utils::LogEnabled(utils::LogLevel::Debug)) {
       if (item.Addr.empty()) {
         utils::LogDebug("Recv req from flag=%d\n", item.NetFlag);
@@ -168,7 +182,7 @@ void Indicator::processtcp() {
     }
     if (item.NetFlag != netsdk::kNetData) continue;
     std::string reply;
-    if (!Serve(packer, item.Data, reply)) continue;
+    if (!Serve(task, item.Data, reply)) continue;
     if (!limits_.replies.Acquire(reply.size(), closeChan)) break;
     if (!tcpnet.GetSendChan().Push(netsdk::NetData{std::move(item.Addr), netsdk::kNetData, std::move(reply)},
                                    closeChan)) {

@@ -23,8 +23,6 @@
 
 namespace indicate {
 
-class ReplyPacker;
-
 class Indicator {
  public:
   static constexpr int kZmqTasks = 4;
@@ -50,13 +48,16 @@ class Indicator {
  private:
   void process();
   void processtcp();
+  struct Task;  // what a request task keeps from one request to the next
+
   // Writes the reply to a received envelope over `reply` (ReplyPacker::
   // Serve), the request counted among the requests while it is computed.
-  bool Serve(ReplyPacker& packer, const std::string& data, std::string& reply);
-  // Waits for the next item of `chan` and, when none comes for a while after
-  // a burst, returns the freed memory; false once the service stops.
+  bool Serve(Task& task, const std::string& data, std::string& reply);
+  // Waits for the next item of `chan`. When none comes for a while after
+  // large replies, lets go of what the task kept for them and returns the
+  // freed memory; false once the service stops.
   template <class Chan, class Item>
-  bool Next(Chan& chan, Item& item);
+  bool Next(Task& task, Chan& chan, Item& item);
 
   net::ZmqNet net;
   utils::StopSignal closeChan;
