@@ -11,10 +11,7 @@
 // With ZT_FLOOD_KEEP set, the service's folder and log stay in the temporary folder.
 //
 // Figures are printed; the program does not pass or fail.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -38,6 +35,7 @@
 #include <zmq.hpp>
 
 #include "indicator/tests/ChartRequest.h"
+#include "indicator/tests/ServiceTestSupport.h"
 #include "protocol/base.pb.h"
 #include "protocol/indicator.pb.h"
 #include "protocol/msgid.pb.h"
@@ -61,41 +59,19 @@ constexpr const char* kLogConfig =
 
 // ---- requests
 
-ztproto::QuoteKline KLines(int n) {
-  ztproto::QuoteKline k;
-  for (int i = 0; i < n; ++i) {
-    const double c = 400.0 + 3.0 * ((i * 7) % 11) - 0.5 * (i % 3);
-    k.add_time(1700000000000 + 60000LL * i);
-    k.add_open(c - 0.4);
-    k.add_close(c);
-    k.add_high(c + 1.25);
-    k.add_low(c - 1.5);
-    k.add_volume(1000 + 37 * i);
-  }
-  return k;
-}
-
-std::string Envelope(uint64_t reqId, const ztproto::IndiReq& req) {
-  ztproto::BaseMsg msg;
-  msg.mutable_head()->set_reqid(reqId);
-  msg.mutable_head()->set_msgid(ztproto::Msg_Request);
-  msg.mutable_body()->set_msgdata(req.SerializeAsString());
-  return msg.SerializeAsString();
-}
-
 // A chart's request: all fifteen indicators over `bars` K-lines.
 std::string ChartRequest(int bars, uint64_t reqId) {
-  return Envelope(reqId, ds_test::ChartIndicatorRequest(KLines(bars)));
+  return ds_test::Envelope(reqId, ds_test::ChartIndicatorRequest(ds_test::MakeKLines(bars)));
 }
 
 // Many MA sets over few K-lines: small enough for one TCP frame, with a
 // reply of megabytes.
 std::string ManySets(int bars, int sets, uint64_t reqId) {
   ztproto::IndiReq req;
-  *req.mutable_srcdata() = KLines(bars);
+  *req.mutable_srcdata() = ds_test::MakeKLines(bars);
   req.add_types(ztproto::MA);
   for (int i = 0; i < sets; ++i) req.add_ma()->set_n(5 + i % 60);
-  return Envelope(reqId, req);
+  return ds_test::Envelope(reqId, req);
 }
 
 uint64_t ReplyId(const std::string& bytes) {
@@ -216,67 +192,17 @@ struct Dealer {
   zmq::socket_t socket;
 };
 
-class TcpClient {
- public:
-  TcpClient(const std::string& hostPort, int rcvbuf = 0) {
-    const size_t colon = hostPort.rfind(':');
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(std::stoi(hostPort.substr(colon + 1))));
-    inet_pton(AF_INET, hostPort.substr(0, colon).c_str(), &sa.sin_addr);
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (rcvbuf > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  }
-  ~TcpClient() { ::close(fd_); }
-  bool Connected() const { return connected_; }
-  static std::string Header(uint32_t n) {
-    return {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
-  }
-  bool Write(const std::string& bytes) {
-    for (size_t put = 0; put < bytes.size();) {
-      const ssize_t n = ::send(fd_, bytes.data() + put, bytes.size() - put, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      put += static_cast<size_t>(n);
-    }
-    return true;
-  }
-  std::optional<std::string> ReadFrame(std::chrono::milliseconds timeout) {
-    std::string head, body;
-    if (!ReadExact(4, head, timeout)) return std::nullopt;
-    const uint32_t n = static_cast<uint8_t>(head[0]) << 24 | static_cast<uint8_t>(head[1]) << 16 |
-                       static_cast<uint8_t>(head[2]) << 8 | static_cast<uint8_t>(head[3]);
-    if (!ReadExact(n, body, timeout)) return std::nullopt;
-    return body;
-  }
-  // Whether the peer has closed the connection (after any data it sent).
-  bool Closed() {
-    char buf[4096];
-    for (;;) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 0) <= 0) return false;
-      const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
-      if (n <= 0) return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-    }
-  }
+using ds_test::TcpClient;
 
- private:
-  bool ReadExact(size_t n, std::string& out, std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    out.resize(n);
-    for (size_t got = 0; got < n;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      pollfd p{fd_, POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-      const ssize_t r = ::recv(fd_, out.data() + got, n - got, 0);
-      if (r <= 0) return false;
-      got += static_cast<size_t>(r);
-    }
-    return true;
+// Whether the peer has closed the connection (after any data it sent).
+bool Closed(const TcpClient& t) {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::recv(t.Fd(), buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) continue;
+    return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
   }
-  int fd_ = -1;
-  bool connected_ = false;
-};
+}
 
 // One request of a fresh DEALER; its round trip, or nothing after 20 s.
 std::optional<double> NormalRoundTrip(zmq::context_t& ctx, const std::string& endpoint, uint64_t reqId) {
@@ -426,10 +352,10 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(1s);
   const auto held = service.RssAndThreads();
   std::vector<bool> closed(halfOpen.size());
-  for (size_t i = 0; i < halfOpen.size(); ++i) closed[i] = halfOpen[i]->Closed();
+  for (size_t i = 0; i < halfOpen.size(); ++i) closed[i] = Closed(*halfOpen[i]);
   const size_t refused = static_cast<size_t>(std::count(closed.begin(), closed.end(), true));
   std::this_thread::sleep_for(2500ms);  // past the frame time-out of the configuration
-  for (size_t i = 0; i < halfOpen.size(); ++i) closed[i] = closed[i] || halfOpen[i]->Closed();
+  for (size_t i = 0; i < halfOpen.size(); ++i) closed[i] = closed[i] || Closed(*halfOpen[i]);
   std::printf("200 half-open TCP clients: %ld threads while they are held (%ld at most), %zu refused at once, "
               "%zu of 200 closed after the frame time-out\n",
               held.second, sampler.Peak().second, refused,
