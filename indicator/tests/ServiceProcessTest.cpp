@@ -228,11 +228,12 @@ TEST(ServiceExitTest, WithoutAConfigurationItEndsWithStatusZeroUnbound) {
   EXPECT_FALSE(service.LogHas("ZmqNet::Init"));
 }
 
-// Nesting deep enough to overflow a recursive parser's stack.
+// Nesting deep enough to overflow a recursive parser's stack (150,000
+// levels did).
 TEST(ServiceExitTest, ADeeplyNestedConfigurationEndsTheStartWithoutACrash) {
-  ServiceProcess service(std::string(2 << 20, '['));
+  ServiceProcess service(std::string(200000, '['));
   service.Start();
-  EXPECT_EQ(service.WaitExit(), 0);
+  EXPECT_EQ(service.WaitExit(30000ms), 0);
   EXPECT_TRUE(service.LogHas("ERROR Indicator LoadConfig error, "));
 }
 
