@@ -17,6 +17,7 @@
 #include "platform/base/Windows.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/gtk/tests/XDriver.h"
+#include "ZTControls/tests/GalleryXvfb.h"
 #include "platform/gtk/tests/XServer.h"
 
 using xharness::Clock;
@@ -56,9 +57,7 @@ TEST(PopupXvfb, TheTitleBarDragsAndMaximisesThePopupAndEscapeCancelsAMessageBox)
   signal(SIGPIPE, SIG_IGN);
 
   xharness::Child gallery;
-  std::vector<std::string> env = x.ProgramEnvironment({"ZT_PROGRAM_DIR"});
-  env.push_back(std::string("ZT_PROGRAM_DIR=") + ZT_BIN_DIR + "/");
-  xharness::Shown shown = xharness::StartShown(gallery, xharness::ProgramDir() + "/ztcontrols_gallery", env);
+  xharness::Shown shown = controls_gallery::StartGallery(x, gallery);
   ASSERT_EQ(shown.error, "");
 
   gallery.Send("popup");
