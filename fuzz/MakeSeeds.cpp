@@ -521,6 +521,17 @@ void ParameterSeeds() {
   Seed("url_parameter", "undecoded", std::string("\x00", 1) + "a=1&&b=%4&c=%zz&=5&a=2");
 }
 
+// The shipped short-key file, and one whose entries go wrong one by one.
+void ShortKeySeeds() {
+  Seed("short_keys", "shipped", ReadSource("cfg/shortkey.json"));
+  Seed("short_keys", "mixed", R"({"Ctrl+Shift+F5": {"desc": "a", "Fn": true, "cmd": " t ? a = 1 &&b=2"},
+"Ctrl+Q+W": {"desc": "b", "Fn": true, "cmd": "t?k=1"}, "Ctrl+Alt": {"desc": "c", "Fn": true, "cmd": "t?k=2"},
+"Alt+F9": {"desc": "d", "Fn": true, "CanGoBack": false, "cmd": {"m_PageType": 10, "m_InformationSC": {}}},
+"600": {"desc": "e", "Fn": false, "cmd": {"m_PageType": 3, "m_strContract": "Au(T+D).SGE"}},
+"F2": {"Fn": true, "cmd": "t?k=3"}, "F3": {"desc": "f", "Fn": true, "cmd": null}, "plain": 5,
+"Ctrl+.": {"desc": "g", "Fn": true, "cmd": "t?a=1& &b=2"}, "Home": {"desc": "h"}})");
+}
+
 // ---- Configuration files -----------------------------------------------------------------------
 
 unsigned CfgIndex(const std::string& path) {
@@ -614,6 +625,7 @@ int main(int argc, char** argv) {
   IndicatorSeeds(klines);
   AddressSeeds();
   ParameterSeeds();
+  ShortKeySeeds();
   ConfigSeeds();
   std::printf("seeds written to %s\n", corpus.c_str());
   return 0;

@@ -49,7 +49,7 @@ int CAccelerators::Init() {
   UnInit();
   if (!CreateAccelTable()) return 0;
   m_hAccel = ::CreateAcceleratorTable(m_vecAccels.data(), static_cast<int>(m_vecAccels.size()));
-  return 1;
+  return m_hAccel != nullptr ? 1 : 0;
 }
 
 int CAccelerators::Translate(HWND hwnd, MSG* msg) {

@@ -41,13 +41,13 @@ class ZTWND_API CStepManager {
   // 1 when there is a newer step, else 0.
   int CanGoForward() const;
   int GetStepCount() const;
+  // WM_STEP_MANAGER to every registered window, in ascending handle order.
+  void PostMsg() const;
 
  protected:
   // At least 1; a full history loses its oldest steps at the next GoStep.
   void SetMaxStep(int maxStep);
   static STEP_CONF GetDefault();
-  // WM_STEP_MANAGER to every registered window, in ascending handle order.
-  void PostMsg() const;
 
  private:
   std::set<HWND> m_setHwnds;

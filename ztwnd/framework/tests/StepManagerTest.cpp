@@ -148,6 +148,7 @@ TEST_F(StepManagerPosts, EveryChangePostsToEachRegisteredWindowOnce) {
   EXPECT_EQ(posts([&] { m.GoStep(Page(1)); }), Posts(1, 1));
   EXPECT_EQ(posts([&] { m.SetStep(Page(3), 0); }), Posts(0, 0));
   EXPECT_EQ(posts([&] { m.SetStep(Page(3), 1); }), Posts(1, 1));
+  EXPECT_EQ(posts([&] { m.PostMsg(); }), Posts(1, 1));
   EXPECT_EQ(posts([&] {}), Posts(0, 0));
 
   spy.Clear();
