@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Raster.h"
+#include "platform/gdi/internal/Spy.h"
 #include "platform/win/Metrics.h"
 
 namespace zt::gdi {
@@ -261,6 +262,26 @@ BOOL OnDc(HDC hdc, F&& fn) {
   return fn(*dc);
 }
 
+// What a drawing spy of the context learns of a line or rectangle.
+DrawnCall PenCall(Dc& dc, Drawn what) {
+  DrawnCall call;
+  call.what = what;
+  const std::shared_ptr<PenObject> pen = dc.Pen();
+  call.penColor = pen->color;
+  call.penStyle = pen->style;
+  call.penWidth = pen->width;
+  return call;
+}
+
+// The colour of a fill's brush: a solid brush's own, a system colour's
+// (handles 1 to 31), 0 for other brushes.
+COLORREF FillColorOf(HBRUSH brush) {
+  auto v = reinterpret_cast<ULONG_PTR>(brush);
+  if (v >= 1 && v <= 31) return SysColor(static_cast<int>(v) - 1);
+  std::shared_ptr<BrushObject> b = LookUpBrush(reinterpret_cast<HGDIOBJ>(brush));
+  return b != nullptr ? b->color : 0;
+}
+
 // A region in logical coordinates moved to surface coordinates.
 Region ToSurfaceRegion(Dc& dc, const Region& r) {
   Region s = r;
@@ -291,6 +312,12 @@ BOOL GetCurrentPositionEx(HDC hdc, LPPOINT pos) {
 
 BOOL LineTo(HDC hdc, int x, int y) {
   return OnDc(hdc, [&](Dc& dc) {
+    if (Spying()) {
+      DrawnCall call = PenCall(dc, Drawn::kLine);
+      call.from = dc.st.position;
+      call.to = POINT{x, y};
+      ReportDrawn(hdc, call);
+    }
     LineDrawer lines(dc);
     lines.Segment(dc.ToSurface(dc.st.position.x, dc.st.position.y), dc.ToSurface(x, y));
     dc.st.position = POINT{x, y};
@@ -325,6 +352,14 @@ BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   return OnDc(hdc, [&](Dc& dc) {
+    if (Spying()) {
+      DrawnCall call = PenCall(dc, Drawn::kRectangle);
+      call.rect = RECT{left, top, right, bottom};
+      const std::shared_ptr<BrushObject> brush = dc.Brush();
+      call.filled = brush->style != BS_NULL;
+      call.fillColor = brush->color;
+      ReportDrawn(hdc, call);
+    }
     RECT r = dc.ToSurface(RECT{left, top, right, bottom});
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
     const std::shared_ptr<PenObject> pen = dc.Pen();
@@ -389,6 +424,14 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   return OnDc(hdc, [&](Dc& dc) {
     Paint paint;
     if (!ResolveBrush(dc, brush, paint)) return FALSE;
+    if (Spying()) {
+      DrawnCall call;
+      call.what = Drawn::kFill;
+      call.rect = *rect;
+      call.filled = true;
+      call.fillColor = FillColorOf(brush);
+      ReportDrawn(hdc, call);
+    }
     if (rect->right <= rect->left || rect->bottom <= rect->top) return TRUE;
     FillSurfaceRect(dc, dc.ToSurface(*rect), paint);
     return TRUE;

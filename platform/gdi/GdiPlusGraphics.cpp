@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiPlus.h"
@@ -10,6 +11,7 @@
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/GdiPlusData.h"
 #include "platform/gdi/internal/Objects.h"
+#include "platform/gdi/internal/Spy.h"
 #include "platform/gdi/internal/Text.h"
 
 namespace Gdiplus {
@@ -95,6 +97,38 @@ RectF LineBox(const std::wstring& s, const Font& font, const RectF& layout, cons
   REAL x = Place(layout.X, layout.Width, w, format ? format->GetAlignment() : StringAlignmentNear);
   REAL y = Place(layout.Y, layout.Height, h, format ? format->GetLineAlignment() : StringAlignmentNear);
   return RectF(x, y, w, h);
+}
+
+// A drawing spy's record of a call on a graphics made on a device context,
+// or nothing when no spy could want it.
+std::optional<zt::gdi::DrawnCall> SpyCall(const std::unique_ptr<GraphicsData>& d, zt::gdi::Drawn what) {
+  if (!zt::gdi::Spying() || d == nullptr || d->hdc == nullptr) return std::nullopt;
+  zt::gdi::DrawnCall call;
+  call.what = what;
+  call.antialias = Smooth(*d);
+  return call;
+}
+
+void SpyPen(zt::gdi::DrawnCall& call, const Pen* pen) {
+  call.argb = pen->ColorValue().GetValue();
+  call.dashStyle = pen->GetDashStyle();
+  call.width = pen->GetWidth();
+}
+
+void SpyBrush(zt::gdi::DrawnCall& call, const Brush* brush) {
+  if (brush->GetType() == BrushTypeLinearGradient) {
+    Color colors[2];
+    static_cast<const LinearGradientBrush*>(brush)->GetLinearColors(colors);
+    call.argb = colors[0].GetValue();
+    call.gradient = true;
+  } else {
+    call.argb = static_cast<const SolidBrush*>(brush)->GetColorValue().GetValue();
+  }
+}
+
+void SpyPath(zt::gdi::DrawnCall& call, const GraphicsPath* path) {
+  path->GetBounds(&call.box);
+  call.pathPoints = path->GetPointCount();
 }
 
 void EllipsePath(cairo_t* cr, REAL x, REAL y, REAL w, REAL h) {
@@ -270,6 +304,14 @@ Status Graphics::DrawLine(const Pen* pen, const Point& a, const Point& b) { retu
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   if (!data_) return lastStatus_;
   if (pen == nullptr || points == nullptr || count < 2) return Done(InvalidParameter);
+  if (auto call = SpyCall(data_, zt::gdi::Drawn::kPlusLine)) {
+    SpyPen(*call, pen);
+    for (INT i = 1; i < count; ++i) {
+      call->lineFrom = points[i - 1];
+      call->lineTo = points[i];
+      zt::gdi::ReportDrawn(data_->hdc, *call);
+    }
+  }
   cairo_t* cr = data_->ForShapes();
   cairo_move_to(cr, points[0].X, points[0].Y);
   for (INT i = 1; i < count; ++i) cairo_line_to(cr, points[i].X, points[i].Y);
@@ -286,6 +328,11 @@ Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
 Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height) {
   if (!data_) return lastStatus_;
   if (pen == nullptr) return Done(InvalidParameter);
+  if (auto call = SpyCall(data_, zt::gdi::Drawn::kPlusRectangle)) {
+    SpyPen(*call, pen);
+    call->box = RectF(x, y, width, height);
+    zt::gdi::ReportDrawn(data_->hdc, *call);
+  }
   cairo_t* cr = data_->ForShapes();
   cairo_rectangle(cr, x, y, width, height);
   StrokeWithPen(cr, pen, Smooth(*data_));
@@ -300,6 +347,11 @@ Status Graphics::DrawRectangle(const Pen* pen, INT x, INT y, INT width, INT heig
 Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
   if (!data_) return lastStatus_;
   if (brush == nullptr) return Done(InvalidParameter);
+  if (auto call = SpyCall(data_, zt::gdi::Drawn::kPlusFill)) {
+    SpyBrush(*call, brush);
+    call->box = RectF(x, y, width, height);
+    zt::gdi::ReportDrawn(data_->hdc, *call);
+  }
   cairo_t* cr = data_->ForShapes();
   cairo_rectangle(cr, x, y, width, height);
   SetBrushSource(cr, brush);
@@ -453,6 +505,11 @@ void AppendPath(cairo_t* cr, const PathData& path) {
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
   if (!data_) return lastStatus_;
   if (pen == nullptr || path == nullptr) return Done(InvalidParameter);
+  if (auto call = SpyCall(data_, zt::gdi::Drawn::kPathOutline)) {
+    SpyPen(*call, pen);
+    SpyPath(*call, path);
+    zt::gdi::ReportDrawn(data_->hdc, *call);
+  }
   cairo_t* cr = data_->ForShapes();
   AppendPath(cr, *path->Data());
   StrokeWithPen(cr, pen, Smooth(*data_));
@@ -462,6 +519,11 @@ Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
 Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
   if (!data_) return lastStatus_;
   if (brush == nullptr || path == nullptr) return Done(InvalidParameter);
+  if (auto call = SpyCall(data_, zt::gdi::Drawn::kPathFill)) {
+    SpyBrush(*call, brush);
+    SpyPath(*call, path);
+    zt::gdi::ReportDrawn(data_->hdc, *call);
+  }
   cairo_t* cr = data_->ForShapes();
   AppendPath(cr, *path->Data());
   cairo_set_fill_rule(cr, path->GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
@@ -535,6 +597,12 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
                            Unit, const ImageAttributes* attributes, DrawImageAbort, void*) {
   if (!data_) return lastStatus_;
   if (image == nullptr || image->Data() == nullptr) return Done(InvalidParameter);
+  if (auto call = SpyCall(data_, zt::gdi::Drawn::kImage)) {
+    call->image = image;
+    call->box = dest;
+    call->source = RectF(srcX, srcY, srcWidth, srcHeight);
+    zt::gdi::ReportDrawn(data_->hdc, *call);
+  }
   const ImageData& d = *image->Data();
   int sx = static_cast<int>(std::lround(srcX));
   int sy = static_cast<int>(std::lround(srcY));
@@ -615,6 +683,18 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
   if (!data_) return lastStatus_;
   if (text == nullptr || font == nullptr || brush == nullptr || font->GetLastStatus() != Ok) {
     return Done(InvalidParameter);
+  }
+  if (auto call = SpyCall(data_, zt::gdi::Drawn::kString)) {
+    SpyBrush(*call, brush);
+    call->text.assign(text, length < 0 ? std::wcslen(text) : static_cast<size_t>(length));
+    call->box = layout;
+    call->hasFormat = format != nullptr;
+    if (format != nullptr) {
+      call->alignment = format->GetAlignment();
+      call->lineAlignment = format->GetLineAlignment();
+    }
+    call->font = font->LogFont();
+    zt::gdi::ReportDrawn(data_->hdc, *call);
   }
   std::wstring s = OneLine(text, length);
   RectF box = LineBox(s, *font, layout, format);

@@ -13,6 +13,7 @@
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Raster.h"
+#include "platform/gdi/internal/Spy.h"
 #include "platform/gdi/internal/Text.h"
 
 namespace zt::gdi {
@@ -636,7 +637,17 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
   RECT clip{};
   if (rect != nullptr) {
     clip = dc->ToSurface(*rect);
-    if (options & ETO_OPAQUE) FillSurfaceRect(*dc, clip, ColorPaint(dc->st.bkColor));
+    if (options & ETO_OPAQUE) {
+      if (Spying()) {
+        DrawnCall call;
+        call.what = Drawn::kFill;
+        call.rect = *rect;
+        call.filled = true;
+        call.fillColor = dc->st.bkColor;
+        ReportDrawn(hdc, call);
+      }
+      FillSurfaceRect(*dc, clip, ColorPaint(dc->st.bkColor));
+    }
   }
   POINT p = dc->ToSurface(left, top);
   int savedMode = dc->st.bkMode;
