@@ -97,7 +97,8 @@ bool CDataStorage::Init() {
 
 bool CDataStorage::UnInit() {
   QuitPushData();
-  if (CTradeCfgApi* api = CTradeCfgApi::GetInstance()) {
+  // Without a configuration client no callback waits.
+  if (CTradeCfgApi* api = CTradeCfgApi::m_pInstance.load()) {
     for (std::int64_t id : {m_nActiveReqId, m_nWarningReqId, m_nOptionalReqId}) {
       if (id != -1) api->DelCallback(static_cast<std::uint64_t>(id));
     }
