@@ -90,7 +90,8 @@ bool CDataStorage::Init() {
   ReqPushData();
   ReqActiveContracts();
   ReqWarningDatas();
-  m_nOptionalReqId = static_cast<std::int64_t>(CTradeCfgApi::GetInstance()->CfgOptionalShareGet(CreateCfgTradeCallBack()));
+  m_nOptionalReqId =
+      static_cast<std::int64_t>(CTradeCfgApi::GetInstance()->CfgOptionalShareGet(CreateCfgTradeCallBack()));
   CMsgDipatch::GetInstance()->Dispatch(ZTM_STORAGE_INITED);
   return false;
 }
@@ -208,7 +209,8 @@ void CDataStorage::UpdateCfgTrade(const std::shared_ptr<ztproto::BaseMsg>& msg,
 }
 
 void CDataStorage::PutCfgRefusal(const ztproto::BaseMsg& reply, const std::string& text) {
-  m_spDataQueue->spCfgSvrErr->Put({-1, reply.head().reqid(), static_cast<std::uint64_t>(reply.head().msgid()), 0, text});
+  m_spDataQueue->spCfgSvrErr->Put(
+      {-1, reply.head().reqid(), static_cast<std::uint64_t>(reply.head().msgid()), 0, text});
   CMsgDipatch::GetInstance()->Dispatch(ZTM_CFG_SVR_ERR);
 }
 

@@ -50,6 +50,19 @@ const ztproto::TradeTime* TradeTimeOf(const ztproto::InstrumentInfo& info) {
   return nullptr;
 }
 
+// Calls `fold` with each record of a reply of the service whose contract
+// the store holds; `seen` tells that the reply was of the service.
+template <typename Fold>
+void ForEachKnown(const ztproto::Response& rsp, ztproto::ServiceType service,
+                  const CDataStorage::ContractMap& contracts, bool& seen, Fold fold) {
+  if (rsp.service() != service) return;
+  for (const ztproto::QuoteData& data : rsp.data()) {
+    seen = true;
+    auto it = contracts.find(data.obj());
+    if (it != contracts.end()) fold(*it->second, data);
+  }
+}
+
 ztproto::Request Subscription(ztproto::ServiceType service, const std::string& obj) {
   ztproto::Request req;
   req.set_service(service);
@@ -87,7 +100,9 @@ void CDataStorage::ReqDyna(const std::string& instrumentId) {
   Subscribe(ztproto::ServiceDyna, instrumentId, m_mapDynaReq);
 }
 
-void CDataStorage::ReqMmp(const std::string& instrumentId) { Subscribe(ztproto::ServiceMmp, instrumentId, m_mapMmpReq); }
+void CDataStorage::ReqMmp(const std::string& instrumentId) {
+  Subscribe(ztproto::ServiceMmp, instrumentId, m_mapMmpReq);
+}
 
 void CDataStorage::Subscribe(ztproto::ServiceType service, const std::string& instrumentId, ReqIdMap& subscriptions) {
   if (instrumentId.empty() || subscriptions.count(instrumentId) != 0) return;
@@ -176,58 +191,54 @@ void CDataStorage::FoldStaticCodes(const ztproto::Response& rsp, bool& seen) {
 }
 
 void CDataStorage::FoldDyna(const ztproto::Response& rsp, bool& seen) {
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (rsp.service() != ztproto::ServiceDyna) continue;
-    seen = true;
-    const ztproto::QuoteDyna& column = data.dynas();
-    auto it = m_mapContracts.find(data.obj());
-    if (it == m_mapContracts.end()) continue;
-    ztwnd_data::Contract& contract = *it->second;
-    ztwnd_data::ContractDyna dyna;
-    dyna.dLastPrice = LastOf(column.lastprice());
-    dyna.dOpenPrice = LastOf(column.openprice());
-    dyna.dHighestPrice = LastOf(column.highestprice());
-    dyna.dLowestPrice = LastOf(column.lowestprice());
-    dyna.nVolume = CountOf(LastOf(column.volume()));
-    dyna.dAmount = LastOf(column.amount());
-    dyna.nTickCount = CountOf(LastOf(column.tickcount()));
-    dyna.dAveragePrice = LastOf(column.averageprice());
-    const double reference =
-        contract.dPreSettlementPrice != 0 ? contract.dPreSettlementPrice : contract.dPreClosePrice;
-    if (reference != 0) {
-      dyna.dChange = dyna.dLastPrice - reference;
-      dyna.dChangeRatio = dyna.dChange / reference;
-    }
-    contract.dyna = dyna;
-    contract.bHasDyna = true;
-  }
+  ForEachKnown(rsp, ztproto::ServiceDyna, m_mapContracts, seen,
+               [](ztwnd_data::Contract& contract, const ztproto::QuoteData& data) {
+                 const ztproto::QuoteDyna& column = data.dynas();
+                 ztwnd_data::ContractDyna dyna;
+                 dyna.dLastPrice = LastOf(column.lastprice());
+                 dyna.dOpenPrice = LastOf(column.openprice());
+                 dyna.dHighestPrice = LastOf(column.highestprice());
+                 dyna.dLowestPrice = LastOf(column.lowestprice());
+                 dyna.nVolume = CountOf(LastOf(column.volume()));
+                 dyna.dAmount = LastOf(column.amount());
+                 dyna.nTickCount = CountOf(LastOf(column.tickcount()));
+                 dyna.dAveragePrice = LastOf(column.averageprice());
+                 const double reference =
+                     contract.dPreSettlementPrice != 0 ? contract.dPreSettlementPrice : contract.dPreClosePrice;
+                 if (reference != 0) {
+                   dyna.dChange = dyna.dLastPrice - reference;
+                   dyna.dChangeRatio = dyna.dChange / reference;
+                 }
+                 contract.dyna = dyna;
+                 contract.bHasDyna = true;
+               });
 }
 
 void CDataStorage::FoldMmp(const ztproto::Response& rsp, bool& seen) {
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (rsp.service() != ztproto::ServiceMmp) continue;
-    seen = true;
-    const ztproto::QuoteMmp& m = data.mmps();
-    auto it = m_mapContracts.find(data.obj());
-    if (it == m_mapContracts.end()) continue;
-    ztwnd_data::ContractMmp mmp;
-    const double buyPrices[5] = {LastOf(m.buyprice1()), LastOf(m.buyprice2()), LastOf(m.buyprice3()),
-                                 LastOf(m.buyprice4()), LastOf(m.buyprice5())};
-    const double sellPrices[5] = {LastOf(m.sellprice1()), LastOf(m.sellprice2()), LastOf(m.sellprice3()),
-                                  LastOf(m.sellprice4()), LastOf(m.sellprice5())};
-    const std::int64_t buyVolumes[5] = {LastOf(m.buyvolume1()), LastOf(m.buyvolume2()), LastOf(m.buyvolume3()),
-                                        LastOf(m.buyvolume4()), LastOf(m.buyvolume5())};
-    const std::int64_t sellVolumes[5] = {LastOf(m.sellvolume1()), LastOf(m.sellvolume2()), LastOf(m.sellvolume3()),
-                                         LastOf(m.sellvolume4()), LastOf(m.sellvolume5())};
-    for (int level = 0; level < 5; ++level) {
-      mmp.dBuyPrice[level] = buyPrices[level];
-      mmp.dSellPrice[level] = sellPrices[level];
-      mmp.nBuyVolume[level] = VolumeOf(buyVolumes[level]);
-      mmp.nSellVolume[level] = VolumeOf(sellVolumes[level]);
-    }
-    it->second->mmp = mmp;
-    it->second->bHasMmp = true;
-  }
+  ForEachKnown(rsp, ztproto::ServiceMmp, m_mapContracts, seen,
+               [](ztwnd_data::Contract& contract, const ztproto::QuoteData& data) {
+                 const ztproto::QuoteMmp& m = data.mmps();
+                 const double buyPrices[5] = {LastOf(m.buyprice1()), LastOf(m.buyprice2()), LastOf(m.buyprice3()),
+                                              LastOf(m.buyprice4()), LastOf(m.buyprice5())};
+                 const double sellPrices[5] = {LastOf(m.sellprice1()), LastOf(m.sellprice2()),
+                                               LastOf(m.sellprice3()), LastOf(m.sellprice4()),
+                                               LastOf(m.sellprice5())};
+                 const std::int64_t buyVolumes[5] = {LastOf(m.buyvolume1()), LastOf(m.buyvolume2()),
+                                                     LastOf(m.buyvolume3()), LastOf(m.buyvolume4()),
+                                                     LastOf(m.buyvolume5())};
+                 const std::int64_t sellVolumes[5] = {LastOf(m.sellvolume1()), LastOf(m.sellvolume2()),
+                                                      LastOf(m.sellvolume3()), LastOf(m.sellvolume4()),
+                                                      LastOf(m.sellvolume5())};
+                 ztwnd_data::ContractMmp mmp;
+                 for (int level = 0; level < 5; ++level) {
+                   mmp.dBuyPrice[level] = buyPrices[level];
+                   mmp.dSellPrice[level] = sellPrices[level];
+                   mmp.nBuyVolume[level] = VolumeOf(buyVolumes[level]);
+                   mmp.nSellVolume[level] = VolumeOf(sellVolumes[level]);
+                 }
+                 contract.mmp = mmp;
+                 contract.bHasMmp = true;
+               });
 }
 
 // ---- The active contract list ---------------------------------------------------------

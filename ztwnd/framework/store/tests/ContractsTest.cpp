@@ -189,7 +189,8 @@ TEST_F(ContractsTest, StaticTablesBecomeContracts) {
 
 TEST_F(ContractsTest, IsTradeTimeLooksTwentyFiveMinutesAhead) {
   probe.StaticRequests() = {31};
-  FeedStatic(31, {StaticTable("SGE", "20160128", {{"Au(T+D)", 0, 0, {900, 1130}}, {"Bad", 0, 0, {900, 1130, 1300, 1400, 1500}}})});
+  FeedStatic(31, {StaticTable("SGE", "20160128",
+                              {{"Au(T+D)", 0, 0, {900, 1130}}, {"Bad", 0, 0, {900, 1130, 1300, 1400, 1500}}})});
   ASSERT_TRUE(session.Pass());
   const struct {
     const char* id;

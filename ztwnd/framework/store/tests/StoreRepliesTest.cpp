@@ -130,10 +130,10 @@ TEST_F(StoreRepliesTest, ConfigurationErrorsShowOneBoxEachButNoData) {
   EXPECT_TRUE(probe.Queues().spCfgData->TakeAll(ZTM_OPTIONAL_QUEUED).empty());
 
   const std::string log = session.WndLog();
-  EXPECT_NE(log.find(zt::Utf8ToGbk("配置请求错误，请求ID =12,错误码 =7001,请求类型=228,错误消息=请求数据格式错误")),
-            std::string::npos)
-      << log;
-  EXPECT_NE(log.find(zt::Utf8ToGbk("请求ID =13,错误码 =7999,请求类型=224,错误消息=不支持的请求")), std::string::npos);
+  const std::string line12 = "配置请求错误，请求ID =12,错误码 =7001,请求类型=228,错误消息=请求数据格式错误";
+  const std::string line13 = "配置请求错误，请求ID =13,错误码 =7999,请求类型=224,错误消息=不支持的请求";
+  EXPECT_NE(log.find(zt::Utf8ToGbk(line12)), std::string::npos) << log;
+  EXPECT_NE(log.find(zt::Utf8ToGbk(line13)), std::string::npos) << log;
   EXPECT_EQ(log.find(zt::Utf8ToGbk("没有数据")), std::string::npos);
   EXPECT_EQ(log.find("=11,"), std::string::npos);
 }

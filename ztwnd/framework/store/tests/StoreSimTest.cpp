@@ -77,7 +77,8 @@ TEST_F(StoreSimTest, ANewLoginKeepsTheContractsAndAsksForTheUsersDataAgain) {
   const std::int64_t watchList = probe.OptionalReqId();
   const std::int64_t push = probe.PushReqId();
   ASSERT_NE(push, -1);
-  ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_WARNING_QUEUED) > 0 && ids.Count(ZTM_OPTIONAL_QUEUED) > 0; }));
+  ASSERT_TRUE(
+      session.PassUntil([&] { return ids.Count(ZTM_WARNING_QUEUED) > 0 && ids.Count(ZTM_OPTIONAL_QUEUED) > 0; }));
   ids.Take();
 
   EXPECT_FALSE(store.UnInit());
