@@ -172,13 +172,15 @@ TEST_F(StoreSimTest, AfterExitNoRepliesArrive) {
   EXPECT_TRUE(probe.DynaSubscriptions().empty());
   EXPECT_TRUE(probe.MmpSubscriptions().empty());
   EXPECT_TRUE(probe.StaticRequests().empty());
+  // A reply that came before Exit may have its id raised still.
+  ASSERT_TRUE(session.Pass());
 
   // Before Exit these would have brought snapshots, books and (after the
   // reset) static tables.
   session.Sim().Advance(120);
   session.Sim().AnnounceMarketReset();
-  ASSERT_TRUE(session.Drain());
   ids.Take();
+  ASSERT_TRUE(session.Drain());
   ASSERT_TRUE(session.Pass());
   ASSERT_TRUE(session.Pass());
   for (int id : {ZTM_STATIC_QUEUED, ZTM_DYNA_UPDATED, ZTM_MMP_UPDATED, ZTM_CONTRACTS_LOADED}) {
