@@ -1,0 +1,49 @@
+// CLayeredCanvas: the stack of memory bitmaps a chart window paints into
+// and composes onto its device context. Layer 0 carries the background and
+// the panes (the window fills it with "bg8"); higher layers carry the
+// cross-hair, its labels and the legends and show only what was painted on
+// them: every layer starts filled with the key colour 0xFDFDFD, which the
+// composition treats as transparent. Each GetLayerDC gives a fresh bitmap of
+// the rectangle's size, so a resized window needs nothing more. UI thread
+// only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/Windows.h"
+#include "platform/mfc/Gdi.h"
+#include "ztwnd/ZtWndExport.h"
+
+class ZTWND_API CLayeredCanvas {
+ public:
+  CLayeredCanvas() = default;
+  ~CLayeredCanvas();
+  CLayeredCanvas(const CLayeredCanvas&) = delete;
+  CLayeredCanvas& operator=(const CLayeredCanvas&) = delete;
+
+  // Remembers the target and makes `count` empty, visible layers (none for
+  // a count of 0 or less).
+  void Init(CDC* target, int count);
+  // The layer's context over a new bitmap as large as the rectangle, filled
+  // with the key colour; null for an index outside the layers.
+  CDC* GetLayerDC(int index, const RECT& rect);
+  // Copies the visible layers in index order, the key colour left out, onto
+  // one bitmap of the rectangle's size and that onto the target at (0, 0).
+  void Compose(const RECT& rect);
+  // A hidden layer is left out of the composition.
+  void SetLayerVisible(int index, bool visible);
+  // Frees every layer's bitmap and context.
+  void Release();
+
+ private:
+  struct Layer {
+    std::unique_ptr<CDC> dc;  // made at first use
+    HGDIOBJ original = nullptr;  // the bitmap the context came with
+    CBitmap bitmap;
+    bool visible = true;
+  };
+
+  CDC* m_pTarget = nullptr;
+  std::vector<Layer> m_vecLayers;
+};

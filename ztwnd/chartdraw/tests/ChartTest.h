@@ -1,0 +1,65 @@
+// The fixture of the chart drawing tests: a program folder of the test's
+// own with the shipped configuration (its layout file and colour style
+// loaded, or a colour style the test gives), and memory canvases wrapped as
+// the CDC the painters take.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/base/testing/TestSupport.h"
+#include "platform/gdi/TextMeasurer.h"
+#include "platform/gdi/tests/Canvas.h"
+#include "platform/mfc/Gdi.h"
+#include "ztbase/config/ZtCfg.h"
+
+namespace zt_chart_test {
+
+// A memory context over a bitmap of its own, as a CDC.
+class TestDc {
+ public:
+  TestDc(int width, int height, COLORREF background = RGB(255, 255, 255)) : canvas_(width, height, background) {
+    dc_.Attach(canvas_.dc());
+  }
+  ~TestDc() { dc_.Detach(); }
+  TestDc(const TestDc&) = delete;
+  TestDc& operator=(const TestDc&) = delete;
+
+  CDC* operator->() { return &dc_; }
+  CDC* get() { return &dc_; }
+  HDC hdc() const { return canvas_.dc(); }
+  COLORREF At(int x, int y) const { return canvas_.At(x, y); }
+  const zt_test::Canvas& canvas() const { return canvas_; }
+
+ private:
+  zt_test::Canvas canvas_;
+  CDC dc_;
+};
+
+class ChartTest : public testing::Test {
+ protected:
+  void SetUp() override { Prepare(); }
+
+  // Copies the shipped configuration, puts the given colour style in place
+  // of the shipped one when there is one, and loads layout and styles.
+  void Prepare(const std::optional<std::string>& colorStyle = std::nullopt) {
+    program_.CopyShippedCfg();
+    if (colorStyle) {
+      ASSERT_TRUE(zt_test::WriteFile(program_.Style("colorstyle.json"), *colorStyle));
+    }
+    ZtCfg cfg;
+    ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
+    cfg.LoadOtherFile();
+  }
+
+  void UseFakeText() { fakeText_.emplace(); }
+
+  zt_test::ProgramFolder program_;
+
+ private:
+  std::optional<zt::gdi::ScopedFakeTextMetrics> fakeText_;
+};
+
+}  // namespace zt_chart_test
