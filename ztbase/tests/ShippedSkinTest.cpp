@@ -63,7 +63,7 @@ TEST_F(ShippedSkinTest, NamedColoursAndStylesAreThere) {
 TEST_F(ShippedSkinTest, LayoutGivesFontStylesAndTradeTitleItems) {
   for (int i = 0; i <= 6; ++i) {
     LOGFONTW f = cfg_.GetFontStyle(i);
-    EXPECT_GT(f.lfHeight, 0) << "font style " << i;
+    EXPECT_NE(f.lfHeight, 0) << "font style " << i;  // a cell height, or (negative) the em size
     EXPECT_GE(f.lfWeight, 400) << "font style " << i;
     EXPECT_NE(f.lfFaceName[0], L'\0') << "font style " << i;
   }
