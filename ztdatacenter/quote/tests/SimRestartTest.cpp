@@ -191,6 +191,11 @@ class SimRestartTest : public ::testing::Test {
     return first.head().error().code();
   }
 
+  void ExpectLinkNotice(Sub& sub, size_t count) {
+    const std::int64_t code = NoticeCode(sub, count);
+    EXPECT_TRUE(code == 140 || code == 124) << sub.name << ": " << code;
+  }
+
   std::vector<std::unique_ptr<Sub>> subs;
 };
 
@@ -209,7 +214,7 @@ TEST_F(SimRestartTest, KilledServerIsReconnectedAndEverySubscriptionResumes) {
   sim->Command("advance 60");
   ASSERT_TRUE(WaitUntil([&] { return subs[4]->log.Count() >= 2 && subs[5]->log.Count() >= 2; }));
 
-  // Killed while idle: the peer closed between frames.
+  // Killed while idle.
   sim->Kill();
   ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() != 0; }));
   const std::vector<size_t> firstKill = Counts();
@@ -217,7 +222,9 @@ TEST_F(SimRestartTest, KilledServerIsReconnectedAndEverySubscriptionResumes) {
   sim = std::make_unique<SimProcess>(2, port, "300");  // back with a fast clock: a storm of pushes
   ASSERT_EQ(sim->QuotePort(), port);
   ASSERT_TRUE(AllGetData(before));
-  for (int k : {4, 5}) EXPECT_EQ(NoticeCode(*subs[k], before[k]), 140) << subs[k]->name;
+  // Closed (140), or reset (124) when the killed process had not yet read
+  // what the centre last sent: the kernel then answers with a reset.
+  for (int k : {4, 5}) ExpectLinkNotice(*subs[k], before[k]);
 
   // The client information, then the subscriptions in table order under
   // their own ids, each once.
@@ -238,11 +245,8 @@ TEST_F(SimRestartTest, KilledServerIsReconnectedAndEverySubscriptionResumes) {
   sim = std::make_unique<SimProcess>(3, port, "0");
   ASSERT_EQ(sim->QuotePort(), port);
   ASSERT_TRUE(AllGetData(before));
-  for (int k : {4, 5}) {
-    // The peer went between two frames (it closed) or inside one (reset).
-    const std::int64_t code = NoticeCode(*subs[k], before[k]);
-    EXPECT_TRUE(code == 140 || code == 124) << subs[k]->name << ": " << code;
-  }
+  // The peer went between two frames (it closed) or inside one (reset).
+  for (int k : {4, 5}) ExpectLinkNotice(*subs[k], before[k]);
 
   // Every envelope a callback got is whole: server frames in sequence on
   // their connection, each with its own request's data.
