@@ -2,11 +2,24 @@
 
 #include <filesystem>
 
+#include "platform/gdi/tests/Canvas.h"
 #include "ztbase/config/ZtCfg.h"
 
 namespace fs = std::filesystem;
 
 namespace zt_controls_test {
+
+void CopyWindow(HWND window, const CRect& part, zt_test::Canvas& picture, CPoint to, HRGN region) {
+  zt::win::SurfaceView view = zt::headless::Surface(window);
+  if (view.pixels == nullptr) return;
+  for (int y = part.top; y < part.bottom && y < view.height; ++y) {
+    for (int x = part.left; x < part.right && x < view.width; ++x) {
+      if (region != nullptr && !PtInRegion(region, x, y)) continue;
+      std::uint32_t p = view.pixels[static_cast<size_t>(y) * view.stride + x];
+      SetPixel(picture.dc(), to.x + x - part.left, to.y + y - part.top, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    }
+  }
+}
 
 BOOL CHostWnd::Make(const CRect& screen, DWORD style) {
   return CreateEx(0, nullptr, L"host", style, screen, nullptr, 0);

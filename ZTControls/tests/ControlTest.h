@@ -17,7 +17,16 @@
 #include "platform/mfc/Afx.h"
 #include "platform/base/testing/TestWindows.h"
 
+namespace zt_test {
+class Canvas;
+}
+
 namespace zt_controls_test {
+
+// Copies a part of a top-level window (window coordinates) into a picture
+// at `to`; with a region, only the pixels inside it. For pictures made of
+// several moments (a hovered look beside a pressed one).
+void CopyWindow(HWND window, const CRect& part, zt_test::Canvas& picture, CPoint to, HRGN region = nullptr);
 
 // A plain window that other windows are made in: `onMessage` sees each
 // message before the window handles it, `preTranslate` each message of the

@@ -15,22 +15,9 @@
 using namespace zt::headless;
 using namespace controls_gallery;
 using zt_controls_test::ControlTest;
+using zt_controls_test::CopyWindow;
 
 namespace {
-
-// Copies a part of a top-level window (window coordinates) into the picture
-// at `to`; with a region, only the pixels inside it.
-void CopyWindow(HWND window, const CRect& part, zt_test::Canvas& picture, CPoint to, HRGN region = nullptr) {
-  zt::win::SurfaceView view = Surface(window);
-  ASSERT_NE(view.pixels, nullptr);
-  for (int y = part.top; y < part.bottom && y < view.height; ++y) {
-    for (int x = part.left; x < part.right && x < view.width; ++x) {
-      if (region != nullptr && !PtInRegion(region, x, y)) continue;
-      std::uint32_t p = view.pixels[static_cast<size_t>(y) * view.stride + x];
-      SetPixel(picture.dc(), to.x + x - part.left, to.y + y - part.top, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-    }
-  }
-}
 
 class ControlsPicture : public ControlTest {
  protected:
