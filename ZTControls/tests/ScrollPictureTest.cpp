@@ -29,6 +29,7 @@ class ScrollPicture : public ControlTest {
 }  // namespace
 
 TEST_F(ScrollPicture, APanelWithBothBarsAndThumbsInThreeLooks) {
+  MoveTo(POINT{5, 5});  // away from every bar: no thumb looks hovered
   CScrollGallery gallery;
   ASSERT_TRUE(gallery.Build());
   RunUntilIdle();
