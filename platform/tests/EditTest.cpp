@@ -197,6 +197,34 @@ TEST_F(EditTest, ClipboardCopyCutAndPasteWithLineBreaksPerStyle) {
   EXPECT_EQ(Text(), L"");
 }
 
+// A subclass that vetoes pastes or blocks undo sees them all, whatever key made them.
+TEST_F(EditTest, ClipboardKeysReachTheEditAsMessages) {
+  Make(ES_AUTOHSCROLL, L"abc");
+  static std::vector<UINT>* seen = nullptr;
+  static WNDPROC base = nullptr;
+  std::vector<UINT> messages;
+  seen = &messages;
+  base = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit_, GWLP_WNDPROC));
+  SetWindowLongPtr(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COPY || m == WM_CUT || m == WM_PASTE || m == WM_UNDO) {
+      seen->push_back(m);
+      if (m == WM_PASTE) return 0;  // vetoed
+    }
+    return CallWindowProc(base, h, m, w, l);
+  }));
+  SendMessage(edit_, EM_SETSEL, 0, 1);
+  for (auto keys : {std::vector<UINT>{VK_CONTROL, 'C'}, {VK_CONTROL, VK_INSERT}, {VK_CONTROL, 'V'},
+                    {VK_SHIFT, VK_INSERT}, {VK_CONTROL, 'X'}, {VK_CONTROL, 'Z'}}) {
+    for (UINT k : keys) KeyDown(k);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) KeyUp(*it);
+    RunUntilIdle();
+  }
+  EXPECT_EQ(messages, (std::vector<UINT>{WM_COPY, WM_COPY, WM_PASTE, WM_PASTE, WM_CUT, WM_UNDO}));
+  EXPECT_EQ(Text(), L"abc");  // cut, then undone; neither paste went in
+  SetWindowLongPtr(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+  seen = nullptr;
+}
+
 TEST_F(EditTest, ClicksPlaceTheCaretAndDragsSelect) {
   Make(ES_AUTOHSCROLL, L"alpha beta");
   SetFocus(parent_);

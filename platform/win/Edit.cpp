@@ -637,12 +637,12 @@ void KeyDown(HWND hwnd, Edit& e, UINT vk) {
       break;
     }
     case VK_DELETE:
-      if (shift) Cut(hwnd, e);
+      if (shift) SendMessage(hwnd, WM_CUT, 0, 0);
       else Delete(hwnd, e, false);
       break;
     case VK_INSERT:
-      if (ctrl) Copy(hwnd, e);
-      else if (shift) Paste(hwnd, e);
+      if (ctrl) SendMessage(hwnd, WM_COPY, 0, 0);
+      else if (shift) SendMessage(hwnd, WM_PASTE, 0, 0);
       break;
     default:
       break;
@@ -655,17 +655,19 @@ void Char(HWND hwnd, Edit& e, wchar_t c) {
     case 0x01:  // Ctrl+A
       Select(hwnd, e, 0, static_cast<int>(e.text.size()));
       return;
+    // The clipboard keys go through the messages, so that a subclass sees
+    // every copy, cut, paste and undo whatever its source.
     case 0x03:  // Ctrl+C
-      Copy(hwnd, e);
+      SendMessage(hwnd, WM_COPY, 0, 0);
       return;
     case 0x16:  // Ctrl+V
-      Paste(hwnd, e);
+      SendMessage(hwnd, WM_PASTE, 0, 0);
       return;
     case 0x18:  // Ctrl+X
-      Cut(hwnd, e);
+      SendMessage(hwnd, WM_CUT, 0, 0);
       return;
     case 0x1A:  // Ctrl+Z
-      Undo(hwnd, e);
+      SendMessage(hwnd, WM_UNDO, 0, 0);
       return;
     case 0x08:
       Delete(hwnd, e, true);
