@@ -13,6 +13,7 @@
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Object.h"
+#include "platform/mfc/Ole.h"
 #include "platform/mfc/Rect.h"
 #include "platform/mfc/String.h"
 #include "platform/mfc/WinApp.h"

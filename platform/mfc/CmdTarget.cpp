@@ -1,5 +1,7 @@
 #include "platform/mfc/CmdTarget.h"
 
+#include "platform/win/Input.h"
+
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 namespace {
@@ -14,6 +16,31 @@ const AFX_MSGMAP_ENTRY* FindCommand(const AFX_MSGMAP* map, UINT message, UINT co
     }
   }
   return nullptr;
+}
+
+// The UI thread's wait cursor: how many operations want it and the cursor
+// it replaced.
+struct WaitCursorState {
+  int count = 0;
+  HCURSOR before = nullptr;
+};
+
+WaitCursorState& WaitState() {
+  static WaitCursorState state;
+  return state;
+}
+
+void DoWaitCursor(int step) {
+  WaitCursorState& state = WaitState();
+  if (step > 0) {
+    if (state.count++ == 0) state.before = ::GetCursor();
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  } else if (step < 0) {
+    if (state.count == 0) return;
+    if (--state.count == 0) ::SetCursor(state.before);
+  } else if (state.count > 0) {
+    ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+  }
 }
 
 }  // namespace
@@ -52,6 +79,18 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   AFX_CALL call{message, 0, 0, nID, nCode, pExtra, 0};
   return e->pfn(this, call);
 }
+
+void CCmdTarget::BeginWaitCursor() { DoWaitCursor(1); }
+
+void CCmdTarget::EndWaitCursor() { DoWaitCursor(-1); }
+
+void CCmdTarget::RestoreWaitCursor() { DoWaitCursor(0); }
+
+CWaitCursor::CWaitCursor() { DoWaitCursor(1); }
+
+CWaitCursor::~CWaitCursor() { DoWaitCursor(-1); }
+
+void CWaitCursor::Restore() { DoWaitCursor(0); }
 
 void CCmdUI::Enable(BOOL on) {
   m_bEnabled = on;

@@ -90,9 +90,25 @@ class ZTPLATFORM_API CCmdTarget : public CObject {
   // The first entry for a window message in this object's maps, or null.
   const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message) const;
 
+  // The wait cursor while a long operation runs; nested calls count, the
+  // cursor before the first comes back after the last end.
+  void BeginWaitCursor();
+  void EndWaitCursor();
+  void RestoreWaitCursor();
+
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
+};
+
+// Shows the wait cursor for its lifetime.
+class ZTPLATFORM_API CWaitCursor {
+ public:
+  CWaitCursor();
+  ~CWaitCursor();
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+  void Restore();
 };
 
 // Enables, checks and labels the user-interface item of a command.
