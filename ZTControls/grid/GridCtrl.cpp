@@ -24,6 +24,30 @@ BEGIN_MESSAGE_MAP(CGridCtrl, CWnd)
   ON_WM_SYSCOLORCHANGE()
   ON_MESSAGE(WM_SETFONT, &CGridCtrl::OnSetFont)
   ON_MESSAGE(WM_GETFONT, &CGridCtrl::OnGetFont)
+  ON_WM_KEYDOWN()
+  ON_WM_CHAR()
+  ON_MESSAGE(WM_IME_CHAR, &CGridCtrl::OnImeChar)
+  ON_WM_GETDLGCODE()
+  ON_NOTIFY(LVN_ENDLABELEDITW, kGridInPlaceEditId, &CGridCtrl::OnEndInPlaceEdit)
+  ON_WM_HSCROLL()
+  ON_WM_VSCROLL()
+  ON_WM_TIMER()
+  ON_WM_CAPTURECHANGED()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_RBUTTONUP()
+  ON_WM_SETCURSOR()
+  ON_COMMAND(ID_EDIT_COPY, &CGridCtrl::OnEditCopy)
+  ON_COMMAND(ID_EDIT_CUT, &CGridCtrl::OnEditCut)
+  ON_COMMAND(ID_EDIT_PASTE, &CGridCtrl::OnEditPaste)
+  ON_COMMAND(ID_EDIT_SELECT_ALL, &CGridCtrl::OnEditSelectAll)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CGridCtrl::OnUpdateEditCopy)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CGridCtrl::OnUpdateEditCut)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CGridCtrl::OnUpdateEditPaste)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, &CGridCtrl::OnUpdateEditSelectAll)
 END_MESSAGE_MAP()
 
 // ==== Creation and defaults ===================================================
@@ -51,6 +75,8 @@ CGridCtrl::~CGridCtrl() {
   DeleteAllItems();
   if (m_bTitleTips && ::IsWindow(m_TitleTip.GetSafeHwnd())) m_TitleTip.DestroyWindow();
   DestroyWindow();
+  // Copied text outlives the grid.
+  if (COleDataSource::GetClipboardOwner() != nullptr) COleDataSource::FlushClipboard();
 }
 
 BOOL CGridCtrl::RegisterWindowClass() {

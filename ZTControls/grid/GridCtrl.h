@@ -16,7 +16,10 @@
 //   painting ................ GridPaint.cpp
 //   items ................... GridItems.cpp
 //   focus and selection ..... GridSelection.cpp
+//   keys, scrolling, timer .. GridKeyboard.cpp
 //   clipboard and dragging .. GridClipboard.cpp
+//   sizing .................. GridSizing.cpp
+//   sorting ................. GridSort.cpp
 //   mouse ................... GridMouse.cpp
 //   editing ................. GridEditing.cpp
 //   printing ................ GridPrinting.cpp
@@ -33,12 +36,10 @@
 #include "ZTControls/grid/GridDropTarget.h"
 #include "ZTControls/grid/GridItem.h"
 #include "ZTControls/grid/TitleTip.h"
+#include "platform/mfc/Ole.h"
 #include "platform/mfc/Wnd.h"
 
-class COleDataSource;
-class COleDataObject;
 struct CPrintInfo;
-using DROPEFFECT = DWORD;
 
 // Asked for a cell in virtual mode: fills the record's item; the second
 // argument is what SetCallbackFunc was given.
@@ -56,12 +57,30 @@ inline constexpr const wchar_t* kGridCtrlClassName = L"MFCGridCtrl";
 inline constexpr UINT kGridInPlaceEditId = 8;
 // The signature that opens a saved column layout (GetLayer, SetLayer).
 inline constexpr int kGridLayerSignature = 0x5FD4E64;
+// The timer that scrolls while a selection is dragged outside the grid.
+inline constexpr UINT_PTR kGridSelectionTimerId = 513;
 
 class ZTCONTROLS_API CGridCtrl : public CWnd {
   DECLARE_DYNCREATE(CGridCtrl)
 
  public:
   // ==== Creation and defaults ===================================================
+  // The mouse modes (GetMouseMode).
+  enum : int {
+    kMouseNothing = 0,
+    kMouseSelectAll = 1,
+    kMouseSelectCol = 2,
+    kMouseSelectRow = 3,
+    kMouseSelectCells = 4,
+    kMouseOverRowDivide = 6,
+    kMouseSizingRow = 7,
+    kMouseOverColDivide = 8,
+    kMouseSizingCol = 9,
+    kMousePrepEdit = 10,
+    kMousePrepDrag = 11,
+    kMouseDragging = 12,
+  };
+
   explicit CGridCtrl(int nRows = 0, int nCols = 0, int nFixedRows = 0, int nFixedCols = 0);
   ~CGridCtrl() override;
 
@@ -212,6 +231,8 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
     if (bEnable) m_bAllowDragAndDrop = TRUE;
   }
   void SetVirtualCompare(VIRTUALCOMPARE pfnCompare) { m_pfnVirtualCompare = pfnCompare; }
+  // The stored column a virtual sort runs on, for the virtual compare.
+  int GetVirtualSortColumn() const { return m_CurCol; }
   void AllowReorderColumn(bool bAllow = true) { m_AllowReorderColumn = bAllow; }
   void ForceQuitFocusOnTab(bool bQuit = true) { m_QuitFocusOnTab = bQuit; }
   void AllowSelectRowInFixedCol(bool bAllow = true) { m_AllowSelectRowInFixedCol = bAllow; }
@@ -356,6 +377,49 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
     SetSelectedRange(range.GetMinRow(), range.GetMinCol(), range.GetMaxRow(), range.GetMaxCol(), bForceRepaint,
                      bSelectCells);
   }
+  // The hover row: only the range's first row is repainted. A range wholly
+  // in the fixed rows is not stored; the empty range clears the hover.
+  void SetHoverRange(int nMinRow, int nMinCol, int nMaxRow, int nMaxCol, BOOL bForceRepaint = FALSE);
+  void SetHoverRange(const CCellRange& range, BOOL bForceRepaint = FALSE) {
+    SetHoverRange(range.GetMinRow(), range.GetMinCol(), range.GetMaxRow(), range.GetMaxCol(), bForceRepaint);
+  }
+
+  // ==== Clipboard ==================================================================
+  // Clears the text of every visible cell of the range through the guarded
+  // change, then repaints.
+  void ClearCells(CCellRange range);
+  void OnUpdateEditCopy(CCmdUI* pCmdUI);
+  void OnUpdateEditCut(CCmdUI* pCmdUI);
+  void OnUpdateEditPaste(CCmdUI* pCmdUI);
+  void OnUpdateEditSelectAll(CCmdUI* pCmdUI);
+
+  // ==== Sizing ======================================================================
+  // A style of 0 means the grid's own (GetAutoSizeStyle): bit 0 measures
+  // the fixed rows, bit 1 the others. Hidden rows and columns keep their size.
+  BOOL AutoSizeColumn(int nCol, UINT nAutoSizeStyle = 0, BOOL bResetScroll = TRUE);
+  BOOL AutoSizeRow(int nRow, BOOL bResetScroll = TRUE);
+  void AutoSizeColumns(UINT nAutoSizeStyle = 0);
+  void AutoSizeRows();
+  void AutoSize(UINT nAutoSizeStyle = 0);
+  // Spread the free width (height) of the window over the visible columns
+  // (rows); a negative free size takes from them.
+  void ExpandColumnsToFit(BOOL bExpandFixed = TRUE);
+  void ExpandRowsToFit(BOOL bExpandFixed = TRUE);
+  void ExpandLastColumn();
+  void ExpandToFit(BOOL bExpandFixed = TRUE);
+  // As many default cells as fill the window, one fixed row and column.
+  void AutoFill();
+
+  // ==== Sorting =====================================================================
+  // The non-fixed rows by one column; selection and focus are cleared.
+  // FALSE for a column outside the grid or fewer than two rows to sort.
+  BOOL SortItems(int nCol, BOOL bAscending, LPARAM data = 0);
+  BOOL SortItems(PFNLVCOMPARE pfnCompare, int nCol, BOOL bAscending, LPARAM data = 0);
+  BOOL SortTextItems(int nCol, BOOL bAscending, LPARAM data = 0);
+  // Two cells (CGridCellBase* as LPARAM): their texts by character value,
+  // or the leading integers of their texts; 0 when either is missing.
+  static int pfnCellTextCompare(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
+  static int pfnCellNumericCompare(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
   // ==== Window ======================================================================
   void PreSubclassWindow() override;
@@ -435,7 +499,39 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
   // The window the display request and cache hint go to.
   HWND NotifyTarget() const;
 
+  // ---- Selection, keys, clipboard, sizing, sorting and mouse ----
+  void SelectAllCells();
+  void SelectColumns(CCellID currentCell, BOOL bForceRedraw = FALSE, BOOL bSelectCells = TRUE);
+  void SelectRows(CCellID currentCell, BOOL bForceRedraw = FALSE, BOOL bSelectCells = TRUE);
+  void SelectCells(CCellID currentCell, BOOL bForceRedraw = FALSE, BOOL bSelectCells = TRUE);
+  // Extends the selection to the cell as the mouse mode says.
+  void OnSelecting(const CCellID& currentCell);
+  // Every text change of the clipboard and dragging code: asks the parent
+  // (LVN_BEGINLABELEDITW), lets the cell validate and the parent confirm
+  // (LVN_ENDLABELEDITW), else puts the old text back.
+  void ValidateAndModifyCellContents(int nRow, int nCol, LPCTSTR strText);
+  BOOL MouseOverRowResizeArea(CPoint point);
+  BOOL MouseOverColumnResizeArea(CPoint point);
+  // Sorts the rows from low to high (-1: the last row).
+  BOOL SortItems(PFNLVCOMPARE pfnCompare, int nCol, BOOL bAscending, LPARAM data, int low, int high);
+
   // ---- Message handlers ----
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg LRESULT OnImeChar(WPARAM wParam, LPARAM lParam);
+  afx_msg UINT OnGetDlgCode();
+  afx_msg void OnEndInPlaceEdit(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnTimer(UINT_PTR nIDEvent);
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -578,6 +674,31 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
   bool m_AllowSelectRowInFixedCol = false;
 
  private:
+  static bool NotVirtualCompare(int row1, int row2);
+  // Scrolls one bar for a scroll code (OnHScroll, OnVScroll).
+  void ScrollBy(int nBar, UINT nSBCode);
+  // The hover state of the mouse move and the borders' states and cursors.
+  void TrackBorders(CPoint point);
+  // Left button down on a border: the column (row) to size, the first
+  // inverted line and the cursor confined; false when nothing can be sized.
+  bool BeginSizing(bool columns, CPoint point);
+  // The end of a border drag at the point (OnLButtonUp); false when the
+  // sized column (row) has no origin.
+  bool EndSizing(bool columns, CPoint point);
+  // The 2-pixel line across the client area at a position (XOR, so drawing
+  // it twice removes it).
+  void InvertSizingLine(bool columns, int pos);
+  // A double click on a border auto-sizes the first visible column (row)
+  // it belongs to.
+  void AutoSizeAtBorder(bool columns, CPoint point, const CCellID& cell);
+  void SwapRows(int row1, int row2);
+  // Moves a row's cells and height to just after `to`, as Reorder moves an entry.
+  void MoveRow(int from, int to);
+  // The drop-highlighted bit of a cell, repainted.
+  void SetDropHighlight(const CCellID& cell, bool on);
+  void HideTitleTip();
+
+  CCellRange m_PastedRange;  // the cells the last paste wrote
   bool m_bInitialising = false;  // re-entry guards
   bool m_bSizing = false;
   bool m_bDropTargetAttached = false;

@@ -16,6 +16,13 @@ class ZTCONTROLS_API CTitleTip : public CWnd {
   ~CTitleTip() override;
 
   void SetParentWnd(CGridCtrl* grid) { m_pParentWnd = grid; }
+
+  // Shows the text over `title` (grid client coordinates) while the pointer
+  // stays in `hover`, when the text does not fit.
+  virtual void ShowTip(LPCTSTR text, int offset, LPCRECT hover, const LOGFONTW* font, COLORREF textClr,
+                       COLORREF backClr, LPCRECT title);
+  // Hides the tip, giving back the mouse capture if it holds it.
+  virtual void HideTip();
   CGridCtrl* GetParentWnd() const { return m_pParentWnd; }
 
  protected:
