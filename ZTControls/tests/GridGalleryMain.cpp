@@ -1,0 +1,131 @@
+// A grid as a program of its own, for the Xvfb test of its mouse handling.
+// It runs on whatever backend the environment picks, with the skin of the
+// program folder, and says on stdout:
+//   backend <name>
+//   ready <native window> <l t r b of the grid's client on the screen>
+//   state <mouse mode> <1 when the west-east cursor is set, else 0>
+//         <l t r b of the cursor's confinement> <x y of the cursor>
+//         <width of column 2>
+//                      answer to "state" on stdin
+// Columns are 60 wide and rows 24 high below one fixed row and column. It
+// ends when its stdin ends or says "quit".
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ZTControls/grid/GridCtrl.h"
+#include "ZTControls/tests/Gallery.h"
+#include "platform/gtk/GtkBackend.h"
+#include "platform/mfc/Afx.h"
+#include "platform/win/PostedPayload.h"
+
+namespace {
+
+constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // an owned std::string: a line of stdin
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+std::string Text(const RECT& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+         std::to_string(r.bottom);
+}
+
+class CGridWindow : public CWnd {
+ public:
+  BOOL Build() {
+    if (!CreateEx(0, nullptr, L"grid", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(80, 60, 80 + 480, 60 + 240),
+                  nullptr, 0)) {
+      return FALSE;
+    }
+    if (!grid_.Create(CRect(0, 0, 480, 240), this, 100, WS_CHILD | WS_VISIBLE)) return FALSE;
+    grid_.SetRowCount(9);
+    grid_.SetColumnCount(7);
+    grid_.SetFixedRowCount(1);
+    grid_.SetFixedColumnCount(1);
+    grid_.SetFixedBkColor(RGB(0xE4, 0xE8, 0xEE));
+    for (int col = 0; col < 7; ++col) grid_.SetColumnWidth(col, 60);
+    for (int row = 0; row < 9; ++row) {
+      grid_.SetRowHeight(row, 24);
+      for (int col = 0; col < 7; ++col) {
+        CString text;
+        text.Format(L"%d,%d", row, col);
+        grid_.SetItemText(row, col, text);
+      }
+    }
+    return TRUE;
+  }
+  CGridCtrl& Grid() { return grid_; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_GALLERY_COMMAND) {
+      std::unique_ptr<std::string> line = zt::win::TakeOwned<std::string>(lParam);
+      if (!line) return 0;
+      if (*line == "state") {
+        RECT clip;
+        ::GetClipCursor(&clip);
+        POINT cursor;
+        ::GetCursorPos(&cursor);
+        const bool westEast = ::GetCursor() == ::LoadCursor(nullptr, IDC_SIZEWE);
+        Say("state " + std::to_string(grid_.GetMouseMode()) + " " + (westEast ? "1 " : "0 ") + Text(clip) + " " +
+            std::to_string(cursor.x) + " " + std::to_string(cursor.y) + " " + std::to_string(grid_.GetColumnWidth(2)));
+      } else if (*line == "quit") {
+        DestroyWindow();
+      }
+      return 0;
+    }
+    if (message == WM_DESTROY) ::PostQuitMessage(0);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  CGridCtrl grid_;
+};
+
+void Post(HWND target, const std::string& line) {
+  zt::win::PostOwned(target, WM_GALLERY_COMMAND, 0, std::make_unique<std::string>(line));
+}
+
+}  // namespace
+
+// Leak checks of sanitizer builds: fontconfig keeps its caches until the
+// process ends.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+int main() {
+  Say(std::string("backend ") + zt::win::GetBackend().Name());
+  if (!controls_gallery::LoadSkin()) {
+    Say("no skin");
+    return 1;
+  }
+  CGridWindow wnd;
+  if (!wnd.Build()) {
+    Say("failed");
+    return 1;
+  }
+  CRect client;
+  wnd.Grid().GetClientRect(&client);
+  wnd.Grid().ClientToScreen(&client);
+  Say("ready " + std::to_string(zt::gtk::NativeWindowId(wnd.m_hWnd)) + " " + Text(client));
+  HWND target = wnd.m_hWnd;
+  std::thread reader([target] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      Post(target, line);
+      if (line == "quit") return;
+    }
+    Post(target, "quit");
+  });
+  reader.detach();
+  while (AfxPumpMessage()) {
+  }
+  Say("bye");
+  return 0;
+}

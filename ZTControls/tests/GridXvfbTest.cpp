@@ -1,0 +1,124 @@
+// The grid on a real X server: a program of its own shows a grid under an
+// Xvfb of the test's own with the GTK backend; the real pointer (XTest) on a
+// column border sets the west-east cursor, pressing and moving it draws the
+// inverted line on the screen, the pointer stays confined (right of the
+// column's left edge, within the grid's height) while the border is dragged, and taking the border back to where it started and
+// letting go leaves the screen as it was. The screen mid-drag goes to
+// build/snapshots/grid-xvfb.png.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/base/Windows.h"
+#include "platform/base/testing/Picture.h"
+#include "platform/gtk/tests/XDriver.h"
+#include "platform/gtk/tests/XServer.h"
+
+using xharness::Clock;
+
+namespace {
+
+struct State {
+  int mode = -1;
+  int westEast = 0;
+  RECT clip{};
+  POINT cursor{};
+  int width = 0;
+};
+
+// Asks the program until its state is as wanted (or ten seconds passed).
+bool StateSo(xharness::Child& grid, const std::function<bool(const State&)>& wanted, State& seen) {
+  auto until = Clock::now() + std::chrono::seconds(10);
+  do {
+    grid.Send("state");
+    std::istringstream in(grid.WaitFor("state").substr(6));
+    in >> seen.mode >> seen.westEast >> seen.clip.left >> seen.clip.top >> seen.clip.right >> seen.clip.bottom >>
+        seen.cursor.x >> seen.cursor.y >> seen.width;
+    if (wanted(seen)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < until);
+  return false;
+}
+
+}  // namespace
+
+TEST(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothingBehind) {
+  std::string server = xharness::FindProgram("Xvfb");
+  if (server.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  xharness::XServer x(server);
+  ASSERT_TRUE(x.Ok()) << x.Why();
+  xdriver::Client& X = x.client();
+  signal(SIGPIPE, SIG_IGN);
+
+  xharness::Child grid;
+  std::vector<std::string> env = x.ProgramEnvironment({"ZT_PROGRAM_DIR"});
+  env.push_back(std::string("ZT_PROGRAM_DIR=") + ZT_BIN_DIR + "/");
+  const xharness::Shown shown = xharness::StartShown(grid, xharness::ProgramDir() + "/ztcontrols_grid_gallery", env);
+  ASSERT_EQ(shown.error, "");
+  ASSERT_EQ(shown.rects.size(), 1u);
+  const RECT client = shown.rects[0];
+  ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
+
+  // Column 2 spans client x 120..179; its right border is at 179.
+  const int borderX = client.left + 179;
+  const int headerY = client.top + 12;
+  const int dataY = client.top + 24 * 4 + 12;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const xdriver::Shot before = X.Screenshot();
+
+  State state;
+  X.MoveTo(borderX - 20, headerY);
+  X.MoveTo(borderX, headerY);
+  EXPECT_TRUE(StateSo(grid, [](const State& s) { return s.mode == 8 && s.westEast == 1; }, state))
+      << state.mode << " " << state.westEast;
+
+  X.Button(true);
+  X.MoveTo(borderX + 40, headerY);
+  ASSERT_TRUE(StateSo(grid, [&](const State& s) { return s.mode == 9 && s.cursor.x == borderX + 40; }, state));
+  // The line is the inverse of what was there.
+  xdriver::Shot shot;
+  auto screenShows = [&](const std::function<bool(const xdriver::Shot&)>& wanted) {
+    auto until = Clock::now() + std::chrono::seconds(10);
+    do {
+      shot = X.Screenshot();
+      if (wanted(shot)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < until);
+    return false;
+  };
+  const int lineX = borderX + 40;
+  EXPECT_TRUE(screenShows([&](const xdriver::Shot& s) {
+    return s.At(lineX, dataY) == (before.At(lineX, dataY) ^ 0xFFFFFFu) &&
+           s.At(lineX + 1, dataY) == (before.At(lineX + 1, dataY) ^ 0xFFFFFFu) &&
+           s.At(lineX + 2, dataY) == before.At(lineX + 2, dataY);
+  })) << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
+  EXPECT_TRUE(xdriver::SavePng(shot, zt_test::SnapshotDir() + "grid-xvfb.png"));
+
+  // Far left of the column: the pointer stops right of its left edge, inside the grid.
+  X.MoveTo(client.left - 50, headerY);
+  EXPECT_TRUE(StateSo(grid, [&](const State& s) { return s.cursor.x == client.left + 121; }, state)) << state.cursor.x;
+  EXPECT_EQ(state.clip.left, client.left + 121);
+  // As wide as the grid's scrolling part: no wider than the grid can show.
+  EXPECT_EQ(state.clip.right - state.clip.left, (client.right - client.left) - 60);
+  EXPECT_EQ(state.clip.top, client.top);
+  EXPECT_EQ(state.clip.bottom, client.bottom);
+
+  // Back where it started and let go: no change, and no line left behind.
+  X.MoveTo(borderX, headerY);
+  X.Button(false);
+  ASSERT_TRUE(StateSo(grid, [](const State& s) { return s.mode == 0 || s.mode == 8; }, state));
+  EXPECT_EQ(state.width, 60);
+  EXPECT_GT(state.clip.right, client.right);  // the confinement ended
+  EXPECT_TRUE(screenShows([&](const xdriver::Shot& s) {
+    return s.At(lineX, dataY) == before.At(lineX, dataY) && s.At(client.left + 121, dataY) == before.At(client.left + 121, dataY) &&
+           s.At(borderX, dataY) == before.At(borderX, dataY);
+  })) << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
+
+  grid.Send("quit");
+  EXPECT_EQ(grid.Stop(5000), 0);
+}
