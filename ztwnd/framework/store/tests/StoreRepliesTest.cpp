@@ -85,7 +85,9 @@ TEST_F(StoreRepliesTest, ConfigurationAnswersWaitUnderTheIdThatAnnouncesThem) {
     const std::vector<CInitDataMap::MsgPtr> waiting = queue.TakeAll(row.key);
     ASSERT_EQ(waiting.size(), row.keepsEach ? 2u : 1u);
     EXPECT_EQ(waiting.back()->head().reqid(), 2u);
-    if (row.keepsEach) EXPECT_EQ(waiting.front()->head().reqid(), 1u);
+    if (row.keepsEach) {
+      EXPECT_EQ(waiting.front()->head().reqid(), 1u);
+    }
   }
   // Every raised id reached its targets; the active list's own handler
   // found nothing left to fold in.
@@ -183,7 +185,9 @@ TEST_F(StoreRepliesTest, IsLoginOffersTheLoginWindowToAGuest) {
     EXPECT_EQ(boxes.Seen()[0].text, L"您好，请先登录默玄台客户端!");
     EXPECT_EQ(boxes.Seen()[0].caption, L"提示");
     ASSERT_EQ(commands.size(), row.commands);
-    if (!commands.empty()) EXPECT_EQ(commands[0], loginCommand);
+    if (!commands.empty()) {
+      EXPECT_EQ(commands[0], loginCommand);
+    }
   }
   // Logged in now: no box.
   EXPECT_TRUE(store.IsLogin(true));
