@@ -1,6 +1,7 @@
 // The store's frame: the instance, the reply callbacks and the routing of
 // replies into the queues, Init, UnInit, Exit, the login test and the error
-// boxes. Contracts, pushes and warnings live in the files beside it.
+// boxes. Contracts, pushes, warnings, the watch list and the trade settings
+// live in the files beside it.
 #include "ztwnd/framework/store/DataStorage.h"
 
 #include "ZTControls/msgbox/ZTMessageBox.h"
@@ -18,11 +19,6 @@ namespace {
 
 constexpr const char* kLogCategory = "ztwnd";
 constexpr std::int64_t kErrNoData = 9000;
-
-// Logs a UTF-8 line; the log files are GBK, as the wide log calls write them.
-void LogInfo(const std::string& line) {
-  zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory, "%s", zt::Utf8ToGbk(line).c_str());
-}
 
 int ShowBox(const std::wstring& text) { return CZTMessageBox(text.c_str(), L"提示", 0); }
 
@@ -59,10 +55,13 @@ CfgRoute RouteOf(int msgId) {
 
 BEGIN_ZT_MSGMAP(CDataStorage, CZtCmdTarget)
   ON_ZT_MSG(ZTM_ACTIVE_QUEUED, &CDataStorage::ProceActiveData)
+  ON_ZT_MSG(ZTM_WARNING_QUEUED, &CDataStorage::ProceWarningData)
   ON_ZT_MSG(ZTM_STATIC_QUEUED, &CDataStorage::ProceMsgResponseQueue)
   ON_ZT_MSG(ZTM_PUSH_QUEUED, &CDataStorage::ProcesPushData)
   ON_ZT_MSG(ZTM_QUOTE_SVR_ERR, &CDataStorage::OutputQuoteSvrErr)
   ON_ZT_MSG(ZTM_CFG_SVR_ERR, &CDataStorage::OutputCfgSvrErr)
+  ON_ZT_MSG(ZTM_OPTIONAL_QUEUED, &CDataStorage::ProceOptionalContract)
+  ON_ZT_MSG(ZTM_TRADE_SETTING_QUEUED, &CDataStorage::ProceTradeSettingData)
 END_ZT_MSGMAP()
 
 // ---- The instance and its life ----------------------------------------------------
@@ -75,6 +74,11 @@ CDataStorage* CDataStorage::GetInstance() {
 CDataStorage::CDataStorage() : m_spDataQueue(std::make_shared<DataQueue>()) { ReadUser(); }
 
 CDataStorage::~CDataStorage() = default;
+
+void CDataStorage::LogInfo(const std::string& line) {
+  // The log files are GBK, as the wide log calls write them.
+  zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory, "%s", zt::Utf8ToGbk(line).c_str());
+}
 
 TUserInfo CDataStorage::ReadUser() {
   TUserInfo user;
@@ -90,8 +94,7 @@ bool CDataStorage::Init() {
   ReqPushData();
   ReqActiveContracts();
   ReqWarningDatas();
-  m_nOptionalReqId =
-      static_cast<std::int64_t>(CTradeCfgApi::GetInstance()->CfgOptionalShareGet(CreateCfgTradeCallBack()));
+  ReqOptionalContracts();
   CMsgDipatch::GetInstance()->Dispatch(ZTM_STORAGE_INITED);
   return false;
 }
@@ -107,9 +110,15 @@ bool CDataStorage::UnInit() {
   CTradeCfgApi::DestoryInstance();
   m_spDataQueue->spCfgData->Clear();
   m_spDataQueue->spPushData->Clear();
+  m_mapWarnInfos.clear();
+  m_vecWarnInfos.clear();
+  m_mapWarnResultInfos.clear();
+  m_vecWarnResultInfos.clear();
   m_mapActiveContracts.clear();
   m_vecActiveContracts.clear();
   m_strCurrWarningTip.clear();
+  m_mapOptional.clear();
+  m_vecOptional.clear();
   m_spDataQueue->spQuoteSvrErr->TakeAll();
   m_spDataQueue->spCfgSvrErr->TakeAll();
   ReadUser();
@@ -148,6 +157,8 @@ bool CDataStorage::IsLogin(bool bPrompt) {
 }
 
 void CDataStorage::SetClock(zt_trade_cfg::Clock clock) { m_clock = std::move(clock); }
+
+void CDataStorage::SetRandomSource(RandomSource random) { m_random = std::move(random); }
 
 std::chrono::system_clock::time_point CDataStorage::Now() const {
   return m_clock ? m_clock() : std::chrono::system_clock::now();
@@ -208,10 +219,18 @@ void CDataStorage::UpdateCfgTrade(const std::shared_ptr<ztproto::BaseMsg>& msg,
   CMsgDipatch::GetInstance()->Dispatch(static_cast<int>(route.key));
 }
 
-void CDataStorage::PutCfgRefusal(const ztproto::BaseMsg& reply, const std::string& text) {
-  m_spDataQueue->spCfgSvrErr->Put(
-      {-1, reply.head().reqid(), static_cast<std::uint64_t>(reply.head().msgid()), 0, text});
-  CMsgDipatch::GetInstance()->Dispatch(ZTM_CFG_SVR_ERR);
+bool CDataStorage::AcceptCfgAnswer(const ztproto::BaseMsg& reply, const ztproto::RspConfigHead* head,
+                                   Refusal refusal) {
+  const bool headed = head != nullptr && head->has_hrspcode();
+  if (headed && head->hrspcode() == ztproto::SUCCESS) return true;
+  const bool report =
+      !headed || refusal == Refusal::kReport || (refusal == Refusal::kReportWithText && head->has_hrspmsg());
+  if (report) {
+    m_spDataQueue->spCfgSvrErr->Put({-1, reply.head().reqid(), static_cast<std::uint64_t>(reply.head().msgid()), 0,
+                                     head != nullptr ? head->hrspmsg() : std::string()});
+    CMsgDipatch::GetInstance()->Dispatch(ZTM_CFG_SVR_ERR);
+  }
+  return false;
 }
 
 // ---- Error boxes -------------------------------------------------------------------

@@ -1,6 +1,9 @@
 // CDataStorage: the client's one store of what it knows from the servers:
 // the contracts with their static data, trading periods, latest snapshot
-// and five-level book, the active contract list, the pushed warning tip.
+// and five-level book, the active contract list, the pushed warning tip,
+// and the user's price warnings, watch list and trade settings, which live
+// on the configuration server: the store sends every change there and
+// rebuilds its copy only from the server's list answers.
 // The windows read it through the getters and ask it for data; the client
 // program drives its life: ReqStatic after every quote login (the login
 // window), Init for a user who is not a guest, UnInit and Init again on a
@@ -13,14 +16,18 @@
 // which its ZT_MSGMAP binds to the ids the callbacks raise, fold the queued
 // replies in on the UI thread and raise the ids windows listen to
 // (ZTM_DYNA_UPDATED, ZTM_MMP_UPDATED, ZTM_CONTRACTS_LOADED, ...). Every
-// public operation, GetInstance first, runs on the UI thread.
+// public operation, GetInstance first, runs on the UI thread. Handlers run
+// inside nested loops too (a message box) and rebuild whole tables: do not
+// hold a reference into a table across a modal call.
 //
 // Sections: the instance and its life; contracts and trading times; push
-// subscription; price warnings; the getters; replies and their queues.
+// subscription; price warnings; watch list; trade settings; the getters;
+// replies and their queues.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,7 +42,10 @@
 #include "ztwnd/framework/InitDataMap.h"
 #include "ztwnd/framework/ZtCmdTarget.h"
 #include "ztwnd/framework/store/Contract.h"
+#include "ztwnd/framework/store/OptionalContract.h"
 #include "ztwnd/framework/store/ReqMgr.h"
+#include "ztwnd/framework/store/TradeSetting.h"
+#include "ztwnd/framework/store/WarningInfo.h"
 
 class ZTWND_API CDataStorage : public CZtCmdTarget {
  public:
@@ -45,6 +55,17 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   using ActiveMap = std::unordered_map<std::string, std::string>;     // instrument id -> itself
   using ActiveVec = std::vector<std::string>;                         // in the server's order
   using ReqIdMap = std::unordered_map<std::string, std::int64_t>;     // instrument id -> request id
+  using WarningPtr = std::shared_ptr<ztwnd_data::TWarningInfo>;
+  using WarningMap = std::unordered_map<std::string, WarningPtr>;  // by instrument id
+  using WarningVec = std::vector<WarningPtr>;  // in the order the server's rows name them
+  using WarningResultPtr = std::shared_ptr<ztwnd_data::TWarningResultInfo>;
+  using WarningResultMap = std::unordered_map<std::string, WarningResultPtr>;  // by contract, the first
+  using WarningResultVec = std::vector<WarningResultPtr>;                      // every one, the server's order
+  using OptionalMap = std::unordered_map<std::string, ztwnd_data::OptionalContract>;  // by contract code
+  using OptionalVec = std::vector<ztwnd_data::OptionalContract>;
+  // Draws the numbers warning ids are made from: the runtime's rand() unless
+  // a test sets another.
+  using RandomSource = std::function<unsigned()>;
 
   // The queues between the reply callbacks and the UI thread, and the guest
   // flag the callbacks read. The store holds the only strong reference; a
@@ -86,6 +107,8 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   // The clock of IsTradeTime and GetCurrTime (tests); null restores the
   // system clock.
   void SetClock(zt_trade_cfg::Clock clock);
+  // The random source of warning ids (tests); null restores rand().
+  void SetRandomSource(RandomSource random);
 
   // ---- Contracts and trading times ------------------------------------------------
   // Subscribes the static code table of every shown market that needs one,
@@ -113,18 +136,70 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   bool ProcesPushData(int id);
 
   // ---- Price warnings -------------------------------------------------------------------
+  // The writes offer a guest the login window and send nothing for him. They
+  // leave the tables alone: a success answer brings the lists again. A
+  // warning of a contract the store does not hold is not sent.
+  //
+  // Adds the contract's warning under a new id; a contract that has one
+  // gets a box instead.
+  void WarningAdd(const ztwnd_data::TWarningInfo& info);
+  // Replaces the contract's stored warning (`info` carries its id) and
+  // switches it on.
+  void WarningModify(const ztwnd_data::TWarningInfo& info);
+  // Sends the stored warning again, switched off when `disable`, else on.
+  void WarningDisable(const std::string& instrumentId, const bool& disable);
+  void WarningDelete(const std::string& instrumentId);
+  // Every stored warning in one request; none: nothing is sent.
+  void WarningDeleteAll();
+  // Clears the fired warnings on the server.
+  void WaringClearHistory();
   // The warning list (207), then the fired warnings (211).
   void ReqWarningDatas();
   void ReqWarningListDatas();
   void ReqWarningResultDatas();
+  // Handler of ZTM_WARNING_QUEUED: the result of the last answer handled.
+  bool ProceWarningData(int id);
+
+  // ---- Watch list ---------------------------------------------------------------------
+  // Every operation but ReqOptionalContracts offers a guest the login window
+  // and sends nothing for him.
+  //
+  // Appends the entry to the vector and sends the whole vector; a code
+  // already listed gets a box instead.
+  void AddOptionalContract(const ztwnd_data::OptionalContract& entry);
+  // Sends the entries as the user's list (the server adds or updates them).
+  void AddOptionalContracts(const std::vector<ztwnd_data::OptionalContract>& entries);
+  // Asks the server to remove the listed entry of that code (no exchange).
+  void DeleteOptionalContract(const std::string& contractCode);
+  // Asks the server to remove every entry of the vector, also of none.
+  void DeleteOptionalContractAll();
+  void ReqOptionalContracts();
+  // Handler of ZTM_OPTIONAL_QUEUED; raises ZTM_OPTIONAL_UPDATED per answer. False.
+  bool ProceOptionalContract(int id);
+
+  // ---- Trade settings -------------------------------------------------------------------
+  // Sends the switches; the store's own change when the settings come back.
+  void SetTradeSeting(const ztwnd_data::TradeSettingData& setting);
+  void ReqTradeSetting();
+  // Handler of ZTM_TRADE_SETTING_QUEUED: the server's switches go into the
+  // store and into "DealInfo" of "config.json". False.
+  bool ProceTradeSettingData(int id);
 
   // ---- Getters (UI thread; no lock) -----------------------------------------------------
   const ContractMap& GetContractsMap() const { return m_mapContracts; }
   const ContractVec& GetContractsVec() const { return m_vecContracts; }
   const ActiveMap& GetActiveContractsMap() const { return m_mapActiveContracts; }
   const ActiveVec& GetActiveContractsVec() const { return m_vecActiveContracts; }
+  const WarningMap& GetWarnInfosMap() const { return m_mapWarnInfos; }
+  const WarningVec& GetWarnInfosVec() const { return m_vecWarnInfos; }
+  const WarningResultMap& GetWarnResultInfosMap() const { return m_mapWarnResultInfos; }
+  const WarningResultVec& GetWarnResultInfosVec() const { return m_vecWarnResultInfos; }
   // The JSON text of the last pushed warning tip.
-  const std::string& GetCurrWarningTipJson() const { return m_strCurrWarningTip; }
+  std::string GetCurrWarningTipJson() const { return m_strCurrWarningTip; }
+  const OptionalMap& GetOptionalContractMap() const { return m_mapOptional; }
+  // The server's list in its order, then the entries added since.
+  const OptionalVec& GetOptionalContractVec() const { return m_vecOptional; }
+  const ztwnd_data::TradeSettingData& GetTradeSetting() const { return m_tradeSetting; }
 
   // Handlers of ZTM_QUOTE_SVR_ERR and ZTM_CFG_SVR_ERR: one box per error.
   bool OutputQuoteSvrErr(int id);
@@ -151,25 +226,76 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   // Reads the stored user; refreshes the guest flag.
   TUserInfo ReadUser();
   std::chrono::system_clock::time_point Now() const;
-  // Records a refusal in a configuration answer's own head and raises
-  // ZTM_CFG_SVR_ERR.
-  void PutCfgRefusal(const ztproto::BaseMsg& reply, const std::string& text);
+  // What a configuration answer whose own head refuses is reported as.
+  enum class Refusal {
+    kReport,          // always
+    kReportWithText,  // only when the head carries a text
+    kQuiet,           // never
+  };
+  // Whether the answer's head (null when it has none) says SUCCESS. An
+  // answer without head or code is a failure, always reported: read as
+  // proto2 reads it, it would say SUCCESS and wipe what the store keeps.
+  // A reported refusal is put on the configuration errors with code -1 and
+  // raises ZTM_CFG_SVR_ERR.
+  bool AcceptCfgAnswer(const ztproto::BaseMsg& reply, const ztproto::RspConfigHead* head, Refusal refusal);
+  // Parses the answer's body as far as it reads (fields left out keep their
+  // wire defaults), then AcceptCfgAnswer.
+  template <typename Rsp>
+  bool ParseCfgAnswer(const ztproto::BaseMsg& reply, Rsp& rsp, Refusal refusal) {
+    rsp.ParsePartialFromString(reply.body().msgdata());
+    return AcceptCfgAnswer(reply, rsp.has_head() ? &rsp.head() : nullptr, refusal);
+  }
+  // A line at priority 6 under "ztwnd".
+  static void LogInfo(const std::string& line);
 
   // The contract of the id, made and listed when new.
   ztwnd_data::Contract& FindOrAddContract(const std::string& instrumentId);
   void FoldStaticCodes(const ztproto::Response& rsp, bool& seen);
   void FoldDyna(const ztproto::Response& rsp, bool& seen);
   void FoldMmp(const ztproto::Response& rsp, bool& seen);
-  bool ProcesActiveContracts(const ztproto::BaseMsg& reply);
+  bool ProcesActiveContracts(const std::shared_ptr<ztproto::BaseMsg>& reply);
   // Subscribes one service of the instrument id into the map, once.
   void Subscribe(ztproto::ServiceType service, const std::string& instrumentId, ReqIdMap& subscriptions);
+
+  // ---- Price warnings (private) ---------------------------------------------------
+  using WarningRow = ztproto::TradeReqGoldPriceWarningSet_ReqGoldPriceWarningSet;
+  // The fields every row of the warning shares; empty when the store does
+  // not hold its contract.
+  WarningRow ConvertBaseData(const ztwnd_data::TWarningInfo& info);
+  // Appends the six condition rows, "1" to "6", made from `common`.
+  void ConvertBaseDataVector(std::vector<WarningRow>& rows, const WarningRow& common,
+                             const ztwnd_data::TWarningInfo& info, bool disable);
+  // Sends the warning's six rows under the action.
+  void SendWarning(const ztwnd_data::TWarningInfo& info, ztproto::GoldPriceWarningSetEnum action, bool disable);
+  // Sixteen characters: the current-time text with random letters and
+  // digits put in before its last character.
+  std::string GenerateId();
+  // The tip as one line, "Ag(T+D) 日涨幅达2.5%"; empty when it is not JSON.
+  static std::wstring FormatJsonWarningTipInfo(const std::string& tipJson);
+  // Cuts the instrument id before its last point (none: kept whole).
+  static void DeleteMarketCode(std::string& instrumentId);
+  // A change answered: on success the lists are asked for again.
+  template <typename Rsp>
+  bool WarningsChanged(const ztproto::BaseMsg& reply);
+  bool ProcesWarningSet(const std::shared_ptr<ztproto::BaseMsg>& reply);
+  bool ProcesGetWarningInfo(const std::shared_ptr<ztproto::BaseMsg>& reply);
+  bool ProcesWarningDelete(const std::shared_ptr<ztproto::BaseMsg>& reply);
+  bool ProcesWarningResultInfo(const std::shared_ptr<ztproto::BaseMsg>& reply);
+  bool ProcesWarningDeleteAll(const std::shared_ptr<ztproto::BaseMsg>& reply);
 
   std::shared_ptr<DataQueue> m_spDataQueue;
   ContractMap m_mapContracts;
   ContractVec m_vecContracts;
+  WarningMap m_mapWarnInfos;
+  WarningVec m_vecWarnInfos;
+  WarningResultMap m_mapWarnResultInfos;
+  WarningResultVec m_vecWarnResultInfos;
   ActiveMap m_mapActiveContracts;
   ActiveVec m_vecActiveContracts;
   std::string m_strCurrWarningTip;
+  OptionalMap m_mapOptional;
+  OptionalVec m_vecOptional;
+  ztwnd_data::TradeSettingData m_tradeSetting;
   ReqIdMap m_mapDynaReq;
   ReqIdMap m_mapMmpReq;
   std::vector<std::int64_t> m_vecStaticReq;
@@ -179,6 +305,7 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   std::int64_t m_nPushReqId = -1;
   std::int64_t m_nOptionalReqId = -1;
   zt_trade_cfg::Clock m_clock;
+  RandomSource m_random;
 
   DECLARE_ZT_MSGMAP()
 };

@@ -247,22 +247,16 @@ bool CDataStorage::ProceActiveData(int) {
   bool result = false;
   for (const CInitDataMap::MsgPtr& reply : m_spDataQueue->spCfgData->TakeAll(ZTM_ACTIVE_QUEUED)) {
     if (reply && reply->head().msgid() == ztproto::Config_RspActiveContractCodeGet) {
-      result = ProcesActiveContracts(*reply);
+      result = ProcesActiveContracts(reply);
     }
   }
   return result;
 }
 
-bool CDataStorage::ProcesActiveContracts(const ztproto::BaseMsg& reply) {
+bool CDataStorage::ProcesActiveContracts(const std::shared_ptr<ztproto::BaseMsg>& reply) {
   ztproto::TradeRspActiveContractCodeGet rsp;
-  rsp.ParsePartialFromString(reply.body().msgdata());
-  // Without its head an answer would read as a success (the code's default)
-  // and empty the list.
-  const bool headed = rsp.has_head() && rsp.head().has_hrspcode();
-  if (!headed || rsp.head().hrspcode() != ztproto::SUCCESS) {
-    if (!headed || rsp.head().has_hrspmsg()) PutCfgRefusal(reply, rsp.head().hrspmsg());
-    return false;
-  }
+  rsp.ParsePartialFromString(reply->body().msgdata());
+  if (!AcceptCfgAnswer(*reply, rsp.has_head() ? &rsp.head() : nullptr, Refusal::kReportWithText)) return false;
   m_mapActiveContracts.clear();
   m_vecActiveContracts.clear();
   for (const auto& entry : rsp.activecontractcodeget()) {
