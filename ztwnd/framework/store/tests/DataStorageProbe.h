@@ -1,7 +1,7 @@
 // CDataStorageProbe: the client store's private parts for tests and
 // benchmarks: its queues, the callables its requests get (to feed replies
 // no simulated server sends), its subscription tables, request ids and
-// clock text. UI thread, like the store.
+// clock text, warning ids and tip texts. UI thread, like the store.
 #pragma once
 
 #include "ztwnd/framework/store/DataStorage.h"
@@ -30,6 +30,8 @@ class CDataStorageProbe {
   std::int64_t OptionalReqId() const { return store_.m_nOptionalReqId; }
 
   std::string CurrTime() { return store_.GetCurrTime(); }
+  std::string GenerateId() { return store_.GenerateId(); }
+  static std::wstring TipText(const std::string& tipJson) { return CDataStorage::FormatJsonWarningTipInfo(tipJson); }
 
  private:
   CDataStorage& store_;

@@ -1,15 +1,18 @@
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 
 #include "protocol/user.pb.h"
+#include "sim/Log.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/trade/tests/ReplyCollector.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
 
 namespace zt_test {
@@ -169,6 +172,49 @@ testing::AssertionResult StoreSession::Drain() {
   }
   if (!WaitUntil([&] { return done->load(); }, std::chrono::seconds(10))) {
     return testing::AssertionFailure() << "the quote server did not answer";
+  }
+  return testing::AssertionSuccess();
+}
+
+ConfigRequests::ConfigRequests() {
+  ztsim::SetLogLevel(ztsim::LogLevel::kDebug);
+  ztsim::SetLogSink([this](ztsim::LogLevel, const std::string& line) {
+    // "tradecfg: request 205 of 100001", and once more with " refused: ..."
+    // when its handler refuses it.
+    int msgId = 0;
+    if (std::sscanf(line.c_str(), "tradecfg: request %d of", &msgId) != 1) return;
+    if (line.find(" refused: ") != std::string::npos) return;
+    std::lock_guard lock(mutex_);
+    ++counts_[msgId];
+  });
+}
+
+ConfigRequests::~ConfigRequests() {
+  ztsim::SetLogSink(nullptr);
+  ztsim::SetLogLevel(ztsim::LogLevel::kInfo);
+}
+
+int ConfigRequests::Count(int msgId) const {
+  std::lock_guard lock(mutex_);
+  auto it = counts_.find(msgId);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+testing::AssertionResult ConfigRequests::WaitFor(int msgId, int count) {
+  if (!WaitUntil([&] { return Count(msgId) >= count; }, std::chrono::seconds(10))) {
+    return testing::AssertionFailure() << Count(msgId) << " requests " << msgId << " reached the server, not " << count;
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ConfigRequests::Settle() {
+  // The active list is asked for only when a user's data starts.
+  ReplyCollector marker;
+  if (CTradeCfgApi::GetInstance()->TradeReqActiveContractCodeGet(marker.Callback()) == 0) {
+    return testing::AssertionFailure() << "the configuration client sent nothing";
+  }
+  if (!marker.WaitFor(1, std::chrono::seconds(10))) {
+    return testing::AssertionFailure() << "the configuration server did not answer";
   }
   return testing::AssertionSuccess();
 }

@@ -75,6 +75,30 @@ class BoxAnswers {
   std::vector<Box> seen_;
 };
 
+// Counts the configuration requests the simulator accepted (a request its
+// handler refused counts too), by message id, from the simulator's log.
+// Make it before the session, so that it outlives the simulator.
+class ConfigRequests {
+ public:
+  ConfigRequests();
+  ~ConfigRequests();
+  ConfigRequests(const ConfigRequests&) = delete;
+  ConfigRequests& operator=(const ConfigRequests&) = delete;
+
+  int Count(int msgId) const;
+  // Waits until `count` requests of the id reached the server.
+  testing::AssertionResult WaitFor(int msgId, int count);
+  // One request of the active contracts and its answer. Each request goes
+  // on a connection of its own, so this only makes it likely that what was
+  // sent before has been handled: good for "nothing was sent", never for
+  // "this was sent" (WaitFor).
+  testing::AssertionResult Settle();
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<int, int> counts_;
+};
+
 class StoreSession {
  public:
   StoreSession();
