@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/base/testing/TestSupport.h"
+#include "ztdatacenter/quote/tests/QuoteFixtures.h"
 #include "ztbase/text/Encoding.h"
 
 extern char** environ;
@@ -40,18 +41,6 @@ int BoundSocket(int& port) {
   return fd;
 }
 
-// Only the web side is used: the smallest market keeps the start quick.
-constexpr const char* kTinyMarket = R"json({
-  "timezone": 8, "referenceDate": "2026-01-05", "historyDays": 1, "intradayDays": 1, "maxBars": 10,
-  "exchanges": [
-    {"ExchangeID": "SGE", "ExchangeName": "SGE", "Duration": [-2000, 230, 900, 1130, 1330, 1530],
-     "Instruments": [
-       {"InstrumentID": "Au(T+D)", "InstrumentName": "Au", "price": 880.0, "tradeRate": 0.6,
-        "Sgeinfo": {"TradingVariety": "Au", "PriceMoneyType": 1, "WeightType": 1, "TradingUnit": 1000,
-                    "MinPriceChange": 0.01, "PriceDecimalBitNum": 2}}]}
-  ]
-})json";
-
 bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 }  // namespace
@@ -60,8 +49,9 @@ void KeepProxyOffLoopback() { ::setenv("no_proxy", "127.0.0.1,localhost", 1); }
 
 void SimWebTest::SetUp() {
   ztsim::SimOptions options = ztsim::InProcessOptions(zt_test::SourceDir());
+  // Only the web side is used: a small market keeps the start quick.
   options.marketFile = zt_test::TempDir() + "market.json";
-  ASSERT_TRUE(zt_test::WriteFile(options.marketFile, kTinyMarket));
+  ASSERT_TRUE(zt_test::WriteFile(options.marketFile, zt_test::kSmallMarket));
   sim_ = std::make_unique<ztsim::Simulator>(options);
   std::string error;
   ASSERT_TRUE(sim_->Start(error)) << error;
