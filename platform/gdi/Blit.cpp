@@ -72,10 +72,21 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
       if (sy < 0 || sy >= ss->Height()) continue;
       const std::uint32_t* srow = ss->Row(sy);
       std::uint32_t* drow = ds->Row(y);
-      if (plain && copy) {
+      if (plain && (copy || key != nullptr)) {
         int x0 = std::max<int>(c.left, dOrg.x - sOrg.x);
         int x1 = std::min<int>(c.right, dOrg.x - sOrg.x + ss->Width());
-        if (x0 < x1) std::memcpy(drow + x0, srow + (x0 - dOrg.x + sOrg.x), static_cast<size_t>(x1 - x0) * 4);
+        if (x0 >= x1) continue;
+        const std::uint32_t* from = srow + (x0 - dOrg.x + sOrg.x);
+        if (copy) {
+          std::memcpy(drow + x0, from, static_cast<size_t>(x1 - x0) * 4);
+          continue;
+        }
+        // Layers are mostly opaque: the key test is one compare for those.
+        for (int x = x0; x < x1; ++x, ++from) {
+          const std::uint32_t sp = *from;
+          if (sp == keyPixel || ((sp >> 24) != 255 && (Unpremultiply(sp) | 0xFF000000u) == keyPixel)) continue;
+          drow[x] = sp;
+        }
         continue;
       }
       for (int x = c.left; x < c.right; ++x) {

@@ -2,8 +2,70 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace zt::gdi {
+
+namespace {
+
+// Large surfaces that go are kept for the next one of their size: windows
+// that double-buffer make screen-sized bitmaps on every paint, and fresh
+// pages cost more than the painting. Bounded; any thread.
+class SurfacePool {
+ public:
+  static constexpr std::size_t kSmallest = std::size_t{1} << 20;
+  static constexpr std::size_t kMostBytes = std::size_t{64} << 20;
+
+  cairo_surface_t* Take(int width, int height) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+      if (cairo_image_surface_get_width(*it) == width && cairo_image_surface_get_height(*it) == height) {
+        cairo_surface_t* s = *it;
+        free_.erase(it);
+        bytes_ -= Bytes(s);
+        return s;
+      }
+    }
+    return nullptr;
+  }
+  // False when the surface is not worth keeping or is still referenced.
+  bool Keep(cairo_surface_t* s) {
+    const std::size_t size = Bytes(s);
+    if (size < kSmallest || size > kMostBytes || cairo_surface_get_reference_count(s) != 1) return false;
+    std::vector<cairo_surface_t*> dropped;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      while (bytes_ + size > kMostBytes) {
+        dropped.push_back(free_.front());
+        bytes_ -= Bytes(free_.front());
+        free_.erase(free_.begin());
+      }
+      free_.push_back(s);
+      bytes_ += size;
+    }
+    for (cairo_surface_t* old : dropped) cairo_surface_destroy(old);
+    return true;
+  }
+
+ private:
+  static std::size_t Bytes(cairo_surface_t* s) {
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(s)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(s));
+  }
+
+  std::mutex mutex_;
+  std::vector<cairo_surface_t*> free_;  // oldest first
+  std::size_t bytes_ = 0;
+};
+
+// Never destroyed: surfaces may still go during the program's exit.
+SurfacePool& Pool() {
+  static SurfacePool* pool = new SurfacePool;
+  return *pool;
+}
+
+}  // namespace
 
 PixelSurface::PixelSurface(cairo_surface_t* surface)
     : surface_(surface),
@@ -12,16 +74,20 @@ PixelSurface::PixelSurface(cairo_surface_t* surface)
       height_(cairo_image_surface_get_height(surface)),
       stride_(cairo_image_surface_get_stride(surface)) {}
 
-PixelSurface::~PixelSurface() { cairo_surface_destroy(surface_); }
+PixelSurface::~PixelSurface() {
+  if (!pooled_ || !Pool().Keep(surface_)) cairo_surface_destroy(surface_);
+}
 
 std::shared_ptr<PixelSurface> PixelSurface::Create(int width, int height, std::uint32_t fill) {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t* s = Pool().Take(width, height);
+  if (s == nullptr) s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return nullptr;
   }
   std::shared_ptr<PixelSurface> p(new PixelSurface(s));
+  p->pooled_ = true;
   p->BeginPixels();
   for (int y = 0; y < height; ++y) std::fill_n(p->Row(y), width, fill);
   p->EndPixels();

@@ -40,6 +40,7 @@ class PixelSurface {
   PixelSurface(cairo_surface_t* surface);
 
   cairo_surface_t* surface_;
+  bool pooled_ = false;  // made by Create: its pixels are its own and may be reused
   unsigned char* data_;
   int width_;
   int height_;
