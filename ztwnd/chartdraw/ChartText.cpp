@@ -43,6 +43,13 @@ std::string IntToText(std::int32_t value) {
   return buffer;
 }
 
+std::string WholeToText(double value) {
+  if (!(std::fabs(value) < 9.2e18)) return "N/A";
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+  return buffer;
+}
+
 std::string TimeToHourMinute(std::int64_t time) {
   std::tm local = LocalTime(time < 0 ? 0 : time);
   char buffer[16];
@@ -102,4 +109,22 @@ float DrawTextAtLeft(CDC* dc, const RECT& pane, const std::wstring& text) {
 bool IsCurObjOutsideCondition0() {
   std::shared_ptr<CItemTable> table = GetInfoLayoutConfig().Find(0);
   return table == nullptr || table->GetIndex(CurObjId()) == 0;
+}
+
+void DrawElementText(Gdiplus::Graphics& graphics, HDC hdc, const DrawElement& element, float dy) {
+  std::wstring wide;
+  if (!AnsiToWide(element.m_strText, wide)) return;
+  Gdiplus::Font font(hdc, &element.m_font);
+  Gdiplus::StringFormat format;
+  format.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(element.m_nAlign1));
+  format.SetAlignment(static_cast<Gdiplus::StringAlignment>(element.m_nAlign2));
+  Gdiplus::SolidBrush brush(Gdiplus::Color(element.m_clrText));
+  Gdiplus::RectF box = element.m_rcBox;
+  box.Y += dy;
+  graphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &font, box, &format, &brush);
+}
+
+void DrawTextElements(CDC* dc, const CDrawItem& item) {
+  Gdiplus::Graphics graphics(dc->GetSafeHdc());
+  for (const DrawElement& element : item.m_vecTexts) DrawElementText(graphics, dc->GetSafeHdc(), element);
 }

@@ -14,6 +14,7 @@
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Gdi.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chartdraw/DrawItem.h"
 
 // Font style 6 of the layout file, which every chart text uses.
 ZTWND_API LOGFONTW GetChartFont();
@@ -22,6 +23,9 @@ ZTWND_API LOGFONTW GetChartFont();
 // every text within its 16 bytes.
 ZTWND_API std::string FloatToText(float value);
 ZTWND_API std::string IntToText(std::int32_t value);
+// A value truncated toward zero as a whole number in full (64 bits); "N/A"
+// for NaN and beyond, where the 32 bits of IntToText would overflow.
+ZTWND_API std::string WholeToText(double value);
 // "HH:MM" of the local time; a negative time counts as 0.
 ZTWND_API std::string TimeToHourMinute(std::int64_t time);
 
@@ -50,3 +54,10 @@ ZTWND_API float DrawTextAtLeft(CDC* dc, const RECT& pane, const std::wstring& te
 // condition 0 (another layout, as for quotes without volumes): the volume painters
 // and the average-price line then leave their volumes out.
 ZTWND_API bool IsCurObjOutsideCondition0();
+
+// Draws one chart text with GDI+: a font from its LOGFONT on the context,
+// its alignments (vertical first, then horizontal), a brush of its colour,
+// into its box moved down by `dy`.
+ZTWND_API void DrawElementText(Gdiplus::Graphics& graphics, HDC hdc, const DrawElement& element, float dy = 0);
+// Every text of the set's m_vecTexts, on one graphics made for the call.
+ZTWND_API void DrawTextElements(CDC* dc, const CDrawItem& item);

@@ -1,13 +1,38 @@
 #include "ztwnd/chartdraw/PaneDispatch.h"
 
 #include "ztwnd/chartdraw/ChartGdiTools.h"
+#include "ztwnd/chartdraw/DateStrip.h"
+#include "ztwnd/chartdraw/DrawMulti.h"
+#include "ztwnd/chartdraw/KlineIndicatorPanes.h"
+#include "ztwnd/chartdraw/KlineMainPane.h"
 
 namespace {
 
 // Kinds not listed have no painter either: 3, 4 and 38 and above.
+bool DateStrip(ChartGdiTools&, DrawContextMap* contexts, RECT* rect, DrawContext::DataType, CDC* dc) {
+  return DrawKlineDateStrip(contexts, rect, dc);
+}
+
 constexpr PanePainterRow kRows[] = {
+    {DrawContext::kKlineMain, &DrawKlineCandlePane},
     {DrawContext::kSpare, nullptr},
     {DrawContext::kQuotePanel, nullptr},   // info layouts paint themselves
+    {DrawContext::kKlineMa, &DrawKlineMaPane},
+    {DrawContext::kKlineBoll, &DrawKlineBollPane},
+    {DrawContext::kKlineVol, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineMacd, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineKdj, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineRsi, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineCr, &DrawKlineIndicatorPane},
+    {DrawContext::kKlinePsy, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineWr, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineDma, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineTrix, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineBias, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineBrar, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineCci, &DrawKlineIndicatorPane},
+    {DrawContext::kKlineDmi, &DrawKlineIndicatorPane},
+    {DrawContext::kDateStrip, &DateStrip},
     {DrawContext::kKlineCross, nullptr},   // cross-hairs and labels are painted on their own layers
 };
 
@@ -28,4 +53,13 @@ bool DispatchPane(std::span<const PanePainterRow> rows, ChartGdiTools& tools, Dr
 
 bool ChartGdiTools::DrawByDataType(DrawContextMap* contexts, RECT* rect, DrawContext::DataType kind, CDC* dc) {
   return DispatchPane(PanePainters(), *this, contexts, rect, kind, dc);
+}
+
+void DrawKlinePanes(ChartGdiTools& tools, DrawContextMap& contexts, const CDrawMulti& panes, CDC* dc) {
+  int at = 0;
+  const bool overlay = panes.FindByType(DrawContext::kKlineMa, at) || panes.FindByType(DrawContext::kKlineBoll, at);
+  for (const auto& [kind, context] : contexts) {
+    if (context == nullptr || (kind == DrawContext::kKlineMain && overlay)) continue;
+    for (RECT rect : panes.GetRectsOfType(kind)) tools.DrawByDataType(&contexts, &rect, kind, dc);
+  }
 }

@@ -19,6 +19,7 @@
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chartdraw/DrawContext.h"
 
+class CDrawMulti;
 class ChartGdiTools;
 
 using PanePainter = bool (*)(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect,
@@ -37,3 +38,9 @@ ZTWND_API std::span<const PanePainterRow> PanePainters();
 // and 35, then the row of the kind; false for a kind without a row or painter.
 ZTWND_API bool DispatchPane(std::span<const PanePainterRow> rows, ChartGdiTools& tools, DrawContextMap* contexts,
                             RECT* rect, DrawContext::DataType kind, CDC* dc);
+
+// A K-line window's pane walk: its contexts in ascending kind, the panes of
+// each kind in list order. The candle context is left out when the list
+// holds an MA or BOLL pane, whose painters draw the candles themselves.
+// The caller holds its window class's reader lock.
+ZTWND_API void DrawKlinePanes(ChartGdiTools& tools, DrawContextMap& contexts, const CDrawMulti& panes, CDC* dc);

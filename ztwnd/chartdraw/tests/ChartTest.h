@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,18 @@
 #include "ztbase/config/ZtCfg.h"
 
 namespace zt_chart_test {
+
+// Seconds since 1970 of a local time (tests run in Asia/Shanghai).
+inline std::int64_t LocalTime(int year, int month, int day, int hour = 0, int minute = 0) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
 
 // A memory context over a bitmap of its own, as a CDC.
 class TestDc {

@@ -4,7 +4,6 @@
 #include "ztwnd/chartdraw/ChartText.h"
 
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 #include "platform/gdi/DrawingSpy.h"
@@ -17,18 +16,7 @@ namespace {
 
 using zt::gdi::Drawn;
 using zt_chart_test::TestDc;
-
-// Seconds since 1970 of a local time (tests run in Asia/Shanghai).
-std::int64_t Local(int year, int month, int day, int hour = 12, int minute = 0) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_isdst = 0;
-  return std::mktime(&t);
-}
+using zt_chart_test::LocalTime;
 
 TEST(ChartText, NumbersFitTheirTextsOrShowNotAvailable) {
   struct Case {
@@ -56,8 +44,8 @@ TEST(ChartText, NumbersFitTheirTextsOrShowNotAvailable) {
 TEST(ChartText, HourAndMinuteOfLocalTime) {
   EXPECT_EQ(TimeToHourMinute(-1), "08:00");  // taken as 1970-01-01 00:00 UTC
   EXPECT_EQ(TimeToHourMinute(0), "08:00");
-  EXPECT_EQ(TimeToHourMinute(Local(2024, 3, 1, 21, 5)), "21:05");
-  EXPECT_EQ(TimeToHourMinute(Local(2040, 1, 2, 9, 30)), "09:30");  // past 2038
+  EXPECT_EQ(TimeToHourMinute(LocalTime(2024, 3, 1, 21, 5)), "21:05");
+  EXPECT_EQ(TimeToHourMinute(LocalTime(2040, 1, 2, 9, 30)), "09:30");  // past 2038
 }
 
 TEST(ChartText, DateBoundaries) {
@@ -66,15 +54,15 @@ TEST(ChartText, DateBoundaries) {
     int boundary;
   };
   const Case cases[] = {
-      {Local(2023, 12, 31), Local(2024, 1, 1), -1},
-      {Local(2024, 1, 1), Local(2023, 12, 31), 0},
-      {Local(2024, 3, 1), Local(2024, 2, 28), 1},
-      {Local(2024, 3, 1, 9), Local(2024, 3, 1, 15), -1},
-      {Local(2024, 3, 1, 15), Local(2024, 3, 1, 9), -1},
-      {Local(2024, 3, 5), Local(2024, 3, 4), 2},
-      {Local(2024, 2, 5), Local(2024, 3, 4), -1},
+      {LocalTime(2023, 12, 31), LocalTime(2024, 1, 1), -1},
+      {LocalTime(2024, 1, 1), LocalTime(2023, 12, 31), 0},
+      {LocalTime(2024, 3, 1), LocalTime(2024, 2, 28), 1},
+      {LocalTime(2024, 3, 1, 9), LocalTime(2024, 3, 1, 15), -1},
+      {LocalTime(2024, 3, 1, 15), LocalTime(2024, 3, 1, 9), -1},
+      {LocalTime(2024, 3, 5), LocalTime(2024, 3, 4), 2},
+      {LocalTime(2024, 2, 5), LocalTime(2024, 3, 4), -1},
       // 23:30 local is still the same date, whatever UTC says.
-      {Local(2024, 3, 5, 0, 30), Local(2024, 3, 4, 23, 30), 2},
+      {LocalTime(2024, 3, 5, 0, 30), LocalTime(2024, 3, 4, 23, 30), 2},
   };
   for (const Case& c : cases) EXPECT_EQ(GetDateBoundary(c.a, c.b), c.boundary) << c.a << " " << c.b;
 }

@@ -1,0 +1,259 @@
+// K-line charts for a person to look at, from real peers: bars of
+// Au(T+D).SGE from the in-process simulator through the data centre,
+// indicators from the indicator service program, filed into the contexts
+// by indicator as the K-line window files them, the shipped skin's marker
+// images, real fonts. Panes on layer 0 through the pane walk, legends and
+// the period title on layer 1. Saved under build/snapshots/ and compared
+// with their references.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "indicator/tests/ChartRequest.h"
+#include "platform/base/testing/Picture.h"
+#include "platform/base/testing/TestSupport.h"
+#include "sim/Simulator.h"
+#include "ZTControls/drawing/ImageOpt.h"
+#include "ztbase/global/GlobalKeys.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztbase/json/JsonFile.h"
+#include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/quote/QuoteTimings.h"
+#include "ztdatacenter/quote/tests/QuoteFixtures.h"
+#include "ztwnd/chartdraw/ChartColors.h"
+#include "ztwnd/chartdraw/ChartGdiTools.h"
+#include "ztwnd/chartdraw/ChartText.h"
+#include "ztwnd/chartdraw/DrawMulti.h"
+#include "ztwnd/chartdraw/IndicatorTable.h"
+#include "ztwnd/chartdraw/LayeredCanvas.h"
+#include "ztwnd/chartdraw/Legends.h"
+#include "ztwnd/chartdraw/PaneDispatch.h"
+#include "ztwnd/chartdraw/tests/ChartTest.h"
+
+namespace {
+
+using zt_chart_test::TestDc;
+using zt_test::WaitUntil;
+using T = DrawContext;
+
+// The indicator service from the build, in a folder of its own, on a
+// ZeroMQ port of its choice.
+class IndicatorService {
+ public:
+  IndicatorService() : dir_(zt_test::TempDir() + "service/") {
+    zt_test::WriteFile(dir_ + "config.json", R"({"Net": {"Port": "0", "Tcpport": ""}})");
+    zt_test::WriteFile(dir_ + "dataservice_log.properties",
+                       "log4cpp.rootCategory=INFO, file\n"
+                       "log4cpp.appender.file=FileAppender\n"
+                       "log4cpp.appender.file.fileName=service.log\n"
+                       "log4cpp.appender.file.layout=PatternLayout\n"
+                       "log4cpp.appender.file.layout.ConversionPattern=%m%n\n");
+    std::string program = ZT_DATASERVICE_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Only async-signal-safe calls here: the test has threads.
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execv(argv[0], argv);
+      _exit(127);
+    }
+  }
+  ~IndicatorService() {
+    kill(pid_, SIGINT);
+    if (!WaitUntil([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  IndicatorService(const IndicatorService&) = delete;
+  IndicatorService& operator=(const IndicatorService&) = delete;
+
+  // From its log line "bound addr:tcp://host:port"; 0 when none came.
+  int Port() const {
+    int port = 0;
+    WaitUntil([&] {
+      const std::string log = zt_test::ReadFile(dir_ + "service.log");
+      const size_t at = log.find("bound addr:");
+      const size_t end = at == std::string::npos ? at : log.find('\n', at);
+      if (end == std::string::npos) return false;
+      port = std::stoi(log.substr(log.rfind(':', end) + 1, end));
+      return true;
+    });
+    return port;
+  }
+
+ private:
+  std::string dir_;
+  pid_t pid_ = -1;
+};
+
+struct PaneSpec {
+  T::DataType kind;
+  int height;
+};
+
+class KlinePictures : public zt_chart_test::ChartTest {
+ protected:
+  static constexpr RECT kClient{0, 0, 1280, 800};
+  static constexpr int kLeft = 20;
+  static constexpr int kRight = 1180;
+
+  void SetUp() override {
+    Prepare();
+    // The marker images beside the programs, as the skin ships them.
+    std::filesystem::create_directories(program_.Path() + "img0");
+    std::filesystem::copy(zt_test::SourceDir() + "cfg/images/img0/maxmin", program_.Path() + "img0/maxmin");
+    const int port = service_.Port();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(zt::json::UpdateFile(program_.Cfg("config.json"), [&](rapidjson::Document& doc) {
+      doc["ZMQ"]["port"].SetInt(port);
+      return true;
+    }));
+    ZtCfg cfg;
+    ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+
+    TQuoteTimings timings;
+    timings.reconnectPauseMs = 100;
+    SetQuoteTimings(timings);
+    ztsim::SimOptions options = ztsim::InProcessOptions(zt_test::SourceDir());
+    options.seed = 7;
+    ztsim::ParseMarketTime("2026-03-03 14:00:00", 8, options.start);
+    sim_ = std::make_unique<ztsim::Simulator>(options);
+    std::string error;
+    ASSERT_TRUE(sim_->Start(error)) << error;
+    ZtGlobal& global = *ZtGlobal::GetInstance();
+    global.Set(zt::gkey::IpAddrTcp, "127.0.0.1:" + std::to_string(sim_->QuotePort()), false);
+    global.Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
+    global.Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
+    dc_ = CDataCenter::getInstance();
+    ASSERT_TRUE(WaitUntil([&] { return dc_->GetConStatus() == 0; }));
+
+    for (auto kind : {T::kKlineMain, T::kSpare, T::kKlineMa, T::kKlineBoll, T::kKlineVol, T::kKlineMacd,
+                      T::kKlineKdj, T::kKlineRsi, T::kKlineCr, T::kKlinePsy, T::kKlineWr, T::kKlineDma, T::kKlineTrix,
+                      T::kKlineBias, T::kKlineBrar, T::kKlineCci, T::kKlineDmi, T::kDateStrip}) {
+      contexts_[kind] = std::make_shared<DrawContext>(kind);
+    }
+    TMaxMinIcon icons = cfg.GetMaxMinIcon();
+    for (const std::string& path : {icons.rightdown, icons.leftdown, icons.leftup, icons.rightup}) {
+      Gdiplus::Image* image = CImageOpt::AddImage(path);
+      ASSERT_NE(image, nullptr) << path;
+      contexts_[T::kKlineMain]->m_View.m_vecMarkImages.push_back(image);
+    }
+  }
+  void TearDown() override {
+    for (Gdiplus::Image* image : contexts_[T::kKlineMain]->m_View.m_vecMarkImages) CImageOpt::DelImage(image);
+    CDataCenter::DestroyDataCenter();
+    sim_.reset();
+  }
+
+  // The newest bars of the period and the indicators over them, filed as
+  // the K-line window files them.
+  void Load(ztproto::PeriodType period, int bars, int visible) {
+    zt_test::ReplyLog klines;
+    ztproto::Request req;
+    req.set_service(ztproto::ServiceKline);
+    req.set_sub(ztproto::SubNone);
+    req.set_period(period);
+    req.set_start(-1);
+    req.set_count(bars);
+    req.add_objs("Au(T+D).SGE");
+    ASSERT_GT(dc_->ReqQuote(req, klines.Callback()), 0);
+    ASSERT_TRUE(klines.WaitFor(1));
+    auto series = std::make_shared<ztproto::QuoteKline>(zt_test::ResponseOf(klines.At(0).msg).data(0).klines());
+    ASSERT_GT(series->id_size(), visible);
+
+    zt_test::ReplyLog indicators;
+    ASSERT_GT(dc_->ReqIndicator(ds_test::ChartIndicatorRequest(*series), indicators.Callback()), 0);
+    ASSERT_TRUE(indicators.WaitFor(1, 10000));
+    ztproto::IndiRsp reply;
+    ASSERT_TRUE(reply.ParseFromString(indicators.At(0).msg.body().msgdata()));
+    EXPECT_EQ(StoreIndicatorReply(reply, contexts_), 15);
+
+    std::shared_ptr<DrawContext> main = contexts_[T::kKlineMain];
+    main->SetKline(series);
+    main->m_View.m_nShowCount = visible;
+    main->m_View.m_nPeriod = period;
+  }
+
+  // Lays the panes out top-down, each below the band of 20 px that holds
+  // its legend, paints them and their legends, and compares the picture.
+  void Paint(T::DataType overlay, const std::vector<PaneSpec>& specs, const std::string& name) {
+    CDrawMulti panes(16);
+    CDrawMulti legends(16);
+    int top = 25;
+    auto add = [&](T::DataType kind, int height) {
+      auto pane = std::make_shared<MultiItem>(kind);
+      pane->rect = {kLeft, top, kRight, top + height};
+      panes.AddItem(pane);
+      if (kind == T::kDateStrip || kind == T::kKlineMain) return;
+      auto strip = std::make_shared<MultiItem>(kind);
+      strip->rect = {kLeft, top - 15, kRight, top};
+      legends.AddItem(strip);
+    };
+    add(T::kKlineMain, specs.front().height);
+    add(overlay, specs.front().height);
+    top += specs.front().height;
+    for (std::size_t i = 1; i < specs.size(); ++i) {
+      add(specs[i].kind, specs[i].height);
+      top += specs[i].height + 20;
+    }
+
+    TestDc window(kClient.right, kClient.bottom);
+    CLayeredCanvas canvas;
+    canvas.Init(window.get(), 4);
+    ChartGdiTools tools;
+    CDC* layer0 = canvas.GetLayerDC(0, kClient);
+    layer0->FillSolidRect(&kClient, GetColorBg8());
+    DrawKlinePanes(tools, contexts_, panes, layer0);
+    CDC* layer1 = canvas.GetLayerDC(1, kClient);
+    CDrawItem texts(CDrawItem::kScale);
+    const std::shared_ptr<DrawContext>& main = contexts_[T::kKlineMain];
+    BuildPaneLegends(&contexts_, &legends, layer1, main->m_View.m_nPeriod, texts, false,
+                     static_cast<int>(main->m_View.m_nTotal), 0);
+    DrawTextElements(layer1, texts);
+    canvas.Compose(kClient);
+    tools.Release();
+
+    ASSERT_NE(main->m_MainItem, nullptr);
+    EXPECT_EQ(main->m_MainItem->m_vecCandles.size(), static_cast<std::size_t>(main->m_View.m_nShowCount));
+    EXPECT_FALSE(texts.m_vecTexts.empty());
+    EXPECT_TRUE(zt_test::MatchesPicture(zt_test::PictureOf(window.hdc()), name, {2, 40}));
+  }
+
+  IndicatorService service_;
+  std::unique_ptr<ztsim::Simulator> sim_;
+  CDataCenter* dc_ = nullptr;
+  DrawContextMap contexts_;
+};
+
+TEST_F(KlinePictures, DayBarsWithMaVolMacdAndKdj) {
+  Load(ztproto::Day, 200, 120);
+  Paint(T::kKlineMa, {{T::kKlineMain, 350}, {T::kDateStrip, 25}, {T::kKlineVol, 100}, {T::kKlineMacd, 100},
+                      {T::kKlineKdj, 100}},
+        "kline-day-ma");
+  EXPECT_GT(contexts_[T::kKlineMacd]->m_View.m_dTopPrice, 0);
+}
+
+TEST_F(KlinePictures, FiveMinuteBarsWithBollRsiAndDmi) {
+  Load(ztproto::Min5, 200, 90);
+  Paint(T::kKlineBoll, {{T::kKlineMain, 400}, {T::kDateStrip, 25}, {T::kKlineRsi, 130}, {T::kKlineDmi, 150}},
+        "kline-5min-boll");
+}
+
+TEST_F(KlinePictures, EightMoreIndicators) {
+  Load(ztproto::Day, 200, 100);
+  Paint(T::kNone, {{T::kKlineMain, 150}, {T::kDateStrip, 25}, {T::kKlineCr, 50}, {T::kKlinePsy, 50},
+                   {T::kKlineWr, 50}, {T::kKlineDma, 50}, {T::kKlineTrix, 50}, {T::kKlineBias, 50},
+                   {T::kKlineBrar, 50}, {T::kKlineCci, 50}},
+        "kline-indicators");
+}
+
+}  // namespace
