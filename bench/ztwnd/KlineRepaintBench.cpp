@@ -1,0 +1,148 @@
+// A full repaint of a K-line window at 1920 x 1080: 500 visible candles
+// with the MA overlay, the date strip and the VOL, MACD and KDJ panes.
+// Layer 0 filled and painted through the pane walk, legends and the
+// period title on layer 1, the four layers composed and blitted onto the
+// window's context. Shipped skin and fonts, headless backend.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "protocol/indicator.pb.h"
+#include "protocol/quote.pb.h"
+#include "protocol/service.pb.h"
+#include "ztbase/config/ZtCfg.h"
+#include "ztbase/global/GlobalKeys.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chartdraw/ChartColors.h"
+#include "ztwnd/chartdraw/ChartGdiTools.h"
+#include "ztwnd/chartdraw/ChartText.h"
+#include "ztwnd/chartdraw/DrawMulti.h"
+#include "ztwnd/chartdraw/IndicatorTable.h"
+#include "ztwnd/chartdraw/LayeredCanvas.h"
+#include "ztwnd/chartdraw/Legends.h"
+#include "ztwnd/chartdraw/PaneDispatch.h"
+
+namespace {
+
+using T = DrawContext;
+
+const bool kEnvironment = [] {
+  setenv("ZT_BACKEND", "headless", 0);
+  setenv("ZT_PROGRAM_DIR", ZT_BIN_DIR "/", 0);
+  return true;
+}();
+
+constexpr int kBars = 600;
+
+std::shared_ptr<ztproto::QuoteKline> Bars() {
+  auto k = std::make_shared<ztproto::QuoteKline>();
+  double last = 880;
+  for (int i = 0; i < kBars; ++i) {
+    const double open = last;
+    const double close = 880 + 20 * std::sin(i / 17.0) + 5 * std::sin(i / 3.0);
+    k->add_id(i + 1);
+    k->add_time(1704124800 + 86400LL * i);
+    k->add_open(open);
+    k->add_close(close);
+    k->add_high(std::max(open, close) + 1.5);
+    k->add_low(std::min(open, close) - 1.5);
+    k->add_volume(10000 + (i * 7919) % 5000);
+    last = close;
+  }
+  return k;
+}
+
+// Every list of every indicator, as long as the series, the records the
+// chart asks for.
+ztproto::IndiRsp Indicators() {
+  ztproto::IndiRsp rsp;
+  for (const IndicatorSpec& spec : ::Indicators()) {
+    const auto* reflection = rsp.GetReflection();
+    const auto* list = rsp.GetDescriptor()->FindFieldByName(spec.list);
+    for (std::size_t s = 0; s < spec.series.size(); ++s) {
+      while (reflection->FieldSize(rsp, list) <= spec.series[s].entry) reflection->AddMessage(&rsp, list);
+      auto* record = reflection->MutableRepeatedMessage(&rsp, list, spec.series[s].entry);
+      const auto* field = record->GetDescriptor()->FindFieldByName(spec.series[s].field);
+      for (int i = 0; i < kBars; ++i) {
+        const double v = 50 + 10 * std::sin(i / (7.0 + s));
+        if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_INT64) {
+          record->GetReflection()->AddInt64(record, field, static_cast<std::int64_t>(v * 100));
+        } else {
+          record->GetReflection()->AddDouble(record, field, spec.type == ztproto::MA ? v + 830 : v - 50);
+        }
+      }
+    }
+  }
+  return rsp;
+}
+
+void BM_KlineFullRepaint(benchmark::State& state) {
+  (void)kEnvironment;
+  ZtCfg cfg;
+  if (!cfg.LoadLayOutFile("layout.json")) {
+    state.SkipWithError("no layout.json in the program folder");
+    return;
+  }
+  cfg.LoadOtherFile();
+  ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
+  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
+
+  DrawContextMap contexts;
+  for (auto kind : {T::kKlineMain, T::kSpare, T::kKlineMa, T::kKlineBoll, T::kKlineVol, T::kKlineMacd, T::kKlineKdj,
+                    T::kDateStrip}) {
+    contexts[kind] = std::make_shared<DrawContext>(kind);
+  }
+  contexts[T::kKlineMain]->SetKline(Bars());
+  contexts[T::kKlineMain]->m_View.m_nPeriod = ztproto::Day;
+  StoreIndicatorReply(Indicators(), contexts);
+
+  constexpr RECT kClient{0, 0, 1920, 1080};
+  CDrawMulti panes(6);
+  CDrawMulti legends(6);
+  auto add = [](CDrawMulti& list, T::DataType kind, RECT rect) {
+    auto pane = std::make_shared<MultiItem>(kind);
+    pane->rect = rect;
+    list.AddItem(pane);
+  };
+  add(panes, T::kKlineMain, {20, 25, 1820, 600});
+  add(panes, T::kKlineMa, {20, 25, 1820, 600});
+  add(panes, T::kDateStrip, {20, 600, 1820, 625});
+  add(panes, T::kKlineVol, {20, 660, 1820, 790});
+  add(panes, T::kKlineMacd, {20, 810, 1820, 930});
+  add(panes, T::kKlineKdj, {20, 950, 1820, 1070});
+  add(legends, T::kKlineMa, {20, 10, 1820, 25});
+  add(legends, T::kKlineVol, {20, 645, 1820, 660});
+  add(legends, T::kKlineMacd, {20, 795, 1820, 810});
+  add(legends, T::kKlineKdj, {20, 935, 1820, 950});
+
+  // The window's context: a memory context as large as the screen.
+  CDC window;
+  window.CreateCompatibleDC(nullptr);
+  CBitmap target;
+  target.CreateCompatibleBitmap(&window, 1920, 1080);
+  HGDIOBJ original = window.SelectObject(target.GetSafeHandle());
+  CLayeredCanvas canvas;
+  canvas.Init(&window, 4);
+  ChartGdiTools tools;
+  for (auto _ : state) {
+    contexts[T::kKlineMain]->m_View.m_nShowCount = 500;
+    CDC* layer0 = canvas.GetLayerDC(0, kClient);
+    layer0->FillSolidRect(&kClient, GetColorBg8());
+    DrawKlinePanes(tools, contexts, panes, layer0);
+    CDC* layer1 = canvas.GetLayerDC(1, kClient);
+    CDrawItem texts(CDrawItem::kScale);
+    BuildPaneLegends(&contexts, &legends, layer1, ztproto::Day, texts, false, kBars, kBars - 1);
+    DrawTextElements(layer1, texts);
+    canvas.Compose(kClient);
+    benchmark::DoNotOptimize(window.GetPixel(960, 540));
+  }
+  state.counters["candles"] = static_cast<double>(contexts[T::kKlineMain]->m_MainItem->m_vecCandles.size());
+  canvas.Release();
+  tools.Release();
+  window.SelectObject(original);
+}
+BENCHMARK(BM_KlineFullRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
