@@ -9,6 +9,7 @@
 #include "protocol/msgid.pb.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
+#include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/tests/DataStorageProbe.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
@@ -165,6 +166,45 @@ TEST_F(UserDataRepliesTest, TheWarningListIsRebuiltPerContract) {
   EXPECT_TRUE(store.GetWarnInfosMap().empty());
   ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_EQ(ids.Take()[ZTM_WARNINGS_UPDATED], 1);
+}
+
+TEST_F(UserDataRepliesTest, ABodyCutShortIsUsedAsFarAsItReads) {
+  ztproto::TradeRspGoldPriceWarningGet list;
+  SetSuccess(list);
+  for (const char* code : {"Au(T+D)", "Ag(T+D)"}) {
+    auto& r = *list.add_goldpricewarningget();
+    r.set_contractcode(code);
+    r.set_marketcode("SGE");
+    r.set_direction("1");
+    r.set_idnum("id");
+  }
+  ztproto::BaseMsg envelope = CfgEnvelope(1, ztproto::Config_RspTradeRspGoldPriceWarningGet, list);
+  std::string body = envelope.body().msgdata();
+  // Into the second row: what the runtime makes of a row cut short is its
+  // own affair; the whole first row counts.
+  body.resize(body.size() - 3);
+  envelope.mutable_body()->set_msgdata(body);
+  probe.FeedCfg(envelope);
+  ASSERT_TRUE(session.Pass());
+  ASSERT_FALSE(store.GetWarnInfosVec().empty());
+  const ztwnd_data::TWarningInfo& first = *store.GetWarnInfosVec()[0];
+  EXPECT_EQ(first.strContract, "Au(T+D).SGE");
+  EXPECT_EQ(first.strId, "id");
+  ASSERT_TRUE(zt_test::DispatcherRun::Flush());
+  EXPECT_EQ(ids.Take()[ZTM_WARNINGS_UPDATED], 1);
+}
+
+TEST_F(UserDataRepliesTest, AWarningOfAContractTheStoreDoesNotHoldIsNotSent) {
+  ztwnd_data::TWarningInfo info;
+  info.strContract = "Nothing.SGE";
+  info.bPriceUp = true;
+  store.WarningAdd(info);
+  // Nothing was asked of a configuration client: none was made.
+  EXPECT_EQ(CTradeCfgApi::m_pInstance.load(), nullptr);
+  const std::string log = session.WndLog();
+  const std::string line = zt::Utf8ToGbk("预警合约不在合约表中，未发送: Nothing.SGE");
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line));
 }
 
 TEST_F(UserDataRepliesTest, FiredWarningsKeepEveryRowAndTheFirstOfAContract) {

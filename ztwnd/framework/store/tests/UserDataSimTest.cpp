@@ -150,6 +150,7 @@ TEST_F(UserDataSimTest, AWarningGoesAsSixRowsAndComesBackAsOneRecord) {
   EXPECT_FALSE(stored.bPriceDown || stored.bFallRatio || stored.bLimitUp);
   EXPECT_EQ(stored.dPriceUp, last + 50);
   EXPECT_EQ(stored.dRiseRatio, 3);
+  ASSERT_TRUE(zt_test::DispatcherRun::Flush());  // the ids the last handler raised
   EXPECT_GE(ids.Count(ZTM_WARNINGS_UPDATED), 1);
 
   // A second warning of the contract: a box, nothing sent.
@@ -232,6 +233,7 @@ TEST_F(UserDataSimTest, AWarningTheMarketMeetsIsPushedAndListedUntilCleared) {
   EXPECT_EQ(result.strTime.size(), 19u);
   EXPECT_EQ(result.strReason, store.GetCurrWarningTipJson());
   EXPECT_EQ(store.GetWarnResultInfosMap().at("Au(T+D)").get(), &result);
+  ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_GE(ids.Count(ZTM_WARNING_TIP_PUSHED), 1);
   EXPECT_GE(ids.Count(ZTM_WARNING_RESULTS_UPDATED), 1);
 
@@ -239,6 +241,7 @@ TEST_F(UserDataSimTest, AWarningTheMarketMeetsIsPushedAndListedUntilCleared) {
   store.WaringClearHistory();
   ASSERT_TRUE(session.PassUntil([&] { return store.GetWarnResultInfosVec().empty(); }));
   EXPECT_TRUE(store.GetWarnResultInfosMap().empty());
+  ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_GE(ids.Count(ZTM_WARNING_RESULTS_UPDATED), 1);
   EXPECT_EQ(store.GetWarnInfosVec().size(), 1u);  // the warning itself stays
 }
@@ -298,6 +301,7 @@ TEST_F(UserDataSimTest, TheWatchListGrowsAtOnceAndIsRebuiltFromTheServersList) {
   EXPECT_EQ(requests.Count(ztproto::Config_ReqOptionalShareSet), sets + 1);
   EXPECT_EQ(codesOf(ServerWatchList()), codesOf(entries));
   EXPECT_EQ(codesOf(store.GetOptionalContractVec()), codesOf(entries));
+  ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_GE(ids.Take()[ZTM_OPTIONAL_UPDATED], 1);
 
   {
@@ -318,12 +322,14 @@ TEST_F(UserDataSimTest, TheWatchListGrowsAtOnceAndIsRebuiltFromTheServersList) {
       {entries[0].strContractCode, 0}, {entries[2].strContractCode, 2}, {entries[3].strContractCode, 3}};
   EXPECT_EQ(codesOf(store.GetOptionalContractVec()), left);
   EXPECT_EQ(codesOf(ServerWatchList()), left);
+  ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_GE(ids.Take()[ZTM_OPTIONAL_UPDATED], 1);
 
   store.DeleteOptionalContractAll();
   ASSERT_TRUE(session.PassUntil([&] { return store.GetOptionalContractVec().empty(); }));
   EXPECT_TRUE(store.GetOptionalContractMap().empty());
   EXPECT_TRUE(ServerWatchList().empty());
+  ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_GE(ids.Take()[ZTM_OPTIONAL_UPDATED], 1);
 
   // An empty list is still sent, as zero rows, and answered.
@@ -332,6 +338,25 @@ TEST_F(UserDataSimTest, TheWatchListGrowsAtOnceAndIsRebuiltFromTheServersList) {
   ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_OPTIONAL_UPDATED) > 0; }));
   EXPECT_EQ(requests.Count(ztproto::Config_ReqOptionalShareDelete), deletes + 1);
   EXPECT_EQ(ids.Count(ZTM_CFG_SVR_ERR), 0);
+}
+
+TEST_F(UserDataSimTest, AnEntryTheServerRefusedIsNotAppendedAgain) {
+  const OptionalContract bad{"SGE", "", "无代码", 0};  // the server wants a contract code
+  zt_test::BoxAnswers boxes;
+  boxes.Answer(2);
+  store.AddOptionalContract(bad);
+  ASSERT_TRUE(session.PassUntil([&] { return boxes.Seen().size() == 1; }));
+  EXPECT_EQ(boxes.Seen()[0].text, L"配置服务器:自选合约参数无效");
+  EXPECT_EQ(store.GetOptionalContractVec().size(), 1u);  // kept until the next list
+  EXPECT_TRUE(store.GetOptionalContractMap().empty());
+
+  const int sets = requests.Count(ztproto::Config_ReqOptionalShareSet);
+  store.AddOptionalContract(bad);
+  ASSERT_TRUE(boxes.Done());
+  EXPECT_EQ(boxes.Seen()[1].text, L"该合约已添加自选！");
+  ASSERT_TRUE(requests.Settle());
+  EXPECT_EQ(requests.Count(ztproto::Config_ReqOptionalShareSet), sets);
+  EXPECT_EQ(store.GetOptionalContractVec().size(), 1u);
 }
 
 TEST_F(UserDataSimTest, ACodeOnTwoExchangesKeepsItsFirstEntryInTheMap) {
@@ -419,6 +444,7 @@ TEST_F(UserDataSimTest, OfTwoQueuedSettingsOnlyTheNewerApplies) {
   const bool got[6] = {s.bShowFundsColumn,    s.bOrdersConfirm,         s.bFastPcFsConfirm,
                        s.bOrderRemoveConfirm, s.bOrderAllRemoveConfirm, s.bAutoBrackets};
   EXPECT_TRUE(std::equal(std::begin(got), std::end(got), std::begin(patterns[1])));
+  ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_EQ(ids.Take()[ZTM_TRADE_SETTING_UPDATED], 1);
 }
 
