@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ZTControls/grid/GridCtrl.h"
+#include "ZTControls/grid/InPlaceEdit.h"
 #include "ztbase/style/ZtStyle.h"
 
 namespace {
@@ -103,15 +104,28 @@ BOOL CGridCell::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd)
   return TRUE;
 }
 
-BOOL CGridCell::BeginEditor(int, int, CRect, CPoint, UINT, UINT nChar) {
+BOOL CGridCell::BeginEditor(int nRow, int nCol, CRect rect, CPoint, UINT nID, UINT nChar) {
   if (m_bEditing && m_pEditWnd != nullptr) {
     m_pEditWnd->SendMessage(WM_CHAR, nChar);
     return TRUE;
   }
-  return FALSE;
+  const DWORD format = ReadFormat();
+  const DWORD align = (format & DT_RIGHT) ? ES_RIGHT : ((format & DT_CENTER) ? ES_CENTER : ES_LEFT);
+  m_bEditing = TRUE;
+  // The editor deletes itself when its window goes; one that made no window goes at once.
+  auto* editor = new CInPlaceEdit(m_pGrid, rect, align, nID, nRow, nCol, ReadText(), nChar);
+  if (!::IsWindow(editor->GetSafeHwnd())) {
+    delete editor;
+    m_bEditing = FALSE;
+    return FALSE;
+  }
+  m_pEditWnd = editor;
+  return TRUE;
 }
 
-void CGridCell::FinishEditor() {}
+void CGridCell::FinishEditor() {
+  if (auto* editor = dynamic_cast<CInPlaceEdit*>(m_pEditWnd)) editor->EndEdit();
+}
 
 void CGridCell::EditorClosed() {
   m_bEditing = FALSE;

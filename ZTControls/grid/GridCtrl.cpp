@@ -102,6 +102,8 @@ BOOL CGridCtrl::Create(const RECT& rect, CWnd* parent, UINT nID, DWORD dwStyle) 
   } catch (const std::bad_alloc&) {
     return FALSE;
   }
+  // The size the window was made with is its first: the drop target comes with it.
+  if (!m_bDropTargetAttached) m_bDropTargetAttached = m_DropTarget.AttachGrid(this) != FALSE;
   ResetScrollBars();
   return TRUE;
 }

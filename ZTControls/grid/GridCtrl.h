@@ -410,6 +410,21 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
   // As many default cells as fill the window, one fixed row and column.
   void AutoFill();
 
+  // ==== Printing, save and load ==========================================================
+  // Heights and the gap in lines, left and right in characters of the
+  // print font; a negative value leaves that margin unchanged.
+  void SetPrintMarginInfo(int nHeaderHeight, int nFooterHeight, int nLeftMargin, int nRightMargin, int nTopMargin,
+                          int nBottomMargin, int nGap);
+  void GetPrintMarginInfo(int& nHeaderHeight, int& nFooterHeight, int& nLeftMargin, int& nRightMargin,
+                          int& nTopMargin, int& nBottomMargin, int& nGap) const;
+  // Every row, fixed ones too; FALSE (after a message box) when the file
+  // cannot be written.
+  BOOL Save(LPCTSTR filename, TCHAR chSeparator = L',');
+  // Replaces the grid by the file: the first line gives the columns and
+  // row 0, nothing is fixed. FALSE in virtual mode and (after a message
+  // box) when the file cannot be read; what was read before an error stays.
+  BOOL Load(LPCTSTR filename, TCHAR chSeparator = L',');
+
   // ==== Sorting =====================================================================
   // The non-fixed rows by one column; selection and focus are cleared.
   // FALSE for a column outside the grid or fewer than two rows to sort.

@@ -3,6 +3,7 @@
 #include "ZTControls/grid/GridCtrl.h"
 
 void CGridCtrl::OnEditCell(int nRow, int nCol, CPoint point, UINT nChar) {
+  HideTitleTip();
   if (!IsValid(nRow, nCol) || !IsCellEditable(nRow, nCol)) return;
   EnsureVisible(nRow, nCol);
   CRect rect;

@@ -18,6 +18,8 @@ bool KeyHeld(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 // ==== Keys ========================================================================================
 
 void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  // Keys go to the grid while a tip shows: the tip goes.
+  HideTitleTip();
   if (!IsValid(m_idCurrentCell)) {
     CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
     return;

@@ -14,7 +14,41 @@
 #include "ZTControls/grid/GridCtrl.h"
 #include "platform/win/Input.h"
 
-CImageList* CGridCtrl::CreateDragImage(CPoint*) { return nullptr; }
+// ==== Drag image ===========================================================================================
+
+CImageList* CGridCtrl::CreateDragImage(CPoint* pHotSpot) {
+  CDC* pDC = GetDC();
+  if (pDC == nullptr) return nullptr;
+  const CCellID cell = m_idCurrentCell;
+  CRect rect;
+  if (!GetCellRect(cell, &rect)) {
+    ReleaseDC(pDC);
+    return nullptr;
+  }
+  const int width = rect.Width() + 1;
+  const int height = rect.Height() + 1;
+  if (pHotSpot != nullptr) *pHotSpot = CPoint(width, height);
+  auto* images = new CImageList;
+  if (!images->Create(width, height, ILC_MASK, 1, 1)) {
+    delete images;
+    ReleaseDC(pDC);
+    return nullptr;
+  }
+  // The focus cell drawn on its own, as the drag carries it.
+  CDC memDC;
+  CBitmap bitmap;
+  memDC.CreateCompatibleDC(pDC);
+  bitmap.CreateCompatibleBitmap(pDC, width, height);
+  CBitmap* old = memDC.SelectObject(&bitmap);
+  memDC.SetWindowOrg(0, 0);
+  if (CGridCellBase* pCell = GetCell(cell.row, cell.col)) {
+    pCell->Draw(&memDC, cell.row, cell.col, CRect(0, 0, width - 1, height - 1), FALSE);
+  }
+  memDC.SelectObject(old);
+  ReleaseDC(pDC);
+  images->Add(&bitmap, GetDefaultCell(FALSE, FALSE)->ReadBackColour());
+  return images;
+}
 
 // ==== Moves ================================================================================================
 

@@ -1,7 +1,6 @@
 // Copy, cut, paste and clear through the guarded text change, with the
 // parent's vetoes, text from other programs, and drags of text, rows and
-// columns through the platform's drag loop to a drop target that hands the
-// events to the grid.
+// columns through the platform's drag loop to the grid's own drop target.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,25 +40,6 @@ void SetClipboardBytes(const std::string& bytes) {
   SetClipboardData(CF_TEXT, mem);
   CloseClipboard();
 }
-
-// The drop target a window registers, handing every event to the grid.
-class CGridForwarder : public COleDropTarget {
- public:
-  explicit CGridForwarder(CGridCtrl& grid) : grid_(grid) {}
-  DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD keys, CPoint point) override {
-    return grid_.OnDragEnter(data, keys, point);
-  }
-  DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD keys, CPoint point) override {
-    return grid_.OnDragOver(data, keys, point);
-  }
-  void OnDragLeave(CWnd*) override { grid_.OnDragLeave(); }
-  BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint point) override {
-    return grid_.OnDrop(data, effect, point);
-  }
-
- private:
-  CGridCtrl& grid_;
-};
 
 class GridClipboard : public GridTest {
  protected:
@@ -207,8 +187,6 @@ TEST_F(GridClipboard, ATextDragMovesWithoutCtrlAndCopiesWithIt) {
     auto grid = Letters();
     grid->EnableDragAndDrop();
     grid->EnableDragRowMode(false);
-    CGridForwarder target(*grid);
-    ASSERT_TRUE(target.Register(grid.get()));
     grid->SetSelectedRange(1, 0, 1, 0);
     grid->SetFocusCell(1, 1);
     Drag(*grid, CPoint(25, 30), CPoint(125, 50), modifier);
@@ -217,7 +195,6 @@ TEST_F(GridClipboard, ATextDragMovesWithoutCtrlAndCopiesWithIt) {
     EXPECT_EQ(parent.CountOf(WM_NOTIFY, LVN_BEGINDRAG), 1);
     EXPECT_FALSE(grid->GetItemState(2, 2) & CST_DROPTARGET);
     EXPECT_EQ(grid->GetMouseMode(), CGridCtrl::kMouseNothing);
-    target.Revoke();
     grid->DestroyWindow();
     parent.DestroyWindow();
   }
@@ -227,8 +204,6 @@ TEST_F(GridClipboard, EscapeCancelsADrag) {
   auto grid = Letters();
   grid->EnableDragAndDrop();
   grid->EnableDragRowMode(false);
-  CGridForwarder target(*grid);
-  ASSERT_TRUE(target.Register(grid.get()));
   grid->SetSelectedRange(1, 0, 1, 0);
   const POINT start = OnScreen(*grid, 25, 30);
   MoveTo(start);
@@ -246,8 +221,6 @@ TEST_F(GridClipboard, AColumnDropMovesTheColumnAndKeepsEveryText) {
   ManualClock clock;  // the two presses on one header are no double click
   auto grid = Letters(4, 4);
   grid->AllowReorderColumn();
-  CGridForwarder target(*grid);
-  ASSERT_TRUE(target.Register(grid.get()));
 
   // Onto its own header: nothing.
   Drag(*grid, CPoint(75, 10), CPoint(80, 12));
@@ -280,8 +253,6 @@ TEST_F(GridClipboard, ARowDropMovesTheRowsCellsAndHeight) {
   auto grid = MakeGridIn(parent, 6, 2, 1, 0);
   Label(*grid);
   grid->EnableDragAndDrop();  // row mode is the default
-  CGridForwarder target(*grid);
-  ASSERT_TRUE(target.Register(grid.get()));
   grid->SetRowHeight(2, 30);
   grid->SetSelectedRange(2, 0, 2, 1);
   // Row 2 (y 40..69) onto row 4 (y 90..109).
