@@ -235,6 +235,16 @@ TEST_F(BugReportTest, EveryDumpOfTheFolderGoesInListingOrder) {
   EXPECT_EQ(sent.size(), 3u);
 }
 
+TEST_F(BugReportTest, ADumpFolderThatIsNotOurOwnIsNotRead) {
+  UseShippedConfig();
+  const std::string elsewhere = zt_test::TempDir() + "elsewhere/";
+  ASSERT_TRUE(zt_test::WriteFile(elsewhere + "v1.3-planted.dmp", "planted"));
+  fs::remove_all(dumps);
+  fs::create_directory_symlink(elsewhere, dumps.substr(0, dumps.size() - 1));
+  UploadDumpFiles();
+  EXPECT_TRUE(Uploads().empty());
+}
+
 TEST_F(BugReportTest, BadArgumentsAndAddressesAreRefusedBeforeAnythingIsSent) {
   const std::string dump = MakeDump("v1.3-x.dmp", "dump");
   const std::wstring closed = L"http://127.0.0.1:" + std::to_wstring(ClosedPort()) + L"/bugreport/upload";
