@@ -61,7 +61,9 @@ class Section {
     size_t copied = 0;
     while (from < to) {
       size_t chunk = static_cast<size_t>(PageEnd(from, to) - from);
-      ssize_t n = ::write(fd_, reinterpret_cast<const void*>(from), chunk);
+      // The system call itself: a sanitizer's write would object to
+      // reading the red zones between frames.
+      long n = ::syscall(SYS_write, fd_, reinterpret_cast<const void*>(from), chunk);
       if (n <= 0) break;
       copied += static_cast<size_t>(n);
       from += static_cast<uintptr_t>(n);

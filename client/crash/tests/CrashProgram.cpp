@@ -51,9 +51,20 @@ int Recurse(int depth) {
   return Recurse(depth + 1) + frame[0];
 }
 
-void Segv() {
+// The crashes are meant: the undefined-behaviour checks of a sanitizer
+// build would end the program before the signal.
+#define ZT_REAL_CRASH __attribute__((noinline, no_sanitize("undefined")))
+
+ZT_REAL_CRASH void Segv() {
   volatile int* volatile address = nullptr;
   *address = 1;
+}
+
+// Both sides volatile: 1 / x needs no division instruction.
+ZT_REAL_CRASH int DivideByZero() {
+  volatile int one = 1;
+  volatile int zero = 0;
+  return one / zero;
 }
 
 // A page of a file mapped beyond the file's end.
@@ -84,12 +95,7 @@ int main(int argc, char** argv) {
   const char* mode = argv[1];
   if (std::strcmp(mode, "segv") == 0) Segv();
   if (std::strcmp(mode, "abort") == 0) std::abort();
-  if (std::strcmp(mode, "fpe") == 0) {
-    // Both sides volatile: 1 / x needs no division instruction.
-    volatile int one = 1;
-    volatile int zero = 0;
-    return one / zero;
-  }
+  if (std::strcmp(mode, "fpe") == 0) return DivideByZero();
   if (std::strcmp(mode, "ill") == 0) __builtin_trap();
   if (std::strcmp(mode, "bus") == 0) Bus();
   if (std::strcmp(mode, "overflow") == 0) return Recurse(0);

@@ -55,14 +55,18 @@ LONG SecondFilter(EXCEPTION_POINTERS*) {
 
 void* const kBadAddress = reinterpret_cast<void*>(0x18);
 
-void WriteToBadAddress() {
+// The crashes are meant: the undefined-behaviour checks of a sanitizer
+// build would end the child before the signal.
+#define ZT_REAL_CRASH __attribute__((noinline, no_sanitize("undefined")))
+
+ZT_REAL_CRASH void WriteToBadAddress() {
   // Through a volatile address, so that the compiler sees no constant to warn about.
   void* volatile address = kBadAddress;
   *static_cast<volatile int*>(address) = 1;
 }
 
 // Both sides volatile: 1 / x needs no division instruction.
-void DivideByZero() {
+ZT_REAL_CRASH void DivideByZero() {
   volatile int one = 1;
   volatile int zero = 0;
   volatile int quotient = one / zero;
