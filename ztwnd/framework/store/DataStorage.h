@@ -136,8 +136,8 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   bool ProcesPushData(int id);
 
   // ---- Price warnings -------------------------------------------------------------------
-  // The writes offer a guest the login window and send nothing for him. They
-  // leave the tables alone: a success answer brings the lists again. A
+  // The writes offer a guest the login window and send nothing for a guest.
+  // They leave the tables alone: a success answer brings the lists again. A
   // warning of a contract the store does not hold is not sent.
   //
   // Adds the contract's warning under a new id; a contract that has one
@@ -162,7 +162,7 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
 
   // ---- Watch list ---------------------------------------------------------------------
   // Every operation but ReqOptionalContracts offers a guest the login window
-  // and sends nothing for him.
+  // and sends nothing for a guest.
   //
   // Appends the entry to the vector and sends the whole vector; a code
   // already listed gets a box instead.
@@ -178,7 +178,8 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   bool ProceOptionalContract(int id);
 
   // ---- Trade settings -------------------------------------------------------------------
-  // Sends the switches; the store's own change when the settings come back.
+  // Sends the switches; the store's record changes only when the server's
+  // settings come back (the set's answer asks for them).
   void SetTradeSeting(const ztwnd_data::TradeSettingData& setting);
   void ReqTradeSetting();
   // Handler of ZTM_TRADE_SETTING_QUEUED: the server's switches go into the
