@@ -152,13 +152,12 @@ int CHttpClient::Request(const std::wstring& verb, const std::wstring& url, cons
     }
   }
 
-  HeaderList headers;
+  curl_slist* list = nullptr;
   for (const char* header : kHeaders) {
-    curl_slist* longer = curl_slist_append(headers.get(), header);
-    if (longer == nullptr) break;
-    headers.release();
-    headers.reset(longer);
+    // A failed append leaves the list as it was.
+    if (curl_slist* longer = curl_slist_append(list, header)) list = longer;
   }
+  const HeaderList headers(list);
   const std::string payload = zt::WideToUtf8(body);
   const long stallSeconds = std::max<long>(1, static_cast<long>((m_session->stall.count() + 999) / 1000));
 

@@ -9,8 +9,8 @@
 // thread; the current request is guarded. The callback runs on the download
 // thread, after the file is closed and before the downloader turns idle (an
 // AsyncReq from inside it gives -1): it must not touch a window, only copy
-// what it needs and post to one. The destructor waits for a running
-// download; it must not be called from the callback.
+// what it needs and post it to one (zt::win::PostOwned). The destructor
+// waits for a running download; it must not be called from the callback.
 #pragma once
 
 #include <atomic>
