@@ -10,6 +10,13 @@
 //   msgbox <native window>
 //                      after "msgbox": a message box (MB_YESNO) is shown
 //   msgbox result <n>  what it returned
+//   combo <native window> <l t r b of the contract combo> <l t r b of a window to click>
+//                      answer to "combo": the combo gallery, opened
+//   list 1             the contract combo's list was shown
+//   hidden             a combo list was hidden
+//   state <shown> <first row> <selection>
+//                      answer to "state": the contract combo's list
+//   clicks <n>         answer to "clicks": left button downs the window to click received
 // It ends when its stdin ends or says "quit".
 #include <cstdio>
 #include <iostream>
@@ -20,6 +27,7 @@
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "ZTControls/tests/BoxScript.h"
+#include "ZTControls/tests/ComboGallery.h"
 #include "ZTControls/tests/Gallery.h"
 #include "ZTControls/tests/PopupGallery.h"
 #include "platform/gtk/GtkBackend.h"
@@ -53,6 +61,14 @@ class CProgramWnd : public controls_gallery::CGalleryWnd {
         OpenPopup();
       } else if (*line == "msgbox") {
         RunMessageBox();
+      } else if (*line == "combo") {
+        OpenCombo();
+      } else if (*line == "state" && combo_ != nullptr) {
+        CComboxList& list = *combo_->Contracts().GetList();
+        Say("state " + std::to_string(combo_->Contracts().IsListVisible()) + " " + std::to_string(list.GetFirstRow()) +
+            " " + std::to_string(combo_->Contracts().GetCurSel()));
+      } else if (*line == "clicks") {
+        Say("clicks " + std::to_string(clicks_));
       } else if (*line == "quit") {
         DestroyWindow();
       }
@@ -60,6 +76,7 @@ class CProgramWnd : public controls_gallery::CGalleryWnd {
     }
     if (message == WM_DESTROY) {
       popup_.reset();
+      combo_.reset();
       ::PostQuitMessage(0);
     }
     return controls_gallery::CGalleryWnd::WindowProc(message, wParam, lParam);
@@ -78,6 +95,25 @@ class CProgramWnd : public controls_gallery::CGalleryWnd {
     popup_->GetTitleBar()->GetWindowRect(&bar);
     Say("popup " + std::to_string(zt::gtk::NativeWindowId(popup_->m_hWnd)) + " " + Text(bar));
   }
+  void OpenCombo() {
+    if (combo_ == nullptr) {
+      combo_ = std::make_unique<controls_gallery::CComboGallery>();
+      if (!combo_->Build()) {
+        Say("combo failed");
+        return;
+      }
+      combo_->onNotify = [](UINT message, WPARAM, LPARAM lParam) {
+        if (message == WM_COMBOBOXEX_SHOWLIST) Say("list " + std::to_string(lParam));
+        if (message == WM_COMBOBOXEX_LISTHIDDEN) Say("hidden");
+      };
+      combo_->Target().onClick = [this] { ++clicks_; };
+    }
+    CRect contracts;
+    combo_->Contracts().GetWindowRect(&contracts);
+    CRect target;
+    combo_->Target().GetWindowRect(&target);
+    Say("combo " + std::to_string(zt::gtk::NativeWindowId(combo_->m_hWnd)) + " " + Text(contracts) + " " + Text(target));
+  }
   void RunMessageBox() {
     script_.Then([](CMsgBoxDlgEx& box) { Say("msgbox " + std::to_string(zt::gtk::NativeWindowId(box.m_hWnd))); });
     const int result = CZTMessageBox(L"确定撤销这笔委托吗？", L"提示", MB_YESNO);
@@ -85,6 +121,8 @@ class CProgramWnd : public controls_gallery::CGalleryWnd {
   }
 
   std::unique_ptr<controls_gallery::CPopupGallery> popup_;
+  std::unique_ptr<controls_gallery::CComboGallery> combo_;
+  int clicks_ = 0;
   zt_controls_test::BoxScript script_;
 };
 

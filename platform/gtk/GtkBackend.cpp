@@ -153,8 +153,9 @@ class GtkBackend final : public win::Backend {
     auto style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
     auto ex = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_EXSTYLE));
     HWND owner = GetWindow(hwnd, GW_OWNER);
-    // Owned tool popups (drop lists, tips) are not the desktop's to manage.
-    bool popup = (style & WS_POPUP) && (ex & WS_EX_TOOLWINDOW) && owner != nullptr;
+    // Owned tool popups (drop lists, tips) and unowned top-most ones (a
+    // combo's list) are not the desktop's to manage.
+    bool popup = (style & WS_POPUP) && (ex & WS_EX_TOOLWINDOW) && (owner != nullptr || (ex & WS_EX_TOPMOST));
     auto tw = std::make_unique<TopWindow>();
     tw->hwnd = hwnd;
     tw->window = gtk_window_new(popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
@@ -673,12 +674,78 @@ class GtkBackend final : public win::Backend {
     GtkBackend* self = g_backend;
     if (self == nullptr) return FALSE;
     if (ev->in) {
+      self->FocusArrived();
+    } else {
+      self->ScheduleFocusCheck();
+    }
+    if (ev->in) {
       gtk_im_context_set_client_window(self->im_, gtk_widget_get_window(widget));
       gtk_im_context_focus_in(self->im_);
     } else {
       gtk_im_context_focus_out(self->im_);
     }
     return FALSE;
+  }
+
+  // ---- The desktop's focus ----------------------------------------------------------------
+
+  // Focus coming back is told at once, before the keys that follow it.
+  void FocusArrived() {
+    if (desktopActive_ || !DesktopFocusIsOurs()) return;
+    desktopActive_ = true;
+    InputEvent e;
+    e.kind = Kind::kAppActive;
+    win::InjectInput(e);
+  }
+
+  // The focus moving between two of our windows passes through none of
+  // them: look a little later where it went.
+  void ScheduleFocusCheck() {
+    if (focusCheck_ != 0) return;
+    focusCheck_ = g_timeout_add(100, +[](gpointer data) -> gboolean {
+      auto* self = static_cast<GtkBackend*>(data);
+      self->focusCheck_ = 0;
+      const bool ours = self->DesktopFocusIsOurs();
+      if (ours != self->desktopActive_) {
+        self->desktopActive_ = ours;
+        InputEvent e;
+        e.kind = ours ? Kind::kAppActive : Kind::kAppInactive;
+        win::InjectInput(e);
+      }
+      return G_SOURCE_REMOVE;
+    }, this);
+  }
+
+  // Whether the X focus (under a pointer-root focus, the window under the
+  // pointer) lies in one of our top-level windows, popups included.
+  bool DesktopFocusIsOurs() {
+    Display* x = GDK_DISPLAY_XDISPLAY(display_);
+    const ::Window root = DefaultRootWindow(x);
+    gdk_x11_display_error_trap_push(display_);
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    if (focus == PointerRoot) {
+      ::Window r = None, child = None;
+      int rx = 0, ry = 0, wx = 0, wy = 0;
+      unsigned mask = 0;
+      focus = XQueryPointer(x, root, &r, &child, &rx, &ry, &wx, &wy, &mask) ? child : None;
+    }
+    bool ours = false;
+    for (::Window w = focus; w != None && w != root && !ours;) {
+      for (auto& [h, tw] : windows_) {
+        GdkWindow* g = gtk_widget_get_window(tw->window);
+        if (g != nullptr && GDK_IS_X11_WINDOW(g) && gdk_x11_window_get_xid(g) == w) ours = true;
+      }
+      ::Window r = None, parent = None;
+      ::Window* kids = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(x, w, &r, &parent, &kids, &count)) break;
+      if (kids != nullptr) XFree(kids);
+      w = parent;
+    }
+    gdk_x11_display_error_trap_pop_ignored(display_);
+    return ours;
   }
 
   // Composed text while a key is being filtered belongs to that key; any
@@ -806,6 +873,8 @@ class GtkBackend final : public win::Backend {
 
   std::thread::id uiThread_;
   GdkDisplay* display_ = nullptr;
+  bool desktopActive_ = true;  // as last told to the window layer
+  guint focusCheck_ = 0;
   mutable std::mutex screenMutex_;
   RECT screen_{0, 0, 1920, 1080};
   RECT work_{0, 0, 1920, 1040};

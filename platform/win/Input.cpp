@@ -364,6 +364,36 @@ WPARAM MouseKeyFlags(const ThreadQueue& q) {
   return f;
 }
 
+// Whether the program has lost the desktop's focus, and what was active
+// and focused then (UI thread).
+thread_local bool t_appInactive = false;
+thread_local HWND t_activeBefore = nullptr;
+thread_local HWND t_focusBefore = nullptr;
+
+void AppActivation(ThreadQueue& q, bool active) {
+  if (t_appInactive == !active) return;
+  t_appInactive = !active;
+  std::vector<HWND> tops;
+  {
+    std::shared_lock lock(G().lock);
+    for (HWND t : G().topLevels) {
+      auto it = G().windows.find(t);
+      if (it != G().windows.end() && it->second->queue.get() == &q) tops.push_back(t);
+    }
+  }
+  for (HWND t : tops) {
+    if (IsWindow(t)) SendMessage(t, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+  }
+  if (!active) {
+    t_activeBefore = q.active;
+    t_focusBefore = q.focus;
+    SetActiveWindow(nullptr);
+    return;
+  }
+  if (q.active == nullptr && IsWindowVisible(t_activeBefore)) SetActiveWindow(t_activeBefore);
+  if (q.focus == nullptr && IsWindowVisible(t_focusBefore)) SetFocus(t_focusBefore);
+}
+
 bool CookInput(ThreadQueue& q, MSG* msg) {
   while (true) {
     RawInput raw;
@@ -385,6 +415,10 @@ bool CookInput(ThreadQueue& q, MSG* msg) {
           *msg = MSG{q.focus, id, static_cast<WPARAM>(raw.event.ch), 1, raw.time, q.msgPos};
           return true;
         }
+        break;
+      case InputEvent::Kind::kAppActive:
+      case InputEvent::Kind::kAppInactive:
+        AppActivation(q, raw.event.kind == InputEvent::Kind::kAppActive);
         break;
       default:
         if (CookMouse(q, raw, msg)) return true;

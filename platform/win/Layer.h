@@ -77,9 +77,12 @@ ZTPLATFORM_API bool IsManualClock();
 // One event as the user made it; queued for the UI thread, which routes it
 // (hooks, capture, hit testing, focus) when it retrieves it. Any thread.
 // kChar reaches the focus window as WM_CHAR, kImeChar (text an input
-// method composed) as WM_IME_CHAR.
+// method composed) as WM_IME_CHAR. kAppActive and kAppInactive: the program
+// gained or lost the desktop's focus; every top-level window of the UI
+// thread gets WM_ACTIVATEAPP, after a loss no window is active and GetFocus
+// returns null, and a gain activates and focuses again what was before.
 struct InputEvent {
-  enum class Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kChar, kImeChar };
+  enum class Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kChar, kImeChar, kAppActive, kAppInactive };
   Kind kind = Kind::kMouseMove;
   POINT pt{0, 0};      // screen point of mouse events
   int button = 0;      // VK_LBUTTON, VK_RBUTTON or VK_MBUTTON
