@@ -391,7 +391,9 @@ void AppActivation(ThreadQueue& q, bool active) {
     return;
   }
   if (q.active == nullptr && IsWindowVisible(t_activeBefore)) SetActiveWindow(t_activeBefore);
-  if (q.focus == nullptr && IsWindowVisible(t_focusBefore)) SetFocus(t_focusBefore);
+  // Activation may have focused the window itself: the focus goes back
+  // where it was.
+  if (IsWindowVisible(t_focusBefore) && RootOf(t_focusBefore) == q.active) SetFocus(t_focusBefore);
 }
 
 bool CookInput(ThreadQueue& q, MSG* msg) {
