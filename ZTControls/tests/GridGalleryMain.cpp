@@ -7,8 +7,14 @@
 //         <l t r b of the cursor's confinement> <x y of the cursor>
 //         <width of column 2>
 //                      answer to "state" on stdin
-// Columns are 60 wide and rows 24 high below one fixed row and column. It
-// ends when its stdin ends or says "quit".
+//   tip <1 when shown, else 0> <l t r b of its window>
+//                      answer to "tip"
+//   cell <focus row> <focus column> <1 when (1, 1) is selected> <1 while
+//        an editor is open> <text of (1, 1)>
+//                      answer to "cell"
+// Columns are 60 wide and rows 24 high below one fixed row and column; the
+// text of (1, 1) is too long for it. It ends when its stdin ends or says
+// "quit".
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -20,6 +26,7 @@
 #include "platform/gtk/GtkBackend.h"
 #include "platform/mfc/Afx.h"
 #include "platform/win/PostedPayload.h"
+#include "ztbase/text/Encoding.h"
 
 namespace {
 
@@ -57,6 +64,7 @@ class CGridWindow : public CWnd {
         grid_.SetItemText(row, col, text);
       }
     }
+    grid_.SetItemText(1, 1, L"Au(T+D) SGE gold deferred");
     return TRUE;
   }
   CGridCtrl& Grid() { return grid_; }
@@ -74,6 +82,16 @@ class CGridWindow : public CWnd {
         const bool westEast = ::GetCursor() == ::LoadCursor(nullptr, IDC_SIZEWE);
         Say("state " + std::to_string(grid_.GetMouseMode()) + " " + (westEast ? "1 " : "0 ") + Text(clip) + " " +
             std::to_string(cursor.x) + " " + std::to_string(cursor.y) + " " + std::to_string(grid_.GetColumnWidth(2)));
+      } else if (*line == "tip") {
+        HWND tip = ::FindWindow(L"ZTitleTip", nullptr);
+        RECT rc{};
+        if (tip != nullptr) ::GetWindowRect(tip, &rc);
+        Say(std::string("tip ") + (tip != nullptr && ::IsWindowVisible(tip) ? "1 " : "0 ") + Text(rc));
+      } else if (*line == "cell") {
+        const CCellID focus = grid_.GetFocusCell();
+        const std::string text = zt::WideToUtf8(grid_.GetItemText(1, 1).GetString());
+        Say("cell " + std::to_string(focus.row) + " " + std::to_string(focus.col) + " " +
+            (grid_.IsCellSelected(1, 1) ? "1 " : "0 ") + (grid_.IsItemEditing(1, 1) ? "1 " : "0 ") + text);
       } else if (*line == "quit") {
         DestroyWindow();
       }
@@ -110,6 +128,8 @@ int main() {
     Say("failed");
     return 1;
   }
+  // A program with the focus shows title tips.
+  wnd.Grid().SetFocus();
   CRect client;
   wnd.Grid().GetClientRect(&client);
   wnd.Grid().ClientToScreen(&client);

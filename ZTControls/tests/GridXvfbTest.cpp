@@ -23,6 +23,19 @@ using xharness::Clock;
 
 namespace {
 
+xharness::Shown StartGrid(const xharness::XServer& x, xharness::Child& grid) {
+  std::vector<std::string> env = x.ProgramEnvironment({"ZT_PROGRAM_DIR"});
+  env.push_back(std::string("ZT_PROGRAM_DIR=") + ZT_BIN_DIR + "/");
+  return xharness::StartShown(grid, xharness::ProgramDir() + "/ztcontrols_grid_gallery", env);
+}
+
+// The answer to a command, split at blanks after its first word.
+std::istringstream Ask(xharness::Child& grid, const std::string& command) {
+  grid.Send(command);
+  const std::string answer = grid.WaitFor(command);
+  return std::istringstream(answer.size() > command.size() ? answer.substr(command.size() + 1) : std::string());
+}
+
 struct State {
   int mode = -1;
   int westEast = 0;
@@ -35,8 +48,7 @@ struct State {
 bool StateSo(xharness::Child& grid, const std::function<bool(const State&)>& wanted, State& seen) {
   auto until = Clock::now() + std::chrono::seconds(10);
   do {
-    grid.Send("state");
-    std::istringstream in(grid.WaitFor("state").substr(6));
+    std::istringstream in = Ask(grid, "state");
     in >> seen.mode >> seen.westEast >> seen.clip.left >> seen.clip.top >> seen.clip.right >> seen.clip.bottom >>
         seen.cursor.x >> seen.cursor.y >> seen.width;
     if (wanted(seen)) return true;
@@ -56,9 +68,7 @@ TEST(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothingBe
   signal(SIGPIPE, SIG_IGN);
 
   xharness::Child grid;
-  std::vector<std::string> env = x.ProgramEnvironment({"ZT_PROGRAM_DIR"});
-  env.push_back(std::string("ZT_PROGRAM_DIR=") + ZT_BIN_DIR + "/");
-  const xharness::Shown shown = xharness::StartShown(grid, xharness::ProgramDir() + "/ztcontrols_grid_gallery", env);
+  const xharness::Shown shown = StartGrid(x, grid);
   ASSERT_EQ(shown.error, "");
   ASSERT_EQ(shown.rects.size(), 1u);
   const RECT client = shown.rects[0];
@@ -118,6 +128,72 @@ TEST(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothingBe
     return s.At(lineX, dataY) == before.At(lineX, dataY) && s.At(client.left + 121, dataY) == before.At(client.left + 121, dataY) &&
            s.At(borderX, dataY) == before.At(borderX, dataY);
   })) << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
+
+  grid.Send("quit");
+  EXPECT_EQ(grid.Stop(5000), 0);
+}
+
+TEST(GridXvfb, TheTipShowsOverATruncatedCellTakesARealClickAndTypedKeysAreStored) {
+  std::string server = xharness::FindProgram("Xvfb");
+  if (server.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  xharness::XServer x(server);
+  ASSERT_TRUE(x.Ok()) << x.Why();
+  xdriver::Client& X = x.client();
+  signal(SIGPIPE, SIG_IGN);
+
+  xharness::Child grid;
+  const xharness::Shown shown = StartGrid(x, grid);
+  ASSERT_EQ(shown.error, "");
+  const RECT client = shown.rects[0];
+  ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
+  X.Focus(shown.window);
+
+  // Cell (1, 1) spans client x 60..119, y 24..47.
+  const int x0 = client.left + 60;
+  const int y0 = client.top + 24;
+  X.MoveTo(x0 + 10, y0 + 8);
+  X.MoveTo(x0 + 11, y0 + 9);
+  int shownFlag = 0;
+  RECT tip{};
+  auto until = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < until) {
+    std::istringstream in = Ask(grid, "tip");
+    in >> shownFlag >> tip.left >> tip.top >> tip.right >> tip.bottom;
+    if (shownFlag == 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(shownFlag, 1);
+  EXPECT_EQ(tip.left, x0);
+  EXPECT_EQ(tip.top, y0);
+  EXPECT_EQ(tip.bottom - tip.top, 23);
+  EXPECT_GT(tip.right - tip.left, 59);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const xdriver::Shot shot = X.Screenshot();
+  EXPECT_TRUE(xdriver::SavePng(shot, zt_test::SnapshotDir() + "grid-tip-xvfb.png"));
+
+  // A real click on the tip selects the cell beneath it.
+  X.Click(x0 + 11, y0 + 9);
+  int row = -1, col = -1, selected = 0, editing = 0;
+  std::string text;
+  auto cellSo = [&](const std::function<bool()>& wanted) {
+    auto limit = Clock::now() + std::chrono::seconds(10);
+    do {
+      std::istringstream in = Ask(grid, "cell");
+      in >> row >> col >> selected >> editing;
+      std::getline(in >> std::ws, text);
+      if (wanted()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (Clock::now() < limit);
+    return false;
+  };
+  EXPECT_TRUE(cellSo([&] { return row == 1 && col == 1 && selected == 1; })) << row << "," << col << " " << selected;
+
+  // Typing opens the editor with the first key; Enter stores the text.
+  X.Type("7");
+  EXPECT_TRUE(cellSo([&] { return editing == 1; }));
+  X.Type("5.5");
+  X.Key(0xFF0D);  // Return
+  EXPECT_TRUE(cellSo([&] { return editing == 0 && text == "75.5"; })) << text;
 
   grid.Send("quit");
   EXPECT_EQ(grid.Stop(5000), 0);
