@@ -1,0 +1,75 @@
+// Free helpers of the trade windows and the login, proxy, exit-settings and
+// update windows: narrow/wide conversion (narrow text is GBK), splitting,
+// numeric checks of typed amounts, the day of the year, the order-status and
+// trade-type dictionaries, the exchange id, GDI+ text and line drawing, and
+// the program folder. None keeps state; the text functions are safe on any
+// thread, the drawing functions belong to the UI thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/GdiPlus.h"
+#include "platform/mfc/Gdi.h"
+#include "platform/mfc/String.h"
+#include "ztwnd/ZtWndExport.h"
+
+// Wide text to GBK, up to the first zero byte of the result.
+ZTWND_API std::string UnicodeToAnsi(const CString& text);
+// GBK text, up to its first zero byte, to wide text.
+ZTWND_API CString AnsiToUnicode(const std::string& text);
+
+// Splits at every occurrence of the (non-empty) delimiter: "a..b" at "."
+// gives a, "" and b; the empty text gives one empty piece.
+ZTWND_API std::vector<std::string> SplitText(const std::string& text, const std::string& delimiter);
+
+// The size of NextToken's output buffer; tokens keep at most one byte less.
+inline constexpr int kTokenBufferSize = 128;
+// Reads one token of `text` up to `separator` into `out` (GBK-aware: the
+// second byte of a double-byte character is never a separator), trims its
+// blanks, and returns the position after the separator or the text's end.
+ZTWND_API const char* NextToken(const char* text, char separator, char (&out)[kTokenBufferSize]);
+// Appends every token of the text to `fields`: "a||b" gives a, "" and b;
+// "a|" gives a; the empty text none.
+ZTWND_API void SplitFields(const std::string& text, char separator, std::vector<std::string>& fields);
+
+// Mode 1: a decimal number of digits and at most one point; mode 2: digits
+// only; other modes: false. The empty text is never numeric.
+ZTWND_API bool IsNumericText(int mode, const std::string& text);
+
+// Day of the year of a date (month 1 to 12; 0 for another month).
+ZTWND_API int DayOfYear(int year, int month, int day);
+
+// The dictionaries. Their texts are UTF-8 (they never leave the process).
+// An unknown status code comes back unchanged, an unknown trade type as
+// "未知类型", an unknown trade-type text (and "全部") as the empty code.
+ZTWND_API std::string OrderStatusText(const std::string& code);
+ZTWND_API std::string TradeTypeText(const std::string& code);
+ZTWND_API std::string TradeTypeCode(const std::string& text);
+
+// Every trade contract belongs to "SGE".
+ZTWND_API std::string GetExchangeId(const std::string& code);
+
+// The folder of the running program, ending in "/".
+ZTWND_API CString GetExeDirectory();
+
+// "r,g,b" (each decimal, 0x-hexadecimal or 0-octal, low 8 bits kept) as a
+// COLORREF. Components that are missing or unreadable come from `fallback`.
+ZTWND_API COLORREF ParseRgbColor(const std::string& text, COLORREF fallback = 0);
+
+// "height,width,weight,underline,face" as a LOGFONTW (other members 0).
+// Fields the text does not have come from `fallback`; the face keeps at
+// most 31 characters.
+ZTWND_API LOGFONTW ParseFontSpec(const std::string& text);
+ZTWND_API LOGFONTW ParseFontSpec(const std::string& text, const LOGFONTW& fallback);
+
+// Draws one line of text into the rectangle with GDI+ alignments (0 near,
+// 1 centre, 2 far) in an opaque colour; returns the measured width, 0
+// without a context.
+ZTWND_API int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const RECT& rect, int fontHeight,
+                           const CString& faceName, int hAlign, int vAlign, int weight);
+// Width and height of the text's outline in the font.
+ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat* format,
+                                         const CString& text);
+// A one-pixel opaque line between the points.
+ZTWND_API void DrawGdipLine(CDC* dc, COLORREF color, POINT from, POINT to);

@@ -1,0 +1,17 @@
+// pTradeSysWnd: the open trade system window, through which every trade
+// page's reply callback reports an error. The window sets it when it is
+// made and clears it when it goes; any thread may read it.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "platform/base/Windows.h"
+#include "ztwnd/ZtWndExport.h"
+
+ZTWND_API extern std::atomic<HWND> pTradeSysWnd;
+
+// Posts WM_TRADE_NOTIFY_ERROR (code, owned wide text of the UTF-8 message)
+// to the trade system window. False, with nothing left behind, when there
+// is none. Any thread.
+ZTWND_API bool PostTradeNotifyError(int code, const std::string& utf8Message);
