@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 #include "ztbase/log/Log.h"
 #include "ztbase/text/Encoding.h"
@@ -63,6 +64,8 @@ bool IsSuccess(long status) { return status >= 200 && status < 300; }
 struct Transfer {
   CURL* handle = nullptr;
   std::FILE* file = nullptr;
+  const CHttpClient::FileProgress* progress = nullptr;
+  std::uint64_t written = 0;
   std::string text;
   std::string piece;
 
@@ -79,7 +82,16 @@ size_t OnBody(char* data, size_t, size_t size, void* user) {
     long status = 0;
     curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
     if (!IsSuccess(status)) return 0;  // an error page is no file: stop reading it
-    return std::fwrite(data, 1, size, transfer->file);
+    const size_t put = std::fwrite(data, 1, size, transfer->file);
+    transfer->written += put;
+    if (put == size && transfer->progress != nullptr && *transfer->progress) {
+      curl_off_t length = -1;
+      curl_easy_getinfo(transfer->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      std::optional<std::uint64_t> announced;
+      if (length >= 0) announced = static_cast<std::uint64_t>(length);
+      (*transfer->progress)(transfer->written, announced);
+    }
+    return put;
   }
   for (size_t left = size; left > 0;) {
     const size_t take = std::min(left, CHttpClient::kPieceSize - transfer->piece.size());
@@ -97,6 +109,8 @@ struct CHttpClient::Session {
   CURL* handle = nullptr;
   std::chrono::milliseconds connect = kConnectTimeout;
   std::chrono::milliseconds stall = kStallTimeout;
+  std::string agent = kUserAgent;
+  FileProgress progress;
 };
 
 CHttpClient::CHttpClient() : m_session(std::make_unique<Session>()) {
@@ -113,6 +127,10 @@ void CHttpClient::SetTimeouts(std::chrono::milliseconds connect, std::chrono::mi
   m_session->connect = connect;
   m_session->stall = stall;
 }
+
+void CHttpClient::SetUserAgent(const std::string& agent) { m_session->agent = agent; }
+
+void CHttpClient::SetFileProgress(FileProgress progress) { m_session->progress = std::move(progress); }
 
 int CHttpClient::Post(const std::wstring& url, const std::wstring& body, std::wstring& answer) {
   return Request(L"POST", url, body, answer, false);
@@ -142,6 +160,7 @@ int CHttpClient::Request(const std::wstring& verb, const std::wstring& url, cons
 
   Transfer transfer;
   transfer.handle = handle;
+  transfer.progress = &m_session->progress;
   std::filesystem::path file;
   if (toFile) {
     file = ztwnd_http::LocalPath(answer);
@@ -169,7 +188,7 @@ int CHttpClient::Request(const std::wstring& verb, const std::wstring& url, cons
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, m_session->agent.c_str());
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
   // Our own Accept-Encoding line goes out in its place; this turns decoding on.
   curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");

@@ -17,7 +17,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ztwnd/ZtWndExport.h"
@@ -57,6 +60,15 @@ class ZTWND_API CHttpClient {
 
   // Shortens (or lengthens) the two bounds for the requests that follow.
   void SetTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall);
+
+  // Replaces kUserAgent for the requests that follow.
+  void SetUserAgent(const std::string& agent);
+
+  // Called on the calling thread after each piece written in file mode, with
+  // the bytes written so far and the length the server announced (none for a
+  // chunked or unsized body). An empty function turns it off.
+  using FileProgress = std::function<void(std::uint64_t written, std::optional<std::uint64_t> announced)>;
+  void SetFileProgress(FileProgress progress);
 
  private:
   struct Session;

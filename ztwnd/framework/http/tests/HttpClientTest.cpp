@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,45 @@ TEST_F(HttpClientTest, GetStoresTheBytesUnchanged) {
   const std::string expected = zt_test::ReadFile(zt_test::SourceDir() + "sim/web/img/user/demo.jpg");
   ASSERT_GT(expected.size(), 1024u);
   EXPECT_EQ(zt_test::ReadFile(path), expected);
+}
+
+// Progress in file mode: bytes written so far, rising to the whole body, and
+// the announced length only when there is one. Also the agent of our own.
+TEST_F(HttpClientTest, FileProgressReportsBytesAndTheAnnouncedLength) {
+  const std::string body(70000, 'p');
+  const std::string path = zt_test::TempDir() + "package.bin";
+  struct Case {
+    const char* name;
+    std::string raw;
+    std::optional<std::uint64_t> announced;
+  };
+  const std::vector<Case> cases = {
+      {"sized", RawReply("200 OK", {"Content-Length: 70000"}, body), 70000},
+      {"chunked", RawReply("200 OK", {"Transfer-Encoding: chunked"}, Chunk(body) + "0\r\n\r\n"), std::nullopt},
+  };
+  CHttpClient client;
+  client.SetUserAgent("test");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint64_t> written;
+    bool announcedRight = true;
+    client.SetFileProgress([&](std::uint64_t soFar, std::optional<std::uint64_t> announced) {
+      written.push_back(soFar);
+      announcedRight = announcedRight && announced == c.announced;
+    });
+    AnswerRaw("/package.bin", c.raw);
+    ASSERT_EQ(client.Get(Url("/package.bin"), zt::Utf8ToWide(path)), 0);
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+    EXPECT_EQ(written.back(), body.size());
+    EXPECT_TRUE(announcedRight);
+  }
+  AnswerRaw("/package.bin", RawReply("200 OK", {"Content-Length: 2"}, "ok"));
+  client.SetFileProgress({});  // turned off again
+  ASSERT_EQ(client.Get(Url("/package.bin"), zt::Utf8ToWide(path)), 0);
+  for (const auto& [name, value] : LastRequest().headers) {
+    if (name == "User-Agent") EXPECT_EQ(value, "test");
+  }
 }
 
 TEST_F(HttpClientTest, GetLeavesNoFileWhenItFails) {
