@@ -1,5 +1,8 @@
 #include "platform/mfc/WinApp.h"
 
+#include <cstdlib>
+
+#include "platform/base/Process.h"
 #include "platform/win/Layer.h"
 #include "platform/win/Resource.h"
 #include "platform/win/detail/Text.h"
@@ -170,6 +173,10 @@ int AfxWinMain(int argc, char** argv) {
     app->m_cmdLine += zt::win::detail::Utf8ToWide(argv[i]);
   }
   app->m_lpCmdLine = app->m_cmdLine.data();
+  // A parent that started us through CreateProcessW passes its show command here.
+  if (const char* show = std::getenv(zt::kShowCommandEnv); show != nullptr && *show != '\0') {
+    app->m_nCmdShow = std::atoi(show);
+  }
   app->m_pszExeName = app->m_exeName.c_str();
   if (!app->InitApplication() || !app->InitInstance()) {
     if (app->m_pMainWnd != nullptr) app->m_pMainWnd->DestroyWindow();
