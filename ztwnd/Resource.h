@@ -8,3 +8,4 @@
 
 // ---- Dialog templates ------------------------------------------------------
 constexpr UINT IDD_DISPATCH_WND = 2018;  // the dispatcher's hidden window
+constexpr UINT IDD_WIZARD_WND = 2002;    // the keyboard wizard

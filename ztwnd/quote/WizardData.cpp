@@ -21,6 +21,13 @@ void CWizardData::Add(const std::vector<WIZARD_DATA>& entries) {
   m_vecData.insert(m_vecData.begin(), entries.begin(), entries.end());
 }
 
+bool CWizardData::Replace(const WIZARD_DATA& entry, const std::function<bool(const WIZARD_DATA&)>& same) {
+  auto it = std::find_if(m_vecData.begin(), m_vecData.end(), same);
+  if (it == m_vecData.end()) return false;
+  *it = entry;
+  return true;
+}
+
 void CWizardData::Delete(const std::wstring& type) {
   std::erase_if(m_vecData, [&](const WIZARD_DATA& d) { return d.strType == type; });
 }
@@ -89,7 +96,10 @@ bool CWizardSrvContractData::Update(int) {
     entry.bNewStep = true;
     zt_log::CLog::GetInstance().OutputA(PRI_INFO, "TRADER", "key1 =%s key2 =%s obj =%s", code.c_str(),
                                         initials.c_str(), contract->strName.c_str());
-    m_data.Add(entry, true);
+    // A contract seen before its static data (from the active list) comes
+    // back with its name: renewed, not listed twice.
+    auto sameContract = [&](const WIZARD_DATA& d) { return d.strType == entry.strType && d.strCmd == entry.strCmd; };
+    if (!m_data.Replace(entry, sameContract)) m_data.Add(entry, true);
   }
   if (!m_data.IsEmpty() && m_fnUpdate) m_fnUpdate();
   return true;

@@ -38,6 +38,8 @@ class ZTWND_API CWizardData {
   void Add(const WIZARD_DATA& entry, bool unique);
   // Inserts the entries, in their order, at the front.
   void Add(const std::vector<WIZARD_DATA>& entries);
+  // Puts the entry in place of the first one `same` holds for; false when none.
+  bool Replace(const WIZARD_DATA& entry, const std::function<bool(const WIZARD_DATA&)>& same);
   // Removes every entry of the type.
   void Delete(const std::wstring& type);
   void Clear() { m_vecData.clear(); }
@@ -74,9 +76,9 @@ class ZTWND_API CWizardSrvContractData : public CWizardSource, public CZtCmdTarg
   ~CWizardSrvContractData() override;
 
   CWizardData Load() override { return m_data; }
-  // Adds the store's contracts not yet held (the short-key type of the
-  // configuration chooses the command form), then calls the update
-  // callback when there is any entry. True.
+  // Adds the store's contracts not yet held and renews those that changed
+  // (the short-key type of the configuration chooses the command form),
+  // then calls the update callback when there is any entry. True.
   virtual bool Update(int id);
   // The bus form opens the contract's chart through the main window; the
   // step form is a step to the contract page.
