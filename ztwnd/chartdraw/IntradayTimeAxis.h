@@ -1,0 +1,24 @@
+// The time labels under a time-share chart (kind 37): the start of the
+// trading hours, the breaks between periods, chosen whole hours and the end,
+// placed and written as the layout of the chart's session length says and
+// centred on their slots. UI thread only, after the main pane.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/mfc/Gdi.h"
+#include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chartdraw/DrawContext.h"
+
+// False for an empty rectangle or without the kind-1 context; true
+// otherwise, also for a session length no layout has (nothing drawn).
+ZTWND_API bool DrawIntradayTimeAxis(DrawContextMap* contexts, const RECT* rect, CDC* dc);
+
+// The labels a pane of the width shows for the session starting at `start`,
+// each a text at its slot.
+struct ZTWND_API TimeAxisLabel {
+  int slot;
+  std::string text;
+};
+ZTWND_API std::vector<TimeAxisLabel> IntradayAxisLabels(int sessionMins, std::int64_t start, float width);

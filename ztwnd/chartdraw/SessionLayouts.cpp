@@ -1,0 +1,220 @@
+#include "ztwnd/chartdraw/SessionLayouts.h"
+
+namespace {
+
+using W = LabelWidth;
+
+// Minutes after the start time.
+constexpr int At(int hours, int minutes = 0) { return hours * 60 + minutes; }
+
+// ---- time axis labels ------------------------------------------------------
+
+constexpr AxisLabel kLabels225[] = {
+    {0, At(12)}, {75, At(13, 15), At(13, 30)}, {135, At(14, 30), At(16, 30)}, {165, At(17)}, {225, At(18)},
+};
+constexpr AxisLabel kLabels345[] = {
+    {0, At(0)},          {60, At(1)},          {120, At(2), At(12)}, {195, At(13, 15), At(13, 30)},
+    {255, At(14, 30), At(16, 30)}, {315, At(17, 30)}, {345, At(18)},
+};
+constexpr AxisLabel kLabels375[] = {
+    {0, At(0)},   {60, At(1)}, {120, At(2)}, {150, At(2, 30), At(12)}, {225, At(13, 15), At(13, 30)},
+    {285, At(14, 30), At(16, 30)}, {315, At(17)}, {375, At(18)},
+};
+constexpr AxisLabel kLabels376[] = {
+    {0, At(0)}, {150, At(2, 30), At(12)}, {225, At(13, 15), At(13, 30)}, {285, At(14, 30), At(16, 30)},
+    {315, At(17)}, {375, At(18)},
+};
+constexpr AxisLabel kLabels450[] = {
+    {0, At(12)},   {75, At(13, 15), At(13, 30)},  {135, At(14, 30), At(16, 30)}, {225, At(12)},
+    {300, At(13, 15), At(13, 30)}, {360, At(14, 30), At(16, 30)}, {450, At(18)},
+};
+constexpr AxisLabel kLabels465[] = {
+    {0, At(0)},   {60, At(1)},  {120, At(2)}, {180, At(3)}, {240, At(4), At(12)}, {315, At(13, 15), At(13, 30)},
+    {375, At(14, 30), At(16, 30)}, {465, At(18)},
+};
+constexpr AxisLabel kLabels555[] = {
+    {0, At(0)},   {60, At(1)},  {120, At(2)}, {180, At(3)}, {240, At(4)}, {330, At(5, 30), At(12)},
+    {405, At(13, 15), At(13, 30)}, {465, At(14, 30), At(16, 30)}, {555, At(18)},
+};
+constexpr AxisLabel kLabels660[] = {
+    {0, At(0)},
+    {60, At(1), AxisLabel::kNone, W::kFrom600},
+    {120, At(2), AxisLabel::kNone, W::kFrom600},
+    {180, At(3), AxisLabel::kNone, W::kFrom600},
+    {240, At(4), AxisLabel::kNone, W::kFrom600},
+    {300, At(5), AxisLabel::kNone, W::kFrom600},
+    {390, At(6, 30), At(13)},
+    {450, At(14), AxisLabel::kNone, W::kFrom600},
+    {540, At(15, 30), At(17, 30)},
+    {600, At(18, 30), AxisLabel::kNone, W::kFrom600},
+    {660, At(19, 30)},
+};
+constexpr AxisLabel kLabels690[] = {
+    {0, At(0)},
+    {60, At(1)},
+    {120, At(2), At(12), W::kAny, true},
+    {195, At(13, 15), At(13, 30), W::kAny, true},
+    {255, At(14, 30), At(16, 30), W::kAny, true},
+    {300, At(17, 15)},
+    {345, At(0)},
+    {405, At(1)},
+    {465, At(2), At(12), W::kAny, true},
+    {540, At(13, 15), At(13, 30), W::kAny, true},
+    {600, At(14, 30), At(16, 30), W::kAny, true},
+    {645, At(17, 15)},
+    {690, At(18)},
+};
+constexpr AxisLabel kLabels750[] = {
+    {0, At(0)},
+    {150, At(2, 30), At(12)},
+    {225, At(13, 15), At(13, 30), W::kAny, true},
+    {285, At(14, 30), At(16, 30), W::kAny, true},
+    {330, At(17, 15)},
+    {375, At(0)},
+    {525, At(2, 30), At(12)},
+    {600, At(13, 15), At(13, 30), W::kAny, true},
+    {660, At(14, 30), At(16, 30), W::kAny, true},
+    {705, At(17, 15)},
+    {750, At(18)},
+};
+constexpr AxisLabel kLabels930[] = {
+    {0, At(0)},
+    {240, At(4), At(12)},
+    {315, At(13, 15), At(13, 30), W::kAny, true},
+    {375, At(14, 30), At(16, 30), W::kAny, true},
+    {465, At(0)},
+    {705, At(4), At(12)},
+    {780, At(13, 15), At(13, 30), W::kAny, true},
+    {840, At(14, 30), At(16, 30), W::kAny, true},
+    {930, At(18)},
+};
+constexpr AxisLabel kLabels1080[] = {
+    {0, At(0)}, {180, At(3)}, {360, At(6)}, {540, At(9)}, {720, At(12)}, {900, At(15)}, {1080, At(18)},
+};
+constexpr AxisLabel kLabels1110[] = {
+    {0, At(0)},     {330, At(12)},  {405, At(13, 30)},  {465, At(16, 30)},  {555, At(0)},
+    {885, At(12)},  {960, At(13, 30)}, {1020, At(16, 30)}, {1110, At(18)},
+};
+constexpr AxisLabel kLabels1320[] = {
+    {0, At(0)},
+    {60, At(1), AxisLabel::kNone, W::kFrom1200},
+    {120, At(2), AxisLabel::kNone, W::kFrom1200},
+    {180, At(3), AxisLabel::kNone, W::kFrom1200},
+    {240, At(4), AxisLabel::kNone, W::kFrom1200},
+    {300, At(5), AxisLabel::kNone, W::kFrom1200},
+    {390, At(6, 30), At(13)},
+    {450, At(14), AxisLabel::kNone, W::kFrom1200},
+    {540, At(15, 30), At(17, 30)},
+    {600, At(18, 30), AxisLabel::kNone, W::kFrom1200},
+    {660, At(0)},
+    {720, At(1), AxisLabel::kNone, W::kFrom1200},
+    {780, At(2), AxisLabel::kNone, W::kFrom1200},
+    {840, At(3), AxisLabel::kNone, W::kFrom1200},
+    {900, At(4), AxisLabel::kNone, W::kFrom1200},
+    {960, At(5), AxisLabel::kNone, W::kFrom1200},
+    {1050, At(6, 30), At(13)},
+    {1110, At(14), AxisLabel::kNone, W::kFrom1200},
+    {1200, At(15, 30), At(17, 30)},
+    {1260, At(18, 30), AxisLabel::kNone, W::kFrom1200},
+    {1320, At(19, 30)},
+};
+constexpr AxisLabel kLabels1440[] = {
+    {0, At(0)},    {180, At(3)},   {360, At(6)},   {540, At(9)},   {720, At(12)},
+    {900, At(15)}, {1080, At(18)}, {1260, At(21)}, {1440, At(24)},
+};
+constexpr AxisLabel kLabels2160[] = {
+    {0, At(0)},     {180, At(3)},   {360, At(6)},   {540, At(9)},   {720, At(12)},  {900, At(15)},   {1080, At(0)},
+    {1260, At(3)},  {1440, At(6)},  {1620, At(9)},  {1800, At(12)}, {1980, At(15)}, {2160, At(18)},
+};
+constexpr AxisLabel kLabels2880[] = {
+    {0, At(0)},     {180, At(3)},   {360, At(6)},   {540, At(9)},   {720, At(12)},  {900, At(15)},
+    {1080, At(18)}, {1260, At(21)}, {1440, At(0)},  {1620, At(3)},  {1800, At(6)},  {1980, At(9)},
+    {2160, At(12)}, {2340, At(15)}, {2520, At(18)}, {2700, At(21)}, {2880, At(24)},
+};
+
+// ---- grid lines: solid, dotted, divider -------------------------------------
+
+constexpr int kSolid225[] = {0, 75, 135, 225};
+constexpr int kDotted225[] = {165, 225};
+constexpr int kSolid345[] = {0, 120, 195, 255, 345};
+constexpr int kDotted345[] = {60, 315};
+constexpr int kSolid375[] = {0, 150, 225, 285, 375};
+constexpr int kDotted375[] = {60, 120, 315, 375};
+constexpr int kDotted376[] = {315, 375};
+constexpr int kSolid450[] = {0, 75, 135, 300, 360, 450};
+constexpr int kDotted450[] = {165, 405};
+constexpr int kDivider450[] = {225};
+constexpr int kSolid465[] = {0, 240, 315, 375, 465};
+constexpr int kDotted465[] = {60, 120, 180};
+constexpr int kSolid555[] = {0, 330, 405, 465, 555};
+constexpr int kDotted555[] = {60, 120, 180, 240};
+constexpr int kSolid660[] = {0, 390, 540, 660};
+constexpr int kDotted660[] = {60, 120, 180, 240, 300, 450, 510, 600};
+constexpr int kSolid690[] = {0, 120, 195, 255, 465, 540, 600, 690};
+constexpr int kDotted690[] = {60, 300, 405, 645};
+constexpr int kDivider690[] = {345};
+constexpr int kSolid750[] = {0, 150, 225, 285, 525, 600, 660, 750};
+constexpr int kDotted750[] = {45, 105, 330, 420, 480, 705};
+constexpr int kDivider750[] = {375};
+constexpr int kSolid930[] = {0, 240, 315, 375, 705, 780, 840, 930};
+constexpr int kDotted930[] = {60, 120, 180, 525, 585, 645};
+constexpr int kDivider930[] = {465};
+constexpr int kSolid1080[] = {0, 1080};
+constexpr int kDotted1080[] = {180, 360, 540, 720, 900, 1080};
+constexpr int kSolid1110[] = {0, 330, 405, 465, 885, 960, 1020, 1110};
+constexpr int kDotted1110[] = {60, 120, 180, 240, 615, 675, 735, 795};
+constexpr int kDivider1110[] = {555};
+constexpr int kSolid1320[] = {0, 390, 540, 600, 660, 1050, 1200, 1260, 1320};
+constexpr int kDotted1320[] = {60, 120, 180, 240, 300, 450, 510, 720, 780, 840, 900, 960, 1110, 1170};
+constexpr int kDivider1320[] = {660};
+constexpr int kSolid1440[] = {0, 1440};
+constexpr int kDotted1440[] = {180, 360, 540, 720, 900, 1080, 1260, 1440};
+constexpr int kSolid2160[] = {0, 2160};
+constexpr int kDotted2160[] = {180, 360, 540, 720, 900, 1260, 1440, 1620, 1800, 1980, 2160};
+constexpr int kDivider2160[] = {1080};
+constexpr int kSolid2880[] = {0, 2880};
+constexpr int kDotted2880[] = {180,  360,  540,  720,  900,  1080, 1260, 1620,
+                               1800, 1980, 2160, 2340, 2520, 2700, 2880};
+constexpr int kDivider2880[] = {1440};
+
+// ---- cross-hair skips, by the slot within the day ---------------------------
+
+constexpr SlotSkip kSkips225[] = {{0, 43200}, {76, 900}, {136, 7200}};
+constexpr SlotSkip kSkips345[] = {{121, 36000}, {196, 900}, {256, 7200}};
+constexpr SlotSkip kSkips375[] = {{151, 34200}, {226, 900}, {286, 7200}};
+constexpr SlotSkip kSkips465[] = {{241, 28800}, {316, 900}, {376, 7200}};
+constexpr SlotSkip kSkips555[] = {{331, 23400}, {406, 900}, {466, 7200}};
+constexpr SlotSkip kSkips660[] = {{391, 23400}, {541, 7200}};
+
+// sessionMins, labels, solid, dotted, divider, second day from, shift, skips
+constexpr SessionLayout kLayouts[] = {
+    {225, kLabels225, kSolid225, kDotted225, {}, 0, 0, kSkips225},
+    {345, kLabels345, kSolid345, kDotted345, {}, 0, 0, kSkips345},
+    {375, kLabels375, kSolid375, kDotted375, {}, 0, 0, kSkips375},
+    {376, kLabels376, kSolid375, kDotted376, {}, 0, 0, kSkips375},
+    {450, kLabels450, kSolid450, kDotted450, kDivider450, 226, 225, kSkips225},
+    {465, kLabels465, kSolid465, kDotted465, {}, 0, 0, kSkips465},
+    {555, kLabels555, kSolid555, kDotted555, {}, 0, 0, kSkips555},
+    {660, kLabels660, kSolid660, kDotted660, {}, 0, 0, kSkips660},
+    {690, kLabels690, kSolid690, kDotted690, kDivider690, 346, 345, kSkips345},
+    {750, kLabels750, kSolid750, kDotted750, kDivider750, 376, 375, kSkips375},
+    {752, kLabels750, kSolid750, kDotted750, kDivider750, 376, 375, kSkips375},
+    {930, kLabels930, kSolid930, kDotted930, kDivider930, 466, 465, kSkips465},
+    {1080, kLabels1080, kSolid1080, kDotted1080, {}, 0, 0, {}},
+    {1110, kLabels1110, kSolid1110, kDotted1110, kDivider1110, 556, 555, kSkips555},
+    {1320, kLabels1320, kSolid1320, kDotted1320, kDivider1320, 661, 660, kSkips660},
+    {1440, kLabels1440, kSolid1440, kDotted1440, {}, 0, 0, {}},
+    {2160, kLabels2160, kSolid2160, kDotted2160, kDivider2160, 1081, 1080, {}},
+    {2880, kLabels2880, kSolid2880, kDotted2880, kDivider2880, 1441, 1440, {}},
+};
+
+}  // namespace
+
+std::span<const SessionLayout> SessionLayouts() { return kLayouts; }
+
+const SessionLayout* FindSessionLayout(int sessionMins) {
+  for (const SessionLayout& layout : kLayouts) {
+    if (layout.sessionMins == sessionMins) return &layout;
+  }
+  return nullptr;
+}
