@@ -85,7 +85,12 @@ class MinLineCharts : public ChartTest {
       contexts[static_cast<DrawContext::DataType>(kind)] =
           std::make_shared<DrawContext>(static_cast<DrawContext::DataType>(kind));
     }
-    main = contexts[DrawContext::kMinMain];
+    ResetMain();
+  }
+
+  // A fresh main context: Au(T+D) of the SGE, one day of 660 slots.
+  void ResetMain() {
+    main = contexts[DrawContext::kMinMain] = std::make_shared<DrawContext>(DrawContext::kMinMain);
     main->m_StaticCode = Statics();
     main->m_strObj = "Au(T+D).SGE";
     main->m_View.m_nSessionMins = 660;
@@ -96,6 +101,9 @@ class MinLineCharts : public ChartTest {
   bool Paint(DrawContext::DataType kind, RECT rect) {
     spy.emplace(dc.hdc());
     return tools->DrawByDataType(&contexts, &rect, kind, dc.get());
+  }
+  void Store(DrawContext::DataType kind, std::shared_ptr<google::protobuf::Message> reply) {
+    contexts[kind]->SetKline(std::move(reply));
   }
   ViewState& View(DrawContext::DataType kind = DrawContext::kMinMain) { return contexts[kind]->m_View; }
   // The GDI lines drawn in the colour.
