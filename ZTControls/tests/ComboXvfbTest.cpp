@@ -18,6 +18,7 @@
 #include "platform/base/testing/Picture.h"
 #include "platform/gtk/tests/XDriver.h"
 #include "platform/gtk/tests/XServer.h"
+#include "platform/gtk/tests/XvfbFixture.h"
 
 using xharness::Clock;
 
@@ -47,13 +48,11 @@ std::string AskUntil(xharness::Child& gallery, const std::string& question, cons
 
 }  // namespace
 
-TEST(ComboXvfb, TheListIsANativePopupThatClicksElsewhereCloseUnseenAndTheWheelScrolls) {
-  std::string server = xharness::FindProgram("Xvfb");
-  if (server.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  xharness::XServer x(server);
-  ASSERT_TRUE(x.Ok()) << x.Why();
+using ComboXvfb = xharness::XvfbFixture;
+
+TEST_F(ComboXvfb, TheListIsANativePopupThatClicksElsewhereCloseUnseenAndTheWheelScrolls) {
+  xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
-  signal(SIGPIPE, SIG_IGN);
 
   xharness::Child gallery;
   xharness::Shown shown = controls_gallery::StartGallery(x, gallery);

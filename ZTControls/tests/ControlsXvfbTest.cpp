@@ -18,6 +18,7 @@
 #include "platform/gtk/tests/XDriver.h"
 #include "ZTControls/tests/GalleryXvfb.h"
 #include "platform/gtk/tests/XServer.h"
+#include "platform/gtk/tests/XvfbFixture.h"
 
 using xharness::Clock;
 
@@ -36,13 +37,11 @@ RECT ParseRect(std::istringstream& in) {
 
 }  // namespace
 
-TEST(ControlsXvfb, PointerMotionHoversAndLeavesAButtonAndTheTipIsAShapedBalloonOnItsTool) {
-  std::string server = xharness::FindProgram("Xvfb");
-  if (server.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  xharness::XServer x(server);
-  ASSERT_TRUE(x.Ok()) << x.Why();
+using ControlsXvfb = xharness::XvfbFixture;
+
+TEST_F(ControlsXvfb, PointerMotionHoversAndLeavesAButtonAndTheTipIsAShapedBalloonOnItsTool) {
+  xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
-  signal(SIGPIPE, SIG_IGN);
 
   xharness::Child gallery;
   xharness::Shown shown = controls_gallery::StartGallery(x, gallery);

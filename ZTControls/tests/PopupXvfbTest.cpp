@@ -19,6 +19,7 @@
 #include "platform/gtk/tests/XDriver.h"
 #include "ZTControls/tests/GalleryXvfb.h"
 #include "platform/gtk/tests/XServer.h"
+#include "platform/gtk/tests/XvfbFixture.h"
 
 using xharness::Clock;
 
@@ -48,13 +49,11 @@ std::string Text(const Geometry& g) {
 
 }  // namespace
 
-TEST(PopupXvfb, TheTitleBarDragsAndMaximisesThePopupAndEscapeCancelsAMessageBox) {
-  std::string server = xharness::FindProgram("Xvfb");
-  if (server.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  xharness::XServer x(server);
-  ASSERT_TRUE(x.Ok()) << x.Why();
+using PopupXvfb = xharness::XvfbFixture;
+
+TEST_F(PopupXvfb, TheTitleBarDragsAndMaximisesThePopupAndEscapeCancelsAMessageBox) {
+  xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
-  signal(SIGPIPE, SIG_IGN);
 
   xharness::Child gallery;
   xharness::Shown shown = controls_gallery::StartGallery(x, gallery);

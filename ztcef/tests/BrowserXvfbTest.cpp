@@ -16,6 +16,7 @@
 #include "platform/base/testing/TestSupport.h"
 #include "platform/gtk/tests/XDriver.h"
 #include "platform/gtk/tests/XServer.h"
+#include "platform/gtk/tests/XvfbFixture.h"
 #include "ztcef/tests/BrowserHostLayout.h"
 
 namespace {
@@ -43,13 +44,11 @@ std::string Page() {
 )";
 }
 
-TEST(BrowserXvfbTest, APageLoadsInTheHostAndItsLinksTitleAndCookiesReachTheProgram) {
-  std::string xvfb = xharness::FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  xharness::XServer x(xvfb);
-  ASSERT_TRUE(x.Ok()) << x.Why();
+using BrowserXvfbTest = xharness::XvfbFixture;
+
+TEST_F(BrowserXvfbTest, APageLoadsInTheHostAndItsLinksTitleAndCookiesReachTheProgram) {
+  xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
-  signal(SIGPIPE, SIG_IGN);  // a host that died fails the test, not the process
 
   zt_test::ProgramFolder folder;
   folder.CopyShippedCfg();

@@ -28,6 +28,7 @@
 #include "platform/gtk/tests/GalleryLayout.h"
 #include "platform/gtk/tests/XDriver.h"
 #include "platform/gtk/tests/XServer.h"
+#include "platform/gtk/tests/XvfbFixture.h"
 #include "platform/headless/Headless.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
@@ -78,14 +79,11 @@ std::vector<std::uint32_t> HeadlessEdit(const gallery::EditLayout& layout, const
 
 }  // namespace
 
-TEST(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroughX) {
-  // Only a machine without Xvfb skips; a server that fails to come up fails.
-  std::string xvfb = xharness::FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  XServer x(xvfb);
-  ASSERT_TRUE(x.Ok()) << x.Why();
+using XvfbTest = xharness::XvfbFixture;
+
+TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroughX) {
+  xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
-  signal(SIGPIPE, SIG_IGN);  // a gallery that died fails the test, not the process
 
   Child gallery;
   std::vector<std::string> env = x.ProgramEnvironment({"GTK_IM_MODULE"});

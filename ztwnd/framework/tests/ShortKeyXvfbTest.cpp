@@ -11,14 +11,13 @@
 #include "platform/base/testing/TestSupport.h"
 #include "platform/gtk/tests/XDriver.h"
 #include "platform/gtk/tests/XServer.h"
+#include "platform/gtk/tests/XvfbFixture.h"
 
-TEST(ShortKeyXvfb, RealKeyEventsRunTheirCommands) {
-  std::string xvfb = xharness::FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  xharness::XServer x(xvfb);
-  ASSERT_TRUE(x.Ok()) << x.Why();
+using ShortKeyXvfb = xharness::XvfbFixture;
+
+TEST_F(ShortKeyXvfb, RealKeyEventsRunTheirCommands) {
+  xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
-  signal(SIGPIPE, SIG_IGN);  // a probe that died fails the test, not the process
 
   zt_test::ProgramFolder folder;
   ASSERT_TRUE(zt_test::WriteFile(folder.Cfg("config.json"), R"({"ShortKey": {"cfgpath": "keys.json"}})"));
