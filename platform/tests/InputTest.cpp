@@ -471,3 +471,31 @@ TEST_F(InputTest, MaximiseFillsTheWorkAreaAndRestoreComesBack) {
   GetWindowRect(f, &r);
   EXPECT_TRUE(EqualRect(&r, std::data({RECT{-4, -4, 1924, 1044}})));
 }
+
+TEST_F(InputTest, EachWindowShowsItsOwnClassCursorUnlessAParentAnswersForIt) {
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  const HCURSOR beam = LoadCursor(nullptr, IDC_IBEAM);
+  const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+  bool parentAnswers = false;
+  HWND frame = MakePopup(RECT{0, 0, 200, 100}, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m != WM_SETCURSOR || !parentAnswers) return std::nullopt;
+    SetCursor(hand);
+    return TRUE;
+  });
+  HWND edit = CreateWindowEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  POINT overEdit = ScreenPoint(edit, 5, 5);
+  POINT overFrame = ScreenPoint(frame, 150, 80);
+
+  MoveMouse(overEdit.x, overEdit.y);
+  RunUntilIdle();
+  EXPECT_EQ(GetCursor(), beam);
+  MoveMouse(overFrame.x, overFrame.y);
+  RunUntilIdle();
+  EXPECT_EQ(GetCursor(), arrow);
+
+  parentAnswers = true;
+  MoveMouse(overEdit.x, overEdit.y);
+  RunUntilIdle();
+  EXPECT_EQ(GetCursor(), hand);
+}

@@ -417,6 +417,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return MA_ACTIVATE;
     case WM_SETCURSOR: {
       if (w->parent != nullptr && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      // Passed up from a child: the hit code is the child's, so the child's
+      // own class cursor (or none) applies, not ours.
+      if (reinterpret_cast<HWND>(wParam) != hwnd) return FALSE;
       auto hit = static_cast<SHORT>(LOWORD(lParam));
       if (hit == HTCLIENT) {
         HCURSOR c = w->cls ? w->cls->cursor : nullptr;
