@@ -7,7 +7,7 @@
 //         <l t r b of the cursor's confinement> <x y of the cursor>
 //         <width of column 2>
 //                      answer to "state" on stdin
-//   tip <1 when shown, else 0> <l t r b of its window>
+//   tip <1 when shown, else 0> <l t r b of its window> <its native window>
 //                      answer to "tip"
 //   cell <focus row> <focus column> <1 when (1, 1) is selected> <1 while
 //        an editor is open> <text of (1, 1)>
@@ -86,7 +86,8 @@ class CGridWindow : public CWnd {
         HWND tip = ::FindWindow(L"ZTitleTip", nullptr);
         RECT rc{};
         if (tip != nullptr) ::GetWindowRect(tip, &rc);
-        Say(std::string("tip ") + (tip != nullptr && ::IsWindowVisible(tip) ? "1 " : "0 ") + Text(rc));
+        Say(std::string("tip ") + (tip != nullptr && ::IsWindowVisible(tip) ? "1 " : "0 ") + Text(rc) + " " +
+            std::to_string(tip != nullptr ? zt::gtk::NativeWindowId(tip) : 0));
       } else if (*line == "cell") {
         const CCellID focus = grid_.GetFocusCell();
         const std::string text = zt::WideToUtf8(grid_.GetItemText(1, 1).GetString());

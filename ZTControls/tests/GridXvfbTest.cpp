@@ -155,10 +155,11 @@ TEST(GridXvfb, TheTipShowsOverATruncatedCellTakesARealClickAndTypedKeysAreStored
   X.MoveTo(x0 + 11, y0 + 9);
   int shownFlag = 0;
   RECT tip{};
+  unsigned long tipWindow = 0;
   auto until = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < until) {
     std::istringstream in = Ask(grid, "tip");
-    in >> shownFlag >> tip.left >> tip.top >> tip.right >> tip.bottom;
+    in >> shownFlag >> tip.left >> tip.top >> tip.right >> tip.bottom >> tipWindow;
     if (shownFlag == 1) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -167,6 +168,9 @@ TEST(GridXvfb, TheTipShowsOverATruncatedCellTakesARealClickAndTypedKeysAreStored
   EXPECT_EQ(tip.top, y0);
   EXPECT_EQ(tip.bottom - tip.top, 23);
   EXPECT_GT(tip.right - tip.left, 59);
+  // The X window is where the layer put it.
+  ASSERT_TRUE(X.WaitViewable(tipWindow, 10000));
+  EXPECT_TRUE(X.WaitPlaced(tipWindow, tip.left, tip.top, tip.right - tip.left, tip.bottom - tip.top, 10000));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const xdriver::Shot shot = X.Screenshot();
   EXPECT_TRUE(xdriver::SavePng(shot, zt_test::SnapshotDir() + "grid-tip-xvfb.png"));

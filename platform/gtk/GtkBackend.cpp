@@ -523,11 +523,11 @@ class GtkBackend final : public win::Backend {
     }
     bool moved = rect.left != tw.rect.left || rect.top != tw.rect.top || tw.rect.right == tw.rect.left;
     // Once the native window exists it is moved directly: GTK's own requests
-    // wait for the answers to earlier ones and may land after ours.
+    // wait for the answers to earlier ones and may land after ours. Until it
+    // is shown GTK's request is kept too, as showing moves it there.
     GdkWindow* g = gtk_widget_get_window(tw.window);
-    if (g == nullptr) {
-      if (moved) gtk_window_move(GTK_WINDOW(tw.window), rect.left, rect.top);
-    } else if (moved || sized) {
+    if (moved && (g == nullptr || !tw.shown)) gtk_window_move(GTK_WINDOW(tw.window), rect.left, rect.top);
+    if (g != nullptr && (moved || sized)) {
       gdk_window_move_resize(g, rect.left, rect.top, std::max(width, 1), std::max(height, 1));
     }
     tw.rect = rect;

@@ -6,6 +6,10 @@
 //   cftext           prints the clipboard's ANSI form in hex
 //   snapshot <file>  writes the window's pixels as PNG
 //   zoom             maximises the window
+//   popup tool|plain makes a never shown popup at the default position and
+//                    moves and shows it in one call ("popup <xid> <l t r b>")
+//   popup again      hides the last popup, then moves it right and shows it
+//                    in one call (the same answer)
 //   quit
 // A press on the window's empty ground drags the window, as a title bar
 // does ("moved" when the drag ends); a right click there opens a menu
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/GdiPlus.h"
 #include "platform/gdi/WindowDc.h"
@@ -111,6 +116,10 @@ class GalleryWnd : public CWnd {
     } else if (line->rfind("snapshot ", 0) == 0) {
       bool ok = zt::gdi::SaveWindowPng(m_hWnd, line->substr(9));
       Say(ok ? "snapshot done" : "snapshot failed");
+    } else if (line->rfind("popup ", 0) == 0) {
+      std::string kind = line->substr(6);
+      if (kind != "again") popups_.push_back(NewPopup(kind == "tool"));
+      ShowPopup(kind == "again");
     } else if (*line == "zoom") {
       ShowWindow(SW_MAXIMIZE);
       Say(IsZoomed() ? "zoomed" : "not zoomed");
@@ -118,6 +127,30 @@ class GalleryWnd : public CWnd {
       DestroyWindow();
     }
     return 0;
+  }
+
+  // As a tip comes up: made hidden where the system likes, then placed and
+  // shown by one SetWindowPos.
+  HWND NewPopup(bool tool) {
+    DWORD ex = tool ? WS_EX_TOOLWINDOW | WS_EX_TOPMOST : 0;
+    return ::CreateWindowEx(ex, L"STATIC", L"", WS_POPUP | WS_BORDER, CW_USEDEFAULT, CW_USEDEFAULT, 120, 40,
+                            tool ? m_hWnd : nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void ShowPopup(bool again) {
+    if (popups_.empty()) return;
+    HWND popup = popups_.back();
+    int x = 300;
+    int y = 200 + 60 * static_cast<int>(popups_.size() - 1);
+    if (again) {
+      ::ShowWindow(popup, SW_HIDE);
+      x += 40;
+    }
+    ::SetWindowPos(popup, HWND_TOP, x, y, 120, 40, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    RECT r{};
+    ::GetWindowRect(popup, &r);
+    Say("popup " + std::to_string(zt::gtk::NativeWindowId(popup)) + " " + std::to_string(r.left) + " " +
+        std::to_string(r.top) + " " + std::to_string(r.right) + " " + std::to_string(r.bottom));
   }
 
   afx_msg void OnLButtonDown(UINT, CPoint point) {
@@ -142,9 +175,15 @@ class GalleryWnd : public CWnd {
     return 0;
   }
 
-  afx_msg void OnDestroy() { ::PostQuitMessage(0); }
+  afx_msg void OnDestroy() {
+    for (HWND popup : popups_) ::DestroyWindow(popup);
+    ::PostQuitMessage(0);
+  }
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  std::vector<HWND> popups_;
 };
 
 BEGIN_MESSAGE_MAP(GalleryWnd, CWnd)

@@ -93,6 +93,17 @@ void Client::Geometry(unsigned long window, int* x, int* y, int* width, int* hei
   *height = wa.height;
 }
 
+bool Client::WaitPlaced(unsigned long window, int x, int y, int width, int height, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    Geometry(window, &sx, &sy, &sw, &sh);
+    if (sx == x && sy == y && sw == width && sh == height) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 void Client::Focus(unsigned long window) {
   XSetInputFocus(impl_->dpy, window, RevertToPointerRoot, CurrentTime);
   XSync(impl_->dpy, False);

@@ -37,6 +37,8 @@ class Client {
   bool WaitPopup(bool shown, int timeoutMs);
   // Where a window's top-left is on the screen, and its size.
   void Geometry(unsigned long window, int* x, int* y, int* width, int* height);
+  // Waits until the window is at (x, y) on the screen with that size.
+  bool WaitPlaced(unsigned long window, int x, int y, int width, int height, int timeoutMs);
   void Focus(unsigned long window);
 
   void Click(int x, int y, int button = 1);

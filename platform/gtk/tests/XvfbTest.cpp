@@ -100,14 +100,10 @@ TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThro
   int wy = 0;
   int ww = 0;
   int wh = 0;
-  auto placedAt = [&](int left, int top, int width, int height) {
-    auto until = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < until) {
-      X.Geometry(xid, &wx, &wy, &ww, &wh);
-      if (wx == left && wy == top && ww == width && wh == height) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+  auto placedAt = [&](unsigned long window, int left, int top, int width, int height) {
+    bool placed = X.WaitPlaced(window, left, top, width, height, 10000);
+    X.Geometry(window, &wx, &wy, &ww, &wh);  // for the message when it was not
+    return placed;
   };
   auto screenShows = [&](const std::function<bool(const xdriver::Shot&)>& wanted, xdriver::Shot* last) {
     auto until = Clock::now() + std::chrono::seconds(10);
@@ -123,7 +119,7 @@ TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThro
   ASSERT_TRUE(X.WaitViewable(xid, 10000));
   const int width = gallery::kWindow.right - gallery::kWindow.left;
   const int height = gallery::kWindow.bottom - gallery::kWindow.top;
-  EXPECT_TRUE(placedAt(gallery::kWindow.left, gallery::kWindow.top, width, height))
+  EXPECT_TRUE(placedAt(xid, gallery::kWindow.left, gallery::kWindow.top, width, height))
       << wx << "," << wy << " " << ww << "x" << wh;
   xdriver::Shot shot;
   ASSERT_TRUE(screenShows(
@@ -236,14 +232,31 @@ TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThro
   }
   X.Button(false);
   EXPECT_EQ(gallery.WaitFor("moved"), "moved");
-  EXPECT_TRUE(placedAt(gallery::kWindow.left + 50, gallery::kWindow.top + 30, width, height))
+  EXPECT_TRUE(placedAt(xid, gallery::kWindow.left + 50, gallery::kWindow.top + 30, width, height))
       << "at " << wx << "," << wy;
+
+  // A popup made hidden at the default position, then placed and shown by
+  // one call, is mapped where the layer put it (an owned tool popup is a
+  // native popup, a plain one a native top-level); so is one hidden and
+  // shown again elsewhere, as a tip is.
+  for (const char* command : {"popup tool", "popup again", "popup plain", "popup again"}) {
+    gallery.Send(command);
+    std::istringstream popup(gallery.WaitFor("popup").substr(5));
+    unsigned long pid = 0;
+    RECT at{};
+    popup >> pid >> at.left >> at.top >> at.right >> at.bottom;
+    ASSERT_NE(pid, 0u) << command;
+    EXPECT_GE(at.left, 300) << command;
+    ASSERT_TRUE(X.WaitViewable(pid, 10000)) << command;
+    EXPECT_TRUE(placedAt(pid, at.left, at.top, at.right - at.left, at.bottom - at.top))
+        << command << " at " << wx << "," << wy << " " << ww << "x" << wh;
+  }
 
   // Maximised, the window fills the work area (the whole screen without a
   // window manager).
   gallery.Send("zoom");
   EXPECT_EQ(gallery.WaitFor("zoom"), "zoomed");
-  EXPECT_TRUE(placedAt(0, 0, shot.width, shot.height)) << wx << "," << wy << " " << ww << "x" << wh;
+  EXPECT_TRUE(placedAt(xid, 0, 0, shot.width, shot.height)) << wx << "," << wy << " " << ww << "x" << wh;
 
   gallery.Send("quit");
   EXPECT_EQ(gallery.WaitFor("bye"), "bye");
