@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth libxtst-dev xdotool
+  poppler-utils
   fonts-noto-cjk fonts-dejavu-core tzdata
   openssl coreutils
   python3 python3-numpy python3-zmq python3-protobuf python3-cairo

@@ -8,6 +8,7 @@
 #include "platform/base/HandleTable.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Surface.h"
+#include "platform/gdi/internal/Printer.h"
 #include "platform/win/Metrics.h"
 
 namespace zt::gdi {
@@ -191,6 +192,7 @@ HDC zt::gdi::CreateBitmapDC(HBITMAP target, POINT origin, const Region& visible)
 }
 
 BOOL DeleteDC(HDC hdc) {
+  ForgetPrinter(hdc);
   std::shared_ptr<Dc> doomed = Dcs().Remove(hdc);
   if (!doomed) return FALSE;
   if (doomed->kind == OBJ_MEMDC) Deselected(doomed->st.bitmap);
@@ -229,7 +231,8 @@ BOOL RestoreDC(HDC hdc, int level) {
   });
 }
 
-int GetDeviceCaps(HDC, int index) {
+int GetDeviceCaps(HDC hdc, int index) {
+  if (int value = 0; PrinterDeviceCaps(hdc, index, &value)) return value;
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;

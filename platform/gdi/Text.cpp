@@ -12,6 +12,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/gdi/internal/Dc.h"
+#include "platform/gdi/internal/Printer.h"
 #include "platform/gdi/internal/Raster.h"
 #include "platform/gdi/internal/Spy.h"
 #include "platform/gdi/internal/Text.h"
@@ -429,14 +430,16 @@ void SetSource(cairo_t* cr, COLORREF c) {
 void DrawLine(Dc& dc, std::wstring_view text, int x, int top, int width, int height, const RECT* clip) {
   const LOGFONTW font = dc.Font()->font;
   if (dc.st.bkMode == OPAQUE && width > 0) {
-    RECT box{x, top, x + width, top + height};
+    // Width and height are logical; the box is on the surface.
+    RECT box{x, top, x + static_cast<int>(std::lround(width * dc.ScaleX())),
+             top + static_cast<int>(std::lround(height * dc.ScaleY()))};
     if (clip != nullptr) {
       box = RECT{std::max(box.left, clip->left), std::max(box.top, clip->top), std::min(box.right, clip->right),
                  std::min(box.bottom, clip->bottom)};
     }
     FillSurfaceRect(dc, box, ColorPaint(dc.st.bkColor));
   }
-  if (text.empty()) return;
+  if (text.empty() || PrinterTakesText(dc, text, x, top, clip)) return;
   cairo_t* cr = dc.Cairo();
   if (cr == nullptr) return;
   cairo_save(cr);

@@ -14,6 +14,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/Ole.h"
+#include "platform/mfc/Print.h"
 #include "platform/mfc/Rect.h"
 #include "platform/mfc/String.h"
 #include "platform/mfc/WinApp.h"

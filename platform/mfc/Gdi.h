@@ -14,6 +14,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/ImageList.h"
+#include "platform/gdi/Printer.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/Rect.h"
 #include "platform/mfc/String.h"
@@ -57,6 +58,13 @@ class ZTPLATFORM_API CDC : public CObject {
   BOOL RestoreDC(int saved);
   BOOL IsPrinting() const { return m_bPrinting; }
   int GetDeviceCaps(int index) const;
+  // Printing (Printer.h); a printer context made by a print dialog.
+  int StartDoc(LPDOCINFO info);
+  int StartDoc(LPCTSTR docName);
+  int StartPage();
+  int EndPage();
+  int EndDoc();
+  int AbortDoc();
 
   // Objects: the previous object comes back as a temporary.
   CPen* SelectObject(CPen* pen);
