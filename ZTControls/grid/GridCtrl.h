@@ -39,7 +39,8 @@
 #include "platform/mfc/Ole.h"
 #include "platform/mfc/Wnd.h"
 
-struct CPrintInfo;
+class CPrintDialog;
+class CPrintInfo;
 
 // Asked for a cell in virtual mode: fills the record's item; the second
 // argument is what SetCallbackFunc was given.
@@ -417,6 +418,9 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
                           int nBottomMargin, int nGap);
   void GetPrintMarginInfo(int& nHeaderHeight, int& nFooterHeight, int& nLeftMargin, int& nRightMargin,
                           int& nTopMargin, int& nBottomMargin, int& nGap) const;
+  // Prints on the dialog's printer, or asks for one with a print dialog;
+  // fixed rows and columns repeat on every page.
+  void Print(CPrintDialog* pPrntDialog = nullptr);
   // Every row, fixed ones too; FALSE (after a message box) when the file
   // cannot be written.
   BOOL Save(LPCTSTR filename, TCHAR chSeparator = L',');
