@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "indicator/tests/ChartRequest.h"
 #include "platform/base/testing/Picture.h"
@@ -30,10 +31,12 @@
 #include "ztwnd/chartdraw/ChartText.h"
 #include "ztwnd/chartdraw/DrawMulti.h"
 #include "ztwnd/chartdraw/IndicatorTable.h"
+#include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/LayeredCanvas.h"
 #include "ztwnd/chartdraw/Legends.h"
 #include "ztwnd/chartdraw/PaneDispatch.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
+#include "ztwnd/chartdraw/tests/SimulatedMarket.h"
 
 namespace {
 
@@ -120,21 +123,12 @@ class KlinePictures : public zt_chart_test::ChartTest {
     ZtCfg cfg;
     ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
 
-    TQuoteTimings timings;
-    timings.reconnectPauseMs = 100;
-    SetQuoteTimings(timings);
-    ztsim::SimOptions options = ztsim::InProcessOptions(zt_test::SourceDir());
-    options.seed = 7;
-    ztsim::ParseMarketTime("2026-03-03 14:00:00", 8, options.start);
-    sim_ = std::make_unique<ztsim::Simulator>(options);
-    std::string error;
-    ASSERT_TRUE(sim_->Start(error)) << error;
+    market_.Start();
+    if (HasFatalFailure()) return;
+    dc_ = market_.DataCenter();
     ZtGlobal& global = *ZtGlobal::GetInstance();
-    global.Set(zt::gkey::IpAddrTcp, "127.0.0.1:" + std::to_string(sim_->QuotePort()), false);
     global.Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
     global.Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
-    dc_ = CDataCenter::getInstance();
-    ASSERT_TRUE(WaitUntil([&] { return dc_->GetConStatus() == 0; }));
 
     for (auto kind : {T::kKlineMain, T::kSpare, T::kKlineMa, T::kKlineBoll, T::kKlineVol, T::kKlineMacd,
                       T::kKlineKdj, T::kKlineRsi, T::kKlineCr, T::kKlinePsy, T::kKlineWr, T::kKlineDma, T::kKlineTrix,
@@ -150,8 +144,7 @@ class KlinePictures : public zt_chart_test::ChartTest {
   }
   void TearDown() override {
     for (Gdiplus::Image* image : contexts_[T::kKlineMain]->m_View.m_vecMarkImages) CImageOpt::DelImage(image);
-    CDataCenter::DestroyDataCenter();
-    sim_.reset();
+    market_.Stop();
   }
 
   // The newest bars of the period and the indicators over them, filed as
@@ -184,8 +177,10 @@ class KlinePictures : public zt_chart_test::ChartTest {
   }
 
   // Lays the panes out top-down, each below the band of 20 px that holds
-  // its legend, paints them and their legends, and compares the picture.
-  void Paint(T::DataType overlay, const std::vector<PaneSpec>& specs, const std::string& name) {
+  // its legend, paints them and their legends (at the cross-hair's bar on
+  // layer 2 when one is given), and compares the picture.
+  void Paint(T::DataType overlay, const std::vector<PaneSpec>& specs, const std::string& name,
+             std::optional<int> crossBar = std::nullopt) {
     CDrawMulti panes(16);
     CDrawMulti legends(16);
     int top = 25;
@@ -216,20 +211,39 @@ class KlinePictures : public zt_chart_test::ChartTest {
     CDC* layer1 = canvas.GetLayerDC(1, kClient);
     CDrawItem texts(CDrawItem::kScale);
     const std::shared_ptr<DrawContext>& main = contexts_[T::kKlineMain];
-    BuildPaneLegends(&contexts_, &legends, layer1, main->m_View.m_nPeriod, texts, false,
-                     static_cast<int>(main->m_View.m_nTotal), 0);
-    DrawTextElements(layer1, texts);
+    if (crossBar) {
+      const CandleRecord& bar = main->m_MainItem->m_vecCandles.at(*crossBar);
+      const RECT mainPane = panes.GetItem(0)->rect;
+      auto cross = std::make_shared<DrawContext>(T::kKlineCross);
+      cross->m_CrossX = bar.close.X;
+      cross->m_CrossY = bar.close.Y - 20;
+      auto label = std::make_shared<DrawContext>(T::kKlineLabel);
+      label->m_LabelType = T::kKlineMain;
+      label->m_LabelX = cross->m_CrossX;
+      label->m_LabelY = cross->m_CrossY;
+      label->m_LabelRect = mainPane;
+      contexts_[T::kKlineCross] = cross;
+      contexts_[T::kKlineLabel] = label;
+      CDC* layer2 = canvas.GetLayerDC(2, kClient);
+      RECT area = mainPane;
+      ASSERT_TRUE(DrawKlineCrossHair(tools, &contexts_, &area, layer2, true, &legends, layer1, false));
+      ASSERT_TRUE(DrawCrossHairAxisLabels(&contexts_, &area, layer2, false));
+    } else {
+      BuildPaneLegends(&contexts_, &legends, layer1, main->m_View.m_nPeriod, texts, false,
+                       static_cast<int>(main->m_View.m_nTotal), 0);
+      DrawTextElements(layer1, texts);
+      EXPECT_FALSE(texts.m_vecTexts.empty());
+    }
     canvas.Compose(kClient);
     tools.Release();
 
     ASSERT_NE(main->m_MainItem, nullptr);
     EXPECT_EQ(main->m_MainItem->m_vecCandles.size(), static_cast<std::size_t>(main->m_View.m_nShowCount));
-    EXPECT_FALSE(texts.m_vecTexts.empty());
     EXPECT_TRUE(zt_test::MatchesPicture(zt_test::PictureOf(window.hdc()), name, {2, 40}));
   }
 
   IndicatorService service_;
-  std::unique_ptr<ztsim::Simulator> sim_;
+  zt_chart_test::SimulatedMarket market_;
   CDataCenter* dc_ = nullptr;
   DrawContextMap contexts_;
 };
@@ -240,6 +254,14 @@ TEST_F(KlinePictures, DayBarsWithMaVolMacdAndKdj) {
                       {T::kKlineKdj, 100}},
         "kline-day-ma");
   EXPECT_GT(contexts_[T::kKlineMacd]->m_View.m_dTopPrice, 0);
+}
+
+TEST_F(KlinePictures, DayBarsUnderTheCrossHair) {
+  Load(ztproto::Day, 200, 120);
+  contexts_[T::kKlineMain]->m_View.m_strTradingDay = "20260303";
+  Paint(T::kKlineMa, {{T::kKlineMain, 350}, {T::kDateStrip, 25}, {T::kKlineVol, 100}, {T::kKlineMacd, 100}},
+        "kline-crosshair", 80);
+  EXPECT_EQ(contexts_[T::kKlineMain]->m_View.m_nCrossIndex, 80);
 }
 
 TEST_F(KlinePictures, FiveMinuteBarsWithBollRsiAndDmi) {
