@@ -18,6 +18,7 @@
 #include "platform/base/testing/Picture.h"
 #include "platform/gtk/tests/XDriver.h"
 #include "platform/gtk/tests/XServer.h"
+#include "platform/gtk/tests/XvfbFixture.h"
 
 using xharness::Clock;
 
@@ -59,13 +60,11 @@ bool StateSo(xharness::Child& grid, const std::function<bool(const State&)>& wan
 
 }  // namespace
 
-TEST(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothingBehind) {
-  std::string server = xharness::FindProgram("Xvfb");
-  if (server.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  xharness::XServer x(server);
-  ASSERT_TRUE(x.Ok()) << x.Why();
+using GridXvfb = xharness::XvfbFixture;
+
+TEST_F(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothingBehind) {
+  xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
-  signal(SIGPIPE, SIG_IGN);
 
   xharness::Child grid;
   const xharness::Shown shown = StartGrid(x, grid);
@@ -133,13 +132,9 @@ TEST(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothingBe
   EXPECT_EQ(grid.Stop(5000), 0);
 }
 
-TEST(GridXvfb, TheTipShowsOverATruncatedCellTakesARealClickAndTypedKeysAreStored) {
-  std::string server = xharness::FindProgram("Xvfb");
-  if (server.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  xharness::XServer x(server);
-  ASSERT_TRUE(x.Ok()) << x.Why();
+TEST_F(GridXvfb, TheTipShowsOverATruncatedCellTakesARealClickAndTypedKeysAreStored) {
+  xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
-  signal(SIGPIPE, SIG_IGN);
 
   xharness::Child grid;
   const xharness::Shown shown = StartGrid(x, grid);

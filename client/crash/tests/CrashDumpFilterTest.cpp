@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -268,9 +269,11 @@ TEST_F(CrashTest, EachCrashWritesOneDumpLogsItStartsTheReportAndEndsByItsSignal)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     Scene scene = MakeScene(c.mode);
+    // The filter reads the precise clock; time() reads the coarse one, which
+    // may still show the previous second after the crash.
     time_t before = std::time(nullptr);
     Crash crash = Run(c.mode, scene);
-    time_t after = std::time(nullptr);
+    time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     EXPECT_EQ(crash.signal, c.signal);
 
     std::vector<std::string> dumps = Files(scene.DumpFolder(), "");
