@@ -92,7 +92,8 @@ std::string TradeAccounts::Time() const {
   tm parts{};
   gmtime_r(&secs, &parts);
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", parts.tm_hour, parts.tm_min, parts.tm_sec);
+  // hhmmss digits, as the trade server writes its times.
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d", parts.tm_hour, parts.tm_min, parts.tm_sec);
   return buf;
 }
 
@@ -121,6 +122,15 @@ int64_t TradeAccounts::ChangeFundPassword(Account& a, const std::string& oldMd5,
   return kOk;
 }
 
+std::string TradeAccounts::TradeTypeCode(const std::string& code, const std::string& bs, const std::string& offset) {
+  // Deferred contracts open and close long or short; the others are spot buys and sells.
+  if (code.find("(T+D)") != std::string::npos) {
+    if (offset == "0") return bs == "b" ? "4041" : "4042";
+    return bs == "s" ? "4043" : "4044";
+  }
+  return bs == "b" ? "4011" : "4012";
+}
+
 int64_t TradeAccounts::PlaceOrder(Account& a, const std::string& code, const std::string& bs,
                                   const std::string& offset, double price, int64_t amount, std::string& orderNo) {
   QuoteView q;
@@ -134,7 +144,7 @@ int64_t TradeAccounts::PlaceOrder(Account& a, const std::string& code, const std
   order.offsetFlag = offset;
   order.price = price;
   order.amount = order.unmatched = amount;
-  order.exchType = q.exchType;
+  order.exchType = TradeTypeCode(code, bs, offset);
   order.marketId = q.marketId;
   const double turnover = price * static_cast<double>(amount) * q.unit;
   if (offset == "0") {

@@ -142,6 +142,8 @@ class ZTSIM_API TradeAccounts {
   int64_t Login(const std::string& userId, const std::string& passwordMd5, std::string& token);
   int64_t ChangePassword(Account& a, const std::string& oldMd5, const std::string& newMd5);
   int64_t ChangeFundPassword(Account& a, const std::string& oldMd5, const std::string& newMd5);
+  // The trade-type code of an order: deferred or spot, by side and offset.
+  static std::string TradeTypeCode(const std::string& code, const std::string& bs, const std::string& offset);
   // Accepts the order and fills it at once when the quote allows.
   int64_t PlaceOrder(Account& a, const std::string& code, const std::string& bs, const std::string& offset,
                      double price, int64_t amount, std::string& orderNo);

@@ -282,8 +282,8 @@ class Dispatcher {
       case Msg_ReqPositionSplitQuery: {
         auto rsp = Ok<TradeRspPositionSplitQuery>();
         for (const auto& [code, p] : a->positions) {
-          for (const auto& [name, side] : {std::pair<const char*, const PositionSide*>{"l", &p.longSide},
-                                           std::pair<const char*, const PositionSide*>{"s", &p.shortSide}}) {
+          for (const auto& [name, side] : {std::pair<const char*, const PositionSide*>{"long", &p.longSide},
+                                           std::pair<const char*, const PositionSide*>{"short", &p.shortSide}}) {
             if (side->amount == 0) continue;
             auto* r = rsp->add_positionquery();
             r->set_prodcode(code);

@@ -191,7 +191,7 @@ TEST_F(SimTradeServiceTest, OrdersFillAgainstTheQuoteAndQueriesAgree) {
   TradeReqPositionQuery pq;
   const auto positions = Call<TradeRspPositionSplitQuery>(Msg_ReqPositionSplitQuery, pq);
   ASSERT_EQ(positions.positionquery_size(), 1);
-  EXPECT_EQ(positions.positionquery(0).longorshort(), "l");
+  EXPECT_EQ(positions.positionquery(0).longorshort(), "long");
   EXPECT_EQ(positions.positionquery(0).amt(), 3);
 
   TradeReqFundQuery fq;

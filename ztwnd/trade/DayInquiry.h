@@ -1,0 +1,87 @@
+// CDayInquiry: the base of the same-day query pages of the trade window: a
+// read-only list grid over the whole page, the ids of the requests in
+// flight, and the order of the steps (columns once, then a query on every
+// RefreshView; the reply parsed on the trading thread and posted to the
+// page as an owned copy; the grid filled on the UI thread).
+//
+// Reply callbacks never touch the page: they carry its window handle only,
+// so a reply that comes after the page is gone fails its post and is freed.
+// UI thread only, except the static reply handlers (trading thread).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ZTControls/grid/GridCtrlEx.h"
+#include "platform/win/PostedPayload.h"
+#include "protocol/base.pb.h"
+#include "ztdatacenter/trade/ZtTradeClient.h"
+#include "ztwnd/trade/TradeMessages.h"
+#include "ztwnd/trade/TradeView.h"
+
+class ZTWND_API CDayInquiry : public CTradeView {
+  DECLARE_DYNAMIC(CDayInquiry)
+
+ public:
+  static constexpr UINT kGridId = 1000;
+  static constexpr int kRowHeight = 30;
+  static constexpr int kColumnWidth = 100;
+  static constexpr COLORREF kCellText = RGB(10, 10, 10);
+
+  CDayInquiry();
+  ~CDayInquiry() override;
+
+  // Drops the callbacks of the requests in flight and queries again.
+  void RefreshView() override;
+
+  CGridCtrlEx* GetGrid() const { return m_pGrid.get(); }
+  const std::vector<std::uint64_t>& GetRequests() const { return m_vecRequests; }
+
+ protected:
+  // Runs on the trading thread with the page's window and the reply.
+  using ReplyHandler = void (*)(HWND view, const ztproto::BaseMsg& reply);
+
+  // The grid over the whole page, then FillGrid.
+  virtual void LayoutGrid();
+  virtual void InitColumns() {}
+  virtual void SendQuery() {}
+  virtual void FillGrid(CGridCtrlEx& grid) { (void)grid; }
+  // Takes the parsed reply a WM_DAY_INQUIRY_RESPONSE carries (key in lParam).
+  virtual void TakeReply(LPARAM key) { (void)key; }
+
+  // A callback for CTradeApi that hands the reply to `handler` with this page's window.
+  TradeReplyCallback ReplyCallback(ReplyHandler handler) const;
+  // Keeps the id of a request that was sent (all ones: not sent).
+  void AddRequest(std::uint64_t id);
+  // The shared reply steps: an error goes to the trade window; a reply of
+  // `replyId` is parsed and posted to the page as an owned copy; any other
+  // reply posts a bare repaint.
+  template <class Reply>
+  static void OnQueryReply(HWND view, int replyId, const ztproto::BaseMsg& reply) {
+    if (NotifyError(reply)) return;
+    if (reply.head().msgid() != replyId) {
+      ::PostMessage(view, WM_DAY_INQUIRY_RESPONSE, 0, 0);
+      return;
+    }
+    auto parsed = std::make_unique<Reply>();
+    // A record missing a required field still shows, with "-" in its place.
+    parsed->ParsePartialFromString(reply.body().msgdata());
+    zt::win::PostOwned(view, WM_DAY_INQUIRY_RESPONSE, 0, std::move(parsed));
+  }
+
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnDestroy();
+  afx_msg LRESULT OnInquiryResponse(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // An error of the reply's head to the trade window; true when there was one.
+  static bool NotifyError(const ztproto::BaseMsg& reply);
+  void DropRequests();
+
+  std::unique_ptr<CGridCtrlEx> m_pGrid;
+  std::vector<std::uint64_t> m_vecRequests;
+};
