@@ -193,6 +193,10 @@ void Simulator::Release() {
   loop_.reset();
 }
 
+std::vector<quote::QuoteRequestRecord> Simulator::QuoteRequests() const {
+  return quote_ ? quote_->Requests() : std::vector<quote::QuoteRequestRecord>{};
+}
+
 std::vector<http::WebRequest> Simulator::WebRequests() const {
   return web_ ? web_->Requests() : std::vector<http::WebRequest>{};
 }

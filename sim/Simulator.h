@@ -21,6 +21,7 @@
 #include "sim/http/WebTypes.h"
 #include "sim/market/Calendar.h"
 #include "sim/net/Frame.h"
+#include "sim/quote/QuoteRequestRecord.h"
 
 namespace ztsim {
 
@@ -128,6 +129,8 @@ class ZTSIM_API Simulator {
   // Runs the function on the loop thread with the market.
   void WithMarket(const std::function<void(market::Market&)>& fn);
 
+  // The newest 1024 quote requests (SubOff included), oldest first.
+  std::vector<quote::QuoteRequestRecord> QuoteRequests() const;
   // The newest requests the web side received, oldest first.
   std::vector<http::WebRequest> WebRequests() const;
   // Every request for the script's path gets its answer until cleared.

@@ -168,6 +168,7 @@ void QuoteSession::OnRequest(uint64_t reqId, const std::string& data) {
   Log(LogLevel::kDebug, "quote: connection %llu: request %llu: service %d, sub %d, %d objects",
       static_cast<unsigned long long>(connection_.Id()), static_cast<unsigned long long>(reqId),
       int{request.service()}, int{request.sub()}, request.objs_size());
+  server_.Record(connection_.Id(), reqId, request);
   if (request.sub() == ztproto::SubOff) {
     subscriptions_.erase(reqId);
     return;
@@ -519,6 +520,22 @@ void QuoteSession::Push(const std::string& text, const std::vector<std::string>&
 }
 
 // ---- QuoteServer -------------------------------------------------------------
+
+namespace {
+// Enough for a window test's whole conversation.
+constexpr size_t kJournalSize = 1024;
+}  // namespace
+
+std::vector<QuoteRequestRecord> QuoteServer::Requests() const {
+  std::lock_guard<std::mutex> hold(journalMutex_);
+  return {journal_.begin(), journal_.end()};
+}
+
+void QuoteServer::Record(uint64_t connection, uint64_t reqId, const ztproto::Request& request) {
+  std::lock_guard<std::mutex> hold(journalMutex_);
+  journal_.push_back({connection, reqId, request});
+  if (journal_.size() > kJournalSize) journal_.pop_front();
+}
 
 QuoteServer::QuoteServer(net::EventLoop& loop, market::Market& market, const Accounts& accounts, Logins& logins,
                          net::ServerLimits limits)

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "sim/net/FramedServer.h"
 #include "sim/quote/Accounts.h"
 #include "sim/quote/Logins.h"
+#include "sim/quote/QuoteRequestRecord.h"
 
 namespace ztsim::quote {
 
@@ -57,6 +60,10 @@ class ZTSIM_API QuoteServer {
   // subscribers logged in as one of the users.
   void Push(const std::string& text, const std::vector<std::string>& userIds);
 
+  // The newest quote requests (SubOff included), oldest first; any thread.
+  std::vector<QuoteRequestRecord> Requests() const;
+  void Record(uint64_t connection, uint64_t reqId, const ztproto::Request& request);
+
   // Encoded records shared by all subscribers of a contract, rebuilt when it changes.
   const std::string& EncodedDyna(const market::ContractMarket& contract);
   const std::string& EncodedMmp(const market::ContractMarket& contract);
@@ -82,6 +89,8 @@ class ZTSIM_API QuoteServer {
   std::map<const market::ContractMarket*, Encoded> dyna_;
   std::map<const market::ContractMarket*, Encoded> mmp_;
   bool frameSequence_ = false;
+  mutable std::mutex journalMutex_;
+  std::deque<QuoteRequestRecord> journal_;
   // Last: its connections close (and their sessions go) before the rest.
   net::FramedServer server_;
 };

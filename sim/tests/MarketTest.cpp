@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "platform/base/testing/TestSupport.h"
@@ -264,6 +265,29 @@ TEST(MarketFile, ShippedFileNamesTheClientsContracts) {
     const TradingCalendar calendar(e->duration, desc.tzHours, false);
     EXPECT_EQ(std::to_string(calendar.MinutesPerDay()), std::string(m->value.GetString()).substr(0, 3)) << id;
   }
+}
+
+// The international exchanges carry dollar prices per troy ounce that match
+// the Shanghai contracts at the reference date (7.2 yuan to the dollar), so
+// the ratio panel and the guest watch list show sensible figures.
+TEST(MarketFile, ShippedInternationalPricesMatchTheShanghaiOnes) {
+  MarketDescription desc;
+  std::string error;
+  ASSERT_TRUE(LoadMarketFile(zt_test::SourceDir() + "sim/data/market.json", desc, error)) << error;
+  std::map<std::string, const ContractDescription*> byId;
+  for (const ExchangeDescription& e : desc.exchanges) {
+    for (const ContractDescription& c : e.contracts) byId[c.Id()] = &c;
+  }
+  for (const char* id : {"XAU.GOLD", "XAG.GOLD", "XPD.GOLD", "XAP.GOLD", "USDCNY.FOREX", "USD.FOREX"}) {
+    ASSERT_TRUE(byId.count(id)) << id;
+    EXPECT_EQ(byId[id]->info.message, "intgoldinfo") << id;
+  }
+  const double usdcny = byId["USDCNY.FOREX"]->price;
+  const double troyOunce = 31.1035;
+  const auto yuanPerGram = [&](const char* id) { return byId[id]->price / troyOunce * usdcny; };
+  EXPECT_NEAR(yuanPerGram("XAU.GOLD"), byId["Au(T+D).SGE"]->price, 5.0);
+  EXPECT_NEAR(yuanPerGram("XAG.GOLD") * 1000, byId["Ag(T+D).SGE"]->price, 50.0);
+  EXPECT_NEAR(yuanPerGram("XAP.GOLD"), byId["Pt99.95.SGE"]->price, 5.0);
 }
 
 }  // namespace

@@ -239,6 +239,17 @@ TEST(Quote, KlineSubscriptionGetsHistoryThenLiveBarsUntilCancelled) {
   ASSERT_TRUE(client.SendRaw(Bytes("00 00 00 0e 0a 04 08 04 48 01 12 06 0a 04 08 02 10 03")));
   sim->Advance(120);
   EXPECT_TRUE(client.SilentFor(4, 500));
+
+  // The journal holds the three requests in arrival order, the SubOff too.
+  const auto journal = sim->QuoteRequests();
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[0].reqId, 4u);
+  EXPECT_EQ(journal[0].request.service(), ztproto::ServiceKline);
+  EXPECT_EQ(journal[0].request.objs(0), "Au(T+D).SGE");
+  EXPECT_EQ(journal[1].request.service(), ztproto::ServiceDyna);
+  EXPECT_EQ(journal[2].reqId, 4u);
+  EXPECT_EQ(journal[2].request.sub(), ztproto::SubOff);
+  EXPECT_EQ(journal[0].connection, journal[2].connection);
 }
 
 TEST(Quote, SnapshotsBooksTicksAndMinutes) {

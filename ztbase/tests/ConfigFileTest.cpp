@@ -62,9 +62,12 @@ TEST(ConfigFileTest, ShippedFilePointsAtTheSimulatedServers) {
   EXPECT_EQ(cfg.GetZmqIP() + ":" + std::to_string(cfg.GetZmqPort()), "127.0.0.1:17010");
   std::vector<TMarketsInfo> markets;
   ASSERT_TRUE(cfg.GetShowMarkets(markets));
-  ASSERT_EQ(markets.size(), 2u);
-  EXPECT_EQ(markets[0].id, "SGE");
-  EXPECT_EQ(markets[1].id, "SHFE");
+  ASSERT_EQ(markets.size(), 5u);
+  EXPECT_EQ(markets[0].id, "ZXPZ");
+  EXPECT_FALSE(markets[0].bNeedReq);
+  EXPECT_EQ(markets[1].id, "SGE");
+  EXPECT_EQ(markets[3].id, "GOLD");
+  EXPECT_EQ(markets[4].id, "FOREX");
 }
 
 TEST(ConfigFileTest, SectionsOfTheWrongTypeAreSkipped) {
