@@ -120,6 +120,9 @@ class GridQuotesPicture : public GridTest {
     ztproto::Request req;
     req.set_service(ztproto::ServiceStaticCode);
     req.set_sub(ztproto::SubNone);
+    // The domestic exchanges the picture shows, not every one served.
+    req.add_objs("SGE");
+    req.add_objs("SHFE");
     dc->ReqQuote2(req, statics.Keep(host.m_hWnd));
     EXPECT_TRUE(RunUntil([&] { return statics.Count() > 0; }, 10000));
     std::vector<Contract> contracts;

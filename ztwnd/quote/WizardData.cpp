@@ -79,6 +79,9 @@ bool CWizardSrvContractData::Update(int) {
   ShortKeyInfo info;
   ZtCfg().GetShortKeyInfo(info);
   const bool bus = info.type == 0;
+  // Rebuilt whole: a contract listed before its static codes came has no
+  // name yet, and must not stay beside its named entry.
+  m_data = CWizardData();
   for (const auto& contract : CDataStorage::GetInstance()->GetContractsVec()) {
     const std::string& id = contract->strInstrumentID;
     const size_t dot = id.rfind('.');

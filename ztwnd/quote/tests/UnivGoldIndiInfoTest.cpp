@@ -112,7 +112,8 @@ TEST_F(UnivGoldIndiSimTest, SubscribesSixSnapshotsAndDrawsItsBorders) {
   const size_t open = session.Sim().QuoteRequests().size();
   panel.DestroyWindow();
   ASSERT_TRUE(session.PassUntil([&] { return session.Sim().QuoteRequests().size() >= open + 6; }));
-  for (size_t i = open; i < open + 6; ++i) EXPECT_EQ(session.Sim().QuoteRequests()[i].request.sub(), ztproto::SubOff);
+  const auto cancelled = session.Sim().QuoteRequests();
+  for (size_t i = open; i < open + 6; ++i) EXPECT_EQ(cancelled[i].request.sub(), ztproto::SubOff);
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(WizardStoreTest, ContractsOfTheStoreAreFoundByCodeAndInitials) {
   ASSERT_TRUE(session.LogIn());
   ASSERT_TRUE(session.PassUntil([&] { return updates > 0; }));
   const int loaded = contracts.Load().Size();
-  EXPECT_EQ(loaded, 11);
+  EXPECT_EQ(loaded, 17);
 
   const WIZARD_DATA au = contracts.Load().Get(0);
   EXPECT_EQ(au.strCode, L"Au(T+D)");
@@ -181,9 +181,10 @@ TEST_F(WizardStoreTest, ContractsOfTheStoreAreFoundByCodeAndInitials) {
   const std::vector<std::wstring> a = type(L"A");
   // SGE's group at 0, SHFE's, the short keys, then the codes with A second.
   EXPECT_EQ(a, (std::vector<std::wstring>{L"Au(T+D)", L"Ag(T+D)", L"Au99.99", L"Au99.95", L"Au100g", L"au2702",
-                                          L"au2706", L"ag2702", L"ag2706", L"A1", L"mAu(T+D)", L"UA"}));
+                                          L"au2706", L"ag2702", L"ag2706", L"A1", L"mAu(T+D)", L"XAU", L"XAG",
+                                          L"XAP", L"UA"}));
   EXPECT_EQ(type(L"AU"), (std::vector<std::wstring>{L"Au(T+D)", L"Au99.99", L"Au99.95", L"Au100g", L"au2702",
-                                                    L"au2706", L"mAu(T+D)"}));
+                                                    L"au2706", L"mAu(T+D)", L"XAU"}));
   // 黄金延期, 黄金99.99 ... by their initials; mini gold by "mnhjyq".
   type(L"h");
   const std::vector<std::wstring> hj = type(L"hj");
@@ -193,7 +194,7 @@ TEST_F(WizardStoreTest, ContractsOfTheStoreAreFoundByCodeAndInitials) {
   EXPECT_EQ(std::find(hj.begin(), hj.end(), L"Ag(T+D)"), hj.end());
   // 白银延期 (byyq) only by its initials; 铂金 (bj) parts at the second letter.
   type(L"B");
-  EXPECT_EQ(type(L"BY"), (std::vector<std::wstring>{L"Ag(T+D)", L"ag2702", L"ag2706"}));
+  EXPECT_EQ(type(L"BY"), (std::vector<std::wstring>{L"Ag(T+D)", L"ag2702", L"ag2706", L"XAG"}));
   // 黄金99.99 has the 9 at 2 in its code and its initials: listed once.
   const std::vector<std::wstring> nine = type(L"9");
   EXPECT_EQ(std::count(nine.begin(), nine.end(), L"Au99.99"), 1);

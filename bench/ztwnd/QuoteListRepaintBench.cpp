@@ -1,0 +1,96 @@
+// The quote list page at 1920x1080 with 95 rows of the domestic layout's 21
+// columns (2,016 cells with the header): one RedrawGrid (the stored
+// replies applied, every cell rebuilt with its format and colour) and a
+// paint of the grid, as the page's one-second timer does. state.range(0)
+// snapshots per row wait before each frame, as a burst of pushes between
+// two ticks: only the newest of each is applied. A frame at 60 Hz has 16 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/headless/Headless.h"
+#include "protocol/msgid.pb.h"
+#include "protocol/quote.pb.h"
+#include "ztwnd/quote/QuotListWnd.h"
+
+class CExchangeProbe {
+ public:
+  static std::weak_ptr<CExchange::ReplyStore> Store(CExchange& table) { return table.m_spReplies; }
+};
+
+namespace {
+
+constexpr int kRows = 95;
+
+const bool kEnvironment = [] {
+  setenv("ZT_BACKEND", "headless", 0);
+  setenv("ZT_PROGRAM_DIR", ZT_BIN_DIR "/", 0);
+  return true;
+}();
+
+ztproto::BaseMsg Snapshot(const std::string& obj, double last) {
+  ztproto::Response rsp;
+  rsp.set_result(ztproto::ErrServiceOK);
+  rsp.set_service(ztproto::ServiceDyna);
+  ztproto::QuoteData* data = rsp.add_data();
+  data->set_obj(obj);
+  ztproto::QuoteDyna* d = data->mutable_dynas();
+  d->add_openprice(last - 2);
+  d->add_highestprice(last + 3);
+  d->add_lowestprice(last - 4);
+  d->add_lastprice(last);
+  d->add_volume(1200);
+  d->add_amount(last * 1200);
+  ztproto::BaseMsg msg;
+  msg.mutable_head()->set_msgid(ztproto::Msg_Response);
+  rsp.SerializeToString(msg.mutable_body()->mutable_msgdata());
+  return msg;
+}
+
+void BM_QuoteListRepaint(benchmark::State& state) {
+  (void)kEnvironment;
+  CWnd host;
+  host.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1920, 1080), nullptr, 0);
+  CQuotListWnd page;
+  page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1920, 1080), &host, 100);
+  CExchange& table = *page.GetTable();
+  std::vector<std::string> ids;
+  for (int i = 0; table.GetRowCount() < kRows; ++i) {
+    ids.push_back("Au" + std::to_string(2700 + i) + ".SGE");
+    table.AddContract(ids.back());
+  }
+  for (int i = 0; i < kRows; ++i) {
+    const CExchange::RowPtr row = table.GetRow(i);
+    row->SetString("InstrumentName", "黄金延期");
+    row->SetDouble("PreSettlementPrice", 880);
+    row->SetDouble("PreClosePrice", 879);
+    row->SetDouble("BuyPrice1", 880.5);
+    row->SetDouble("SellPrice1", 880.7);
+    row->SetInt64("BuyVolume1", 12);
+    row->SetInt64("SellVolume1", 7);
+  }
+  const auto store = CExchangeProbe::Store(table);
+  page.RedrawGrid();
+  zt::headless::RunUntilIdle();
+
+  const int pushes = static_cast<int>(state.range(0));
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (int p = 0; p < pushes; ++p) {
+      for (int i = 0; i < kRows; ++i) {
+        ztproto::BaseMsg msg = Snapshot(table.GetObj(i), 880 + (i * 7 + frame + p) % 20 - 10);
+        CExchange::StoreReply(store, 100000 + i, &msg);
+      }
+    }
+    page.RedrawGrid();
+    page.GetGrid()->UpdateWindow();
+  }
+  state.counters["cells"] = (kRows + 1) * page.GetGrid()->GetColumnCount();
+  page.DestroyWindow();
+  host.DestroyWindow();
+}
+BENCHMARK(BM_QuoteListRepaint)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
