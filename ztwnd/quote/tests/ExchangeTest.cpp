@@ -79,6 +79,8 @@ TEST_F(ExchangeSimTest, RowsSubscribeOnceAndFillFromTheReplies) {
 
   // Names, previous prices, snapshot, book and the script's outputs arrive.
   ASSERT_TRUE(session.PassUntil([&] {
+    // The market moves on, so that a snapshot follows the static codes.
+    session.Sim().Advance(5);
     table->Update();
     for (int i = 0; i < table->GetRowCount(); ++i) {
       double last = 0;
