@@ -58,6 +58,8 @@ void ReadColorStyleFile(const Value& root) {
   }
 }
 
+void ForgetNamedColors() { g_namedColors.clear(); }
+
 void ReadTabStyleFile(const Value& root) {
   const Value* outer = js::ObjectMember(root, "Tabstyles");
   AppendRecords(outer != nullptr ? js::ArrayMember(*outer, "style") : nullptr, g_tabStyles,

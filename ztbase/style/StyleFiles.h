@@ -39,6 +39,13 @@ using EmTabStyleClr = int;
 using EmEditSyleClr = int;
 using EmButtonClrStyle = int;
 
+namespace zt::cfg {
+// Forgets the named colours read so far, so that the next LoadOtherFile
+// takes "colorstyle.json" afresh: for tests that load several styles in one
+// process (a program reads the file once).
+ZTBASE_API void ForgetNamedColors();
+}  // namespace zt::cfg
+
 // The button colour sets, shared by all objects of the class.
 class ZTBASE_API ZtButtonStyle {
  public:

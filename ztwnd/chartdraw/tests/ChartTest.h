@@ -16,6 +16,8 @@
 #include "platform/gdi/tests/Canvas.h"
 #include "platform/mfc/Gdi.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztbase/style/StyleFiles.h"
+#include "ztwnd/quote/InfoLayoutConfig.h"
 
 namespace zt_chart_test {
 
@@ -57,7 +59,9 @@ class ChartTest : public testing::Test {
   void SetUp() override { Prepare(); }
 
   // Copies the shipped configuration, puts the given colour style in place
-  // of the shipped one when there is one, and loads layout and styles.
+  // of the shipped one when there is one, and loads layout, styles and the
+  // info-layout tables. Colours and tables are process-wide: they are read
+  // afresh so that no test sees what an earlier one of the program loaded.
   void Prepare(const std::optional<std::string>& colorStyle = std::nullopt) {
     program_.CopyShippedCfg();
     if (colorStyle) {
@@ -65,7 +69,10 @@ class ChartTest : public testing::Test {
     }
     ZtCfg cfg;
     ASSERT_TRUE(cfg.LoadLayOutFile("layout.json"));
+    zt::cfg::ForgetNamedColors();
     cfg.LoadOtherFile();
+    DestroyInfoLayoutConfig();
+    LoadItemTables();
   }
 
   void UseFakeText() { fakeText_.emplace(); }
