@@ -105,6 +105,11 @@ int64_t TradeAccounts::Login(const std::string& userId, const std::string& passw
   char buf[40];
   std::snprintf(buf, sizeof buf, "%016llx%04llx", static_cast<unsigned long long>(rng()),
                 static_cast<unsigned long long>(nextToken_++ & 0xffff));
+  if (!a->token.empty()) {
+    // A request under a replaced token means the account logged in elsewhere.
+    a->replacedTokens.push_back(a->token);
+    if (a->replacedTokens.size() > kReplacedTokensKept) a->replacedTokens.erase(a->replacedTokens.begin());
+  }
   a->token = buf;
   token = a->token;
   return kOk;

@@ -104,6 +104,7 @@ struct Account {
   AccountSettings settings;
   std::string passwordMd5, fundPasswordMd5;
   std::string token;  // of the last login; empty before
+  std::vector<std::string> replacedTokens;  // of earlier logins, newest last
   double balance = 0;
   double fare = 0;      // fees paid today
   double frozen = 0;    // held by waiting open orders
@@ -128,6 +129,7 @@ class ZTSIM_API TradeAccounts {
  public:
   static constexpr double kMarginRate = 0.1;
   static constexpr double kFareRate = 0.0005;
+  static constexpr size_t kReplacedTokensKept = 16;
 
   // `now` gives the market time as UTC seconds; dates are shown in the
   // exchanges' time (UTC+8).

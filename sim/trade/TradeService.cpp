@@ -231,7 +231,7 @@ class Dispatcher {
       case Msg_ReqFundQuery: {
         auto rsp = Ok<TradeRspFundQuery>();
         auto* f = rsp->add_fundquery();
-        f->set_currencyid("CNY");
+        f->set_currencyid("1");
         f->set_currbal(a->balance);
         f->set_currcanuse(a->CanUse());
         f->set_currcanget(std::max(0.0, a->CanUse()));
@@ -343,8 +343,9 @@ class Dispatcher {
         auto rsp = Ok<TradeRspRiskQuery>();
         const double equity = a->balance + a->FloatSurplus(accounts_.Quotes());
         const double degree = equity > 0 ? a->Margin() / equity * 100 : 0;
+        // The wire carries the degree as a fraction of one, six decimals.
         char text[32];
-        std::snprintf(text, sizeof text, "%.2f", degree);
+        std::snprintf(text, sizeof text, "%.6f", degree / 100);
         auto* r = rsp->add_riskquery();
         r->set_riskdegree(text);
         r->set_riskgrade(degree >= 100 ? "2" : degree >= 80 ? "1" : "0");
@@ -498,8 +499,14 @@ bool TradeService::Handle(const BaseMsg& in, BaseMsg& out) {
     rsp = std::move(login);
   } else {
     std::string sent;
-    const bool loggedIn = account && !account->token.empty() && in.head().has_token() &&
-                          cipher.Open(in.head().token(), sent) && sent == account->token;
+    const bool opened = account && in.head().has_token() && cipher.Open(in.head().token(), sent);
+    const bool loggedIn = opened && !account->token.empty() && sent == account->token;
+    if (opened && !loggedIn &&
+        std::find(account->replacedTokens.begin(), account->replacedTokens.end(), sent) !=
+            account->replacedTokens.end()) {
+      ErrorReply(reqId, replyId, kReplacedLoginCode, "用户已在别处登录", out);
+      return true;
+    }
     if (!account) {
       call.code = kUnknownAccount;
     } else if (!loggedIn) {

@@ -47,6 +47,7 @@ constexpr char kBadWarning[] = "预警参数无效";
 constexpr char kWarningExists[] = "预警已存在";
 constexpr char kNoWarning[] = "预警不存在";
 constexpr char kBadBracket[] = "止盈止损参数无效";
+constexpr char kTradedExchange[] = "SGE";
 constexpr char kBadShare[] = "自选合约参数无效";
 
 bool IsConfigRequest(int msgId) {
@@ -292,6 +293,8 @@ std::string GetActiveContracts(UserConfig&, const Message&, Message& reply, cons
   auto& rsp = static_cast<TradeRspActiveContractCodeGet&>(reply);
   int order = 0;
   for (const ContractView& c : hooks.contracts()) {
+    // Only the Shanghai contracts are traded through this account.
+    if (c.exchange != kTradedExchange) continue;
     auto* a = rsp.add_activecontractcodeget();
     a->set_contractcode(c.code);
     a->set_contractmechanismname(c.exchangeName);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "protocol/base.pb.h"
 #include "protocol/msgid.pb.h"
@@ -116,6 +117,47 @@ TEST_F(SimTradeServiceTest, RequestsBeforeLoginOrWithAnotherTokenAreRefused) {
   ASSERT_EQ(Login("trade123"), kOk);
   token_ = "forged";
   EXPECT_EQ(Call<TradeRspFundQuery>(Msg_ReqFundQuery, req).head().hrspcode(), kNotLoggedIn);
+}
+
+TEST_F(SimTradeServiceTest, ATokenThatALaterLoginReplacedGetsError7000) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  const std::string first = token_;
+  ASSERT_EQ(Login("trade123"), kOk);
+  TradeReqFundQuery req;
+  const std::string sealed = [&] {
+    std::string out;
+    cipher_.Seal(first, out);
+    return out;
+  }();
+  BaseMsg in;
+  in.mutable_head()->set_reqid(77);
+  in.mutable_head()->set_msgid(Msg_ReqFundQuery);
+  in.mutable_head()->set_sender(kUser);
+  in.mutable_head()->set_token(sealed);
+  req.mutable_head()->set_huserid(kUser);
+  req.mutable_head()->set_hserialno("1");
+  std::string body;
+  cipher_.Seal(req.SerializePartialAsString(), body);
+  in.mutable_body()->set_msgdata(body);
+  BaseMsg out;
+  ASSERT_TRUE(service_.Handle(in, out));
+  EXPECT_EQ(out.head().reqid(), 77u);
+  EXPECT_EQ(out.head().msgid(), Msg_RspFundQuery);
+  EXPECT_EQ(out.head().error().code(), kReplacedLoginCode);
+  EXPECT_FALSE(out.has_body());
+}
+
+TEST_F(SimTradeServiceTest, FundsAreUnderCurrencyOneAndTheRiskIsAFraction) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  ASSERT_EQ(Order("b", "0", 400, 2).head().hrspcode(), kOk);
+  TradeReqFundQuery fq;
+  const auto funds = Call<TradeRspFundQuery>(Msg_ReqFundQuery, fq).fundquery(0);
+  EXPECT_EQ(funds.currencyid(), "1");
+  TradeReqRiskQuery rq;
+  const std::string degree = Call<TradeRspRiskQuery>(Msg_ReqRiskQuery, rq).riskquery(0).riskdegree();
+  const double equity = funds.currbal() + funds.floatsurplus();
+  EXPECT_NEAR(std::stod(degree), funds.posimargin() / equity, 1e-6) << degree;
+  EXPECT_EQ(degree.size(), 8u) << "0.dddddd";
 }
 
 TEST_F(SimTradeServiceTest, MalformedRequestsGetAnErrorHead) {

@@ -195,6 +195,7 @@ TEST(TradeCfgServer, KeepsEachUsersStateAndAnswersTheMarketsContracts) {
   std::vector<std::string> codes;
   sim->WithMarket([&](ztsim::market::Market& m) {
     for (const auto& e : m.Exchanges()) {
+      if (e->Description().id != "SGE") continue;
       for (const auto& contract : e->Contracts()) codes.push_back(contract->Description().code);
     }
   });

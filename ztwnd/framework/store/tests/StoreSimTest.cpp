@@ -43,9 +43,9 @@ TEST_F(StoreSimTest, TheShownMarketsAndTheActiveListBecomeContracts) {
   });
   ASSERT_TRUE(ready) << session.WaitForMarket().message();
 
-  // Every contract of both markets, all of them tradable.
+  // Every contract of every market; the Shanghai ones tradable.
   EXPECT_EQ(store.GetContractsVec().size(), 17u);
-  EXPECT_EQ(store.GetActiveContractsVec().size(), 17u);
+  EXPECT_EQ(store.GetActiveContractsVec().size(), 7u);
   const ztwnd_data::Contract& au = *store.GetContractsMap().at("Au(T+D).SGE");
   EXPECT_EQ(au.strName, "黄金延期");
   EXPECT_EQ(au.strExchange, "SGE");
@@ -58,8 +58,8 @@ TEST_F(StoreSimTest, TheShownMarketsAndTheActiveListBecomeContracts) {
   // A market open at every hour: two spans of the trading day.
   ASSERT_EQ(au.vecTradeTimes.size(), 4u);
   EXPECT_EQ(au.vecTradeTimes[3] - au.vecTradeTimes[0], 86400);
-  EXPECT_EQ(probe.DynaSubscriptions().size(), 17u);
-  EXPECT_EQ(probe.MmpSubscriptions().size(), 17u);
+  EXPECT_EQ(probe.DynaSubscriptions().size(), 7u);
+  EXPECT_EQ(probe.MmpSubscriptions().size(), 7u);
 
   // The market moves: the snapshots follow.
   const std::uint64_t ticks = au.dyna.nTickCount;
@@ -93,7 +93,7 @@ TEST_F(StoreSimTest, ANewLoginKeepsTheContractsAndAsksForTheUsersDataAgain) {
   EXPECT_EQ(store.GetContractsVec(), contracts);
   EXPECT_EQ(probe.DynaSubscriptions(), dynas);
   EXPECT_EQ(probe.MmpSubscriptions(), books);
-  EXPECT_EQ(store.GetActiveContractsVec().size(), 17u);
+  EXPECT_EQ(store.GetActiveContractsVec().size(), 7u);
   for (std::int64_t before : {active, warnings, watchList}) EXPECT_NE(before, -1);
   EXPECT_NE(probe.ActiveReqId(), active);
   EXPECT_NE(probe.WarningReqId(), warnings);
