@@ -96,15 +96,14 @@ class InfoPictures : public zt_chart_test::ChartTest {
 
     market_.Start();
     if (HasFatalFailure()) return;
-    dc_ = market_.DataCenter();
     calc_ = CreateLuaCalculator();
     calc_->SetString("Obj", "Au(T+D).SGE");
     calc_->SetString("InstrumentName", "黄金延期");
     calc_->SetString("InstrumentID", "Au(T+D)");
     calc_->SetInt64("TradingUnit", 1000);
-    ztproto::QuoteData snapshot = Request(ztproto::ServiceDyna);
-    ztproto::QuoteData book = Request(ztproto::ServiceMmp);
-    ztproto::QuoteData days = Request(ztproto::ServiceKline, 2);
+    ztproto::QuoteData snapshot = market_.Ask(ztproto::ServiceDyna);
+    ztproto::QuoteData book = market_.Ask(ztproto::ServiceMmp);
+    ztproto::QuoteData days = market_.Ask(ztproto::ServiceKline, 2);
     ASSERT_GT(snapshot.dynas().id_size(), 0);
     ASSERT_GT(book.mmps().id_size(), 0);
     ASSERT_EQ(days.klines().id_size(), 2);
@@ -118,23 +117,6 @@ class InfoPictures : public zt_chart_test::ChartTest {
   void TearDown() override {
     DestroyInfoLayoutConfig();
     market_.Stop();
-  }
-
-  ztproto::QuoteData Request(ztproto::ServiceType service, int count = 1) {
-    zt_test::ReplyLog replies;
-    ztproto::Request req;
-    req.set_service(service);
-    req.set_sub(ztproto::SubNone);
-    if (service == ztproto::ServiceKline) {
-      req.set_period(ztproto::Day);
-      req.set_start(-1);
-      req.set_count(count);
-    }
-    req.add_objs("Au(T+D).SGE");
-    EXPECT_GT(dc_->ReqQuote(req, replies.Callback()), 0);
-    EXPECT_TRUE(replies.WaitFor(1));
-    const ztproto::Response response = zt_test::ResponseOf(replies.At(0).msg);
-    return response.data_size() > 0 ? response.data(0) : ztproto::QuoteData();
   }
 
   // Paints the item of the kind as its paint handler does, on its own
@@ -155,7 +137,6 @@ class InfoPictures : public zt_chart_test::ChartTest {
   }
 
   zt_chart_test::SimulatedMarket market_;
-  CDataCenter* dc_ = nullptr;
   std::shared_ptr<lua_calculator> calc_;
 };
 

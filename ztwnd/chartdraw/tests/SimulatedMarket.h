@@ -13,6 +13,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
+#include "ztdatacenter/quote/tests/QuoteFixtures.h"
 
 namespace zt_chart_test {
 
@@ -40,6 +41,27 @@ class SimulatedMarket {
     sim_.reset();
   }
   CDataCenter* DataCenter() const { return dc_; }
+
+  // One request of Au(T+D).SGE without subscription: the first data of its
+  // reply (empty without a reply). Kline asks for the last `count` bars of
+  // the period, Tick for the last `count` ticks.
+  ztproto::QuoteData Ask(ztproto::ServiceType service, int count = 1,
+                         ztproto::PeriodType period = ztproto::Day) {
+    zt_test::ReplyLog replies;
+    ztproto::Request req;
+    req.set_service(service);
+    req.set_sub(ztproto::SubNone);
+    if (service == ztproto::ServiceKline || service == ztproto::ServiceTick) {
+      if (service == ztproto::ServiceKline) req.set_period(period);
+      req.set_start(-1);
+      req.set_count(count);
+    }
+    req.add_objs("Au(T+D).SGE");
+    EXPECT_GT(dc_->ReqQuote(req, replies.Callback()), 0);
+    if (!replies.WaitFor(1)) return {};
+    const ztproto::Response response = zt_test::ResponseOf(replies.At(0).msg);
+    return response.data_size() > 0 ? response.data(0) : ztproto::QuoteData();
+  }
 
  private:
   std::unique_ptr<ztsim::Simulator> sim_;
