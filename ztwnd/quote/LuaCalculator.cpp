@@ -224,6 +224,7 @@ void lua_calculator_imp::SetString(const std::string& name, const std::string& v
 void lua_calculator_imp::SetDouble(const std::string& name, double value) { m_vars[name] = value; }
 void lua_calculator_imp::SetUInt64(const std::string& name, std::uint64_t value) { m_vars[name] = value; }
 void lua_calculator_imp::SetInt64(const std::string& name, std::int64_t value) { m_vars[name] = value; }
+void lua_calculator_imp::Remove(const std::string& name) { m_vars.erase(name); }
 
 template <typename T>
 bool lua_calculator_imp::Get(const std::string& name, T& out) const {

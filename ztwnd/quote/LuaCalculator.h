@@ -42,6 +42,8 @@ class ZTWND_API lua_calculator {
   virtual void SetDouble(const std::string& name, double value) = 0;
   virtual void SetUInt64(const std::string& name, std::uint64_t value) = 0;
   virtual void SetInt64(const std::string& name, std::int64_t value) = 0;
+  // Forgets the variable; painters then show it as missing.
+  virtual void Remove(const std::string& name) = 0;
 
   // True and the value when the variable holds exactly that type; else false
   // with `out` untouched. No getter converts.

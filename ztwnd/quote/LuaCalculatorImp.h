@@ -24,6 +24,7 @@ class lua_calculator_imp : public lua_calculator {
   void SetDouble(const std::string& name, double value) override;
   void SetUInt64(const std::string& name, std::uint64_t value) override;
   void SetInt64(const std::string& name, std::int64_t value) override;
+  void Remove(const std::string& name) override;
 
   bool GetString(const std::string& name, std::string& out) const override;
   bool GetDouble(const std::string& name, double& out) const override;

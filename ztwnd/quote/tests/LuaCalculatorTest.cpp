@@ -103,6 +103,13 @@ TEST(LuaCalculator, CloneCopiesTheValuesAndGoesItsOwnWay) {
   EXPECT_EQ(Double(*first, "LastPrice"), 100);
   EXPECT_FALSE(first->Has("Volume"));
   EXPECT_EQ(Double(*second, "LastPrice"), 200);
+  // A removed value is gone from the clone only, and scripts no longer see it.
+  second->Remove("LastPrice");
+  second->Remove("Missing");
+  EXPECT_FALSE(second->Has("LastPrice"));
+  EXPECT_EQ(Double(*first, "LastPrice"), 100);
+  EXPECT_TRUE(second->RunScript("Seen = LastPrice == nil and 1 or 0", {"Seen"}));
+  EXPECT_EQ(Double(*second, "Seen"), 1);
 }
 
 // ---- Scripts -----------------------------------------------------------------------
