@@ -61,6 +61,17 @@ void Dc::SetTarget(std::shared_ptr<PixelSurface> target) {
   clipDirty_ = true;
 }
 
+void Dc::Retarget(std::shared_ptr<PixelSurface> target, POINT origin, Region visible) {
+  if (cr_ != nullptr) {
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+  }
+  target_ = std::move(target);
+  origin_ = origin;
+  visible_ = std::move(visible);
+  clipDirty_ = true;
+}
+
 double Dc::ScaleX() const {
   return Scaled() && st.windowExt.cx != 0 ? static_cast<double>(st.viewportExt.cx) / st.windowExt.cx : 1.0;
 }
@@ -149,7 +160,11 @@ std::shared_ptr<FontObject> Dc::Font() {
   return f != nullptr ? f : LookUpFont(DefaultFont());
 }
 
-std::shared_ptr<Dc> LookUpDc(HDC hdc) { return Dcs().Find(hdc); }
+std::shared_ptr<Dc> LookUpDc(HDC hdc) {
+  std::shared_ptr<Dc> dc = Dcs().Find(hdc);
+  if (dc != nullptr && dc->follow) dc->follow(*dc);
+  return dc;
+}
 
 HDC AddDc(std::shared_ptr<Dc> dc) { return Dcs().Add(std::move(dc)); }
 

@@ -3,12 +3,14 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/internal/Dc.h"
+#include "platform/gdi/internal/PixelSurface.h"
 #include "platform/win/Backend.h"
 #include "platform/win/Layer.h"
 #include "platform/win/Window.h"
@@ -25,32 +27,58 @@ POINT OriginInTopLevel(HWND hwnd, HWND top) {
   return POINT{w.left - t.left, w.top - t.top};
 }
 
+// Where a window context draws: the top-level's pixels (none for the
+// desktop or a top-level without pixels), the device origin and the
+// visible part, both in the top-level's coordinates.
+struct Placement {
+  HWND top = nullptr;
+  win::SurfaceView view;
+  POINT origin{0, 0};
+  Region visible;
+};
+
+Placement PlacementOf(HWND hwnd, win::DcKind kind, const Region& clip) {
+  Placement p;
+  HWND top = win::TopLevelOf(hwnd);
+  if (top != nullptr) p.view = win::GetBackend().Surface(top);
+  if (p.view.pixels == nullptr) return p;
+  p.top = top;
+  POINT at = OriginInTopLevel(hwnd, top);
+  p.origin = at;
+  if (kind != win::DcKind::kWindow) {
+    POINT client = win::ClientOrigin(hwnd);
+    p.origin = POINT{at.x + client.x, at.y + client.y};
+  }
+  p.visible = clip;
+  p.visible.Offset(at.x, at.y);
+  return p;
+}
+
+bool SameView(const win::SurfaceView& a, const win::SurfaceView& b) {
+  return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.stride == b.stride;
+}
+
 class Provider final : public win::DeviceContextProvider {
  public:
   HDC Acquire(HWND hwnd, win::DcKind kind, const Region& clip) override {
-    HWND top = win::TopLevelOf(hwnd);
-    win::SurfaceView view = top != nullptr ? win::GetBackend().Surface(top) : win::SurfaceView{};
+    Placement p = PlacementOf(hwnd, kind, clip);
+    // A paint context lives for one paint; one from GetDC may be kept for
+    // the window's life, so it looks up its window again before each use.
+    const bool follows = kind != win::DcKind::kPaint && hwnd != GetDesktopWindow();
     HDC dc = nullptr;
-    RECT drawable{};
-    if (view.pixels != nullptr) {
-      POINT at = OriginInTopLevel(hwnd, top);
-      POINT origin = at;
-      if (kind != win::DcKind::kWindow) {
-        POINT client = win::ClientOrigin(hwnd);
-        origin = POINT{at.x + client.x, at.y + client.y};
-      }
-      Region visible = clip;
-      visible.Offset(at.x, at.y);
-      drawable = visible.Bounds();
-      dc = CreateSurfaceDC(PixelBuffer{view.pixels, view.width, view.height, view.stride * 4}, origin, visible);
+    if (p.top != nullptr) {
+      dc = CreateSurfaceDC(PixelsOf(p.view), p.origin, p.visible);
+    } else if (follows) {
+      dc = AddDc(std::make_shared<Dc>(OBJ_DC, PixelSurface::Create(1, 1, 0), POINT{0, 0}, Region()));
     } else {
       // No pixels (the desktop, a hidden top-level): a context that measures
       // and draws nowhere.
       dc = CreateCompatibleDC(nullptr);
     }
     if (dc == nullptr) return nullptr;
+    if (follows) Follow(dc, hwnd, kind, p);
     std::lock_guard lock(mutex_);
-    windows_[dc] = Drawn{hwnd, view.pixels != nullptr ? top : nullptr, drawable};
+    windows_[dc] = Drawn{hwnd, follows ? nullptr : p.top, p.top != nullptr ? p.visible.Bounds() : RECT{}};
     return dc;
   }
 
@@ -83,9 +111,42 @@ class Provider final : public win::DeviceContextProvider {
  private:
   struct Drawn {
     HWND hwnd = nullptr;
-    HWND top = nullptr;  // whose pixels the context draws on (null: none)
+    HWND top = nullptr;  // whose pixels it drew on, told at release (null: none, or told at each use)
     RECT area{};         // what it may touch, in the top-level's coordinates
   };
+
+  static PixelBuffer PixelsOf(const win::SurfaceView& view) {
+    return PixelBuffer{view.pixels, view.width, view.height, view.stride * 4};
+  }
+
+  // Before each use: the window's current pixels, place and visible region
+  // (nothing at all once the window or its pixels are gone), and the
+  // backend is told of the area, as a paint's release would tell it.
+  static void Follow(HDC hdc, HWND hwnd, win::DcKind kind, Placement first) {
+    std::shared_ptr<Dc> dc = LookUpDc(hdc);
+    if (dc == nullptr) return;
+    auto last = std::make_shared<Placement>(std::move(first));
+    dc->follow = [hwnd, kind, last](Dc& d) {
+      Placement now;
+      if (IsWindow(hwnd)) {
+        now = PlacementOf(hwnd, kind, win::VisibleRegion(hwnd, kind == win::DcKind::kClient));
+      }
+      if (now.top == nullptr) {
+        if (last->top != nullptr) d.Retarget(PixelSurface::Create(1, 1, 0), POINT{0, 0}, Region());
+        *last = std::move(now);
+        return;
+      }
+      if (now.top != last->top || !SameView(now.view, last->view) || now.origin.x != last->origin.x ||
+          now.origin.y != last->origin.y || !(now.visible == last->visible)) {
+        const win::SurfaceView& v = now.view;
+        d.Retarget(PixelSurface::Wrap(v.pixels, v.width, v.height, v.stride * 4), now.origin, now.visible);
+      }
+      *last = std::move(now);
+      const RECT area = last->visible.Bounds();
+      if (area.right > area.left && area.bottom > area.top) win::GetBackend().SurfacePainted(last->top, area);
+    };
+  }
+
   std::mutex mutex_;
   std::unordered_map<HDC, Drawn> windows_;
 };

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,14 @@ class Dc {
   const std::shared_ptr<PixelSurface>& TargetRef() const { return target_; }
   // Memory contexts: a new bitmap selected in.
   void SetTarget(std::shared_ptr<PixelSurface> target);
+  // Window contexts: the window's pixels, place or visible part changed.
+  void Retarget(std::shared_ptr<PixelSurface> target, POINT origin, Region visible);
+  const Region& Visible() const { return visible_; }
+
+  // Set on a context kept from GetDC: LookUpDc calls it before every use,
+  // so that the context follows its window (moves, resizes of the
+  // top-level that free its pixels, children shown or hidden).
+  std::function<void(Dc&)> follow;
   POINT Origin() const { return origin_; }
 
   // Logical -> surface coordinates.

@@ -181,3 +181,52 @@ TEST_F(WindowDcTest, SnapshotOfAWindowIsAPngOfItsRectangle) {
   EXPECT_EQ(c.ToCOLORREF(), kBlue);
   EXPECT_FALSE(zt::gdi::SaveWindowPng(reinterpret_cast<HWND>(0x5), file));
 }
+
+TEST_F(WindowDcTest, AKeptContextFollowsItsWindow) {
+  HWND parent = MakePopup(RECT{0, 0, 100, 80}, Painter(kRed), WS_CLIPCHILDREN);
+  HWND child = MakeChild(parent, RECT{10, 10, 50, 40}, 1, Painter(kBlue));
+  UpdateWindow(parent);
+  RunUntilIdle();
+  HDC dc = GetDC(child);
+  FillClient(dc, child, kGreen);
+  EXPECT_EQ(At(parent, 10, 10), kGreen);
+
+  // The top-level grows: its old pixels are freed, the context draws on the new ones.
+  MoveWindow(parent, 0, 0, 400, 300, TRUE);
+  RunUntilIdle();
+  FillClient(dc, child, kGreen);
+  EXPECT_EQ(At(parent, 49, 39), kGreen);
+  EXPECT_EQ(At(parent, 50, 40), kRed);
+
+  // The window moves: the context draws at its new place only.
+  MoveWindow(child, 200, 150, 40, 30, TRUE);
+  RunUntilIdle();
+  FillClient(dc, child, kGreen);
+  EXPECT_EQ(At(parent, 200, 150), kGreen);
+  EXPECT_EQ(At(parent, 10, 10), kRed);
+
+  // Hidden, then gone: nothing is drawn.
+  ShowWindow(child, SW_HIDE);
+  RunUntilIdle();
+  FillClient(dc, child, kGreen);
+  EXPECT_EQ(At(parent, 200, 150), kRed);
+  DestroyWindow(child);
+  RECT all{0, 0, 400, 300};
+  HBRUSH green = CreateSolidBrush(kGreen);
+  FillRect(dc, &all, green);
+  DeleteObject(green);
+  EXPECT_EQ(At(parent, 200, 150), kRed);
+  ReleaseDC(child, dc);
+}
+
+TEST_F(WindowDcTest, AContextTakenWhileHiddenDrawsOnceShown) {
+  HWND parent = MakePopup(RECT{0, 0, 100, 80}, Painter(kRed), WS_CLIPCHILDREN);
+  HWND child = MakeChild(parent, RECT{10, 10, 50, 40}, 1, Painter(kBlue));
+  ShowWindow(child, SW_HIDE);
+  HDC dc = GetDC(child);
+  ShowWindow(child, SW_SHOW);
+  RunUntilIdle();
+  FillClient(dc, child, kGreen);
+  EXPECT_EQ(At(parent, 10, 10), kGreen);
+  ReleaseDC(child, dc);
+}
