@@ -2,7 +2,9 @@
 // with the MA overlay, the date strip and the VOL, MACD and KDJ panes.
 // Layer 0 filled and painted through the pane walk, legends and the
 // period title on layer 1, the four layers composed and blitted onto the
-// window's context. Shipped skin and fonts, headless backend.
+// window's context; then the same through the K-line window's own redraw
+// (2024: layout, layers, cross-hair labels, composition onto the window).
+// Shipped skin and fonts, headless backend.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/KLineWnd.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartGdiTools.h"
 #include "ztwnd/chartdraw/ChartText.h"
@@ -144,5 +147,37 @@ void BM_KlineFullRepaint(benchmark::State& state) {
   window.SelectObject(original);
 }
 BENCHMARK(BM_KlineFullRepaint)->Unit(benchmark::kMillisecond);
+
+// The window on a top-level of the screen's size; no peers, so the data
+// centre it takes has nothing to connect to.
+void BM_KLineRepaint(benchmark::State& state) {
+  (void)kEnvironment;
+  ZtCfg cfg;
+  if (!cfg.LoadLayOutFile("layout.json")) {
+    state.SkipWithError("no layout.json in the program folder");
+    return;
+  }
+  cfg.LoadOtherFile();
+  ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
+  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
+  CWnd host;
+  host.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1920, 1080), nullptr, 0);
+  CKLineWnd chart;
+  chart.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1920, 1080), &host, 100);
+  chart.GetPanes().AddItem(std::make_shared<MultiItem>(T::kKlineKdj));
+  std::shared_ptr<DrawContext> main = chart.GetContext(T::kKlineMain);
+  main->SetKline(Bars());
+  main->m_View.m_nPeriod = ztproto::Day;
+  DrawContextMap contexts = chart.GetContexts();  // the window's own contexts
+  StoreIndicatorReply(Indicators(), contexts);
+  for (auto _ : state) {
+    main->m_View.m_nShowCount = 500;
+    chart.SendMessage(WM_KLINE_REDRAW, 0, 0);
+  }
+  state.counters["candles"] = static_cast<double>(main->m_MainItem->m_vecCandles.size());
+  chart.DestroyWindow();
+  host.DestroyWindow();
+}
+BENCHMARK(BM_KLineRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,13 +5,8 @@
 // images, real fonts. Panes on layer 0 through the pane walk, legends and
 // the period title on layer 1. Saved under build/snapshots/ and compared
 // with their references.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -22,7 +17,6 @@
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
-#include "ztbase/json/JsonFile.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
 #include "ztdatacenter/quote/tests/QuoteFixtures.h"
@@ -36,67 +30,15 @@
 #include "ztwnd/chartdraw/Legends.h"
 #include "ztwnd/chartdraw/PaneDispatch.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
+#include "ztwnd/chartdraw/tests/IndicatorService.h"
 #include "ztwnd/chartdraw/tests/SimulatedMarket.h"
 
 namespace {
 
+using zt_chart_test::IndicatorService;
+using zt_chart_test::PrepareKlineFolder;
 using zt_chart_test::TestDc;
-using zt_test::WaitUntil;
 using T = DrawContext;
-
-// The indicator service from the build, in a folder of its own, on a
-// ZeroMQ port of its choice.
-class IndicatorService {
- public:
-  IndicatorService() : dir_(zt_test::TempDir() + "service/") {
-    zt_test::WriteFile(dir_ + "config.json", R"({"Net": {"Port": "0", "Tcpport": ""}})");
-    zt_test::WriteFile(dir_ + "dataservice_log.properties",
-                       "log4cpp.rootCategory=INFO, file\n"
-                       "log4cpp.appender.file=FileAppender\n"
-                       "log4cpp.appender.file.fileName=service.log\n"
-                       "log4cpp.appender.file.layout=PatternLayout\n"
-                       "log4cpp.appender.file.layout.ConversionPattern=%m%n\n");
-    std::string program = ZT_DATASERVICE_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Only async-signal-safe calls here: the test has threads.
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      execv(argv[0], argv);
-      _exit(127);
-    }
-  }
-  ~IndicatorService() {
-    kill(pid_, SIGINT);
-    if (!WaitUntil([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, std::chrono::seconds(10))) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  IndicatorService(const IndicatorService&) = delete;
-  IndicatorService& operator=(const IndicatorService&) = delete;
-
-  // From its log line "bound addr:tcp://host:port"; 0 when none came.
-  int Port() const {
-    int port = 0;
-    WaitUntil([&] {
-      const std::string log = zt_test::ReadFile(dir_ + "service.log");
-      const size_t at = log.find("bound addr:");
-      const size_t end = at == std::string::npos ? at : log.find('\n', at);
-      if (end == std::string::npos) return false;
-      port = std::stoi(log.substr(log.rfind(':', end) + 1, end));
-      return true;
-    });
-    return port;
-  }
-
- private:
-  std::string dir_;
-  pid_t pid_ = -1;
-};
 
 struct PaneSpec {
   T::DataType kind;
@@ -111,17 +53,9 @@ class KlinePictures : public zt_chart_test::ChartTest {
 
   void SetUp() override {
     Prepare();
-    // The marker images beside the programs, as the skin ships them.
-    std::filesystem::create_directories(program_.Path() + "img0");
-    std::filesystem::copy(zt_test::SourceDir() + "cfg/images/img0/maxmin", program_.Path() + "img0/maxmin");
-    const int port = service_.Port();
-    ASSERT_NE(port, 0);
-    ASSERT_TRUE(zt::json::UpdateFile(program_.Cfg("config.json"), [&](rapidjson::Document& doc) {
-      doc["ZMQ"]["port"].SetInt(port);
-      return true;
-    }));
+    PrepareKlineFolder(program_, service_);
+    if (HasFatalFailure()) return;
     ZtCfg cfg;
-    ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
 
     market_.Start();
     if (HasFatalFailure()) return;

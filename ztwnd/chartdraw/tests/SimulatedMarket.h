@@ -41,6 +41,7 @@ class SimulatedMarket {
     sim_.reset();
   }
   CDataCenter* DataCenter() const { return dc_; }
+  ztsim::Simulator& Sim() const { return *sim_; }
 
   // One request of Au(T+D).SGE without subscription: the first data of its
   // reply (empty without a reply). Kline asks for the last `count` bars of

@@ -1,0 +1,27 @@
+// The indicator requests of the K-line chart and the filing of their
+// answers: the IndiReq a K-line window sends for its period over its whole
+// series, and the split of an IndiRsp into one reply per indicator, each
+// in the context of the pane kind that draws it. Pure functions and
+// constant data: any thread (the contexts follow their own rule).
+#pragma once
+
+#include "protocol/indicator.pb.h"
+#include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chartdraw/DrawContext.h"
+
+// Season, HalfYear and Year ask only for MA and VOL, over short averages.
+ZTWND_API bool IsLongKLinePeriod(int period);
+
+// Types and every parameter list for the wire PeriodType, SrcData a copy
+// of the K-lines.
+ZTWND_API ztproto::IndiReq BuildKLineIndiReq(int period, const ztproto::QuoteKline& klines);
+
+// False when the reply's lists do not match its Types: a listed indicator
+// (1 to 15) without results, or results of one not listed.
+ZTWND_API bool IndicatorReplyMatchesTypes(const ztproto::IndiRsp& reply);
+
+// For each entry of Types, in order: an IndiRsp with that type alone and
+// all its results replaces the data of the K-line context that draws it,
+// which is marked updated. Types outside 1 to 15 or without a context are
+// skipped. Returns how many were filed.
+ZTWND_API int FileIndicatorReply(const ztproto::IndiRsp& reply, DrawContextMap& contexts);

@@ -1,0 +1,639 @@
+#include "ztwnd/chart/KLineWnd.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ZTControls/ControlMessages.h"
+#include "ZTControls/drawing/ImageOpt.h"
+#include "protocol/msgid.pb.h"
+#include "protocol/quote.pb.h"
+#include "protocol/service.pb.h"
+#include "ztbase/cmd/CmdCenter.h"
+#include "ztbase/config/ZtCfg.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartSeries.h"
+#include "ztwnd/chart/KLineIndicators.h"
+#include "ztwnd/chartdraw/ChartColors.h"
+#include "ztwnd/chartdraw/KlineCrossHair.h"
+#include "ztwnd/chartdraw/MinLineMainPane.h"
+#include "ztwnd/chartdraw/PaneDispatch.h"
+#include "ztwnd/framework/StepManager.h"
+
+namespace {
+
+using T = DrawContext;
+
+const char* const kBusTarget = "klineWnd";
+constexpr int kPaneButtonIcon = 6;  // EmImgIcon of the pane buttons
+
+// The contexts of a K-line window, in the order they are made.
+constexpr T::DataType kContextTypes[] = {
+    T::kKlineMain, T::kSpare,    T::kKlineMa,   T::kKlineBoll, T::kKlineVol,  T::kKlineMacd, T::kKlineKdj,
+    T::kKlineRsi,  T::kKlineCr,  T::kKlinePsy,  T::kKlineWr,   T::kKlineDma,  T::kKlineTrix, T::kKlineBias,
+    T::kKlineBrar, T::kKlineCci, T::kKlineDmi,  T::kKlineLabel, T::kKlineCross, T::kDateStrip,
+};
+
+// Holds a reader/writer lock for a scope.
+class ReadHold {
+ public:
+  explicit ReadHold(CMyRWLock& lock) : lock_(lock) { lock_.ReadLock(); }
+  ~ReadHold() { lock_.Unlock(); }
+  ReadHold(const ReadHold&) = delete;
+  ReadHold& operator=(const ReadHold&) = delete;
+
+ private:
+  CMyRWLock& lock_;
+};
+
+class WriteHold {
+ public:
+  explicit WriteHold(CMyRWLock& lock) : lock_(lock) { lock_.WriteLock(); }
+  ~WriteHold() { lock_.Unlock(); }
+  WriteHold(const WriteHold&) = delete;
+  WriteHold& operator=(const WriteHold&) = delete;
+
+ private:
+  CMyRWLock& lock_;
+};
+
+bool IsMainPane(T::DataType type) {
+  return type == T::kKlineMain || type == T::kKlineMa || type == T::kKlineBoll || type == T::kNone;
+}
+
+std::shared_ptr<ztproto::QuoteKline> KlinesOf(DrawContext& main) {
+  return std::dynamic_pointer_cast<ztproto::QuoteKline>(main.GetKline());
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CKLineWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_SHOWWINDOW()
+  ON_MESSAGE(WM_KLINE_REDRAW, &CKLineWnd::OnRedraw)
+  ON_MESSAGE(WM_KLINE_REFRESH, &CKLineWnd::OnRefreshIndicators)
+  ON_MESSAGE(WM_KLINE_QUOTE_RSP, &CKLineWnd::OnQuoteReplyQueued)
+END_MESSAGE_MAP()
+
+CMyRWLock& CKLineWnd::ChartLock() {
+  static CMyRWLock lock;
+  return lock;
+}
+
+CMyRWLock& CKLineWnd::InstrumentLock() {
+  static CMyRWLock lock;
+  return lock;
+}
+
+CMyRWLock& CKLineWnd::ResetLock() {
+  static CMyRWLock lock;
+  return lock;
+}
+
+CKLineWnd::CKLineWnd()
+    : m_pPanes(std::make_unique<CDrawMulti>(kMaxPanes)),
+      m_pLegends(std::make_unique<CDrawMulti>(kMaxPanes)),
+      m_pFrames(std::make_unique<CDrawMulti>(kMaxPanes)),
+      m_spQueue(std::make_shared<MsgQueue>()),
+      m_pRefresh(std::make_unique<ChartRefreshThread>(WM_KLINE_REFRESH)) {
+  ResetDrawContexts();
+}
+
+CKLineWnd::~CKLineWnd() {
+  CancelRequests();
+  m_spQueue.reset();
+  m_pRefresh.reset();
+}
+
+// ---- Creation and destruction ---------------------------------------------------------
+
+std::unique_ptr<CSSCustomTab> CKLineWnd::MakeTabStrip(UINT id, int index, const std::vector<const wchar_t*>& tabs) {
+  auto strip = std::make_unique<CSSCustomTab>(this);
+  strip->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id);
+  strip->SetTabWidth(45);
+  strip->SetTabGap(0);
+  for (const wchar_t* tab : tabs) strip->AddTab(tab, 1, 1);
+  strip->SetTabTextFont(6);
+  strip->SetIndex(index);
+  strip->SetBorderVisble(1);
+  strip->SetCurrentItem(0);
+  strip->SetNormalClr(GetColorBg8());
+  strip->SetHorverClr(GetColorVol1());
+  strip->SetClickClr(GetColorVol2());
+  strip->SetTextNormalClr(GetColorT1());
+  strip->SetTextClickClr(GetColorT6());
+  strip->SetBorderClr(GetColorVol1());
+  strip->setBackgroundClr(GetColorBg8());
+  return strip;
+}
+
+int CKLineWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  SetWindowText(L"CKLineWnd");
+  AfxGetStepManager().AddHwnd(m_hWnd);
+  m_pDataCenter = CDataCenter::getInstance();
+  m_pRefresh->SetWindow(m_hWnd);
+
+  // Kept for the window's life: the canvas is composed onto it outside paints.
+  if (HDC hdc = ::GetDC(m_hWnd); hdc != nullptr) {
+    m_pWindowDC = std::make_unique<CDC>();
+    m_pWindowDC->Attach(hdc);
+    m_pCanvas = std::make_unique<CLayeredCanvas>();
+    m_pCanvas->Init(m_pWindowDC.get(), 4);
+  }
+
+  m_pOverlayTab = MakeTabStrip(m_nNextChildId++, kOverlayTabIndex, {L"MA", L"BOLL"});
+  m_pIndicatorTab = MakeTabStrip(m_nNextChildId++, kIndicatorTabIndex,
+                                 {L"VOL", L"MACD", L"KDJ", L"RSI", L"CR", L"PSY", L"WR", L"DMA", L"TRIX", L"BIAS",
+                                  L"BRAR", L"CCI", L"DMI"});
+
+  ZtCfg cfg;
+  const TImgIcon icon = cfg.GetZtNewImgIcon(kPaneButtonIcon);
+  const TMaxMinIcon marks = cfg.GetMaxMinIcon();
+  // The marks in the order the main pane reads them: lowest Low, then highest High.
+  // A picture that does not load leaves its slot empty.
+  for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled, &marks.rightdown,
+                                  &marks.leftdown, &marks.leftup, &marks.rightup}) {
+    m_vecIcons.push_back(CImageOpt::AddImage(*path));
+  }
+
+  for (T::DataType type : {T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol, T::kKlineMacd}) {
+    m_pPanes->AddItem(std::make_shared<MultiItem>(type));
+  }
+
+  // The name is held for this window; no command is taken yet.
+  m_bRegistered = CCmdCenter::getInstance()->Register(kBusTarget, [](std::string, std::string) { return false; });
+  return 0;
+}
+
+void CKLineWnd::OnDestroy() {
+  // The bus must not call a window that is gone.
+  if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
+  m_bRegistered = false;
+  for (auto* strip : {&m_pOverlayTab, &m_pIndicatorTab}) {
+    if (*strip != nullptr && (*strip)->GetSafeHwnd() != nullptr) (*strip)->DestroyWindow();
+    strip->reset();
+  }
+  for (Gdiplus::Image* image : m_vecIcons) {
+    if (image != nullptr) CImageOpt::DelImage(image);
+  }
+  m_vecIcons.clear();
+  m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);
+  m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
+  m_pFrames = std::make_unique<CDrawMulti>(kMaxPanes);
+  if (m_pCanvas != nullptr) m_pCanvas->Release();
+  m_pCanvas.reset();
+  m_tools.Release();
+  if (m_pWindowDC != nullptr) ::ReleaseDC(m_hWnd, m_pWindowDC->Detach());
+  m_pWindowDC.reset();
+  m_pRefresh->SetWindow(nullptr);
+  CWnd::OnDestroy();
+}
+
+// ---- Contexts -------------------------------------------------------------------------
+
+void CKLineWnd::ResetDrawContexts() {
+  m_mapContexts.clear();
+  for (T::DataType type : kContextTypes) m_mapContexts[type] = std::make_shared<DrawContext>(type);
+}
+
+std::shared_ptr<DrawContext> CKLineWnd::GetContext(DrawContext::DataType type) const {
+  auto it = m_mapContexts.find(type);
+  return it == m_mapContexts.end() ? nullptr : it->second;
+}
+
+void CKLineWnd::MarkContextsUpdated(bool keepHiddenCross) {
+  for (auto& [type, context] : m_mapContexts) {
+    if (keepHiddenCross && type == T::kKlineCross && m_bCrossShown == 0) continue;
+    context->m_bUpdated = 1;
+  }
+}
+
+void CKLineWnd::StartView(DrawContext& main) {
+  ViewState& view = main.m_View;
+  view.m_nShowCount = 70;
+  view.m_dTopPrice = 0.0;
+  view.m_dBottomPrice = 0.0;
+  view.m_nOffset = 0;
+  view.m_nTotal = 0;
+  view.m_nCrossIndex = 0;
+  view.m_nPeriod = m_nPeriod;
+  view.m_strTradingDay = m_strTradingDay;
+  main.m_bUpdated = 1;
+}
+
+// ---- Requests -------------------------------------------------------------------------
+
+QuoteReplyCallback CKLineWnd::ReplyCallback() {
+  std::weak_ptr<MsgQueue> queue = m_spQueue;
+  HWND hwnd = m_hWnd;
+  return [queue, hwnd](int reqId, google::protobuf::Message* msg) { OnQuoteCallback(queue, hwnd, reqId, msg); };
+}
+
+void CKLineWnd::OnQuoteCallback(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, int reqId,
+                                google::protobuf::Message* msg) {
+  auto* envelope = dynamic_cast<ztproto::BaseMsg*>(msg);
+  std::shared_ptr<MsgQueue> target = queue.lock();
+  if (envelope == nullptr || target == nullptr) return;
+  auto copy = std::make_shared<ztproto::BaseMsg>(*envelope);
+  // A shared subscription's pushes carry the first asker's id: keep ours.
+  copy->mutable_head()->set_reqid(static_cast<std::uint64_t>(reqId));
+  target->Push(std::move(copy));
+  ::PostMessage(hwnd, WM_KLINE_QUOTE_RSP, 0, 0);
+}
+
+void CKLineWnd::ShowContract(int period, std::string instrumentId) {
+  m_strContract = std::move(instrumentId);
+  std::string code;
+  std::string exchange;
+  if (!SplitContractId(m_strContract, code, exchange) || exchange.empty()) return;
+  m_strExchange = exchange;
+  m_strCode = code;
+  m_nPeriod = period;
+  CancelRequests();
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceStaticCode);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(m_strExchange);
+  if (m_pDataCenter != nullptr) m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  SetFocus();
+}
+
+void CKLineWnd::CancelRequests() {
+  // Only the centre that took the requests, and only while it lives.
+  if (m_pDataCenter != nullptr && m_pDataCenter == CDataCenter::m_pInstance.load()) {
+    m_pDataCenter->ReqCancel(m_nStaticReqId, ztproto::ServiceStaticCode);
+    m_pDataCenter->ReqCancel(m_nHistReqId, ztproto::ServiceHistKline);
+    m_pDataCenter->ReqCancel(m_nKlineReqId, ztproto::ServiceKline);
+  }
+  {
+    WriteHold hold(ResetLock());
+    if (auto main = GetContext(T::kKlineMain)) {
+      main->SetKline(nullptr);
+      main->SetMin(nullptr);
+      main->SetCalculator(nullptr);
+      main->m_MainItem.reset();
+      main->m_SubItem.reset();
+      main->m_ScaleItem.reset();
+      main->m_View = ViewState();
+      main->m_bUpdated = 0;
+    }
+  }
+  m_nStaticReqId = -1;
+  m_nHistReqId = -1;
+  m_nKlineReqId = -1;
+  m_nIndicatorReqId = -1;
+  m_bHistRequested = 0;
+  m_bIndicatorPending = 0;
+  m_bMovedByKey = 0;
+  m_bZoomed = 0;
+}
+
+void CKLineWnd::RequestHistKline() {
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceHistKline);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(m_strContract);
+  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
+  if (m_pDataCenter != nullptr) m_nHistReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+}
+
+void CKLineWnd::RequestRedraw() {
+  if (!IsWindowVisible()) return;
+  if (m_paintGuard.DeferIfPainting()) return;
+  MarkContextsUpdated(false);
+  PostRedraw();
+}
+
+void CKLineWnd::PostRedraw() {
+  // One queued redraw serves every request made before it runs.
+  if (m_bRedrawQueued != 0) return;
+  if (PostMessage(WM_KLINE_REDRAW, 0, 0)) m_bRedrawQueued = 1;
+}
+
+void CKLineWnd::RequestRefresh() {
+  if (!IsWindowVisible()) return;
+  if (m_paintGuard.DeferIfPainting()) return;
+  auto main = GetContext(T::kKlineMain);
+  if (main != nullptr && main->m_View.m_nOffset < 0) return;
+  MarkContextsUpdated(false);
+  m_pRefresh->Wake();
+}
+
+// ---- Replies --------------------------------------------------------------------------
+
+LRESULT CKLineWnd::OnQuoteReplyQueued(WPARAM, LPARAM) {
+  if (m_spQueue == nullptr) return 0;
+  for (const MsgQueue::MsgPtr& msg : m_spQueue->TakeAll()) OnQuoteReply(*msg);
+  return 0;
+}
+
+void CKLineWnd::OnQuoteReply(const ztproto::BaseMsg& msg) {
+  const std::int64_t reqId = static_cast<std::int64_t>(msg.head().reqid());
+  switch (msg.head().msgid()) {
+    case ztproto::Msg_Response: {
+      ztproto::Response rsp;
+      if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+      switch (rsp.service()) {
+        case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
+        case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;
+        case ztproto::ServiceKline: OnKlineReply(reqId, rsp); break;
+        default: break;
+      }
+      return;
+    }
+    case ztproto::Msg_IndiRsp:
+      OnIndicatorReply(reqId, msg);
+      return;
+    default:
+      return;
+  }
+}
+
+void CKLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
+  if (rsp.data_size() == 0) return;
+  const ztproto::QuoteData* entry = nullptr;
+  for (const ztproto::QuoteData& data : rsp.data()) {
+    if (data.obj() == m_strExchange) {
+      entry = &data;
+      break;
+    }
+  }
+  if (entry == nullptr) {
+    RequestRedraw();
+    return;
+  }
+  const ztproto::StaticCode& codes = entry->staticcodes();
+  m_strTradingDay = codes.tradingday();
+  for (const ztproto::InstrumentInfo& instrument : codes.instruments()) {
+    if (instrument.instrumentid() + "." + codes.exchangeid() == m_strContract) {
+      ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument.instrumentname(), true);
+      break;
+    }
+  }
+  {
+    WriteHold hold(InstrumentLock());
+    m_vecInstruments.assign(codes.instruments().begin(), codes.instruments().end());
+  }
+  {
+    WriteHold hold(ChartLock());
+    if (auto main = GetContext(T::kKlineMain)) main->m_View.m_nPeriod = m_nPeriod;
+  }
+  if (m_bHistRequested == 0) {
+    RequestHistKline();
+    m_bHistRequested = 1;
+  }
+  RequestRedraw();
+}
+
+void CKLineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
+  if (reqId != m_nHistReqId) return;
+  if (reqId != m_nLastHistReply) {
+    // A new history: nothing of the previous chart stays, indicators included.
+    WriteHold hold(ChartLock());
+    ResetDrawContexts();
+  }
+  auto main = GetContext(T::kKlineMain);
+  if (main != nullptr && rsp.data_size() > 0) {
+    auto held = KlinesOf(*main);
+    if (held != nullptr && held->id_size() > 0) return;
+    if (rsp.data(0).has_klines()) main->SetKline(std::make_shared<ztproto::QuoteKline>(rsp.data(0).klines()));
+    StartView(*main);
+    if (m_vecIcons.size() >= 8 && std::none_of(m_vecIcons.begin() + 4, m_vecIcons.begin() + 8,
+                                               [](Gdiplus::Image* image) { return image == nullptr; })) {
+      main->m_View.m_vecMarkImages.insert(main->m_View.m_vecMarkImages.end(), m_vecIcons.begin() + 4,
+                                          m_vecIcons.begin() + 8);
+    }
+    m_nLastHistReply = reqId;
+  }
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceKline);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(m_strContract);
+  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
+  if (m_pDataCenter != nullptr) m_nKlineReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+}
+
+void CKLineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
+  if (reqId != m_nKlineReqId) return;
+  auto main = GetContext(T::kKlineMain);
+  if (main == nullptr || rsp.data_size() == 0) return;
+  auto held = KlinesOf(*main);
+  if (held != nullptr && held->id_size() > 0) {
+    auto merged = std::make_shared<ztproto::QuoteKline>(*held);
+    MergeSeriesRows(*merged, rsp.data(0).klines());
+    main->SetKline(std::move(merged));
+    main->m_View.m_nTotal = 0;
+    main->m_bUpdated = 1;
+  } else {
+    if (rsp.data(0).has_klines()) main->SetKline(std::make_shared<ztproto::QuoteKline>(rsp.data(0).klines()));
+    StartView(*main);
+    m_nLastKlineReply = reqId;
+  }
+  if (m_pPanes->GetCount() <= 2) {
+    RequestRedraw();
+  } else if (m_bIndicatorPending == 0) {
+    m_bIndicatorPending = 1;
+    PostMessage(WM_KLINE_REFRESH, 0, 0);
+  } else {
+    RequestRefresh();
+  }
+}
+
+LRESULT CKLineWnd::OnRefreshIndicators(WPARAM, LPARAM) {
+  auto main = GetContext(T::kKlineMain);
+  if (main == nullptr) return 0;
+  auto klines = KlinesOf(*main);
+  if (klines == nullptr || klines->id_size() == 0 || m_pDataCenter == nullptr) return 0;
+  m_nIndicatorReqId = m_pDataCenter->ReqIndicator(BuildKLineIndiReq(m_nPeriod, *klines), ReplyCallback());
+  return 0;
+}
+
+void CKLineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg) {
+  // Only the answer to the last request: an older one belongs to a
+  // previous series or chart.
+  if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
+  ztproto::IndiRsp rsp;
+  if (!rsp.ParseFromString(msg.body().msgdata()) || !IndicatorReplyMatchesTypes(rsp)) return;
+  FileIndicatorReply(rsp, m_mapContexts);
+  PostRedraw();
+}
+
+// ---- Layout and drawing ---------------------------------------------------------------
+
+RECT CKLineWnd::DrawingArea() const {
+  CRect client;
+  GetClientRect(&client);
+  client.bottom -= kTabBand;
+  return client;
+}
+
+void CKLineWnd::LayoutPanes() {
+  CRect client;
+  GetClientRect(&client);
+  const RECT plot{client.left + 10, client.top, client.right - 73, client.bottom - 45};
+  const RECT dates{client.left + 10, client.bottom - 45, client.right - 73, client.bottom - 20};
+  const int count = m_pPanes->GetCount();
+  if (count < 2) return;
+  if (count == m_nLaidOutCount && EqualRect(&plot, &m_rcLaidOut)) return;
+
+  int e = count;
+  for (T::DataType type : {T::kKlineMa, T::kKlineBoll, T::kNone, T::kDateStrip}) {
+    int at = 0;
+    if (m_pPanes->FindByType(type, at)) --e;
+  }
+  const int h = e + 1 > 0 ? (plot.bottom - plot.top) / (e + 1) : 0;
+
+  m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
+  m_pFrames = std::make_unique<CDrawMulti>(kMaxPanes);
+  int k = 1;
+  for (int i = 0; i < count; ++i) {
+    MultiItemPtr pane = m_pPanes->GetItem(i);
+    if (IsMainPane(pane->type)) {
+      pane->rect = RECT{plot.left, plot.top + 16, plot.right, plot.bottom - (e - 1) * h};
+      if (pane->type != T::kKlineMain) {
+        auto legend = std::make_shared<MultiItem>(pane->type);
+        legend->rect = RECT{plot.left, plot.top + 2, plot.right, plot.top + 16};
+        m_pLegends->AddItem(legend);
+      }
+    } else if (pane->type == T::kDateStrip) {
+      pane->rect = dates;
+    } else {
+      const int top = plot.bottom - (e - k) * h + 23;
+      const int bottom = plot.bottom - (e - 1 - k) * h;
+      pane->rect = RECT{plot.left, top, plot.right, bottom};
+      auto legend = std::make_shared<MultiItem>(pane->type);
+      legend->rect = RECT{plot.left, top - 14, plot.right, top};
+      m_pLegends->AddItem(legend);
+      auto frame = std::make_shared<MultiItem>(pane->type);
+      frame->rect = RECT{plot.left, top - 14, plot.right, bottom};
+      m_pFrames->AddItem(frame);
+      ++k;
+    }
+  }
+  m_nLaidOutCount = count;
+  m_rcLaidOut = plot;
+  m_bRelaidOut = 1;
+}
+
+void CKLineWnd::DrawLayers() {
+  if (m_pCanvas == nullptr) return;
+  CRect client;
+  GetClientRect(&client);
+  CDC* chart = m_pCanvas->GetLayerDC(0, client);
+  if (chart == nullptr) return;
+  chart->FillSolidRect(&client, GetColorBg8());
+  RECT area = DrawingArea();
+  RECT crossArea{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
+  ReadHold hold(ChartLock());
+  DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, chart);
+
+  CDC* legends = m_pCanvas->GetLayerDC(1, client);
+  CDC* cross = m_pCanvas->GetLayerDC(3, client);
+  const bool shown = m_bCrossShown != 0;
+  const bool mouseIn = m_bMouseInPlot != 0;
+  // Shown over the cross-hair area on layer 3 with the axis labels; hidden
+  // over the drawing area with layer 0 as its surface (only legends drawn).
+  auto showCross = [&](bool keyboard) {
+    DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, cross, true, m_pLegends.get(), legends, keyboard);
+    DrawCrossHairAxisLabels(&m_mapContexts, &crossArea, cross, keyboard);
+  };
+  auto hideCross = [&](bool keyboard) {
+    DrawKlineCrossHair(m_tools, &m_mapContexts, &area, chart, false, m_pLegends.get(), legends, keyboard);
+  };
+  if (m_bZoomed != 0) {
+    if (!shown) {
+      hideCross(false);
+    } else if (mouseIn) {
+      showCross(false);
+    }
+    SetFocus();
+  } else if (m_bMovedByKey != 0) {
+    if (shown) {
+      showCross(true);
+    } else {
+      hideCross(true);
+    }
+    SetFocus();
+  } else if (shown && mouseIn) {
+    showCross(false);
+  } else {
+    hideCross(false);
+    // The mouse label of context 39.
+    if (!shown) DrawCrossHairAxisLabels(&m_mapContexts, &area, cross, false);
+  }
+}
+
+void CKLineWnd::ComposeCanvas() {
+  if (m_pCanvas != nullptr) m_pCanvas->Compose(DrawingArea());
+}
+
+void CKLineWnd::HideCrossHair() {
+  m_bCrossShown = 0;
+  if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
+  if (m_pCanvas == nullptr || m_hWnd == nullptr) return;
+  CRect client;
+  GetClientRect(&client);
+  CDC* legends = m_pCanvas->GetLayerDC(1, client);
+  CDC* cross = m_pCanvas->GetLayerDC(3, client);
+  if (legends == nullptr || cross == nullptr) return;
+  const RECT area = DrawingArea();
+  RECT crossArea{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
+  {
+    ReadHold hold(ChartLock());
+    DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, cross, false, m_pLegends.get(), legends, false);
+    DrawCrossHairAxisLabels(&m_mapContexts, &crossArea, cross, false);
+  }
+  ComposeCanvas();
+}
+
+LRESULT CKLineWnd::OnRedraw(WPARAM, LPARAM) {
+  m_bRedrawQueued = 0;
+  m_paintGuard.BeginPaint();
+  LayoutPanes();
+  DrawLayers();
+  ComposeCanvas();
+  if (m_paintGuard.EndPaint()) PostRedraw();
+  return 0;
+}
+
+void CKLineWnd::OnPaint() {
+  CPaintDC dc(this);
+  if (!IsWindowVisible()) return;
+  LayoutPanes();
+  DrawLayers();
+  ComposeCanvas();
+  SetFocus();
+}
+
+BOOL CKLineWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CKLineWnd::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  if (m_pOverlayTab != nullptr && m_pIndicatorTab != nullptr) {
+    CRect client;
+    GetClientRect(&client);
+    const int overlay = m_pOverlayTab->GetAllTabWidth();
+    const int indicators = m_pIndicatorTab->GetAllTabWidth();
+    const int left = client.left + (client.Width() - overlay - indicators) / 2;
+    m_rcOverlayTab = CRect(left, client.bottom - 23, left + overlay, client.bottom - 5);
+    m_rcIndicatorTab = CRect(m_rcOverlayTab.right + 1, client.bottom - 23, m_rcOverlayTab.right + 1 + indicators,
+                             client.bottom - 5);
+    m_pOverlayTab->MoveWindow(&m_rcOverlayTab);
+    m_pIndicatorTab->MoveWindow(&m_rcIndicatorTab);
+  }
+  MarkContextsUpdated(true);
+}
+
+void CKLineWnd::OnShowWindow(BOOL show, UINT status) {
+  CWnd::OnShowWindow(show, status);
+  if (show) {
+    SetFocus();
+  } else {
+    CancelRequests();
+    HideCrossHair();
+  }
+}

@@ -1,0 +1,176 @@
+// CKLineWnd: the candlestick chart of one contract at one period, a child
+// of the chart page. ShowContract asks the data centre for the exchange's
+// static codes, on their reply for the history, on that for the live
+// K-line subscription; the first live reply asks the indicator service,
+// later ones through the refresh worker (at most once per pause). The bars
+// and indicator answers live in one DrawContext per pane kind; the chart
+// painters draw them into a 4-layer canvas composed straight onto the
+// window: layer 0 the panes, 1 the legend values, 2 the selection frame,
+// 3 the cross-hair and its axis labels.
+//
+// Threading: UI thread, except the reply callbacks (data-centre threads),
+// which only copy the envelope into the reply queue and post 2026, and the
+// refresh worker, which only posts 2025. Callbacks hold the queue weakly,
+// so a reply that arrives after the window is gone is dropped. The chart,
+// instrument and reset locks are shared by every K-line window of the
+// process: painting holds the chart lock shared, rebuilding the contexts
+// and stamping the period hold it exclusively.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZTControls/tab/SSCustomTab.h"
+#include "platform/mfc/Wnd.h"
+#include "protocol/base.pb.h"
+#include "protocol/static.pb.h"
+#include "ztdatacenter/lock/ZTLock.h"
+#include "ztdatacenter/quote/DataCenter.h"
+#include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chart/ChartRefreshThread.h"
+#include "ztwnd/chart/PaintGuard.h"
+#include "ztwnd/chartdraw/ChartGdiTools.h"
+#include "ztwnd/chartdraw/DrawContext.h"
+#include "ztwnd/chartdraw/DrawMulti.h"
+#include "ztwnd/chartdraw/LayeredCanvas.h"
+#include "ztwnd/framework/MsgQueue.h"
+
+// Private messages of the K-line window (wParam and lParam 0).
+inline constexpr UINT WM_KLINE_REDRAW = 2024;     // lay out, draw and compose
+inline constexpr UINT WM_KLINE_REFRESH = 2025;    // send the indicator request
+inline constexpr UINT WM_KLINE_QUOTE_RSP = 2026;  // drain the reply queue
+
+class ZTWND_API CKLineWnd : public CWnd {
+ public:
+  static constexpr UINT kOverlayTabId = 2001;
+  static constexpr UINT kIndicatorTabId = 2002;
+  static constexpr int kOverlayTabIndex = 100;
+  static constexpr int kIndicatorTabIndex = 101;
+  static constexpr int kMaxPanes = 6;
+  // Bottom band of the client area that holds the tab strips.
+  static constexpr int kTabBand = 20;
+
+  CKLineWnd();
+  ~CKLineWnd() override;
+
+  // Shows the contract ("CODE.EXCHANGE") at the wire PeriodType; an id
+  // without an exchange requests nothing and leaves the chart as it is.
+  void ShowContract(int period, std::string instrumentId);
+  // Closes the three quote requests and empties the K-line context.
+  void CancelRequests();
+  void RequestHistKline();
+  // Marks every context updated and posts 2024, unless hidden or painting.
+  void RequestRedraw();
+  // Marks every context updated and wakes the refresh worker, unless
+  // hidden, painting or scrolled back.
+  void RequestRefresh();
+  void HideCrossHair();
+  void LayoutPanes();
+  void DrawLayers();
+  void ResetDrawContexts();
+
+  // Data-centre threads: copies the envelope (stamped with the request id
+  // it came under) into the queue, when it still exists, and posts 2026.
+  static void OnQuoteCallback(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, int reqId,
+                              google::protobuf::Message* msg);
+  // One queued envelope: responses, then indicator answers; anything else
+  // is ignored.
+  void OnQuoteReply(const ztproto::BaseMsg& msg);
+
+  // The three reader/writer locks of all K-line windows.
+  static CMyRWLock& ChartLock();
+  static CMyRWLock& InstrumentLock();
+  static CMyRWLock& ResetLock();
+
+  // ---- State, for the chart page and tests ----
+  const DrawContextMap& GetContexts() const { return m_mapContexts; }
+  std::shared_ptr<DrawContext> GetContext(DrawContext::DataType type) const;
+  const CDrawMulti& GetPanes() const { return *m_pPanes; }
+  CDrawMulti& GetPanes() { return *m_pPanes; }
+  const CDrawMulti& GetLegends() const { return *m_pLegends; }
+  const CDrawMulti& GetFrames() const { return *m_pFrames; }
+  const std::vector<ztproto::InstrumentInfo>& GetInstruments() const { return m_vecInstruments; }
+  PaintGuard& GetPaintGuard() { return m_paintGuard; }
+  CSSCustomTab* GetOverlayTabs() const { return m_pOverlayTab.get(); }
+  CSSCustomTab* GetIndicatorTabs() const { return m_pIndicatorTab.get(); }
+  const std::string& GetContract() const { return m_strContract; }
+  const std::string& GetExchange() const { return m_strExchange; }
+  const std::string& GetTradingDay() const { return m_strTradingDay; }
+  int GetPeriod() const { return m_nPeriod; }
+  int GetKlineReqId() const { return m_nKlineReqId; }
+  int GetHistReqId() const { return m_nHistReqId; }
+  int GetStaticReqId() const { return m_nStaticReqId; }
+  int GetIndicatorReqId() const { return m_nIndicatorReqId; }
+  bool IsIndicatorPending() const { return m_bIndicatorPending != 0; }
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg LRESULT OnRedraw(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRefreshIndicators(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnQuoteReplyQueued(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  QuoteReplyCallback ReplyCallback();
+  void OnStaticCodeReply(const ztproto::Response& rsp);
+  void OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rsp);
+  void OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp);
+  void OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg);
+  // The view state of a new series: 70 bars, no scroll, no price range.
+  void StartView(DrawContext& main);
+  void MarkContextsUpdated(bool keepHiddenCross);
+  void PostRedraw();
+  std::unique_ptr<CSSCustomTab> MakeTabStrip(UINT id, int index, const std::vector<const wchar_t*>& tabs);
+  void ComposeCanvas();
+  RECT DrawingArea() const;
+
+  std::unique_ptr<CSSCustomTab> m_pOverlayTab;
+  CRect m_rcOverlayTab;
+  std::unique_ptr<CSSCustomTab> m_pIndicatorTab;
+  CRect m_rcIndicatorTab;
+  std::unique_ptr<CDrawMulti> m_pPanes;
+  std::unique_ptr<CDrawMulti> m_pLegends;
+  std::unique_ptr<CDrawMulti> m_pFrames;
+  DrawContextMap m_mapContexts;
+  CDataCenter* m_pDataCenter = nullptr;
+  ChartGdiTools m_tools;
+  std::uint8_t m_bCrossShown = 0;
+  int m_nLaidOutCount = 0;
+  RECT m_rcLaidOut{0, 0, 0, 0};
+  int m_nNextChildId = 2001;
+  std::string m_strContract;
+  std::string m_strCode;
+  std::unique_ptr<CLayeredCanvas> m_pCanvas;
+  int m_nKlineReqId = -1;
+  int m_nStaticReqId = -1;
+  std::int64_t m_nLastKlineReply = -1;
+  int m_nHistReqId = -1;
+  std::int64_t m_nLastHistReply = -1;
+  // The last indicator request: answers to any other are dropped.
+  int m_nIndicatorReqId = -1;
+  int m_nPeriod = 1;
+  std::uint8_t m_bMouseInPlot = 0;
+  PaintGuard m_paintGuard;
+  std::vector<Gdiplus::Image*> m_vecIcons;
+  std::string m_strExchange;
+  std::uint8_t m_bRelaidOut = 0;
+  std::vector<ztproto::InstrumentInfo> m_vecInstruments;
+  std::uint8_t m_bHistRequested = 0;
+  std::uint8_t m_bMovedByKey = 0;
+  std::uint8_t m_bZoomed = 0;
+  std::unique_ptr<CDC> m_pWindowDC;  // from GetDC, released on destroy
+  std::string m_strTradingDay;
+  bool m_bRegistered = false;  // "klineWnd" is ours to unregister
+  std::uint8_t m_bIndicatorPending = 0;
+  std::uint8_t m_bRedrawQueued = 0;  // a 2024 waits in the queue
+  std::shared_ptr<MsgQueue> m_spQueue;
+  // Last: started after every member it may touch, stopped first.
+  std::unique_ptr<ChartRefreshThread> m_pRefresh;
+};
