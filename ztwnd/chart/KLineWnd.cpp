@@ -400,6 +400,7 @@ void CKLineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rs
   if (main != nullptr && rsp.data_size() > 0) {
     auto held = KlinesOf(*main);
     if (held != nullptr && held->id_size() > 0) return;
+    WriteHold hold(ChartLock());
     if (rsp.data(0).has_klines()) main->SetKline(std::make_shared<ztproto::QuoteKline>(rsp.data(0).klines()));
     StartView(*main);
     if (m_vecIcons.size() >= 8 && std::none_of(m_vecIcons.begin() + 4, m_vecIcons.begin() + 8,
@@ -422,16 +423,19 @@ void CKLineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
   auto main = GetContext(T::kKlineMain);
   if (main == nullptr || rsp.data_size() == 0) return;
   auto held = KlinesOf(*main);
-  if (held != nullptr && held->id_size() > 0) {
-    auto merged = std::make_shared<ztproto::QuoteKline>(*held);
-    MergeSeriesRows(*merged, rsp.data(0).klines());
-    main->SetKline(std::move(merged));
-    main->m_View.m_nTotal = 0;
-    main->m_bUpdated = 1;
-  } else {
-    if (rsp.data(0).has_klines()) main->SetKline(std::make_shared<ztproto::QuoteKline>(rsp.data(0).klines()));
-    StartView(*main);
-    m_nLastKlineReply = reqId;
+  {
+    WriteHold hold(ChartLock());
+    if (held != nullptr && held->id_size() > 0) {
+      auto merged = std::make_shared<ztproto::QuoteKline>(*held);
+      MergeSeriesRows(*merged, rsp.data(0).klines());
+      main->SetKline(std::move(merged));
+      main->m_View.m_nTotal = 0;
+      main->m_bUpdated = 1;
+    } else {
+      if (rsp.data(0).has_klines()) main->SetKline(std::make_shared<ztproto::QuoteKline>(rsp.data(0).klines()));
+      StartView(*main);
+      m_nLastKlineReply = reqId;
+    }
   }
   if (m_pPanes->GetCount() <= 2) {
     RequestRedraw();
