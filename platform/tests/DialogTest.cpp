@@ -17,6 +17,7 @@ namespace {
 constexpr UINT kTabTemplate = 2101;
 constexpr UINT kPlainTemplate = 2102;
 constexpr UINT kShellTemplate = 2103;
+constexpr UINT kCentredTemplate = 2104;
 constexpr UINT kOpenInner = WM_APP + 5;
 constexpr UINT kFromWorker = WM_APP + 7;
 
@@ -62,6 +63,9 @@ void RegisterTemplates() {
   shell.cx = 253;
   shell.cy = 155;
   zt::win::AddDialogTemplate(self, kShellTemplate, shell);
+  DLGTEMPLATEEX centred = shell;
+  centred.style |= DS_CENTER;
+  zt::win::AddDialogTemplate(self, kCentredTemplate, centred);
 }
 
 class DialogTest : public zt_test::WindowTest {
@@ -84,6 +88,7 @@ class CScripted : public CDialog {
  public:
   CScripted(UINT id, CWnd* parent) : CDialog(id, parent) {}
   std::function<void(CScripted&)> onInit;
+  std::function<void(CScripted&)> onCreate;
   std::function<void(CScripted&)> onOpenInner;
   std::function<LRESULT(WPARAM)> onWorker;
   BOOL initResult = TRUE;  // FALSE when onInit places the focus itself
@@ -97,6 +102,7 @@ class CScripted : public CDialog {
   }
   afx_msg int OnCreate(LPCREATESTRUCT cs) {
     g_events.push_back("create");
+    if (onCreate) onCreate(*this);
     return CDialog::OnCreate(cs);
   }
   afx_msg LRESULT OnOpenInner(WPARAM, LPARAM) {
@@ -286,6 +292,40 @@ TEST_F(DialogTest, TemplatesAreSizedInDialogUnitsAndCentredOverTheOwner) {
   CDialog missing(9999, &main_);
   EXPECT_EQ(missing.DoModal(), -1);
   EXPECT_TRUE(::IsWindowEnabled(main_.m_hWnd));
+}
+
+// After WM_INITDIALOG the class library centres a box over its owner unless
+// the box moved during it or its template centres it (DS_CENTER, which takes
+// the middle of the work area): a place taken in WM_CREATE is kept only then.
+TEST_F(DialogTest, ACentredTemplateTakesTheMiddleOfTheWorkAreaAndKeepsItsOwnPlace) {
+  CRect work;
+  ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  struct Case {
+    UINT tmpl;
+    bool placesItself;
+  };
+  for (const Case& c : {Case{kCentredTemplate, false}, Case{kCentredTemplate, true}, Case{kShellTemplate, true}}) {
+    SCOPED_TRACE(testing::Message() << c.tmpl << (c.placesItself ? " placed on create" : ""));
+    CScripted dlg(c.tmpl, &main_);
+    dlg.onCreate = [&](CScripted& self) {
+      if (c.placesItself) self.SetWindowPos(nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    CRect box;
+    dlg.onInit = [](CScripted& self) { self.PostMessage(kOpenInner); };
+    dlg.onOpenInner = [&](CScripted& self) {
+      self.GetWindowRect(&box);
+      self.EndDialog(IDOK);
+    };
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    if (c.tmpl == kShellTemplate) {
+      EXPECT_EQ(box.CenterPoint(), CRect(100, 100, 900, 700).CenterPoint());
+    } else if (c.placesItself) {
+      EXPECT_EQ(box.TopLeft(), CPoint(10, 20));
+    } else {
+      EXPECT_EQ(box.TopLeft(), CPoint(work.left + (work.Width() - box.Width()) / 2,
+                                      work.top + (work.Height() - box.Height()) / 2));
+    }
+  }
 }
 
 TEST_F(DialogTest, ABoxWithNothingToFocusTakesTheFocusItselfSoEscCancelsIt) {

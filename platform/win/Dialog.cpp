@@ -161,10 +161,9 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND par
   if (!child) {
     if (!(style & DS_ABSALIGN) && parent != nullptr) ClientToScreen(parent, &pos);
     if (style & DS_CENTER) {
+      // The work area, whatever the owner: such a box is not centred over it.
       RECT area{};
-      HWND owner = parent != nullptr ? GetAncestor(parent, GA_ROOT) : nullptr;
-      if (owner != nullptr) GetWindowRect(owner, &area);
-      else SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+      SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
       pos = POINT{area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2};
     }
   }
