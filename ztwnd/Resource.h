@@ -9,3 +9,5 @@
 // ---- Dialog templates ------------------------------------------------------
 constexpr UINT IDD_DISPATCH_WND = 2018;  // the dispatcher's hidden window
 constexpr UINT IDD_WIZARD_WND = 2002;    // the keyboard wizard
+constexpr UINT IDD_CHECK_NEW_VERSION = 2015;  // the new-version notice
+constexpr UINT IDD_DOWNLOAD = 2016;           // the update download window

@@ -90,6 +90,15 @@ void RemoveFilesBelow(const fs::path& path) {
   }
 }
 
+// Copies the file unless the destination has one already, making the
+// destination's missing folders.
+bool CopyMissingFile(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::create_directories(to.parent_path(), error);
+  fs::copy_file(from, to, fs::copy_options::skip_existing, error);
+  return !error;
+}
+
 }  // namespace
 
 bool SameTextNoCase(const std::string& a, const std::string& b) {
@@ -229,6 +238,25 @@ bool VerifyDescriptionSignature(const std::string& path, const std::string& sign
 void RemoveUpdaterCopies(const std::string& updateDir) {
   if (updateDir.empty()) return;
   for (const char* name : kUpdaterFiles) RemoveFilesBelow(fs::path(updateDir + name));
+}
+
+bool CopyUpdaterFiles(const std::string& programDir, const std::string& updateDir) {
+  if (programDir.empty() || updateDir.empty()) return false;
+  bool all = true;
+  for (const char* name : kUpdaterFiles) {
+    const fs::path from = programDir + name;
+    const fs::path to = updateDir + name;
+    std::error_code error;
+    if (!fs::is_directory(from, error)) {
+      all &= CopyMissingFile(from, to);
+      continue;
+    }
+    for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+      if (!it->is_directory(error)) all &= CopyMissingFile(it->path(), to / fs::relative(it->path(), from, error));
+    }
+    all &= !error;
+  }
+  return all;
 }
 
 bool QueryNewVersion(UpdateInfo& info) {

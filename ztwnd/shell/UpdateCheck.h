@@ -85,6 +85,10 @@ ZTWND_API bool VerifyDescriptionSignature(const std::string& path, const std::st
 
 // Empties the update folder's copies of the updater files (sub-folders stay).
 ZTWND_API void RemoveUpdaterCopies(const std::string& updateDir);
+// Copies the updater files from the program folder into the update folder,
+// making the missing folders; a file that is there already is kept. False
+// when one could not be copied.
+ZTWND_API bool CopyUpdaterFiles(const std::string& programDir, const std::string& updateDir);
 
 // The whole check: clean the updater copies, fetch the description and its
 // signature, and answer whether a signed, newer release is offered. Every

@@ -47,15 +47,24 @@ bool Run(const std::string& command) { return std::system((command + " >/dev/nul
 
 void KeepProxyOffLoopback() { ::setenv("no_proxy", "127.0.0.1,localhost", 1); }
 
-void SimWebTest::SetUp() {
+std::unique_ptr<ztsim::Simulator> StartWebSimulator(std::string& error) {
   ztsim::SimOptions options = ztsim::InProcessOptions(zt_test::SourceDir());
   // Only the web side is used: a small market keeps the start quick.
   options.marketFile = zt_test::TempDir() + "market.json";
-  ASSERT_TRUE(zt_test::WriteFile(options.marketFile, zt_test::kSmallMarket));
-  sim_ = std::make_unique<ztsim::Simulator>(options);
-  std::string error;
-  ASSERT_TRUE(sim_->Start(error)) << error;
+  if (!zt_test::WriteFile(options.marketFile, zt_test::kSmallMarket)) {
+    error = "cannot write " + options.marketFile;
+    return nullptr;
+  }
+  auto sim = std::make_unique<ztsim::Simulator>(options);
+  if (!sim->Start(error)) return nullptr;
   KeepProxyOffLoopback();
+  return sim;
+}
+
+void SimWebTest::SetUp() {
+  std::string error;
+  sim_ = StartWebSimulator(error);
+  ASSERT_TRUE(sim_) << error;
 }
 
 void SimWebTest::TearDown() { sim_.reset(); }

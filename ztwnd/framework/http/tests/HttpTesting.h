@@ -18,6 +18,10 @@ namespace zt_http_test {
 // A proxy of the developer's must not stand between a client and loopback.
 void KeepProxyOffLoopback();
 
+// The in-process simulator with its web side on a free port (and the proxy
+// kept off loopback); null, with the reason, when it cannot start.
+std::unique_ptr<ztsim::Simulator> StartWebSimulator(std::string& error);
+
 // The simulator with its web side on a free port.
 class SimWebTest : public ::testing::Test {
  protected:
