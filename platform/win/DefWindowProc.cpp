@@ -1,6 +1,8 @@
 // The default window procedure, the caption move loop, and the small system
 // classes: "STATIC" (text in the parent's WM_CTLCOLORSTATIC colours) and
-// "BUTTON" (behaviour only; its face belongs to the skinned controls).
+// "BUTTON" (push buttons drawn in their normal, pushed, focused and
+// disabled looks; the faces of the other types belong to the skinned
+// controls).
 // "SCROLLBAR" is in ScrollBar.cpp, "EDIT" in Edit.cpp, "#32770" in Dialog.cpp.
 #include <algorithm>
 #include <mutex>
@@ -180,17 +182,86 @@ void ClickButton(HWND hwnd) {
   NotifyParent(hwnd, BN_CLICKED);
 }
 
+bool IsPushButton(DWORD type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
+
+// A push button's face: the 3D face raised, or sunken with the caption one
+// pixel down and right while pushed; a dark frame and a dotted focus
+// rectangle while it has the focus; a grey caption while disabled. The
+// caption is placed by BS_LEFT/BS_RIGHT/BS_CENTER and BS_TOP/BS_BOTTOM/
+// BS_VCENTER (centred where the style names no side).
+void PaintPushButton(HWND hwnd, HDC dc) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
+  const LONG_PTR state = GetWindowLongPtr(hwnd, kStateSlot);
+  const bool pushed = (state & kPushed) != 0;
+  const bool focused = (state & kFocused) != 0;
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_3DFACE));
+  RECT edge = rc;
+  if (focused || (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+    FrameRect(dc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&edge, -1, -1);
+  }
+  DrawEdge(dc, &edge, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  Window* w = Find(hwnd);
+  if (w != nullptr && !w->text.empty()) {
+    RECT text = rc;
+    InflateRect(&text, -3, -3);
+    if (pushed) OffsetRect(&text, 1, 1);
+    UINT format = DT_SINGLELINE;
+    const DWORD h = style & BS_CENTER;
+    format |= h == BS_LEFT ? DT_LEFT : h == BS_RIGHT ? DT_RIGHT : DT_CENTER;
+    const DWORD v = style & BS_VCENTER;
+    format |= v == BS_TOP ? DT_TOP : v == BS_BOTTOM ? DT_BOTTOM : DT_VCENTER;
+    const int saved = SaveDC(dc);
+    if (auto font = reinterpret_cast<HGDIOBJ>(GetWindowLongPtr(hwnd, kFontSlot))) SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor((style & WS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    const std::wstring caption = w->text;
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, format);
+    RestoreDC(dc, saved);
+  }
+  if (focused) {
+    RECT focus = rc;
+    InflateRect(&focus, -4, -4);
+    DrawFocusRect(dc, &focus);
+  }
+}
+
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD style = static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
   DWORD type = style & BS_TYPEMASK;
   switch (message) {
+    case WM_PAINT:
+      if (IsPushButton(type)) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc != nullptr) PaintPushButton(hwnd, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      break;
+    case WM_PRINTCLIENT:
+      if (IsPushButton(type) && (lParam & PRF_CLIENT)) {
+        PaintPushButton(hwnd, reinterpret_cast<HDC>(wParam));
+        return 0;
+      }
+      break;
+    case WM_ERASEBKGND:
+      if (IsPushButton(type)) return 1;  // the paint fills the face
+      break;
     case WM_GETDLGCODE:
       if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
       if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
       if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
       return DLGC_BUTTON;
     case WM_LBUTTONDBLCLK:
-      if (style & BS_NOTIFY) NotifyParent(hwnd, BN_DOUBLECLICKED);
+      // A notifying button reports the second press of a double click as
+      // itself, not as a second press and click.
+      if (style & BS_NOTIFY) {
+        NotifyParent(hwnd, BN_DOUBLECLICKED);
+        return 0;
+      }
       [[fallthrough]];
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);
@@ -268,8 +339,9 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+      break;
   }
+  return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 void AddSystemClass(const wchar_t* name, WNDPROC proc, UINT style, int extra, HBRUSH brush,
