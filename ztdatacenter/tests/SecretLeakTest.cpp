@@ -1,5 +1,6 @@
 // No secret reaches a file: a scripted session against the simulated servers
-// (quote login, trading login, a fund transfer, requests of the trade
+// (quote login, trading login, fund transfers with the trading password in
+// clear and as its digest, requests of the trade
 // configuration, a proxy password in the configuration, the remembered
 // accounts and the global store as the login windows keep them, a frame the
 // quote link refuses so that it writes its error dump), with every log
@@ -182,6 +183,11 @@ TEST(SecretLeakTest, NoFileTheSystemWritesHoldsASecret) {
   Answer<std::shared_ptr<ztproto::BaseMsg>> transfer;
   trade->FundTransfer("1", 100.0, tradePassword, fundPassword, [&](auto msg) { transfer.Put(std::move(msg)); });
   ASSERT_TRUE(transfer.Get());
+  // The transfer page's form: the trading password goes as its digest.
+  Answer<std::shared_ptr<ztproto::BaseMsg>> hashedTransfer;
+  trade->FundTransferHashed("2", 50.0, Md5LowerHex(tradePassword), fundPassword,
+                            [&](auto msg) { hashedTransfer.Put(std::move(msg)); });
+  ASSERT_TRUE(hashedTransfer.Get());
   TradeUserInfo trader;
   trader.UserId = "1008600001";
   trader.HistoryNameList = {"1008600001"};

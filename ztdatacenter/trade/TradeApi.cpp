@@ -113,6 +113,14 @@ std::uint64_t CTradeApi::FundTransfer(const std::string& accessWay, double amoun
   });
 }
 
+std::uint64_t CTradeApi::FundTransferHashed(const std::string& accessWay, double amount,
+                                            const std::string& exchPwdDigest, const std::string& fundPwd,
+                                            TradeReplyCallback callback) {
+  return ThroughTable("FundTransfer", [&](zt_trade_api& a) {
+    return a.FundTransferDigest(accessWay, amount, exchPwdDigest, fundPwd, std::move(callback));
+  });
+}
+
 std::uint64_t CTradeApi::FundQuery(TradeReplyCallback callback) {
   return ThroughTable("FundQuery", [&](zt_trade_api& a) { return a.FundQuery(std::move(callback)); });
 }

@@ -50,6 +50,10 @@ class ZTDATACENTER_API CTradeApi {
                               std::string offsetFlag);
   std::uint64_t FundTransfer(const std::string& accessWay, double amount, const std::string& exchPwd,
                              const std::string& fundPwd, TradeReplyCallback callback);
+  // The same request with the trading password given as the digest that
+  // FundTransfer would make of it, for callers that never keep it in clear.
+  std::uint64_t FundTransferHashed(const std::string& accessWay, double amount, const std::string& exchPwdDigest,
+                                   const std::string& fundPwd, TradeReplyCallback callback);
   std::uint64_t FundQuery(TradeReplyCallback callback);
   std::uint64_t StorageQuery(TradeReplyCallback callback);
   std::uint64_t PositionQuery(TradeReplyCallback callback);

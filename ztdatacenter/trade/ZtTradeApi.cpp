@@ -319,12 +319,21 @@ std::uint64_t zt_trade_api::MatchHisQuery(const std::string& startDate, const st
 
 std::uint64_t zt_trade_api::FundTransfer(const std::string& accessWay, double amount, const std::string& exchPwd,
                                          const std::string& fundPwd, TradeReplyCallback callback) {
+  std::string digest = Md5LowerHex(exchPwd);
+  const std::uint64_t id = FundTransferDigest(accessWay, amount, digest, fundPwd, std::move(callback));
+  Wipe(digest);
+  return id;
+}
+
+std::uint64_t zt_trade_api::FundTransferDigest(const std::string& accessWay, double amount,
+                                               const std::string& exchPwdDigest, const std::string& fundPwd,
+                                               TradeReplyCallback callback) {
   return Issue<ztproto::TradeReqFundTransfer>(ztproto::Msg_ReqFundTransfer, std::move(callback),
                                               [&](ztproto::TradeReqFundTransfer& b) {
                                                 auto* r = b.mutable_fundtransfer();
                                                 r->set_accessway(accessWay);
                                                 r->set_exchbal(amount);
-                                                r->set_exchpwd(Md5LowerHex(exchPwd));
+                                                r->set_exchpwd(exchPwdDigest);
                                                 r->set_fundpwd(Md5LowerHex(fundPwd));
                                               });
 }

@@ -76,6 +76,9 @@ class ZTDATACENTER_API zt_trade_api {
                               const std::string& offsetFlag);
   std::uint64_t FundTransfer(const std::string& accessWay, double amount, const std::string& exchPwd,
                              const std::string& fundPwd, TradeReplyCallback callback);
+  // FundTransfer with the trading password already hashed.
+  std::uint64_t FundTransferDigest(const std::string& accessWay, double amount, const std::string& exchPwdDigest,
+                                   const std::string& fundPwd, TradeReplyCallback callback);
   std::uint64_t FundQuery(TradeReplyCallback callback);
   std::uint64_t StorageQuery(TradeReplyCallback callback);
   std::uint64_t PositionQuery(TradeReplyCallback callback);

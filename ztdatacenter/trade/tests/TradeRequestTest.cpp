@@ -176,6 +176,16 @@ std::vector<BuilderRow> Rows() {
          EXPECT_EQ(r.exchpwd(), kMd5Empty);
          EXPECT_EQ(r.fundpwd(), Md5LowerHex("fund"));
        }},
+      // The digest goes out as it is: the same bytes as FundTransfer of the clear text.
+      {"FundTransferDigest",
+       [](zt_trade_api& a, auto cb) { return a.FundTransferDigest("2", 7, Md5LowerHex("trade123"), "fund", cb); },
+       Msg_ReqFundTransfer,
+       [](const BaseMsg& e) {
+         auto r = Decrypted<TradeReqFundTransfer>(e).fundtransfer();
+         EXPECT_EQ(r.accessway(), "2");
+         EXPECT_EQ(r.exchpwd(), Md5LowerHex("trade123"));
+         EXPECT_EQ(r.fundpwd(), Md5LowerHex("fund"));
+       }},
       {"FundQuery", [](zt_trade_api& a, auto cb) { return a.FundQuery(cb); }, Msg_ReqFundQuery,
        [](const BaseMsg& e) { EXPECT_TRUE(Decrypted<TradeReqFundQuery>(e).has_head()); }},
       {"StorageQuery", [](zt_trade_api& a, auto cb) { return a.StorageQuery(cb); }, Msg_ReqStorageQuery,

@@ -1,0 +1,37 @@
+#include "ztwnd/trade/TradePassword.h"
+
+#include <openssl/crypto.h>
+
+#include "ztdatacenter/trade/TradeCrypto.h"
+#include "ztwnd/trade/TradeHelpers.h"
+
+namespace {
+const CTradePassword* g_loginPassword = nullptr;
+}
+
+void WipeSecret(CString& secret) {
+  const int length = secret.GetLength();
+  if (length > 0) OPENSSL_cleanse(secret.GetBuffer(), static_cast<size_t>(length) * sizeof(wchar_t));
+  secret.Empty();
+}
+
+void WipeSecret(std::string& secret) {
+  if (!secret.empty()) OPENSSL_cleanse(secret.data(), secret.size());
+  secret.clear();
+}
+
+CTradePassword::~CTradePassword() { Clear(); }
+
+void CTradePassword::Set(CString& typed) {
+  std::string bytes = UnicodeToAnsi(typed);
+  WipeSecret(typed);
+  Clear();
+  m_digest = Md5LowerHex(bytes);
+  WipeSecret(bytes);
+}
+
+void CTradePassword::Clear() { WipeSecret(m_digest); }
+
+void SetTradeLoginPassword(const CTradePassword* holder) { g_loginPassword = holder; }
+
+const CTradePassword* GetTradeLoginPassword() { return g_loginPassword; }
