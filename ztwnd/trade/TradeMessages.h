@@ -59,7 +59,7 @@ constexpr UINT WM_SURPLUSLOSS_RESPONSE = 2069;
 constexpr UINT WM_INOUT_DATA = 11027;
 // The automatic stop page's reply; lParam an owned copy of the envelope.
 constexpr UINT WM_AUTOSTOP_RESPONSE = 11040;
-// The transfer's result; wParam the text, lParam 0 success, 1 failure.
+// The transfer's result; wParam 0 success, 1 failure, lParam an owned std::wstring, the text.
 constexpr UINT WM_INOUT_TRANSFER_RESULT = 11042;
 // A key of the password edit's soft keyboard.
 constexpr UINT WM_PSWEDIT_KEYBOARD = 11049;
