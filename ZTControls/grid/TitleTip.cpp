@@ -163,6 +163,20 @@ BOOL CTitleTip::PreTranslateMessage(MSG* pMsg) {
       PassOn(clientMessage, nonClientMessage, pMsg->wParam, screen);
       return TRUE;
     }
+    // The release of a press that hid the tip still comes here (the press
+    // grabbed the pointer for this window): the window that took the press
+    // must see it too, or it stays in the middle of a click.
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      POINT screen{static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))};
+      ClientToScreen(&screen);
+      const UINT nonClientMessage = pMsg->message == WM_LBUTTONUP   ? WM_NCLBUTTONUP
+                                    : pMsg->message == WM_RBUTTONUP ? WM_NCRBUTTONUP
+                                                                    : WM_NCMBUTTONUP;
+      PassOn(pMsg->message, nonClientMessage, pMsg->wParam, screen);
+      return TRUE;
+    }
     default:
       break;
   }

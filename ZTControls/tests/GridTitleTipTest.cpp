@@ -1,6 +1,7 @@
 // The title tip over a truncated cell: shown for a text a pixel too wide and
 // not for one that fits, hidden with the move passed on when the pointer
-// leaves, clicks and double clicks passed to the grid, keys hiding it, no
+// leaves, clicks, double clicks and a release that lands on the hidden tip
+// passed to the grid, keys hiding it, no
 // tip for an inactive program; and the grid's drop target.
 #include <gtest/gtest.h>
 
@@ -95,6 +96,24 @@ TEST_F(GridTitleTip, ClicksOnTheTipReachTheGridAndKeysHideIt) {
   Key(*grid, {VK_DOWN});
   EXPECT_FALSE(TipShown());
   EXPECT_EQ(grid->GetFocusCell(), CCellID(3, 2));
+}
+
+TEST_F(GridTitleTip, AReleaseThatLandsOnTheHiddenTipReachesTheGridToo) {
+  Hover(textWidth);
+  ASSERT_TRUE(TipShown());
+  const HWND tipWnd = tip();
+  const POINT p = OnScreen(*grid, 106, 50);
+  Press(p);
+  ASSERT_FALSE(TipShown());
+  // The pointer was grabbed for the tip by the press, so its release goes there.
+  POINT onTip = p;
+  ::ScreenToClient(tipWnd, &onTip);
+  spy->Clear();
+  ::PostMessage(tipWnd, WM_LBUTTONUP, 0, MAKELPARAM(onTip.x, onTip.y));
+  RunUntilIdle();
+  const zt::headless::SpiedMessage up = spy->Last(WM_LBUTTONUP, grid->m_hWnd);
+  EXPECT_EQ(up.message, static_cast<UINT>(WM_LBUTTONUP));
+  EXPECT_EQ(up.lParam, MAKELPARAM(106, 50));
 }
 
 TEST_F(GridTitleTip, AnInactiveProgramShowsNoTip) {
