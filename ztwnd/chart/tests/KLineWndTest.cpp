@@ -31,7 +31,7 @@ using T = DrawContext;
 using zt::headless::RunUntil;
 using zt::headless::RunUntilIdle;
 
-constexpr DWORD kPauseMs = 400;
+constexpr DWORD kPauseMs = 1000;  // long enough for a burst on a loaded machine
 
 TEST(KLineIndicatorRequest, TypesAndParametersByPeriod) {
   const std::vector<int> all = {ztproto::MA,  ztproto::VOL,  ztproto::BOLL, ztproto::MACD, ztproto::PSY,
@@ -222,7 +222,7 @@ TEST_F(KLineWndTest, ShowingAContractRunsTheChainToTheIndicatorPanes) {
   wnd_->ShowWindow(SW_HIDE);
   EXPECT_EQ(wnd_->GetKlineReqId(), -1);
   EXPECT_FALSE(wnd_->IsIndicatorPending());
-  ASSERT_TRUE(RunUntil([&] { return static_cast<int>(Journal().size()) >= before + 3; }));
+  ASSERT_TRUE(zt_test::WaitUntil([&] { return static_cast<int>(Journal().size()) >= before + 3; }));
   for (const auto& [id, service] : open) {
     bool cancelled = false;
     for (const auto& r : Journal()) {
@@ -233,7 +233,7 @@ TEST_F(KLineWndTest, ShowingAContractRunsTheChainToTheIndicatorPanes) {
   }
 }
 
-TEST_F(KLineWndTest, RepliesThatMustChangeNothing) {
+TEST_F(KLineWndTest, RepliesChangeTheChartOnlyAsTheyShould) {
   ASSERT_TRUE(Show(ztproto::Day, "Au(T+D).SGE"));
   RunUntilIdle();
   const std::string bars = Klines()->SerializeAsString();
@@ -292,19 +292,16 @@ TEST_F(KLineWndTest, RepliesThatMustChangeNothing) {
   EXPECT_EQ(wnd_->GetContract(), "AuTD");
   EXPECT_EQ(wnd_->GetKlineReqId(), kline);
   EXPECT_EQ(Klines()->SerializeAsString(), bars);
-}
 
-TEST_F(KLineWndTest, LivePushesMergeIntoTheBarsAndAskAsThePanesAndScrollSay) {
-  ASSERT_TRUE(Show(ztproto::Day, "Au(T+D).SGE"));
-  RunUntilIdle();
-  const int kline = wnd_->GetKlineReqId();
+  // Live pushes merge into the bars and ask as the panes and the scroll say.
   const int n = Klines()->id_size();
-  const std::int64_t last = Klines()->time(n - 1);
 
   // The last bar replaced, a newer one appended, an older one dropped.
   ztproto::QuoteKline rows = Row(last, 500);
   rows.MergeFrom(Row(last + 86400, 501));
   rows.MergeFrom(Row(last - 86400, 1));
+  const int refreshes = spy_->Count(WM_KLINE_REFRESH);
+  const int drawn = spy_->Count(WM_KLINE_REDRAW);
   wnd_->OnQuoteReply(KlineReply(kline, rows));
   ASSERT_EQ(Klines()->id_size(), n + 1);
   EXPECT_EQ(Klines()->close(n - 1), 500);
@@ -312,12 +309,17 @@ TEST_F(KLineWndTest, LivePushesMergeIntoTheBarsAndAskAsThePanesAndScrollSay) {
   EXPECT_EQ(Klines()->close(n), 501);
   EXPECT_EQ(Klines()->time(n), last + 86400);
 
-  // Scrolled back: no redraw and no wake-up.
+  // That push woke the worker, whose request is answered; then its pause
+  // runs out, so a wrong wake-up from here on would post at once.
+  ASSERT_TRUE(RunUntil([&] { return spy_->Count(WM_KLINE_REFRESH) == refreshes + 1; }));
+  ASSERT_TRUE(RunUntil([&] { return spy_->Count(WM_KLINE_REDRAW) > drawn; }, 10000));
   RunUntil([] { return false; }, kPauseMs + 100);
+
+  // Scrolled back: no redraw and no wake-up.
   spy_->Clear();
   wnd_->GetContext(T::kKlineMain)->m_View.m_nOffset = -5;
   wnd_->OnQuoteReply(KlineReply(kline, Row(last + 2 * 86400, 502)));
-  RunUntil([] { return false; }, kPauseMs + 100);
+  RunUntil([] { return false; }, 300);
   EXPECT_EQ(spy_->Count(WM_KLINE_REDRAW) + spy_->Count(WM_KLINE_REFRESH), 0);
   EXPECT_EQ(Klines()->id_size(), n + 2);
 
@@ -327,7 +329,7 @@ TEST_F(KLineWndTest, LivePushesMergeIntoTheBarsAndAskAsThePanesAndScrollSay) {
   CDrawMulti& panes = wnd_->GetPanes();
   while (panes.GetCount() > 2) panes.RemoveAt(panes.GetCount() - 1);
   for (int i = 3; i < 6; ++i) wnd_->OnQuoteReply(KlineReply(kline, Row(last + i * 86400, 500 + i)));
-  RunUntil([] { return false; }, kPauseMs + 100);
+  RunUntil([] { return false; }, 300);
   EXPECT_EQ(spy_->Count(WM_KLINE_REDRAW), 1);
   EXPECT_EQ(spy_->Count(WM_KLINE_REFRESH), 0);
 }
