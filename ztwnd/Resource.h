@@ -11,3 +11,7 @@ constexpr UINT IDD_DISPATCH_WND = 2018;  // the dispatcher's hidden window
 constexpr UINT IDD_WIZARD_WND = 2002;    // the keyboard wizard
 constexpr UINT IDD_CHECK_NEW_VERSION = 2015;  // the new-version notice
 constexpr UINT IDD_DOWNLOAD = 2016;           // the update download window
+constexpr UINT IDD_WARNING_LIST = 2001;     // the warning list host
+constexpr UINT IDD_CEF_POPUP_WND = 2004;    // popup browser pages: sized by their address
+constexpr UINT IDD_WARNING_SETTING = 2005;  // the warning condition host
+constexpr UINT IDD_WARN_REMIND = 2017;      // the fired-warning tip
