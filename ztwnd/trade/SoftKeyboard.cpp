@@ -122,8 +122,11 @@ void CSoftKeyboard::OnKey(UINT id) {
 // window passes through that window on its way to the control.
 void CSoftKeyboard::OnKeyKillFocus(UINT) { PostMessage(WM_CHECK_FOCUS, 0, 0); }
 
+// The pad itself counts as inside: activating it (a click on a key with a
+// native window manager) may hand it the focus on its way to the key.
 LRESULT CSoftKeyboard::OnCheckFocus(WPARAM, LPARAM) {
   HWND focus = ::GetFocus();
-  if (focus != m_hTarget && (focus == nullptr || !::IsChild(m_hWnd, focus))) ShowWindow(SW_HIDE);
+  const bool inside = focus != nullptr && (focus == m_hTarget || focus == m_hWnd || ::IsChild(m_hWnd, focus));
+  if (!inside) ShowWindow(SW_HIDE);
   return 0;
 }

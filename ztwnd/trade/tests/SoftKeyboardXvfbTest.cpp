@@ -4,6 +4,8 @@
 // takes the last digit back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 
@@ -29,21 +31,28 @@ TEST_F(SoftKeyboardXvfb, ClicksOnThePadTypeTheDigits) {
   ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
   ASSERT_TRUE(X.WaitViewable(padWindow, 10000));
 
-  auto click = [&](size_t key) {
+  // Clicks are asynchronous: each is awaited in what the edit holds before
+  // the next, so that a lost click shows where it was lost.
+  auto shows = [&](const std::string& want) {
+    std::string text;
+    for (int tries = 0; tries < 100 && text != want; ++tries) {
+      if (tries > 0) usleep(20000);
+      probe.Send("read");
+      text = probe.WaitFor("text");
+    }
+    return text;
+  };
+  auto click = [&](size_t key, const std::string& want) {
     const RECT& r = shown.rects[key];
     X.Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    EXPECT_EQ(shows(want), want);
   };
-  const std::string typed = "9051";
-  for (char d : typed) click(digits.find(d));
-  click(10);  // Backspace
-  click(digits.find('7'));
-  // Clicks are asynchronous: ask until the last one has arrived.
-  std::string text;
-  for (int tries = 0; tries < 50 && text != "text 9057 ****"; ++tries) {
-    probe.Send("read");
-    text = probe.WaitFor("text");
-  }
-  EXPECT_EQ(text, "text 9057 ****");
+  click(digits.find('9'), "text 9 *");
+  click(digits.find('0'), "text 90 **");
+  click(digits.find('5'), "text 905 ***");
+  click(10, "text 90 **");  // Backspace
+  click(digits.find('7'), "text 907 ***");
+  click(digits.find('1'), "text 9071 ****");
 
   probe.Send("quit");
   EXPECT_TRUE(probe.WaitForLine("bye"));
