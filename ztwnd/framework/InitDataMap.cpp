@@ -23,3 +23,10 @@ void CInitDataMap::Clear() {
   std::lock_guard lock(m_mutex);
   m_map.clear();
 }
+
+std::size_t CInitDataMap::Size() {
+  std::lock_guard lock(m_mutex);
+  std::size_t size = 0;
+  for (const auto& entry : m_map) size += entry.second.size();
+  return size;
+}

@@ -6,6 +6,7 @@
 // mutex for its whole run and takes no other lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -30,6 +31,8 @@ class ZTWND_API CInitDataMap {
   // the key holds none.
   std::vector<MsgPtr> TakeAll(std::int64_t key);
   void Clear();
+  // The envelopes of every key.
+  std::size_t Size();
 
  private:
   std::mutex m_mutex;
