@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,7 +54,7 @@ struct TradeTaskInfo {
 class ZTWND_API Any {
  public:
   Any() = default;
-  template <class T>
+  template <class T, class = std::enable_if_t<!std::is_same_v<std::decay_t<T>, Any>>>
   explicit Any(T value) : m_holder(std::make_unique<Holder<T>>(std::move(value))) {}
   Any(const Any& other) : m_holder(other.m_holder ? other.m_holder->Clone() : nullptr) {}
   Any& operator=(const Any& other) {

@@ -141,10 +141,13 @@ TEST_F(TraderTest, FundsOfTheSimulatorThenItsRiskFigures) {
   ASSERT_TRUE(session_.LogIn());
   ASSERT_EQ(DialogLogin("trade123"), IDOK);
   SetTradeLogin(true);
-  zt_test::ReplyCollector direct;
+  zt_test::ReplyCollector direct, directRisk;
   AfxGetTradeApi()->FundQuery(direct.Callback());
   const auto record = direct.Body<ztproto::TradeRspFundQuery>();
   ASSERT_EQ(record.fundquery_size(), 1);
+  AfxGetTradeApi()->RiskQuery(directRisk.Callback());
+  const auto risk = directRisk.Body<ztproto::TradeRspRiskQuery>();
+  ASSERT_EQ(risk.riskquery_size(), 1);
 
   const std::uint64_t id = trader_->ReqFundInfo();
   EXPECT_NE(id, ~std::uint64_t{0});
@@ -154,8 +157,8 @@ TEST_F(TraderTest, FundsOfTheSimulatorThenItsRiskFigures) {
   ASSERT_EQ(trader_->GetFundDataVec().size(), 1u);
   const auto& fund = *trader_->GetFundDataVec()[0];
   const auto& want = record.fundquery(0);
-  EXPECT_EQ(fund.CurrencyId, "CNY");
-  EXPECT_EQ(trader_->GetFundDataMap().at("CNY").get(), &fund);
+  EXPECT_EQ(fund.CurrencyId, want.currencyid());
+  EXPECT_EQ(trader_->GetFundDataMap().at(want.currencyid()).get(), &fund);
   EXPECT_DOUBLE_EQ(fund.CurrBal, 1000000);
   EXPECT_DOUBLE_EQ(fund.CurrCanUse, want.currcanuse());
   EXPECT_DOUBLE_EQ(fund.CurrCanGet, want.currcanget());
@@ -163,7 +166,7 @@ TEST_F(TraderTest, FundsOfTheSimulatorThenItsRiskFigures) {
   EXPECT_DOUBLE_EQ(fund.PosiMargin, want.posimargin());
   EXPECT_DOUBLE_EQ(fund.ExchFare, want.exchfare());
   EXPECT_DOUBLE_EQ(fund.DynamicEquity, want.currbal() + want.floatsurplus());
-  EXPECT_EQ(fund.RiskDegree, "0.00");
+  EXPECT_EQ(fund.RiskDegree, risk.riskquery(0).riskdegree());
   EXPECT_EQ(fund.RiskGrade, "0");
   EXPECT_TRUE(boxes_.Seen().empty());
 }
