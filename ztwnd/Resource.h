@@ -15,3 +15,4 @@ constexpr UINT IDD_WARNING_LIST = 2001;     // the warning list host
 constexpr UINT IDD_CEF_POPUP_WND = 2004;    // popup browser pages: sized by their address
 constexpr UINT IDD_WARNING_SETTING = 2005;  // the warning condition host
 constexpr UINT IDD_WARN_REMIND = 2017;      // the fired-warning tip
+constexpr UINT IDD_ORDER_CONFIRM = 2009;  // the order confirmation box

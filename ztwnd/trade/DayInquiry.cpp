@@ -82,6 +82,35 @@ LRESULT CDayInquiry::OnInquiryResponse(WPARAM, LPARAM lParam) {
   return 0;
 }
 
+void CDayInquiry::FillRows(CGridCtrlEx& grid, const std::vector<InquiryColumn>& columns, int records,
+                           const std::function<CString(int record, int kind)>& text) {
+  if (grid.GetSafeHwnd() == nullptr) return;
+  const int count = static_cast<int>(columns.size());
+  const int rows = records + 1;
+  grid.SetColumnCount(count);
+  grid.SetRowCount(rows);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < count; ++c) {
+      const InquiryColumn& column = columns[c];
+      GV_ITEM item;
+      item.cellRow = r;
+      item.cellColumn = c;
+      item.validMask = ITM_TEXT | ITM_FORMAT | ITM_TEXTCOLOUR;
+      item.drawFormat = column.Format;
+      item.textColour = kCellText;
+      if (column.Margin != 0) {
+        item.validMask |= ITM_MARGIN;
+        item.marginPx = column.Margin;
+      }
+      item.cellText = r == 0 ? CString(column.ColumnTitle) : text(r - 1, column.ColumnKind);
+      grid.SetItem(&item);
+      grid.SetColumnWidth(c, column.Width);
+    }
+    grid.SetRowHeight(r, kRowHeight);
+  }
+  grid.Refresh();
+}
+
 TradeReplyCallback CDayInquiry::ReplyCallback(ReplyHandler handler) const {
   HWND view = m_hWnd;
   return [view, handler](std::shared_ptr<ztproto::BaseMsg> reply) {

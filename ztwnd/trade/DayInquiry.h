@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,16 @@
 #include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeView.h"
+
+// One column of a same-day page: what it shows, its header, and how its
+// cells (the header's too) are drawn.
+struct InquiryColumn {
+  int ColumnKind;
+  const wchar_t* ColumnTitle;
+  DWORD Format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  int Width = 100;
+  UINT Margin = 0;  // 0: the grid's own
+};
 
 class ZTWND_API CDayInquiry : public CTradeView {
   DECLARE_DYNAMIC(CDayInquiry)
@@ -50,6 +61,10 @@ class ZTWND_API CDayInquiry : public CTradeView {
   // Takes the parsed reply a WM_DAY_INQUIRY_RESPONSE carries (key in lParam).
   virtual void TakeReply(LPARAM key) { (void)key; }
 
+  // The titles and `records` rows of `columns`; `text` gives the cell of
+  // a record (0 first) in a column of a kind. Then the grid is refreshed.
+  static void FillRows(CGridCtrlEx& grid, const std::vector<InquiryColumn>& columns, int records,
+                       const std::function<CString(int record, int kind)>& text);
   // A callback for CTradeApi that hands the reply to `handler` with this page's window.
   TradeReplyCallback ReplyCallback(ReplyHandler handler) const;
   // Keeps the id of a request that was sent (all ones: not sent).

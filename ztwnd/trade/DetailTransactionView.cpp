@@ -71,24 +71,6 @@ CString CDetailTransactionView::CellText(int kind, const ztproto::TradeRspMatchQ
 }
 
 void CDetailTransactionView::FillGrid(CGridCtrlEx& grid) {
-  if (grid.GetSafeHwnd() == nullptr) return;
-  const int columns = static_cast<int>(m_vecColumns.size());
-  const int rows = m_reply.matchquery_size() + 1;
-  grid.SetColumnCount(columns);
-  grid.SetRowCount(rows);
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      GV_ITEM item;
-      item.cellRow = r;
-      item.cellColumn = c;
-      item.validMask = ITM_TEXT | ITM_FORMAT | ITM_TEXTCOLOUR;
-      item.drawFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-      item.textColour = kCellText;
-      item.cellText = r == 0 ? m_vecColumns[c].second : CellText(m_vecColumns[c].first, m_reply.matchquery(r - 1));
-      grid.SetItem(&item);
-      grid.SetColumnWidth(c, kColumnWidth);
-    }
-    grid.SetRowHeight(r, kRowHeight);
-  }
-  grid.Refresh();
+  FillRows(grid, m_vecColumns, m_reply.matchquery_size(),
+           [this](int record, int kind) { return CellText(kind, m_reply.matchquery(record)); });
 }

@@ -3,8 +3,6 @@
 // handler runs on the trading thread and only posts.
 #pragma once
 
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "protocol/trade.pb.h"
@@ -32,5 +30,5 @@ class ZTWND_API CDetailTransactionView : public CDayInquiry {
 
  private:
   ztproto::TradeRspMatchQuery m_reply;
-  std::vector<std::pair<int, CString>> m_vecColumns;  // kind, title
+  std::vector<InquiryColumn> m_vecColumns;
 };

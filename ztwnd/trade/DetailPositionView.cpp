@@ -1,0 +1,103 @@
+#include "ztwnd/trade/DetailPositionView.h"
+
+#include <algorithm>
+
+#include "protocol/msgid.pb.h"
+#include "ztdatacenter/trade/TradeApi.h"
+#include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/trade/TradeHelpers.h"
+
+namespace {
+
+using Position = ztproto::TradeRspPositionSplitQuery::RspPositionQuery;
+
+const std::vector<InquiryColumn> kColumns = {
+    {0, L"合约"},     {1, L"持仓方向"}, {2, L"开仓数量"}, {3, L"可用"},         {4, L"开仓均价"},
+    {5, L"持仓均价"}, {6, L"持仓盈亏"}, {7, L"止损手数"}, {8, L"止盈手数"},     {9, L"平仓冻结数量"},
+    {10, L"平仓数量"}, {11, L"总持仓"}, {12, L"昨仓"},    {13, L"今仓"},
+};
+
+// Lots opened today and still held; never below 0.
+std::int64_t TodayPart(const Position& p) { return std::max<std::int64_t>(0, p.dayopen() - p.daycov()); }
+
+// The store's latest price of the position's contract; 0 when it has none.
+double LatestPrice(const Position& p) {
+  const CDataStorage::ContractMap& contracts = CDataStorage::GetInstance()->GetContractsMap();
+  auto it = contracts.find(p.prodcode() + "." + GetExchangeId(p.prodcode()));
+  return it == contracts.end() || !it->second ? 0 : it->second->GetDyna().dLastPrice;
+}
+
+CString Lots(std::int64_t lots) {
+  CString text;
+  text.Format(L"%d", static_cast<int>(lots));
+  return text;
+}
+
+CString Price(double price) {
+  CString text;
+  text.Format(L"%.2f", price);
+  return text;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CDetailPositionView, CDayInquiry)
+
+CDetailPositionView::CDetailPositionView() = default;
+CDetailPositionView::~CDetailPositionView() = default;
+
+void CDetailPositionView::InitColumns() { m_vecColumns = kColumns; }
+
+void CDetailPositionView::SendQuery() {
+  AddRequest(AfxGetTradeApi()->PositionQuery(ReplyCallback(&CDetailPositionView::OnPositionReply)));
+}
+
+void CDetailPositionView::OnPositionReply(HWND view, const ztproto::BaseMsg& reply) {
+  OnQueryReply<ztproto::TradeRspPositionSplitQuery>(view, ztproto::Msg_RspPositionSplitQuery, reply);
+}
+
+void CDetailPositionView::TakeReply(LPARAM key) {
+  if (auto reply = zt::win::TakeOwned<ztproto::TradeRspPositionSplitQuery>(key)) m_reply.Swap(reply.get());
+}
+
+CString CDetailPositionView::CellText(int kind, const Position& p) {
+  switch (kind) {
+    case 0:
+      return p.has_prodcode() ? AnsiToUnicode(p.prodcode()) : CString(L"-");
+    case 1:
+      return p.longorshort() == "long" ? L"多仓" : p.longorshort() == "short" ? L"空仓" : L"未知";
+    case 2:
+      return Lots(p.dayopen());
+    case 3:
+    // The reply has no stop-loss or take-profit lots: the usable lots stand in.
+    case 7:
+    case 8:
+      return Lots(p.canuse());
+    case 4:
+      return Price(p.openprice());
+    case 5:
+      return Price(p.posiprice());
+    case 6: {
+      const double latest = LatestPrice(p);
+      const double perLot = p.longorshort() == "short" ? p.posiprice() - latest : latest - p.posiprice();
+      return Price(perLot * static_cast<double>(p.amt()));
+    }
+    case 9:
+      return Lots(p.amt() - p.canuse());
+    case 10:
+      return L"-";
+    case 11:
+      return Lots(p.amt());
+    case 12:
+      return Lots(p.amt() - TodayPart(p));
+    case 13:
+      return Lots(TodayPart(p));
+    default:
+      return L"--";
+  }
+}
+
+void CDetailPositionView::FillGrid(CGridCtrlEx& grid) {
+  FillRows(grid, m_vecColumns, m_reply.positionquery_size(),
+           [this](int record, int kind) { return CellText(kind, m_reply.positionquery(record)); });
+}
