@@ -197,6 +197,8 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   const WarningResultVec& GetWarnResultInfosVec() const { return m_vecWarnResultInfos; }
   // The JSON text of the last pushed warning tip.
   std::string GetCurrWarningTipJson() const { return m_strCurrWarningTip; }
+  // The tip as one line, "Ag(T+D) 日涨幅达2.5%"; empty when it is not JSON.
+  static std::wstring FormatJsonWarningTipInfo(const std::string& tipJson);
   const OptionalMap& GetOptionalContractMap() const { return m_mapOptional; }
   // The server's list in its order, then the entries added since.
   const OptionalVec& GetOptionalContractVec() const { return m_vecOptional; }
@@ -271,8 +273,6 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   // Sixteen characters: the current-time text with random letters and
   // digits put in before its last character.
   std::string GenerateId();
-  // The tip as one line, "Ag(T+D) 日涨幅达2.5%"; empty when it is not JSON.
-  static std::wstring FormatJsonWarningTipInfo(const std::string& tipJson);
   // Cuts the instrument id before its last point (none: kept whole).
   static void DeleteMarketCode(std::string& instrumentId);
   // A change answered: on success the lists are asked for again.

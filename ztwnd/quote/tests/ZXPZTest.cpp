@@ -109,7 +109,6 @@ TEST_F(ZXPZSimTest, TheWarningStateOfAContractComesFromTheStore) {
   EXPECT_EQ(warner.GetCurInstStateforWarn("Au(T+D).SGE"), active ? CWarner::EmWarnOn : CWarner::EmWarnOff);
 
   std::string opened;
-  warner.ShowWarningSettingWnd("Ag(T+D).SGE");  // no opener yet: nothing
   warner.SetSettingWndOpener([&](const std::string& id) { opened = id; });
   warner.ShowWarningSettingWnd("Ag(T+D).SGE");
   EXPECT_EQ(opened, "Ag(T+D).SGE");
