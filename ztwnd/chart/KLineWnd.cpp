@@ -76,6 +76,12 @@ BEGIN_MESSAGE_MAP(CKLineWnd, CWnd)
   ON_MESSAGE(WM_KLINE_REDRAW, &CKLineWnd::OnRedraw)
   ON_MESSAGE(WM_KLINE_REFRESH, &CKLineWnd::OnRefreshIndicators)
   ON_MESSAGE(WM_KLINE_QUOTE_RSP, &CKLineWnd::OnQuoteReplyQueued)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_MESSAGE(WM_CUSTOMTAB_CLICK, &CKLineWnd::OnTabClick)
+  ON_MESSAGE(WM_ZTBUTTON_UP, &CKLineWnd::OnPaneButtonUp)
+  ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CMyRWLock& CKLineWnd::ChartLock() {
@@ -164,8 +170,9 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT cs) {
     m_pPanes->AddItem(std::make_shared<MultiItem>(type));
   }
 
-  // The name is held for this window; no command is taken yet.
-  m_bRegistered = CCmdCenter::getInstance()->Register(kBusTarget, [](std::string, std::string) { return false; });
+  CreatePaneButtons();
+  m_bRegistered = CCmdCenter::getInstance()->Register(
+      kBusTarget, [this](std::string target, std::string params) { return OnBusCommand(target, params); });
   return 0;
 }
 
@@ -173,6 +180,10 @@ void CKLineWnd::OnDestroy() {
   // The bus must not call a window that is gone.
   if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
   m_bRegistered = false;
+  for (auto& button : m_vecPaneButtons) {
+    if (button->GetSafeHwnd() != nullptr) button->DestroyWindow();
+  }
+  m_vecPaneButtons.clear();
   for (auto* strip : {&m_pOverlayTab, &m_pIndicatorTab}) {
     if (*strip != nullptr && (*strip)->GetSafeHwnd() != nullptr) (*strip)->DestroyWindow();
     strip->reset();
@@ -246,6 +257,7 @@ void CKLineWnd::OnQuoteCallback(const std::weak_ptr<MsgQueue>& queue, HWND hwnd,
 }
 
 void CKLineWnd::ShowContract(int period, std::string instrumentId) {
+  ApplyStepLayout();
   m_strContract = std::move(instrumentId);
   std::string code;
   std::string exchange;
@@ -254,12 +266,16 @@ void CKLineWnd::ShowContract(int period, std::string instrumentId) {
   m_strCode = code;
   m_nPeriod = period;
   CancelRequests();
+  SendStaticCodeRequest();
+  SetFocus();
+}
+
+void CKLineWnd::SendStaticCodeRequest() {
   ztproto::Request req;
   req.set_service(ztproto::ServiceStaticCode);
   req.set_sub(ztproto::SubOn);
   req.add_objs(m_strExchange);
   if (m_pDataCenter != nullptr) m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
-  SetFocus();
 }
 
 void CKLineWnd::CancelRequests() {
@@ -370,6 +386,7 @@ void CKLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
   m_strTradingDay = codes.tradingday();
   for (const ztproto::InstrumentInfo& instrument : codes.instruments()) {
     if (instrument.instrumentid() + "." + codes.exchangeid() == m_strContract) {
+      m_strName = instrument.instrumentname();
       ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument.instrumentname(), true);
       break;
     }
@@ -410,6 +427,7 @@ void CKLineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rs
     }
     m_nLastHistReply = reqId;
   }
+  UpdateMouseLabel();
   ztproto::Request req;
   req.set_service(ztproto::ServiceKline);
   req.set_sub(ztproto::SubOn);
@@ -521,6 +539,7 @@ void CKLineWnd::LayoutPanes() {
   m_nLaidOutCount = count;
   m_rcLaidOut = plot;
   m_bRelaidOut = 1;
+  PlacePaneButtons();
 }
 
 void CKLineWnd::DrawLayers() {
@@ -576,7 +595,7 @@ void CKLineWnd::ComposeCanvas() {
 }
 
 void CKLineWnd::HideCrossHair() {
-  m_bCrossShown = 0;
+  CloseCrossInfoDlg();
   if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
   if (m_pCanvas == nullptr || m_hWnd == nullptr) return;
   CRect client;

@@ -18,10 +18,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ZTControls/button/ZTButton.h"
 #include "ZTControls/tab/SSCustomTab.h"
 #include "platform/mfc/Wnd.h"
 #include "protocol/base.pb.h"
@@ -41,6 +44,11 @@
 inline constexpr UINT WM_KLINE_REDRAW = 2024;     // lay out, draw and compose
 inline constexpr UINT WM_KLINE_REFRESH = 2025;    // send the indicator request
 inline constexpr UINT WM_KLINE_QUOTE_RSP = 2026;  // drain the reply queue
+
+// Sends "target?key=value&..." on the command bus, keys sorted, nothing
+// encoded (the bus texts are read as they stand).
+ZTWND_API void SendChartCommand(const std::string& target,
+                                std::initializer_list<std::pair<std::string, std::string>> pairs);
 
 class ZTWND_API CKLineWnd : public CWnd {
  public:
@@ -67,6 +75,41 @@ class ZTWND_API CKLineWnd : public CWnd {
   // hidden, painting or scrolled back.
   void RequestRefresh();
   void HideCrossHair();
+  // Sends "tracecrossinfoDlg?Status=Close" and clears cross-hair shown.
+  void CloseCrossInfoDlg();
+
+  // ---- Keys, bus and the set of panes ----
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // Target "klineWnd": "Event" (always taken) and "MenuItemCall".
+  bool OnBusCommand(std::string target, std::string params);
+  // 0 MA, 1 BOLL, 2 none; other values do nothing.
+  void SetOverlay(int choice);
+  void SetPaneCount(int count);
+  // Indicator tab index 0 to 12 for an existing pane.
+  void SetPaneIndicator(const MultiItemPtr& pane, int index);
+  // The pane set that the current step remembers.
+  void ApplyStepLayout();
+  // Write into the current step without notifying anyone.
+  void StorePaneCount(int count);
+  void StoreIndicatorIndex(int index);
+  void DrawSelectionFrame(RECT area);
+  void PlacePaneButtons();
+  // The mouse label after a new history: the pane under the cursor.
+  void UpdateMouseLabel();
+
+  // ---- Context menu and contract stepping ----
+  // A menu command id of the K-line menu table; others do nothing.
+  void OnMenuCommand(UINT command);
+  // The trade window's order entry when logged in to trading, else the
+  // trade login.
+  void OpenOrderEntry();
+  void AddIndicatorPane();
+  void RemoveSelectedPane();
+  // 1 previous, 2 next contract of the exchange, or of the watch list when
+  // that is shown; a contract missing from the list changes nothing.
+  void SwitchContract(int direction);
+  void StoreCurrentContract();
+  void RequestStaticCode();
   void LayoutPanes();
   void DrawLayers();
   void ResetDrawContexts();
@@ -104,6 +147,19 @@ class ZTWND_API CKLineWnd : public CWnd {
   int GetStaticReqId() const { return m_nStaticReqId; }
   int GetIndicatorReqId() const { return m_nIndicatorReqId; }
   bool IsIndicatorPending() const { return m_bIndicatorPending != 0; }
+  bool IsCrossShown() const { return m_bCrossShown != 0; }
+  bool IsMovedByKey() const { return m_bMovedByKey != 0; }
+  bool IsZoomed() const { return m_bZoomed != 0; }
+  int GetSelectedPane() const { return m_nSelectedPane; }
+  int GetFramedPane() const { return m_nFramedPane; }
+  int GetOverlayChoice() const { return m_nOverlayChoice; }
+  int GetIndicatorChoice() const { return m_nIndicatorChoice; }
+  int GetPaneCountSetting() const { return m_nPaneCount; }
+  bool IsOverlayShown() const { return m_bOverlayShown != 0; }
+  CZTButton* GetPaneButton(int index) const;
+  // The kind the mouse label takes at a point: that of the pane strictly
+  // containing it (overlays as the main pane), the date strip's own, or -1.
+  DrawContext::DataType LabelKindAt(POINT point) const;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -115,6 +171,12 @@ class ZTWND_API CKLineWnd : public CWnd {
   afx_msg LRESULT OnRedraw(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRefreshIndicators(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnQuoteReplyQueued(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg LRESULT OnTabClick(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPaneButtonUp(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -130,6 +192,16 @@ class ZTWND_API CKLineWnd : public CWnd {
   std::unique_ptr<CSSCustomTab> MakeTabStrip(UINT id, int index, const std::vector<const wchar_t*>& tabs);
   void ComposeCanvas();
   RECT DrawingArea() const;
+  // The drawing area less 10 px left, 16 top, 73 right and 25 bottom.
+  RECT CrossArea() const;
+  void CreatePaneButtons();
+  // The arrow keys; the key is taken whatever they do.
+  void OnArrowKey(UINT key);
+  // Takes layers 3 and 1 and draws the hidden cross-hair over the cross area.
+  void DrawHiddenCross();
+  // The right-hand info, time-share and full-screen toggles, as a new step.
+  void ChangeLayoutStep(UINT command);
+  void SendStaticCodeRequest();
 
   std::unique_ptr<CSSCustomTab> m_pOverlayTab;
   CRect m_rcOverlayTab;
@@ -171,6 +243,17 @@ class ZTWND_API CKLineWnd : public CWnd {
   std::uint8_t m_bIndicatorPending = 0;
   std::uint8_t m_bRedrawQueued = 0;  // a 2024 waits in the queue
   std::shared_ptr<MsgQueue> m_spQueue;
+  CPoint m_ptLastClick{0, 0};
+  int m_nSelectedPane = 0;
+  int m_nFramedPane = -1;
+  int m_nOverlayChoice = 0;
+  int m_nIndicatorChoice = 0;
+  int m_nPaneCount = 4;
+  std::uint8_t m_bOverlayShown = 1;
+  std::vector<std::unique_ptr<CZTButton>> m_vecPaneButtons;
+  DWORD m_dwLastMsgPos = 0xFFFFFFFF;
+  std::string m_strName;
+  std::uint8_t m_bFullScreen = 0;
   // Last: started after every member it may touch, stopped first.
   std::unique_ptr<ChartRefreshThread> m_pRefresh;
 };
