@@ -32,6 +32,7 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/MsgDipatch.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
+#include "ztwnd/trade/TabVeneerBar.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
@@ -338,7 +339,10 @@ TEST_F(TradeSysWndTest, PagesJoinByClassNameAndAreKeptPerType) {
 
   // Enter and Esc do not end the window.
   for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
-    MSG msg{page->m_hWnd, WM_KEYDOWN, key, 0};
+    MSG msg{};
+    msg.hwnd = page->m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
     EXPECT_TRUE(wnd->PreTranslateMessage(&msg));
   }
   // 2025 marks the tree only.
@@ -411,7 +415,9 @@ TEST_F(TradeSysWndTest, AMissingKeyIsFetchedAgainWithTheQuoteToken) {
     ASSERT_TRUE(PassUntil([&] { return boxes.Done() && session.Sim().WebRequests().size() > requests; }))
         << (c.body ? c.body : "the service") << ": " << boxes.Seen().size() << " boxes, "
         << session.Sim().WebRequests().size() - requests << " requests";
-    if (c.box != nullptr) EXPECT_EQ(boxes.Seen().back().text, c.box);
+    if (c.box != nullptr) {
+      EXPECT_EQ(boxes.Seen().back().text, c.box);
+    }
     ASSERT_TRUE(session.Pass());
     const auto sent = session.Sim().WebRequests();
     ASSERT_GT(sent.size(), requests);
@@ -489,6 +495,50 @@ TEST_F(TradeSysWndTest, StoredBracketsAreKeyedBySideAndAClosedPositionsAreCancel
 
   wnd->DestroyWindow();
   EXPECT_TRUE(StopOrderMap.empty());
+}
+
+// What a person sees: the figures after a fill, the tree, and the order
+// entry on a page of the window, from a market at a fixed moment.
+class TradeSysWndPictureTest : public TradeSysWndTest {
+ protected:
+  void SetUp() override {
+    RegisterTradeTemplate();
+    zt_trade_test::LoadShippedSkin(session.Program());
+    ASSERT_TRUE(session.StartSimulator([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
+    ASSERT_TRUE(session.QuoteLogin());
+    CDataStorage& store = session.Store();
+    store.ReqStatic();
+    ASSERT_TRUE(store.IsLogin(false));
+    store.Init();
+    ASSERT_TRUE(session.WaitForMarket());
+    TUserInfo user;
+    ZtCfg().GetUserInfo(user);
+    token = user.token;
+    CTradeSysWnd::SetQuoteToken(AnsiToUnicode(token));
+    ShowFigures(true);
+  }
+};
+
+TEST_F(TradeSysWndPictureTest, TheWindowWithFiguresTreeAndOrderEntry) {
+  Open();
+  zt_test::ReplyCollector order;
+  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", 2000, 2, order.Callback());
+  ASSERT_EQ(order.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
+  wnd->SendMessage(WM_TRADE_REFRESH_MONEY, 0, 0);
+  ASSERT_TRUE(PassUntil([&] {
+    auto it = wnd->GetFundSummaries().find("1");
+    return it != wnd->GetFundSummaries().end() && it->second.PosiMargin > 0;
+  }));
+  CTabVeneerBar panel;
+  CRect client;
+  wnd->GetClientRect(&client);
+  const CRect place(TradeSkin.AppBarWidth, CTradeSysWnd::kTitleHeight + 1, TradeSkin.AppBarWidth + 220, client.bottom);
+  ASSERT_TRUE(panel.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, place, wnd, 2001));
+  ASSERT_TRUE(session.PassUntil([] { return true; }));
+  ASSERT_TRUE(session.PassUntil([] { return true; }));
+  wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_TRUE(zt_test::MatchesPicture(wnd->m_hWnd, "trade-window", {16, 400}));
+  panel.DestroyWindow();
 }
 
 }  // namespace

@@ -1,0 +1,485 @@
+// The order-entry panel on a test page of a test trade window, with the
+// client store filled from the in-process simulator and the real trading
+// client logged in there: the lots rule, the maximum lots, the captions of
+// the order buttons, the price modes, pastes, the lock, every check before
+// an order, and orders that the simulated exchange fills.
+#include "ztwnd/trade/TabVeneerBar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ZTControls/ControlMessages.h"
+#include "ZTControls/tests/ControlTest.h"
+#include "platform/base/testing/Picture.h"
+#include "platform/headless/Headless.h"
+#include "platform/win/Clipboard.h"
+#include "platform/win/PostedPayload.h"
+#include "protocol/trade.pb.h"
+#include "sim/market/Market.h"
+#include "sim/trade/TradeAccounts.h"
+#include "ztbase/config/ZtCfg.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztbase/text/Encoding.h"
+#include "ztdatacenter/trade/TradeApi.h"
+#include "ztdatacenter/trade/tests/ReplyCollector.h"
+#include "ztwnd/framework/store/tests/StoreTesting.h"
+#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/trade/TradeRecords.h"
+#include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/tests/TradeTesting.h"
+
+namespace {
+
+using zt_controls_test::CHostWnd;
+
+TEST(VeneerBarEditChecker, LotsHaveAtMostSixDigitsAndTwoDecimals) {
+  const struct {
+    const wchar_t* text;
+    bool valid;
+  } cases[] = {{L"123456", true}, {L"1234567", false}, {L"1.25", true},
+               {L"1.255", false}, {L"1.2.3", false},   {L"", true}};
+  VeneerBarEditChecker checker;
+  for (const auto& c : cases) {
+    CString text = c.text;
+    EXPECT_EQ(checker.IsValidInput(text, L"") != 0, c.valid) << zt::WideToUtf8(c.text);
+  }
+}
+
+// A page in a trade window; the panel on the page.
+class TabVeneerBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zt_trade_test::LoadShippedSkin(session.Program());
+    ASSERT_TRUE(session.LogIn());
+    ZtGlobal::GetInstance()->Set("CurrCanUse", 1000000.0, false);
+    ASSERT_TRUE(tradeWnd.Make(CRect(0, 0, 900, 400)));
+    tradeWnd.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam) {
+      if (message == WM_TRADE_TREE_CHANGE || message == WM_TRADE_BUTTON_STATUS ||
+          message == WM_TRADE_REFRESH_MONEY) {
+        posted.push_back({message, static_cast<int>(wParam)});
+      } else if (message == WM_TRADE_CLOSE_CLEAR_STOP_ORDER) {
+        posted.push_back({message, 0});
+        if (auto pick = zt::win::TakeOwned<OrderPick>(lParam)) clearedPicks.push_back(*pick);
+      } else if (message == WM_TRADE_NOTIFY_ERROR) {
+        posted.push_back({message, static_cast<int>(wParam)});
+        zt::win::TakeOwned<std::wstring>(lParam);
+      }
+    };
+    ASSERT_TRUE(page.CreateEx(0, nullptr, L"page", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 400), &tradeWnd, 1001));
+    page.onMessage = [this](UINT message, WPARAM wParam, LPARAM) {
+      if (message == WM_TRADE_SUBSCRIBE_CONTRACT || message == WM_TRADE_REFRESH_LISTS) {
+        posted.push_back({message, static_cast<int>(wParam)});
+      }
+    };
+    pTradeSysWnd = tradeWnd.m_hWnd;
+    PositionTable = TPositionTable();
+  }
+
+  void TearDown() override {
+    pTradeSysWnd = nullptr;
+    if (panel.GetSafeHwnd() != nullptr) panel.DestroyWindow();
+    tradeWnd.onMessage = nullptr;
+    page.onMessage = nullptr;
+    if (page.GetSafeHwnd() != nullptr) page.DestroyWindow();
+    tradeWnd.DestroyWindow();
+    CTradeApi::DeleteTradeApi();
+    PositionTable = TPositionTable();
+  }
+
+  void TradeLogin(const char* account = "1008600001", const char* password = "trade123") {
+    CTradeApi* api = AfxGetTradeApi();
+    api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
+    zt_test::ReplyCollector login;
+    api->Login(account, password, login.Callback());
+    ASSERT_EQ(login.Body<ztproto::TradeRspLogin>().head().hrspcode(), 0);
+  }
+
+  void Open() {
+    ASSERT_TRUE(panel.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 220, 360), &page,
+                             1001));
+    Settle();
+  }
+
+  // Every posted message handled and the store's ids delivered.
+  void Settle() { ASSERT_TRUE(session.PassUntil([] { return true; })); }
+
+  ztwnd_data::Contract& Contract(const std::string& id) { return *session.Store().GetContractsMap().at(id); }
+
+  void SetBook(const std::string& id, double bid, double ask, double last) {
+    ztwnd_data::Contract& c = Contract(id);
+    c.mmp = {};
+    c.mmp.dBuyPrice[0] = bid;
+    c.mmp.dSellPrice[0] = ask;
+    c.dyna.dLastPrice = last;
+  }
+
+  void Select(const wchar_t* code) {
+    ASSERT_TRUE(panel.GetCombo()->SetCurSel(CString(code)));
+    panel.PostMessage(WM_COMBOBOXEX_SELCHANGE, static_cast<WPARAM>(panel.GetCombo()->GetCurSel()), 0);
+    Settle();
+  }
+
+  void AddPosition(const char* code, const char* side, int canUse) {
+    TPositionInfo& p = PositionTable.entries[PositionTable.count++];
+    p.ProdCode = code;
+    p.LongOrShort = side;
+    p.Amt = canUse;
+    p.CanUse = canUse;
+  }
+
+  std::pair<CString, CString> Caption(int id) {
+    CTabVeneerBtn* b = panel.GetOrderButton(id);
+    return {b->GetFirstText(), b->GetSecondText()};
+  }
+
+  CString PriceText() {
+    CString text;
+    panel.GetPriceEdit()->GetWindowText(text);
+    return text;
+  }
+
+  void SetLots(const wchar_t* lots) { panel.GetLotsEdit()->SetInputString(lots); }
+
+  void Press(int id) { panel.SendMessage(WM_ZTBUTTON_DOWN, 0, id); }
+
+  int Count(UINT message) const {
+    int n = 0;
+    for (const auto& p : posted) n += p.first == message;
+    return n;
+  }
+
+  zt_test::StoreSession session;
+  CHostWnd tradeWnd;
+  CHostWnd page;
+  CTabVeneerBar panel;
+  std::vector<std::pair<UINT, int>> posted;
+  std::vector<OrderPick> clearedPicks;
+  zt_test::BoxAnswers boxes;
+};
+
+TEST_F(TabVeneerBarTest, TheContractListIsTheActiveListAndTheFirstIsApplied) {
+  Open();
+  CComBoxEx& combo = *panel.GetCombo();
+  const auto& active = session.Store().GetActiveContractsVec();
+  ASSERT_EQ(combo.GetCount(), static_cast<int>(active.size()));
+  // The code is the text before the last point.
+  bool spot = false;
+  for (int i = 0; i < combo.GetCount(); ++i) spot |= CString(combo.GetDataValue(i)) == L"Au99.99";
+  EXPECT_TRUE(spot);
+  EXPECT_EQ(combo.GetCurSel(), 0);
+  EXPECT_EQ(panel.GetCurrentContractId(), active.front());
+  EXPECT_EQ(PriceText(), CTabVeneerBar::kCounterpartyWord);
+  EXPECT_EQ(Count(WM_TRADE_SUBSCRIBE_CONTRACT), 1);
+
+  Select(L"Au99.99");
+  EXPECT_EQ(panel.GetCurrentContractId(), "Au99.99.SGE");
+  EXPECT_EQ(Count(WM_TRADE_SUBSCRIBE_CONTRACT), 2);
+}
+
+TEST_F(TabVeneerBarTest, MaximumLotsFollowFundsMarginAndFee) {
+  Open();
+  const struct {
+    const wchar_t* code;
+    double funds, margin, fee, last;
+    const wchar_t* label;
+    std::int64_t max;
+  } cases[] = {
+      {L"Au(T+D)", 100000, 0.07, 0.0005, 250, L"最大可买手数:5手", 5},
+      {L"Ag(T+D)", 100000, 0.08, 0.0005, 4000, L"最大可买手数:310手", 310},
+      {L"Ag(T+D)", 0, 0.08, 0.0005, 4000, L"最大可买手数:0手", 0},
+      {L"mAu(T+D)", 100000, 0.07, 0.0005, 250, L"最大可买手数:56手", 56},
+      // Other contracts take what the funds pay for.
+      {L"Au99.99", 100000, 0.07, 0.0005, 250, L"最大可买手数:5673手", 5673},
+  };
+  for (const auto& c : cases) {
+    ztwnd_data::Contract& contract = Contract(UnicodeToAnsi(c.code) + ".SGE");
+    contract.dMarginRatio = c.margin;
+    contract.dFee = c.fee;
+    contract.dyna.dLastPrice = c.last;
+    ZtGlobal::GetInstance()->Set("CurrCanUse", c.funds, false);
+    Select(c.code);
+    EXPECT_EQ(panel.GetMaxLotsLabel()->GetButtonText(), c.label) << zt::WideToUtf8(c.code);
+    EXPECT_EQ(panel.GetMaxLots(), c.max);
+  }
+}
+
+TEST_F(TabVeneerBarTest, ButtonCaptionsFollowThePriceModeTheBookAndThePositions) {
+  Open();
+  SetBook("Au(T+D).SGE", 250.10, 250.20, 250.15);
+  Select(L"Au(T+D)");
+  const struct {
+    const wchar_t* price;
+    const char* positions;  // "", "long", "short", "both"
+    const char* closeSide;
+    std::pair<const wchar_t*, const wchar_t*> open, sell;
+    const wchar_t* close;
+    bool closeEnabled;
+  } cases[] = {
+      {CTabVeneerBar::kCounterpartyWord, "", "", {L"250.20", L"买多"}, {L"250.10", L"卖空"}, L"对手价", false},
+      {CTabVeneerBar::kQueueWord, "long", "", {L"250.10", L"买多"}, {L"250.20", L"锁仓"}, L"250.20", true},
+      {CTabVeneerBar::kCounterpartyWord, "long", "", {L"250.20", L"买多"}, {L"250.10", L"锁仓"}, L"250.10", true},
+      {CTabVeneerBar::kCounterpartyWord, "short", "", {L"250.20", L"锁仓"}, {L"250.10", L"卖空"}, L"250.20", true},
+      {CTabVeneerBar::kQueueWord, "short", "", {L"250.10", L"锁仓"}, {L"250.20", L"卖空"}, L"250.10", true},
+      {CTabVeneerBar::kCounterpartyWord, "both", "s", {L"250.20", L"买多"}, {L"250.10", L"锁仓"}, L"250.10", true},
+      {CTabVeneerBar::kCounterpartyWord, "both", "b", {L"250.20", L"锁仓"}, {L"250.10", L"卖空"}, L"250.20", true},
+      {L"250.5", "", "", {L"250.5", L"买多"}, {L"250.5", L"卖空"}, L"250.5", false},
+  };
+  for (const auto& c : cases) {
+    PositionTable = TPositionTable();
+    const std::string kinds = c.positions;
+    if (kinds == "long" || kinds == "both") AddPosition("Au(T+D)", "long", 2);
+    if (kinds == "short" || kinds == "both") AddPosition("Au(T+D)", "short", 2);
+    if (*c.closeSide) {
+      OrderPick pick;
+      pick.code = "Au(T+D)";
+      pick.closeSide = c.closeSide;
+      panel.SetOrderPick(pick);
+      Settle();
+    }
+    panel.GetPriceEdit()->SetInputString(c.price);
+    panel.UpdateButtonCaptions();
+    const std::string what = zt::WideToUtf8(c.price) + " " + kinds + " " + c.closeSide;
+    EXPECT_EQ(Caption(CTabVeneerBar::kOpenLong), (std::pair<CString, CString>(c.open.first, c.open.second))) << what;
+    EXPECT_EQ(Caption(CTabVeneerBar::kOpenShort), (std::pair<CString, CString>(c.sell.first, c.sell.second))) << what;
+    EXPECT_EQ(Caption(CTabVeneerBar::kClose), (std::pair<CString, CString>(c.close, L"平仓"))) << what;
+    EXPECT_EQ(panel.GetOrderButton(CTabVeneerBar::kClose)->IsWindowEnabled() != FALSE, c.closeEnabled) << what;
+  }
+}
+
+TEST_F(TabVeneerBarTest, AContractChangeEmptiesTheButtonPricesAndReturnsToTheCounterpartyPrice) {
+  Open();
+  SetBook("Au(T+D).SGE", 250.10, 250.20, 250.15);
+  Select(L"Au(T+D)");
+  panel.GetPriceEdit()->SetInputString(L"251");
+  panel.UpdateButtonCaptions();
+  EXPECT_EQ(panel.GetButtonPrices().at("1"), 251);
+  // A contract the store has no book for keeps no price of the last one.
+  SetBook("Ag(T+D).SGE", 0, 0, 0);
+  Select(L"Ag(T+D)");
+  EXPECT_EQ(PriceText(), CTabVeneerBar::kCounterpartyWord);
+  EXPECT_EQ(panel.GetButtonPrices().at("1"), 0);
+}
+
+TEST_F(TabVeneerBarTest, PriceModesComeFromTheMenuAndAClickTurnsAWordIntoTheLastPrice) {
+  Open();
+  SetBook("Au(T+D).SGE", 250.10, 250.20, 250.15);
+  Select(L"Au(T+D)");
+  zt::headless::QueueMenuScript([](const zt::win::MenuRequest&) { return CTabVeneerBar::kQueueCmd; });
+  Press(CTabVeneerBar::kPriceModeBtn);
+  EXPECT_EQ(PriceText(), CTabVeneerBar::kQueueWord);
+  EXPECT_EQ(Caption(CTabVeneerBar::kOpenLong).first, L"250.10");
+  // Escape leaves the mode as it is.
+  zt::headless::QueueMenuScript([](const zt::win::MenuRequest&) { return 0u; });
+  Press(CTabVeneerBar::kPriceModeBtn);
+  EXPECT_EQ(PriceText(), CTabVeneerBar::kQueueWord);
+
+  panel.PostMessage(WM_SPINVALUE_CHANGED, reinterpret_cast<WPARAM>(new CString(CTabVeneerBar::kQueueWord)),
+                    CTabVeneerBar::kPriceEdit);
+  Settle();
+  EXPECT_EQ(PriceText(), L"250.15");
+  EXPECT_EQ(Caption(CTabVeneerBar::kOpenShort).first, L"250.15");
+}
+
+TEST_F(TabVeneerBarTest, PastesAreCheckedByTheField) {
+  Open();
+  const struct {
+    const char* text;  // null: no text on the clipboard
+    bool price;
+    LRESULT answer;
+  } cases[] = {{"12a", false, 1}, {"12.5", true, 0}, {"12.5", false, 1}, {"12", false, 0}, {nullptr, false, 1}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(::OpenClipboard(tradeWnd.m_hWnd));
+    ::EmptyClipboard();
+    if (c.text != nullptr) {
+      HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, std::strlen(c.text) + 1);
+      std::memcpy(::GlobalLock(mem), c.text, std::strlen(c.text) + 1);
+      ::GlobalUnlock(mem);
+      ::SetClipboardData(CF_TEXT, mem);
+    }
+    ::CloseClipboard();
+    CWnd* edit = c.price ? static_cast<CWnd*>(panel.GetPriceEdit()) : panel.GetLotsEdit();
+    EXPECT_EQ(panel.SendMessage(WM_EDITEX_QUERYPASTE, 0, reinterpret_cast<LPARAM>(edit->m_hWnd)), c.answer)
+        << (c.text ? c.text : "none") << (c.price ? " into the price" : " into the lots");
+  }
+  // A clipboard another window holds open refuses the paste.
+  ASSERT_TRUE(::OpenClipboard(tradeWnd.m_hWnd));
+  EXPECT_EQ(panel.SendMessage(WM_EDITEX_QUERYPASTE, 0, reinterpret_cast<LPARAM>(panel.GetLotsEdit()->m_hWnd)), 1);
+  ::CloseClipboard();
+}
+
+TEST_F(TabVeneerBarTest, TheLockTogglesTheContractChoice) {
+  Open();
+  Press(CTabVeneerBar::kLockBtn);
+  EXPECT_EQ(panel.GetLockFlag(), 1);
+  EXPECT_FALSE(panel.GetCombo()->IsWindowEnabled());
+  Press(CTabVeneerBar::kLockBtn);
+  EXPECT_EQ(panel.GetLockFlag(), 0);
+  EXPECT_TRUE(panel.GetCombo()->IsWindowEnabled());
+}
+
+TEST_F(TabVeneerBarTest, EveryCheckEndsThePressWithItsTextAndSendsNothing) {
+  TradeLogin();
+  Open();
+  SetBook("Au(T+D).SGE", 250.10, 250.20, 250.15);
+  Select(L"Au(T+D)");
+  const std::int64_t max = panel.GetMaxLots();
+  ASSERT_GT(max, 0);
+  OrderPick pick;
+  pick.code = "Au(T+D)";
+  pick.closeSide = "s";
+  pick.lots = 3;
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    int button;
+    const wchar_t* text;
+  } cases[] = {
+      {"lots above the maximum, long", [&] { SetLots(std::to_wstring(max + 1).c_str()); }, CTabVeneerBar::kOpenLong,
+       nullptr},
+      {"lots above the maximum, short", [&] { SetLots(std::to_wstring(max + 1).c_str()); },
+       CTabVeneerBar::kOpenShort, nullptr},
+      {"no lots", [&] { SetLots(L""); }, CTabVeneerBar::kOpenLong, L"委托手数必须大于0，请重新填写"},
+      {"no lots to close", [&] { SetLots(L"0"); }, CTabVeneerBar::kClose, L"委托手数必须大于0，请重新填写"},
+      {"no book", [&] { SetBook("Au(T+D).SGE", 0, 0, 250.15); SetLots(L"1"); }, CTabVeneerBar::kOpenLong,
+       L"当前无有效价格，无法下单"},
+      {"a typed price of 0", [&] { SetBook("Au(T+D).SGE", 250.1, 250.2, 250.15); panel.GetPriceEdit()->SetInputString(L"0"); },
+       CTabVeneerBar::kOpenShort, L"当前无有效价格，无法下单"},
+      {"close without a pick", [&] { panel.GetPriceEdit()->SetInputString(L"250"); }, CTabVeneerBar::kClose,
+       L"请选择要平仓的持仓！"},
+      {"no contract", [&] { panel.GetCombo()->SetCurSel(-1); }, CTabVeneerBar::kOpenLong,
+       L"合约为空，请填写所要交易的合约"},
+  };
+  for (const auto& c : cases) {
+    c.prepare();
+    boxes.Answer();
+    Press(c.button);
+    ASSERT_TRUE(boxes.Done()) << c.name;
+    CString expected = c.text != nullptr ? CString(c.text) : CString();
+    if (c.text == nullptr) {
+      expected.Format(c.button == CTabVeneerBar::kOpenLong ? L"合约单笔最大可交易手数为 %d \n 手, 请重新填写"
+                                                          : L"该合约单笔最大交易量为 %d 手",
+                      static_cast<int>(max));
+    }
+    EXPECT_EQ(boxes.Seen().back().text, expected.GetString()) << c.name;
+    EXPECT_EQ(boxes.Seen().back().caption, L"提示") << c.name;
+  }
+  EXPECT_TRUE(panel.GetPendingOrders().empty());
+}
+
+// ---- Orders against the simulated exchange -------------------------------------------
+
+class TabVeneerBarOrderTest : public TabVeneerBarTest {
+ protected:
+  void SetUp() override {
+    TabVeneerBarTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(TradeLogin());
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Select(L"Au(T+D)");
+  }
+
+  // The press, then the reply's box answered.
+  std::wstring OrderAndAnswer(int button) {
+    boxes.Answer();
+    Press(button);
+    EXPECT_TRUE(session.PassUntil([&] { return boxes.Done(); })) << "no answer box";
+    return boxes.Seen().empty() ? std::wstring() : boxes.Seen().back().text;
+  }
+
+  double SimAsk() {
+    double ask = 0;
+    session.Sim().WithMarket([&](ztsim::market::Market& m) {
+      for (const auto& exchange : m.Exchanges())
+        if (const auto* c = exchange->Find("Au(T+D)")) ask = c->Price(c->CurrentBook().ask[0]);
+    });
+    return ask;
+  }
+
+  std::vector<ztproto::TradeRspPositionSplitQuery::RspPositionQuery> Positions() {
+    zt_test::ReplyCollector reply;
+    AfxGetTradeApi()->PositionQuery(reply.Callback());
+    const auto body = reply.Body<ztproto::TradeRspPositionSplitQuery>();
+    return {body.positionquery().begin(), body.positionquery().end()};
+  }
+
+  void PickLong(int lots) {
+    OrderPick pick;
+    pick.code = "Au(T+D)";
+    pick.closeSide = "s";
+    pick.offsetFlag = "1";
+    pick.lots = lots;
+    PositionTable = TPositionTable();
+    AddPosition("Au(T+D)", "long", lots);
+    panel.SetOrderPick(pick);
+    Settle();
+  }
+};
+
+TEST_F(TabVeneerBarOrderTest, AnOpenLongAtTheCounterpartyPriceFillsAtTheAsk) {
+  const double ask = SimAsk();
+  ASSERT_NEAR(panel.GetButtonPrices().at("1"), ask, 1e-9);
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenLong), L"委托下单成功!");
+  EXPECT_EQ(panel.GetDraft().side, "b");
+  EXPECT_EQ(panel.GetDraft().offsetFlag, "0");
+  EXPECT_EQ(Count(WM_TRADE_REFRESH_LISTS), 1);
+  EXPECT_EQ(Count(WM_TRADE_REFRESH_MONEY), 1);
+  EXPECT_EQ(Count(WM_TRADE_CLOSE_CLEAR_STOP_ORDER), 0);
+  const auto positions = Positions();
+  ASSERT_EQ(positions.size(), 1u);
+  EXPECT_EQ(positions[0].longorshort(), "long");
+  EXPECT_NEAR(positions[0].openprice(), ask, 1e-6);
+}
+
+TEST_F(TabVeneerBarOrderTest, AFullCloseAlsoClearsThePositionsStopOrders) {
+  ASSERT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenLong), L"委托下单成功!");
+  PickLong(1);
+  posted.clear();
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kClose), L"委托下单成功!");
+  EXPECT_EQ(panel.GetDraft().side, "s");
+  EXPECT_EQ(panel.GetDraft().offsetFlag, "1");
+  const std::vector<std::pair<UINT, int>> order = {
+      {WM_TRADE_REFRESH_LISTS, 0}, {WM_TRADE_REFRESH_MONEY, 0}, {WM_TRADE_CLOSE_CLEAR_STOP_ORDER, 0}};
+  std::vector<std::pair<UINT, int>> seen;
+  for (const auto& p : posted) {
+    if (p.first != WM_TRADE_SUBSCRIBE_CONTRACT) seen.push_back(p);
+  }
+  EXPECT_EQ(seen, order);
+  ASSERT_EQ(clearedPicks.size(), 1u);
+  EXPECT_EQ(clearedPicks[0].code, "Au(T+D)");
+  EXPECT_EQ(clearedPicks[0].closeSide, "s");
+  EXPECT_TRUE(Positions().empty());
+}
+
+TEST_F(TabVeneerBarOrderTest, APartialCloseKeepsTheStopOrdersAndACloseBeyondTheWaitingOneFails) {
+  SetLots(L"2");
+  ASSERT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenLong), L"委托下单成功!");
+  PickLong(2);
+  // One lot far above the market: it waits and holds its lot.
+  SetLots(L"1");
+  panel.GetPriceEdit()->SetInputString(L"5000");
+  panel.UpdateButtonCaptions();
+  posted.clear();
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kClose), L"委托下单成功!");
+  EXPECT_EQ(Count(WM_TRADE_CLOSE_CLEAR_STOP_ORDER), 0);
+  // Two more than the one lot left.
+  SetLots(L"2");
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kClose), L"委托下单失败，可平仓位不足");
+}
+
+TEST_F(TabVeneerBarOrderTest, MoreLotsThanThePickHoldsAskFirst) {
+  ASSERT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenLong), L"委托下单成功!");
+  PickLong(1);
+  SetLots(L"5");
+  boxes.Answer(1, CMsgBoxDlgEx::kCancelId);
+  Press(CTabVeneerBar::kClose);
+  ASSERT_TRUE(boxes.Done());
+  EXPECT_EQ(boxes.Seen().back().text, L"目前仅有1手持仓可用，是否按照当前持仓手数发出委托");
+  EXPECT_EQ(boxes.Seen().back().caption, L"操作确认");
+  EXPECT_EQ(Positions().size(), 1u);
+
+  boxes.Answer();  // OK: one lot goes
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kClose), L"委托下单成功!");
+  EXPECT_TRUE(Positions().empty());
+}
+
+}  // namespace
