@@ -659,6 +659,8 @@ void CTabVeneerBar::OpenOrder(bool buy) {
     Tip(kNoLots);
     return;
   }
+  // Funds for no lot at all offer the transfer, before any lots are judged.
+  if (CheckFunds() <= 0) return;
   if (lots > m_nMaxLots) {
     CString text;
     text.Format(buy ? L"合约单笔最大可交易手数为 %d \n 手, 请重新填写" : L"该合约单笔最大交易量为 %d 手",
@@ -666,7 +668,6 @@ void CTabVeneerBar::OpenOrder(bool buy) {
     Tip(text);
     return;
   }
-  if (CheckFunds() <= 0) return;
   const char* key = buy ? "1" : "2";
   if (auto it = m_mapButtonPrices.find(key); it != m_mapButtonPrices.end()) {
     m_draft.price = it->second;

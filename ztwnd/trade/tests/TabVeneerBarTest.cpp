@@ -12,6 +12,7 @@
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "platform/base/testing/Picture.h"
+#include "platform/gdi/DrawingSpy.h"
 #include "platform/headless/Headless.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/PostedPayload.h"
@@ -480,6 +481,135 @@ TEST_F(TabVeneerBarOrderTest, MoreLotsThanThePickHoldsAskFirst) {
   boxes.Answer();  // OK: one lot goes
   EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kClose), L"委托下单成功!");
   EXPECT_TRUE(Positions().empty());
+}
+
+// ---- Confirmation boxes -----------------------------------------------------------------
+
+// Stands in for the box: records what the panel asks, paints the content
+// as the box would (white, then the panel's painter) and answers.
+struct ConfirmRuns {
+  struct Run {
+    std::wstring title;
+    std::wstring okText;
+    std::vector<zt::gdi::DrawnCall> strings;
+    zt_test::Picture picture;
+  };
+  std::vector<Run> runs;
+  std::vector<int> answers;  // IDOK or IDCANCEL, in order
+
+  static ConfirmRuns*& Current() {
+    static ConfirmRuns* current = nullptr;
+    return current;
+  }
+  static int Runner(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
+    ConfirmRuns& self = *Current();
+    Run run;
+    run.title = title;
+    run.okText = okText != nullptr ? okText : L"确定";
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    CClientDC screen(nullptr);
+    bitmap.CreateCompatibleBitmap(&screen, 318, 155);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(CRect(0, 0, 318, 155), RGB(255, 255, 255));
+    {
+      zt::gdi::DrawingSpy spy(dc.GetSafeHdc());
+      painter(&dc, CRect(0, 0, 318, 155));
+      run.strings = spy.Of(zt::gdi::Drawn::kString);
+    }
+    run.picture = zt_test::PictureOf(dc.GetSafeHdc());
+    self.runs.push_back(std::move(run));
+    if (self.answers.empty()) return IDCANCEL;
+    const int answer = self.answers.front();
+    self.answers.erase(self.answers.begin());
+    return answer;
+  }
+
+  ConfirmRuns() {
+    Current() = this;
+    SetConfirmationRunner(&ConfirmRuns::Runner);
+  }
+  ~ConfirmRuns() {
+    SetConfirmationRunner(nullptr);
+    Current() = nullptr;
+  }
+};
+
+Gdiplus::ARGB Argb(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+TEST_F(TabVeneerBarOrderTest, WithConfirmationOnAnOrderWaitsForOkAndShowsWhatItSends) {
+  TDealInfo deal;
+  ZtCfg().GetDealInfo(deal);
+  deal.IsOrder = true;
+  ZtCfg().SetDealInfo(deal);
+  ConfirmRuns confirm;
+  confirm.answers = {IDCANCEL};
+  Press(CTabVeneerBar::kOpenLong);
+  ASSERT_EQ(confirm.runs.size(), 1u);
+  EXPECT_EQ(confirm.runs[0].title, L"下单确认");
+  EXPECT_TRUE(panel.GetPendingOrders().empty());
+  // Name and price, the action in red (never a skin colour), the lots.
+  const auto& strings = confirm.runs[0].strings;
+  ASSERT_EQ(strings.size(), 3u);
+  CString price;
+  price.Format(L"%0.2f，", panel.GetButtonPrices().at("1"));
+  EXPECT_EQ(strings[0].text, (L"黄金延期， " + price).GetString());
+  EXPECT_EQ(strings[0].box.X, 60);
+  EXPECT_EQ(strings[1].text, L"买多");
+  EXPECT_EQ(strings[1].argb, 0xFFFF0000u);
+  EXPECT_EQ(strings[2].text, L"， 1手");
+  zt_test::SaveSnapshot(confirm.runs[0].picture, "trade-order-confirm");
+
+  confirm.answers = {IDOK};
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenLong), L"委托下单成功!");
+  EXPECT_EQ(Positions().size(), 1u);
+
+  // A close's action is drawn in the text colour.
+  PickLong(1);
+  confirm.answers = {IDCANCEL};
+  Press(CTabVeneerBar::kClose);
+  ASSERT_EQ(confirm.runs.size(), 3u);
+  ASSERT_EQ(confirm.runs[2].strings.size(), 3u);
+  EXPECT_EQ(confirm.runs[2].strings[1].text, L"卖平");
+  EXPECT_EQ(confirm.runs[2].strings[1].argb, Argb(ZtCfg().GetColor("T1")));
+  EXPECT_EQ(Positions().size(), 1u);
+}
+
+TEST(TabVeneerBarDrawing, FewerThanFourLinesDrawNothing) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  zt::gdi::DrawingSpy spy(dc.GetSafeHdc());
+  CTabVeneerBar::DrawOrderConfirmation(&dc, CRect(0, 0, 300, 150));
+  EXPECT_EQ(spy.Count(zt::gdi::Drawn::kString), 0);
+}
+
+TEST_F(TabVeneerBarTest, WithoutFundsForOneLotTheTransferBoxLeadsToTheTransferPage) {
+  TradeLogin("1008600002", "trade456");
+  Open();
+  ZtGlobal::GetInstance()->Set("CurrCanUse", 50000.0, false);
+  Select(L"Au(T+D)");
+  ASSERT_EQ(panel.GetMaxLots(), 0);
+  ConfirmRuns confirm;
+  confirm.answers = {IDCANCEL, IDOK};
+  Press(CTabVeneerBar::kOpenLong);
+  Settle();
+  ASSERT_EQ(confirm.runs.size(), 1u);
+  EXPECT_EQ(confirm.runs[0].title, L"操作确认");
+  EXPECT_EQ(confirm.runs[0].okText, L"立即转账");
+  ASSERT_EQ(confirm.runs[0].strings.size(), 1u);
+  EXPECT_EQ(confirm.runs[0].strings[0].text, L"您的可用资金不足，请及时转账");
+  EXPECT_EQ(Count(WM_TRADE_TREE_CHANGE), 0);
+
+  Press(CTabVeneerBar::kOpenLong);
+  Settle();
+  const std::vector<std::pair<UINT, int>> expected = {{WM_TRADE_TREE_CHANGE, 1}, {WM_TRADE_BUTTON_STATUS, 1}};
+  std::vector<std::pair<UINT, int>> seen;
+  for (const auto& p : posted) {
+    if (p.first == WM_TRADE_TREE_CHANGE || p.first == WM_TRADE_BUTTON_STATUS) seen.push_back(p);
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(panel.GetPendingOrders().empty());
 }
 
 }  // namespace
