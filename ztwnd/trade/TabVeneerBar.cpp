@@ -19,6 +19,7 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
+#include "ztwnd/trade/OrderConfirmationBox.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeRecords.h"
 #include "ztwnd/trade/TradeSkin.h"
@@ -82,15 +83,26 @@ const wchar_t* CaptionOf(int id) {
   return L"";
 }
 
-ConfirmationRunner g_confirmationRunner = nullptr;
+int RunConfirmationBox(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
+  COrderConfirmationBox box;
+  box.SetTitleText(title);
+  if (okText != nullptr) box.SetConfirmText(okText);
+  box.SetContentPainter(
+      [painter](CDC* dc, int left, int top, int right, int bottom) { painter(dc, CRect(left, top, right, bottom)); });
+  return static_cast<int>(box.DoModal());
+}
+
+ConfirmationRunner g_confirmationRunner = &RunConfirmationBox;
 
 int RunConfirmation(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
-  return g_confirmationRunner != nullptr ? g_confirmationRunner(title, okText, painter) : IDCANCEL;
+  return g_confirmationRunner(title, okText, painter);
 }
 
 }  // namespace
 
-void SetConfirmationRunner(ConfirmationRunner runner) { g_confirmationRunner = runner; }
+void SetConfirmationRunner(ConfirmationRunner runner) {
+  g_confirmationRunner = runner != nullptr ? runner : &RunConfirmationBox;
+}
 
 const wchar_t CTabVeneerBar::kCounterpartyWord[] = L"对手价";
 const wchar_t CTabVeneerBar::kQueueWord[] = L"排队价";

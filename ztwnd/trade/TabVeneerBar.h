@@ -42,7 +42,7 @@ class ZTWND_API VeneerBarEditChecker : public CEditCheckerBase {
 // its own), the painter of its content; IDOK when the user confirms.
 using ConfirmationPainter = void (*)(CDC* pDC, const RECT& rect);
 using ConfirmationRunner = int (*)(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter);
-// Installed where the box is built; without one nothing is confirmed.
+// COrderConfirmationBox unless replaced (tests); null restores the box.
 ZTWND_API void SetConfirmationRunner(ConfirmationRunner runner);
 
 class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {

@@ -30,6 +30,7 @@
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/Trader.h"
 
 TStopOrderMap StopOrderMap;
 TPositionTable PositionTable;
@@ -137,6 +138,7 @@ CTradeSysWnd::~CTradeSysWnd() {
   CTradeApi::DeleteTradeApi();
   CTradeCfgApi::DestoryInstance();
   // The trade login ends with the window.
+  CTrader::GetInstance()->UnInit();
   m_cstrPwd.Clear();
   CMsgDipatch::GetInstance()->Dispatch(ZTM_TRADE_WND_CLOSED);
   CCmdCenter::getInstance()->UnRegister(kBusTarget);

@@ -346,9 +346,10 @@ TEST_F(TradeSysWndTest, PagesJoinByClassNameAndAreKeptPerType) {
     EXPECT_TRUE(wnd->PreTranslateMessage(&msg));
   }
   // 2025 marks the tree only.
+  const int type = wnd->GetTreeType();
   wnd->SendMessage(WM_TRADE_BUTTON_STATUS, 1, 0);
   EXPECT_EQ(wnd->GetTreeBar()->GetSelectedType(), 1);
-  EXPECT_EQ(wnd->GetTreeType(), 19);
+  EXPECT_EQ(wnd->GetTreeType(), type);
 }
 
 TEST_F(TradeSysWndTest, ALoginElsewhereAsksOnceAndOkAsksTheMainWindowToLogInAgain) {
