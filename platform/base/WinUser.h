@@ -1074,6 +1074,14 @@ constexpr UINT LVN_BEGINLABELEDITW = LVN_FIRST - 75;
 constexpr UINT LVN_ENDLABELEDITW = LVN_FIRST - 76;
 constexpr UINT LVN_GETDISPINFOW = LVN_FIRST - 77;
 
+// Month-calendar control.
+constexpr const wchar_t* MONTHCAL_CLASS = L"SysMonthCal32";
+constexpr UINT MCM_FIRST = 0x1000;
+constexpr UINT MCM_GETCURSEL = MCM_FIRST + 1;  // lParam: SYSTEMTIME* to fill
+constexpr UINT MCM_SETCURSEL = MCM_FIRST + 2;  // lParam: const SYSTEMTIME*
+constexpr UINT MCN_FIRST = 0U - 746U;
+constexpr UINT MCN_SELECT = MCN_FIRST;
+
 // ---- Messages, timers, hooks and accelerators ------------------------------------
 constexpr int WH_MSGFILTER = -1;
 constexpr int WH_KEYBOARD = 2;

@@ -12,6 +12,7 @@
 #include "platform/mfc/Edit.h"
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/MonthCal.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/Ole.h"
 #include "platform/mfc/Print.h"

@@ -3,7 +3,8 @@
 // "BUTTON" (push buttons drawn in their normal, pushed, focused and
 // disabled looks; the faces of the other types belong to the skinned
 // controls).
-// "SCROLLBAR" is in ScrollBar.cpp, "EDIT" in Edit.cpp, "#32770" in Dialog.cpp.
+// "SCROLLBAR" is in ScrollBar.cpp, "EDIT" in Edit.cpp, "SysMonthCal32" in
+// MonthCal.cpp, "#32770" in Dialog.cpp.
 #include <algorithm>
 #include <mutex>
 
@@ -22,6 +23,7 @@ using namespace zt::win::detail;
 namespace zt::win::detail {
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT MonthCalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
 namespace {
@@ -381,6 +383,7 @@ void RegisterSystemClasses() {
     AddSystemClass(L"BUTTON", ButtonProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, 16, nullptr);
     AddSystemClass(L"SCROLLBAR", ScrollBarProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC, 16, nullptr);
     AddSystemClass(L"EDIT", EditProc, CS_DBLCLKS | CS_PARENTDC, 16, nullptr, IDC_IBEAM);
+    AddSystemClass(MONTHCAL_CLASS, MonthCalProc, CS_DBLCLKS | CS_PARENTDC, 16, nullptr);
   });
 }
 

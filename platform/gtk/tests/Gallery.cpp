@@ -6,6 +6,8 @@
 //   cftext           prints the clipboard's ANSI form in hex
 //   snapshot <file>  writes the window's pixels as PNG
 //   zoom             maximises the window
+//   monthcal         shows a month calendar on February 2016 ("monthcal <l t
+//                    r b>" on the screen; "picked YYYY-MM-DD" for each pick)
 //   popup tool|plain makes a never shown popup at the default position and
 //                    moves and shows it in one call ("popup <xid> <l t r b>")
 //   popup again      hides the last popup, then moves it right and shows it
@@ -120,6 +122,8 @@ class GalleryWnd : public CWnd {
       std::string kind = line->substr(6);
       if (kind != "again") popups_.push_back(NewPopup(kind == "tool"));
       ShowPopup(kind == "again");
+    } else if (*line == "monthcal") {
+      ShowMonthCal();
     } else if (*line == "zoom") {
       ShowWindow(SW_MAXIMIZE);
       Say(IsZoomed() ? "zoomed" : "not zoomed");
@@ -153,6 +157,31 @@ class GalleryWnd : public CWnd {
         std::to_string(r.top) + " " + std::to_string(r.right) + " " + std::to_string(r.bottom));
   }
 
+  void ShowMonthCal() {
+    if (calendar_.GetSafeHwnd() == nullptr) {
+      calendar_.Create(WS_CHILD | WS_VISIBLE, CRect(250, 60, 470, 240), this, gallery::kMonthCalId);
+      calendar_.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), TRUE);
+    }
+    SYSTEMTIME day{};
+    day.wYear = 2016;
+    day.wMonth = 2;
+    day.wDay = 10;
+    calendar_.SetCurSel(&day);
+    CRect r;
+    calendar_.GetWindowRect(&r);
+    Say("monthcal " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+        std::to_string(r.bottom));
+  }
+
+  afx_msg void OnMonthCalSelect(NMHDR* nmhdr, LRESULT* result) {
+    const auto* change = reinterpret_cast<const NMSELCHANGE*>(nmhdr);
+    char text[32];
+    std::snprintf(text, sizeof text, "picked %04d-%02d-%02d", change->stSelStart.wYear, change->stSelStart.wMonth,
+                  change->stSelStart.wDay);
+    Say(text);
+    *result = 0;
+  }
+
   afx_msg void OnLButtonDown(UINT, CPoint point) {
     ClientToScreen(&point);
     ::ReleaseCapture();
@@ -184,6 +213,7 @@ class GalleryWnd : public CWnd {
 
  private:
   std::vector<HWND> popups_;
+  CMonthCalCtrl calendar_;
 };
 
 BEGIN_MESSAGE_MAP(GalleryWnd, CWnd)
@@ -193,6 +223,7 @@ BEGIN_MESSAGE_MAP(GalleryWnd, CWnd)
   ON_MESSAGE(WM_EXITSIZEMOVE, &GalleryWnd::OnExitSizeMove)
   ON_WM_DESTROY()
   ON_MESSAGE(WM_GALLERY_COMMAND, &GalleryWnd::OnGalleryCommand)
+  ON_NOTIFY(MCN_SELECT, gallery::kMonthCalId, &GalleryWnd::OnMonthCalSelect)
 END_MESSAGE_MAP()
 
 }  // namespace

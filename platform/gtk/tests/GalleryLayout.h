@@ -24,6 +24,7 @@ constexpr EditLayout kEdits[] = {
     {103, {20, 100, 240, 190}, kMultiStyle},
 };
 constexpr UINT kLabelId = 104;
+constexpr UINT kMonthCalId = 105;
 
 inline LOGFONTW EditFont() {
   LOGFONTW lf{};

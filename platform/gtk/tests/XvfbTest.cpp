@@ -31,6 +31,7 @@
 #include "platform/gtk/tests/XvfbFixture.h"
 #include "platform/headless/Headless.h"
 #include "platform/win/Message.h"
+#include "platform/win/MonthCal.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -262,4 +263,34 @@ TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThro
   EXPECT_EQ(gallery.WaitFor("bye"), "bye");
   EXPECT_EQ(gallery.Stop(5000), 0);
   EXPECT_EQ(X.Errors(), 0);
+}
+
+// A real click on a day of the month calendar picks it; the arrow turns
+// the page first.
+TEST_F(XvfbTest, AClickThroughXPicksADayOfTheMonthCalendar) {
+  xharness::XServer& x = Server();
+  xdriver::Client& X = x.client();
+  Child gallery;
+  xharness::Shown shown =
+      xharness::StartShown(gallery, xharness::ProgramDir() + "/platform_gallery", x.ProgramEnvironment({}));
+  ASSERT_EQ(shown.error, "");
+  ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
+  gallery.Send("monthcal");
+  std::istringstream at(gallery.WaitFor("monthcal").substr(9));
+  RECT r{};
+  at >> r.left >> r.top >> r.right >> r.bottom;
+  ASSERT_EQ(r.right - r.left, 220);
+  const zt::win::MonthCalLayout layout(RECT{0, 0, r.right - r.left, r.bottom - r.top});
+  auto click = [&](const RECT& cell) {
+    X.Click(r.left + (cell.left + cell.right) / 2, r.top + (cell.top + cell.bottom) / 2);
+  };
+  // February 2016 starts on a Monday: row 4, column 1 is the 29th.
+  click(layout.Day(4, 1));
+  EXPECT_EQ(gallery.WaitFor("picked"), "picked 2016-02-29");
+  click(layout.NextArrow());
+  click(layout.Day(0, 2));  // March 2016 starts on a Tuesday
+  EXPECT_EQ(gallery.WaitFor("picked"), "picked 2016-03-01");
+  gallery.Send("quit");
+  EXPECT_EQ(gallery.WaitFor("bye"), "bye");
+  EXPECT_EQ(gallery.Stop(5000), 0);
 }
