@@ -6,6 +6,7 @@
 #include <random>
 
 #include "sim/trade/TradeCipher.h"
+#include "sim/trade/TradeHistory.h"
 
 namespace ztsim::trade {
 
@@ -67,8 +68,10 @@ TradeAccounts::TradeAccounts(std::vector<AccountSettings> settingsList, QuoteSou
     a.balance = settings.balance;
     a.settings = std::move(settings);
     const std::string id = a.settings.userId;
+    SeedHistory(a, now_ ? now_() : 0);
     accounts_.emplace(id, std::move(a));
   }
+  notices_ = SeedNotices(now_ ? now_() : 0);
 }
 
 Account* TradeAccounts::Find(const std::string& userId) {

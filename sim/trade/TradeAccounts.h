@@ -100,6 +100,14 @@ struct TransferRecord {
   double amount = 0;
 };
 
+// A notice of the exchange member; the server sends title and content percent-encoded.
+struct NoticeRecord {
+  std::string id;
+  std::string date;   // "YYYYMMDD"
+  std::string title;  // plain UTF-8
+  std::string content;
+};
+
 struct Account {
   AccountSettings settings;
   std::string passwordMd5, fundPasswordMd5;
@@ -112,6 +120,10 @@ struct Account {
   std::vector<DealRecord> deals;
   std::map<std::string, Position> positions;
   std::vector<TransferRecord> transfers;
+  // Before the start day, answered by the history queries only.
+  std::vector<OrderRecord> pastOrders;
+  std::vector<DealRecord> pastDeals;
+  std::vector<TransferRecord> pastTransfers;
 
   double Margin() const;
   double FloatSurplus(const QuoteSource& quotes) const;
@@ -132,11 +144,13 @@ class ZTSIM_API TradeAccounts {
   static constexpr size_t kReplacedTokensKept = 16;
 
   // `now` gives the market time as UTC seconds; dates are shown in the
-  // exchanges' time (UTC+8).
+  // exchanges' time (UTC+8). Each account starts with the history of the
+  // days before now (TradeHistory.h).
   TradeAccounts(std::vector<AccountSettings> settingsList, QuoteSource quotes, std::function<int64_t()> now);
 
   Account* Find(const std::string& userId);
   const QuoteSource& Quotes() const { return quotes_; }
+  const std::vector<NoticeRecord>& Notices() const { return notices_; }
   std::string Date() const;
   std::string Time() const;
 
@@ -160,6 +174,7 @@ class ZTSIM_API TradeAccounts {
   void Fill(Account& a, OrderRecord& order, double price, const QuoteView& q);
 
   std::map<std::string, Account> accounts_;
+  std::vector<NoticeRecord> notices_;
   QuoteSource quotes_;
   std::function<int64_t()> now_;
   uint64_t nextOrder_ = 1;

@@ -7,6 +7,7 @@
 #include "protocol/base.pb.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
+#include "sim/trade/TradeHistory.h"
 
 namespace ztsim::trade {
 
@@ -100,9 +101,15 @@ struct OrderFilter {
   int64_t size = 0, page = 1;
 };
 
-std::vector<const OrderRecord*> SelectOrders(const Account& a, const OrderFilter& f) {
+// The history queries see the seeded past before today's records.
+std::vector<const OrderRecord*> SelectOrders(const Account& a, const OrderFilter& f, bool past = false) {
   std::vector<const OrderRecord*> all;
-  for (const auto& o : a.orders) {
+  std::vector<const OrderRecord*> records;
+  if (past)
+    for (const auto& o : a.pastOrders) records.push_back(&o);
+  for (const auto& o : a.orders) records.push_back(&o);
+  for (const OrderRecord* p : records) {
+    const OrderRecord& o = *p;
     if (InRange(o.date, f.start, f.end) && Matches(f.prodCode, o.prodCode) && Matches(f.exchType, o.exchType) &&
         Matches(f.offsetFlag, o.offsetFlag)) {
       all.push_back(&o);
@@ -111,9 +118,14 @@ std::vector<const OrderRecord*> SelectOrders(const Account& a, const OrderFilter
   return Page(all, f.size, f.page);
 }
 
-std::vector<const DealRecord*> SelectDeals(const Account& a, const OrderFilter& f) {
+std::vector<const DealRecord*> SelectDeals(const Account& a, const OrderFilter& f, bool past = false) {
   std::vector<const DealRecord*> all;
-  for (const auto& d : a.deals) {
+  std::vector<const DealRecord*> records;
+  if (past)
+    for (const auto& d : a.pastDeals) records.push_back(&d);
+  for (const auto& d : a.deals) records.push_back(&d);
+  for (const DealRecord* p : records) {
+    const DealRecord& d = *p;
     if (InRange(d.date, f.start, f.end) && Matches(f.prodCode, d.prodCode) && Matches(f.exchType, d.exchType) &&
         Matches(f.offsetFlag, d.offsetFlag)) {
       all.push_back(&d);
@@ -124,9 +136,14 @@ std::vector<const DealRecord*> SelectDeals(const Account& a, const OrderFilter& 
 
 std::vector<const TransferRecord*> SelectTransfers(const Account& a, const std::string& start,
                                                    const std::string& end, const std::string& way, int64_t size,
-                                                   int64_t page) {
+                                                   int64_t page, bool past = false) {
   std::vector<const TransferRecord*> all;
-  for (const auto& t : a.transfers) {
+  std::vector<const TransferRecord*> records;
+  if (past)
+    for (const auto& t : a.pastTransfers) records.push_back(&t);
+  for (const auto& t : a.transfers) records.push_back(&t);
+  for (const TransferRecord* p : records) {
+    const TransferRecord& t = *p;
     if (InRange(t.date, start, end) && Matches(way, t.accessWay)) all.push_back(&t);
   }
   return Page(all, size, page);
@@ -140,18 +157,6 @@ template <typename Q>
 OrderFilter HisFilterOf(const Q& q) {
   return {q.startdate(), q.enddate(), q.prodcode(), q.exchtype(), q.offsetflag(), q.paginalnum(), q.currpage()};
 }
-
-struct Notice {
-  const char* id;
-  const char* date;
-  const char* title;
-  const char* content;
-};
-const Notice kNotices[] = {
-    {"1", "20240102", "系统升级通知", "交易系统将于周六凌晨升级。"},
-    {"2", "20240315", "保证金调整通知", "部分合约保证金比例调整。"},
-    {"3", "20240601", "节假日交易安排", "端午节期间休市。"},
-};
 
 // ---- One handler per request kind ------------------------------------------------------
 
@@ -196,7 +201,7 @@ class Dispatcher {
       }
       case Msg_ReqOrderHisQuery: {
         auto rsp = Ok<TradeRspOrderHisQuery>();
-        for (auto* o : SelectOrders(*a, HisFilterOf(static_cast<const TradeReqOrderHisQuery&>(req).orderhisquery())))
+        for (auto* o : SelectOrders(*a, HisFilterOf(static_cast<const TradeReqOrderHisQuery&>(req).orderhisquery()), true))
           FillOrder(rsp->add_orderhisquery(), *o);
         return rsp;
       }
@@ -216,7 +221,7 @@ class Dispatcher {
       }
       case Msg_ReqMatchHisQuery: {
         auto rsp = Ok<TradeRspMatchHisQuery>();
-        for (auto* d : SelectDeals(*a, HisFilterOf(static_cast<const TradeReqMatchHisQuery&>(req).matchhisquery())))
+        for (auto* d : SelectDeals(*a, HisFilterOf(static_cast<const TradeReqMatchHisQuery&>(req).matchhisquery()), true))
           FillDeal(rsp->add_matchhisquery(), *d);
         return rsp;
       }
@@ -311,7 +316,7 @@ class Dispatcher {
       case Msg_ReqFundDetailHisQuery: {
         const auto& q = static_cast<const TradeReqFundDetailHisQuery&>(req).funddetailhisquery();
         auto rsp = Ok<TradeRspFundDetailHisQuery>();
-        for (auto* t : SelectTransfers(*a, q.startdate(), q.enddate(), q.accessway(), q.paginalnum(), q.currpage()))
+        for (auto* t : SelectTransfers(*a, q.startdate(), q.enddate(), q.accessway(), q.paginalnum(), q.currpage(), true))
           FillTransfer(rsp->add_funddetailhisquery(), *t);
         return rsp;
       }
@@ -328,13 +333,13 @@ class Dispatcher {
       case Msg_ReqNoticeQuery: {
         const auto& q = static_cast<const TradeReqNoticeQuery&>(req).noticequery();
         auto rsp = Ok<TradeRspNoticeQuery>();
-        for (const auto& n : kNotices) {
+        for (const auto& n : accounts_.Notices()) {
           if (!InRange(n.date, q.startdate(), q.enddate()) || !Matches(q.bulletinid(), n.id)) continue;
-          if (!q.title().empty() && std::string(n.title).find(q.title()) == std::string::npos) continue;
+          if (!q.title().empty() && n.title.find(q.title()) == std::string::npos) continue;
           auto* r = rsp->add_noticequery();
           r->set_bulletinid(n.id);
-          r->set_title(n.title);
-          r->set_content(n.content);
+          r->set_title(UrlEncode(n.title));
+          r->set_content(UrlEncode(n.content));
           r->set_pdate(n.date);
         }
         return rsp;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "protocol/base.pb.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
+#include "sim/trade/TradeHistory.h"
 #include "sim/trade/TradeService.h"
 
 using namespace ztsim::trade;
@@ -362,4 +364,98 @@ TEST_F(SimTradeServiceTest, EveryQueryAnswersWithAParseableReply) {
   fp.mutable_funddetailpagequery()->set_paginalnum(10);
   fp.mutable_funddetailpagequery()->set_currpage(1);
   Call<TradeRspFundDetailPageQuery>(Msg_ReqFundDetailPageQuery, fp);
+}
+
+// The start (10 June 2024, a Monday) brings the history of the 60 days
+// before it: weekdays only, to the history queries only.
+TEST_F(SimTradeServiceTest, AccountsStartWithAHistoryOfTheWeekdaysBefore) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  auto orders = [&](const std::string& start, const std::string& end, const std::string& prod,
+                    const std::string& type) {
+    TradeReqOrderHisQuery q;
+    auto* f = q.mutable_orderhisquery();
+    f->set_startdate(start);
+    f->set_enddate(end);
+    f->set_paginalnum(1000);
+    f->set_currpage(1);
+    f->set_prodcode(prod);
+    f->set_exchtype(type);
+    return Call<TradeRspOrderHisQuery>(Msg_ReqOrderHisQuery, q);
+  };
+  const auto all = orders("20240411", "20240609", "", "");
+  std::set<std::string> days, states, codes;
+  std::set<std::string> filled;
+  for (const auto& o : all.orderhisquery()) {
+    days.insert(o.entrdate());
+    states.insert(o.entrstat());
+    codes.insert(o.prodcode());
+    EXPECT_EQ(o.marketid(), "SGE");
+    EXPECT_EQ(o.entrtime().size(), 6u);
+    if (o.entrstat() == "c") filled.insert(o.orderno());
+    else EXPECT_EQ(o.unmatchamt(), o.entramt());
+  }
+  EXPECT_EQ(days.size(), 42u);  // the weekdays of 11 April to 9 June
+  EXPECT_EQ(*days.begin(), "20240411");
+  EXPECT_FALSE(days.count("20240608"));
+  EXPECT_EQ(states, (std::set<std::string>{"c", "d"}));
+  EXPECT_GE(codes.size(), 3u);
+  EXPECT_EQ(orders("20240401", "20240410", "", "").orderhisquery_size(), 0);
+
+  // Filters narrow the rows; every filled order has its deal.
+  const auto narrowed = orders("20240411", "20240609", "Au(T+D)", "4041");
+  EXPECT_GT(narrowed.orderhisquery_size(), 0);
+  EXPECT_LT(narrowed.orderhisquery_size(), all.orderhisquery_size());
+  for (const auto& o : narrowed.orderhisquery()) {
+    EXPECT_EQ(o.prodcode(), "Au(T+D)");
+    EXPECT_EQ(o.exchtype(), "4041");
+  }
+  TradeReqMatchHisQuery mq;
+  mq.mutable_matchhisquery()->set_startdate("20240411");
+  mq.mutable_matchhisquery()->set_enddate("20240609");
+  mq.mutable_matchhisquery()->set_paginalnum(1000);
+  mq.mutable_matchhisquery()->set_currpage(1);
+  std::set<std::string> dealt;
+  const auto deals = Call<TradeRspMatchHisQuery>(Msg_ReqMatchHisQuery, mq);
+  for (const auto& d : deals.matchhisquery()) dealt.insert(d.orderno());
+  EXPECT_EQ(dealt, filled);
+
+  // Transfers on every third weekday back, in on the last one.
+  TradeReqFundDetailHisQuery fq;
+  fq.mutable_funddetailhisquery()->set_startdate("20240603");
+  fq.mutable_funddetailhisquery()->set_enddate("20240609");
+  fq.mutable_funddetailhisquery()->set_paginalnum(100);
+  fq.mutable_funddetailhisquery()->set_currpage(1);
+  const auto week = Call<TradeRspFundDetailHisQuery>(Msg_ReqFundDetailHisQuery, fq);
+  ASSERT_EQ(week.funddetailhisquery_size(), 2);
+  EXPECT_EQ(week.funddetailhisquery(0).exchdate(), "20240604");
+  EXPECT_EQ(week.funddetailhisquery(0).accessway(), "2");
+  EXPECT_EQ(week.funddetailhisquery(1).exchdate(), "20240607");
+  EXPECT_EQ(week.funddetailhisquery(1).accessway(), "1");
+  fq.mutable_funddetailhisquery()->set_accessway("1");
+  EXPECT_EQ(Call<TradeRspFundDetailHisQuery>(Msg_ReqFundDetailHisQuery, fq).funddetailhisquery_size(), 1);
+
+  // Today's queries see none of it.
+  TradeReqOrderQuery today;
+  today.mutable_orderquery()->set_paginalnum(10);
+  today.mutable_orderquery()->set_currpage(1);
+  EXPECT_EQ(Call<TradeRspOrderQuery>(Msg_ReqOrderQuery, today).orderquery_size(), 0);
+}
+
+TEST_F(SimTradeServiceTest, NoticesOfTheLastWeekdaysArePercentEncoded) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  TradeReqNoticeQuery q;
+  q.mutable_noticequery()->set_startdate("20240603");
+  q.mutable_noticequery()->set_enddate("20240609");
+  const auto week = Call<TradeRspNoticeQuery>(Msg_ReqNoticeQuery, q);
+  ASSERT_EQ(week.noticequery_size(), 3);
+  EXPECT_EQ(week.noticequery(0).pdate(), "20240607");
+  EXPECT_EQ(week.noticequery(2).pdate(), "20240605");
+  // "系统升级通知"
+  EXPECT_EQ(week.noticequery(0).title(), "%E7%B3%BB%E7%BB%9F%E5%8D%87%E7%BA%A7%E9%80%9A%E7%9F%A5");
+  EXPECT_NE(week.noticequery(0).content().find("%0A"), std::string::npos);
+  EXPECT_NE(week.noticequery(0).content().find("+2%3A00+"), std::string::npos);
+  q.mutable_noticequery()->set_startdate("");
+  q.mutable_noticequery()->set_enddate("");
+  EXPECT_EQ(Call<TradeRspNoticeQuery>(Msg_ReqNoticeQuery, q).noticequery_size(), 5);
+  EXPECT_EQ(UrlEncode("a-b_c.d~e f+"), "a-b_c.d~e+f%2B");
 }
