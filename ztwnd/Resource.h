@@ -16,3 +16,4 @@ constexpr UINT IDD_CEF_POPUP_WND = 2004;    // popup browser pages: sized by the
 constexpr UINT IDD_WARNING_SETTING = 2005;  // the warning condition host
 constexpr UINT IDD_WARN_REMIND = 2017;      // the fired-warning tip
 constexpr UINT IDD_ORDER_CONFIRM = 2009;  // the order confirmation box
+constexpr UINT IDD_INFORMATION = 2011;  // the notice dialog of the trade window
