@@ -1,0 +1,689 @@
+#include "ztwnd/chart/MoreKlineWnd.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "ZTControls/ControlMessages.h"
+#include "ZTControls/drawing/ImageOpt.h"
+#include "protocol/msgid.pb.h"
+#include "protocol/quote.pb.h"
+#include "protocol/service.pb.h"
+#include "ztbase/cmd/CmdCenter.h"
+#include "ztbase/cmd/UrlParameter.h"
+#include "ztbase/config/ZtCfg.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartSeries.h"
+#include "ztwnd/chart/KLineIndicators.h"
+#include "ztwnd/chart/KLineWnd.h"
+#include "ztwnd/chart/RWHold.h"
+#include "ztwnd/chartdraw/ChartColors.h"
+#include "ztwnd/chartdraw/KlineCrossHair.h"
+#include "ztwnd/chartdraw/MinLineMainPane.h"
+#include "ztwnd/chartdraw/PaneDispatch.h"
+#include "ztwnd/framework/StepManager.h"
+
+namespace {
+
+using T = DrawContext;
+
+const char* const kBusTarget = "klineWnd";
+
+constexpr T::DataType kContextTypes[] = {
+    T::kKlineMain, T::kSpare,    T::kKlineMa,   T::kKlineBoll, T::kKlineVol,  T::kKlineMacd,  T::kKlineKdj,
+    T::kKlineRsi,  T::kKlineCr,  T::kKlinePsy,  T::kKlineWr,   T::kKlineDma,  T::kKlineTrix,  T::kKlineBias,
+    T::kKlineBrar, T::kKlineCci, T::kKlineDmi,  T::kKlineLabel, T::kKlineCross, T::kDateStrip,
+};
+
+// The menu items of the indicator panes, in index order ("kd" is WR).
+const char* const kIndicatorItems[] = {
+    "menuitem_tecIndex_vol", "menuitem_tecIndex_macd", "menuitem_tecIndex_kdj",  "menuitem_tecIndex_rsi",
+    "menuitem_tecIndex_cr",  "menuitem_tecIndex_psy",  "menuitem_tecIndex_kd",   "menuitem_tecIndex_dma",
+    "menuitem_tecIndex_trix", "menuitem_tecIndex_bias", "menuitem_tecIndex_arbr", "menuitem_tecIndex_cci",
+    "menuitem_tecIndex_dmi",
+};
+constexpr int kIndicatorCount = 13;
+
+// The kinds that share the candles' rectangle and are not counted as rows.
+bool IsOverlayOrStrip(T::DataType type) {
+  return type == T::kKlineMa || type == T::kKlineBoll || type == T::kNone || type == T::kDateStrip;
+}
+
+bool IsOverlay(T::DataType type) { return type == T::kKlineMa || type == T::kKlineBoll || type == T::kNone; }
+
+bool HasOverlay(const CDrawMulti& panes) {
+  for (int i = 0; i < panes.GetCount(); ++i) {
+    if (IsOverlay(panes.GetItem(i)->type)) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<ztproto::QuoteKline> KlinesOf(DrawContext& main) {
+  return std::dynamic_pointer_cast<ztproto::QuoteKline>(main.GetKline());
+}
+
+int BarsOf(DrawContext& main) {
+  auto klines = KlinesOf(main);
+  return klines == nullptr ? 0 : SeriesRows(*klines);
+}
+
+}  // namespace
+
+ztproto::IndiReq BuildMoreKlineIndiReq(int period, const ztproto::QuoteKline& klines) {
+  ztproto::IndiReq req = BuildKLineIndiReq(period, klines);
+  auto* rsi = req.rsi_size() > 0 ? req.mutable_rsi(0) : req.add_rsi();
+  rsi->set_n1(6);
+  rsi->set_n2(12);
+  rsi->set_n3(24);
+  return req;
+}
+
+BEGIN_MESSAGE_MAP(CMoreKlineWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_SHOWWINDOW()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_MESSAGE(WM_KLINE_REDRAW, &CMoreKlineWnd::OnRedraw)
+  ON_MESSAGE(WM_KLINE_QUOTE_RSP, &CMoreKlineWnd::OnQuoteQueued)
+  ON_MESSAGE(WM_CUSTOMTAB_CLICK, &CMoreKlineWnd::OnTabClick)
+END_MESSAGE_MAP()
+
+CMyRWLock& CMoreKlineWnd::CellLock() {
+  static CMyRWLock lock;
+  return lock;
+}
+
+CMoreKlineWnd::CMoreKlineWnd(int initialPeriod, int cellIndex, bool /*firstCell*/)
+    : m_pPanes(std::make_unique<CDrawMulti>(kMaxPanes)),
+      m_pLegends(std::make_unique<CDrawMulti>(kMaxPanes)),
+      m_pAreas(std::make_unique<CDrawMulti>(kMaxPanes)),
+      m_nPeriod(initialPeriod),
+      m_nCellIndex(cellIndex),
+      m_spQueue(std::make_shared<MsgQueue>()) {
+  CreateDrawContexts();
+}
+
+CMoreKlineWnd::~CMoreKlineWnd() {
+  CancelAllReq();
+  m_spQueue.reset();
+}
+
+// ---- Creation and destruction ---------------------------------------------------------
+
+int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  SetWindowText(L"CMoreKlineWnd");
+  m_pDataCenter = CDataCenter::getInstance();
+  if (HDC hdc = ::GetDC(m_hWnd); hdc != nullptr) {
+    m_pWindowDC = std::make_unique<CDC>();
+    m_pWindowDC->Attach(hdc);
+    m_pCanvas = std::make_unique<CLayeredCanvas>();
+    m_pCanvas->Init(m_pWindowDC.get(), 3);
+  }
+  ZtCfg cfg;
+  const TMaxMinIcon marks = cfg.GetMaxMinIcon();
+  // The order the main pane reads them: lowest Low, then highest High.
+  for (const std::string* path : {&marks.rightdown, &marks.leftdown, &marks.leftup, &marks.rightup}) {
+    m_vecIcons.push_back(CImageOpt::AddImage(*path));
+  }
+  for (T::DataType type : {T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol}) {
+    m_pPanes->AddItem(std::make_shared<MultiItem>(type));
+  }
+  // The full K-line window usually holds the name: the cell then takes no commands.
+  m_bRegistered = CCmdCenter::getInstance()->Register(
+      kBusTarget, [this](std::string target, std::string params) { return CmdCenterCallBack(target, params); });
+  return 0;
+}
+
+void CMoreKlineWnd::OnDestroy() {
+  // The bus must not call a window that is gone.
+  if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
+  m_bRegistered = false;
+  for (Gdiplus::Image* image : m_vecIcons) {
+    if (image != nullptr) CImageOpt::DelImage(image);
+  }
+  m_vecIcons.clear();
+  m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);
+  m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
+  m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
+  m_nLaidOutCount = 0;
+  if (m_pCanvas != nullptr) m_pCanvas->Release();
+  m_pCanvas.reset();
+  m_tools.Release();
+  if (m_pWindowDC != nullptr) ::ReleaseDC(m_hWnd, m_pWindowDC->Detach());
+  m_pWindowDC.reset();
+  CWnd::OnDestroy();
+}
+
+void CMoreKlineWnd::CreateDrawContexts() {
+  m_mapContexts.clear();
+  for (T::DataType type : kContextTypes) m_mapContexts[type] = std::make_shared<DrawContext>(type);
+}
+
+std::shared_ptr<DrawContext> CMoreKlineWnd::GetContext(DrawContext::DataType type) const {
+  auto it = m_mapContexts.find(type);
+  return it == m_mapContexts.end() ? nullptr : it->second;
+}
+
+void CMoreKlineWnd::MarkDirty(bool keepCross) {
+  for (auto& [type, context] : m_mapContexts) {
+    if (keepCross && type == T::kKlineCross) continue;
+    context->m_bUpdated = 1;
+  }
+}
+
+// ---- Requests -------------------------------------------------------------------------
+
+QuoteReplyCallback CMoreKlineWnd::ReplyCallback() {
+  std::weak_ptr<MsgQueue> queue = m_spQueue;
+  HWND hwnd = m_hWnd;
+  return [queue, hwnd](int reqId, google::protobuf::Message* msg) {
+    CKLineWnd::OnQuoteCallback(queue, hwnd, reqId, msg);
+  };
+}
+
+void CMoreKlineWnd::ShowObj(int period, const std::string& contract) {
+  ApplyStepScene();
+  m_strContract = contract;
+  std::string code;
+  std::string exchange;
+  if (!SplitContractId(m_strContract, code, exchange)) return;
+  m_strExchange = exchange;
+  if (exchange.empty()) return;
+  const bool open = m_nStaticReqId != -1 || m_nHistReqId != -1 || m_nKlineReqId != -1;
+  // A stopped cell shown again at the same chart must go live again.
+  if (code == m_strCode && period == m_nPeriod && open) {
+    RequestRepaint();
+    return;
+  }
+  m_strCode = code;
+  m_nPeriod = period;
+  CancelAllReq();
+  SendStaticCodeReq();
+}
+
+void CMoreKlineWnd::SendStaticCodeReq() {
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceStaticCode);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(m_strExchange);
+  m_bHistRequested = false;
+  if (m_pDataCenter != nullptr) m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+}
+
+void CMoreKlineWnd::ReqStaticCodeAgain() {
+  if (m_strExchange.empty()) return;
+  SendStaticCodeReq();
+}
+
+void CMoreKlineWnd::ReqHistKline() {
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceHistKline);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(m_strContract);
+  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
+  if (m_pDataCenter != nullptr) m_nHistReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+}
+
+void CMoreKlineWnd::CancelAllReq() {
+  // Only the centre that took the requests, and only while it lives.
+  if (m_pDataCenter != nullptr && m_pDataCenter == CDataCenter::m_pInstance.load()) {
+    if (m_nStaticReqId != -1) m_pDataCenter->ReqCancel(m_nStaticReqId, ztproto::ServiceStaticCode);
+    if (m_nHistReqId != -1) m_pDataCenter->ReqCancel(m_nHistReqId, ztproto::ServiceHistKline);
+    if (m_nKlineReqId != -1) m_pDataCenter->ReqCancel(m_nKlineReqId, ztproto::ServiceKline);
+  }
+  m_nStaticReqId = -1;
+  m_nHistReqId = -1;
+  m_nKlineReqId = -1;
+}
+
+void CMoreKlineWnd::StopChart() {
+  if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
+  if (m_pCanvas != nullptr && m_hWnd != nullptr) {
+    CRect client;
+    GetClientRect(&client);
+    RECT main = MainArea();
+    if (CDC* labels = m_pCanvas->GetLayerDC(1, client)) {
+      if (auto hover = GetContext(T::kKlineLabel)) hover->m_bUpdated = 0;
+      ReadHold hold(CellLock());
+      DrawCrossHairAxisLabels(&m_mapContexts, &main, labels, false);
+    }
+  }
+  CancelAllReq();
+}
+
+void CMoreKlineWnd::ApplyStepScene() {
+  const ContractDetailsSC scene = AfxGetStepManager().GetCurrentStep().m_ContractDetailsSC;
+  if (scene.bIsKLineWnd && scene.emKlineIndex != m_nCurIndicator) {
+    SetIndicatorPane(FirstIndicatorPane(), scene.emKlineIndex);
+  }
+  if (scene.emKlineMaOrOther != m_nCurOverlay) SetMainOverlay(scene.emKlineMaOrOther);
+}
+
+MultiItemPtr CMoreKlineWnd::FirstIndicatorPane() const {
+  if (m_pAreas->GetCount() > 0) return m_pPanes->FindPaneWithin(m_pAreas->GetItem(0));
+  if (m_pPanes->GetCount() >= 4) return m_pPanes->GetItem(3);
+  return nullptr;
+}
+
+void CMoreKlineWnd::RequestRepaint() {
+  if (m_hWnd == nullptr || !IsWindowVisible()) return;
+  if (m_paintGuard.DeferIfPainting()) return;
+  MarkDirty(false);
+  PostMessage(WM_KLINE_REDRAW, 0, 0);
+}
+
+void CMoreKlineWnd::RequestRepaintUnlessScrolled() {
+  auto main = GetContext(T::kKlineMain);
+  if (main != nullptr && main->m_View.m_nOffset < 0) return;
+  RequestRepaint();
+}
+
+// ---- Replies --------------------------------------------------------------------------
+
+LRESULT CMoreKlineWnd::OnQuoteQueued(WPARAM, LPARAM) {
+  if (m_spQueue == nullptr) return 0;
+  for (const MsgQueue::MsgPtr& msg : m_spQueue->TakeAll()) OnQuoteResponse(*msg);
+  return 0;
+}
+
+void CMoreKlineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
+  const std::int64_t reqId = static_cast<std::int64_t>(msg.head().reqid());
+  switch (msg.head().msgid()) {
+    case ztproto::Msg_Response: {
+      ztproto::Response rsp;
+      if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+      switch (rsp.service()) {
+        case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
+        case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;
+        case ztproto::ServiceKline: OnKlineReply(reqId, rsp); break;
+        default: break;
+      }
+      return;
+    }
+    case ztproto::Msg_IndiRsp: OnIndicatorReply(reqId, msg); return;
+    default: return;
+  }
+}
+
+void CMoreKlineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
+  const ztproto::QuoteData* entry = nullptr;
+  for (const ztproto::QuoteData& data : rsp.data()) {
+    if (data.obj() == m_strExchange) {
+      entry = &data;
+      break;
+    }
+  }
+  if (entry == nullptr) return;
+  const ztproto::StaticCode& codes = entry->staticcodes();
+  for (const ztproto::InstrumentInfo& instrument : codes.instruments()) {
+    if (instrument.instrumentid() + "." + codes.exchangeid() == m_strContract) {
+      ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument.instrumentname(), true);
+      break;
+    }
+  }
+  if (!m_bHistRequested) ReqHistKline();
+  m_bHistRequested = true;
+}
+
+void CMoreKlineWnd::StartView(DrawContext& main, bool crossIndex) {
+  ViewState& view = main.m_View;
+  view.m_nShowCount = kStartBars;
+  view.m_dTopPrice = 0.0;
+  view.m_dBottomPrice = 0.0;
+  view.m_nOffset = 0;
+  view.m_nTotal = 0;
+  if (crossIndex) view.m_nCrossIndex = 0;
+  view.m_nPeriod = m_nPeriod;
+  main.m_bUpdated = 1;
+}
+
+void CMoreKlineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
+  if (reqId != m_nHistReqId) return;
+  if (reqId != m_nLastHistReply) {
+    // A new history: nothing of the previous chart stays, indicators included.
+    WriteHold hold(CellLock());
+    CreateDrawContexts();
+  }
+  auto main = GetContext(T::kKlineMain);
+  if (rsp.data_size() > 0) {
+    if (BarsOf(*main) > 0) return;
+    WriteHold hold(CellLock());
+    if (rsp.data(0).has_klines()) main->SetKline(std::make_shared<ztproto::QuoteKline>(rsp.data(0).klines()));
+    StartView(*main, false);
+    if (m_vecIcons.size() == 4 &&
+        std::none_of(m_vecIcons.begin(), m_vecIcons.end(), [](Gdiplus::Image* image) { return image == nullptr; })) {
+      main->m_View.m_vecMarkImages.insert(main->m_View.m_vecMarkImages.end(), m_vecIcons.begin(), m_vecIcons.end());
+    }
+    m_nLastHistReply = static_cast<int>(reqId);
+  }
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceKline);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(m_strContract);
+  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
+  if (m_pDataCenter != nullptr) m_nKlineReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+}
+
+void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
+  if (reqId != m_nKlineReqId) return;
+  auto main = GetContext(T::kKlineMain);
+  if (main != nullptr && rsp.data_size() > 0) {
+    auto held = KlinesOf(*main);
+    if (held == nullptr || SeriesRows(*held) == 0) {
+      if (rsp.data(0).has_klines()) main->SetKline(std::make_shared<ztproto::QuoteKline>(rsp.data(0).klines()));
+      StartView(*main, true);
+    } else if (rsp.data(0).has_klines()) {
+      // Merged into a copy that replaces the slot at once: a paint never
+      // sees half a merge.
+      auto merged = std::make_shared<ztproto::QuoteKline>(*held);
+      MergeSeriesRows(*merged, rsp.data(0).klines());
+      main->SetKline(std::move(merged));
+      main->m_View.m_nTotal = 0;
+      main->m_bUpdated = 1;
+    }
+    if (BarsOf(*main) > 0) SendIndicatorReq();
+  }
+  // With indicator panes the repaint waits for their answer.
+  if (m_pPanes->GetCount() <= 2) RequestRepaintUnlessScrolled();
+}
+
+void CMoreKlineWnd::SendIndicatorReq() {
+  auto klines = KlinesOf(*GetContext(T::kKlineMain));
+  if (klines == nullptr || m_pDataCenter == nullptr) return;
+  m_nIndicatorReqId = m_pDataCenter->ReqIndicator(BuildMoreKlineIndiReq(m_nPeriod, *klines), ReplyCallback());
+}
+
+void CMoreKlineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg) {
+  // Only the answer to the last request: an older one was made over older bars.
+  if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
+  ztproto::IndiRsp rsp;
+  if (!rsp.ParseFromString(msg.body().msgdata()) || !IndicatorReplyMatchesTypes(rsp)) return;
+  FileIndicatorReply(rsp, m_mapContexts);
+  RequestRepaintUnlessScrolled();
+}
+
+// ---- Panes ----------------------------------------------------------------------------
+
+void CMoreKlineWnd::SetIndicatorPane(const MultiItemPtr& pane, int index) {
+  if (pane == nullptr || index < 0 || index >= kIndicatorCount) return;
+  m_nCurIndicator = index;
+  const auto type = static_cast<T::DataType>(T::kKlineVol + index);
+  if (MultiItemPtr legend = m_pLegends->FindPaneAbove(pane)) legend->type = type;
+  pane->type = type;
+}
+
+void CMoreKlineWnd::SetPaneCount(int count) {
+  if (count < 3 || count > 8) return;
+  const int held = m_pPanes->GetCount();
+  int indicators = held - 2;
+  if (HasOverlay(*m_pPanes)) {
+    indicators = held - 3;
+  } else {
+    --count;
+  }
+  if (count == held) return;
+  for (int i = count; i < held; ++i) m_pPanes->RemoveLastPane();
+  for (int i = held; i < count; ++i) {
+    const int next = (indicators++) % kIndicatorCount;
+    m_pPanes->AddItem(std::make_shared<MultiItem>(static_cast<T::DataType>(T::kKlineVol + next)));
+  }
+}
+
+void CMoreKlineWnd::SetMainOverlay(int overlay) {
+  T::DataType type;
+  switch (overlay) {
+    case 0: type = T::kKlineMa; break;
+    case 1: type = T::kKlineBoll; break;
+    case 2: type = T::kNone; break;
+    default: return;
+  }
+  m_nCurOverlay = overlay;
+  if (HasOverlay(*m_pPanes)) {
+    if (MultiItemPtr second = m_pPanes->GetItem(1)) second->type = type;
+    if (MultiItemPtr legend = m_pLegends->GetItem(0)) legend->type = type;
+  } else if (overlay != 2) {
+    m_pPanes->InsertPane(std::make_shared<MultiItem>(type));
+  }
+}
+
+// ---- Layout and drawing ---------------------------------------------------------------
+
+RECT CMoreKlineWnd::LayoutArea() const {
+  CRect client;
+  GetClientRect(&client);
+  client.bottom -= 10;
+  return client;
+}
+
+RECT CMoreKlineWnd::MainArea() const {
+  const RECT r = LayoutArea();
+  return RECT{r.left + 10, r.top + 15, r.right - 70, r.bottom - 25};
+}
+
+void CMoreKlineWnd::LayoutPanes() {
+  const RECT r = LayoutArea();
+  const int n = m_pPanes->GetCount();
+  if (n < 2) return;
+  if (n == m_nLaidOutCount && EqualRect(&r, &m_rcLaidOut)) return;
+  int k = n;
+  for (T::DataType type : {T::kKlineMa, T::kKlineBoll, T::kNone, T::kDateStrip}) {
+    int at = 0;
+    if (m_pPanes->FindByType(type, at)) --k;
+  }
+  const int L = r.left, top = r.top, Rt = r.right, B = r.bottom;
+  const int h = (B - 13 * k - top - 15) / (k + 1);
+  m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
+  m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
+  int s = 0;
+  for (int i = 0; i < n; ++i) {
+    MultiItemPtr pane = m_pPanes->GetItem(i);
+    if (pane->type == T::kKlineMain || IsOverlay(pane->type)) {
+      pane->rect = RECT{L + 10, top + 15, Rt - 70, B - 25 - (k - 1) * h};
+      if (pane->type != T::kKlineMain) {
+        auto legend = std::make_shared<MultiItem>(pane->type);
+        legend->rect = RECT{L + 10, top + 2, Rt - 70, top + 15};
+        m_pLegends->AddItem(legend);
+      }
+    } else if (pane->type == T::kDateStrip) {
+      pane->rect = RECT{L + 10, top + B - 25, Rt - 70, B};
+    } else {
+      const int t = B - (k - s) * h + 3;
+      const int bottom = B - 25 - (k - 1 - s) * h;
+      pane->rect = RECT{L + 10, t, Rt - 70, bottom};
+      auto legend = std::make_shared<MultiItem>(pane->type);
+      legend->rect = RECT{L + 10, t - 13, Rt - 70, t};
+      m_pLegends->AddItem(legend);
+      auto area = std::make_shared<MultiItem>(pane->type);
+      area->rect = RECT{L + 10, t - 13, Rt - 70, bottom};
+      m_pAreas->AddItem(area);
+    }
+    if (!IsOverlayOrStrip(pane->type)) ++s;
+  }
+  m_nLaidOutCount = n;
+  m_rcLaidOut = r;
+}
+
+void CMoreKlineWnd::DrawPanes() {
+  if (m_pCanvas == nullptr) return;
+  CRect client;
+  GetClientRect(&client);
+  CDC* chart = m_pCanvas->GetLayerDC(0, client);
+  if (chart == nullptr) return;
+  chart->FillSolidRect(&client, GetColorBg8());
+  ReadHold hold(CellLock());
+  DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, chart);
+  if (CDC* cross = m_pCanvas->GetLayerDC(2, client)) {
+    RECT area = LayoutArea();
+    DrawKlineCrossHair(m_tools, &m_mapContexts, &area, cross, false, m_pLegends.get(), chart, false);
+  }
+}
+
+void CMoreKlineWnd::Compose(const RECT& rect) {
+  if (m_pCanvas != nullptr) m_pCanvas->Compose(rect);
+}
+
+LRESULT CMoreKlineWnd::OnRedraw(WPARAM, LPARAM) {
+  m_paintGuard.BeginPaint();
+  LayoutPanes();
+  DrawPanes();
+  Compose(LayoutArea());
+  if (m_paintGuard.EndPaint()) PostMessage(WM_KLINE_REDRAW, 0, 0);
+  return 0;
+}
+
+void CMoreKlineWnd::OnPaint() {
+  CPaintDC dc(this);
+  if (!IsWindowVisible()) return;
+  LayoutPanes();
+  DrawPanes();
+  CRect client;
+  GetClientRect(&client);
+  Compose(client);
+}
+
+BOOL CMoreKlineWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CMoreKlineWnd::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  MarkDirty(true);
+}
+
+// ---- Input ----------------------------------------------------------------------------
+
+void CMoreKlineWnd::UpdateHover(CPoint point) {
+  auto hover = GetContext(T::kKlineLabel);
+  if (hover == nullptr) return;
+  const RECT main = MainArea();
+  if (point.x >= main.left && point.x <= main.right && point.y >= main.top && point.y <= main.bottom) {
+    hover->m_LabelType = m_pPanes->GetTypeAt(point);
+    hover->m_LabelX = static_cast<float>(point.x);
+    hover->m_LabelY = static_cast<float>(point.y);
+    hover->m_LabelRect = m_pPanes->GetRectAt(point);
+    hover->m_bUpdated = 1;
+    if (m_pCanvas == nullptr) return;
+    CRect client;
+    GetClientRect(&client);
+    if (CDC* labels = m_pCanvas->GetLayerDC(1, client)) {
+      RECT area = main;
+      ReadHold hold(CellLock());
+      DrawCrossHairAxisLabels(&m_mapContexts, &area, labels, false);
+    }
+  } else {
+    hover->m_bUpdated = 0;
+  }
+}
+
+void CMoreKlineWnd::OnMouseMove(UINT flags, CPoint point) {
+  UpdateHover(point);
+  Compose(LayoutArea());
+  CWnd::OnMouseMove(flags, point);
+}
+
+void CMoreKlineWnd::OnLButtonDown(UINT flags, CPoint point) {
+  m_ptLastClick = point;
+  if (CWnd* host = GetParent()) {
+    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, m_nPeriod, m_nCellIndex);
+  }
+  SetFocus();
+  CWnd::OnLButtonDown(flags, point);
+}
+
+void CMoreKlineWnd::OnShowWindow(BOOL show, UINT status) {
+  CWnd::OnShowWindow(show, status);
+  if (show) SetFocus();
+}
+
+void CMoreKlineWnd::OnSetFocus(CWnd* old) {
+  CWnd::OnSetFocus(old);
+  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 1, m_nCellIndex);
+}
+
+void CMoreKlineWnd::OnKillFocus(CWnd* next) {
+  CWnd::OnKillFocus(next);
+  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 0, m_nCellIndex);
+}
+
+BOOL CMoreKlineWnd::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_UP || msg->wParam == VK_DOWN)) {
+    if (auto main = GetContext(T::kKlineMain)) {
+      ViewState& view = main->m_View;
+      if (msg->wParam == VK_UP) {
+        if (view.m_nShowCount < 18) return TRUE;
+        view.m_nShowCount /= 2;
+      } else {
+        // Never more bars than the cell holds (and never past an int).
+        const int held = BarsOf(*main);
+        const int doubled = view.m_nShowCount > INT_MAX / 2 ? INT_MAX : view.m_nShowCount * 2;
+        view.m_nShowCount = std::max(view.m_nShowCount, std::min(doubled, held));
+      }
+      view.m_dTopPrice = 0.0;
+      view.m_dBottomPrice = 0.0;
+      RequestRepaint();
+    }
+    return TRUE;
+  }
+  return CWnd::PreTranslateMessage(msg);
+}
+
+LRESULT CMoreKlineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
+  if (static_cast<int>(lParam) != kMoreIndicatorTabIndex) return 0;
+  SetIndicatorPane(FirstIndicatorPane(), static_cast<int>(wParam));
+  RequestRepaint();
+  return 0;
+}
+
+// ---- Commands -------------------------------------------------------------------------
+
+bool CMoreKlineWnd::CmdCenterCallBack(const std::string& target, const std::string& params) {
+  if (target != kBusTarget) return false;
+  CUrlParameter args(params, true, false);
+  std::string event;
+  if (args.GetString("Event", event) && event == "tracecrossHide") {
+    if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
+    if (m_pCanvas != nullptr) {
+      CRect client;
+      GetClientRect(&client);
+      if (CDC* cross = m_pCanvas->GetLayerDC(2, client)) {
+        RECT area = LayoutArea();
+        ReadHold hold(CellLock());
+        DrawKlineCrossHair(m_tools, &m_mapContexts, &area, cross, false, m_pLegends.get(), cross, false);
+      }
+    }
+    UpdateHover(m_ptLastClick);
+    Compose(LayoutArea());
+    return true;
+  }
+  std::string item;
+  if (!args.GetString("MenuItemCall", item)) return false;
+  std::string obj;
+  if (args.GetString("ObjParam", obj) && obj != "DefaultObjValue") m_strContract = obj;
+  if (item == "menuitem_tecIndex_ma" || item == "menuitem_tecIndex_boll") {
+    SetMainOverlay(item == "menuitem_tecIndex_ma" ? 0 : 1);
+    return true;
+  }
+  for (int groups = 1; groups <= 6; ++groups) {
+    if (item == "menuitem_analyze_picGroup" + std::to_string(groups)) {
+      SetPaneCount(groups + 2);
+      RequestRepaint();
+      return true;
+    }
+  }
+  for (int i = 0; i < kIndicatorCount; ++i) {
+    if (item != kIndicatorItems[i]) continue;
+    const int withoutIndicators = HasOverlay(*m_pPanes) ? 3 : 2;
+    if (m_pPanes->GetCount() <= withoutIndicators) m_pPanes->AddItem(std::make_shared<MultiItem>(T::kKlineVol));
+    m_nLaidOutCount = 0;
+    LayoutPanes();
+    SetIndicatorPane(FirstIndicatorPane(), i);
+    RequestRepaint();
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,501 @@
+#include "ztwnd/chart/MoreMinLineWnd.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "protocol/errorcode.pb.h"
+#include "protocol/information.pb.h"
+#include "protocol/msgid.pb.h"
+#include "protocol/service.pb.h"
+#include "ztbase/cmd/CmdCenter.h"
+#include "ztbase/cmd/UrlParameter.h"
+#include "ztbase/config/ZtCfg.h"
+#include "ztbase/global/GlobalKeys.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartSeries.h"
+#include "ztwnd/chart/KLineWnd.h"
+#include "ztwnd/chart/MinLineSession.h"
+#include "ztwnd/chart/MoreKlineWnd.h"
+#include "ztwnd/chart/RWHold.h"
+#include "ztwnd/chartdraw/ChartColors.h"
+#include "ztwnd/chartdraw/ChartText.h"
+#include "ztwnd/chartdraw/MinCrossHair.h"
+#include "ztwnd/chartdraw/MinLineCrossHairLabels.h"
+
+namespace {
+
+using T = DrawContext;
+
+const char* const kBusTarget = "quoteMinWnd";
+
+constexpr T::DataType kContextTypes[] = {T::kMinMain,    T::kSpare,     T::kTimeAxis, T::kMinCross,
+                                         T::kMinAverage, T::kMinVolume, T::kMinLabel};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMoreMinLineWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_SHOWWINDOW()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_MESSAGE(CMoreMinLineWnd::kRedrawMessage, &CMoreMinLineWnd::OnRedraw)
+  ON_MESSAGE(WM_KLINE_QUOTE_RSP, &CMoreMinLineWnd::OnQuoteQueued)
+END_MESSAGE_MAP()
+
+CMyRWLock& CMoreMinLineWnd::CellLock() {
+  static CMyRWLock lock;
+  return lock;
+}
+
+CMoreMinLineWnd::CMoreMinLineWnd(int initialPeriod, int cellIndex, bool /*unused*/)
+    : m_pPanes(std::make_unique<CDrawMulti>(kMaxPanes)),
+      m_pTitles(std::make_unique<CDrawMulti>(kMaxPanes)),
+      m_nInitialPeriod(initialPeriod),
+      m_nCellIndex(cellIndex),
+      m_spQueue(std::make_shared<MsgQueue>()) {
+  CreateDrawContexts();
+}
+
+CMoreMinLineWnd::~CMoreMinLineWnd() {
+  CancelAllReq();
+  m_spQueue.reset();
+}
+
+// ---- Creation and destruction ---------------------------------------------------------
+
+int CMoreMinLineWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  SetWindowText(L"CMoreMinLineWnd");
+  m_pDataCenter = CDataCenter::getInstance();
+  if (HDC hdc = ::GetDC(m_hWnd); hdc != nullptr) {
+    m_pWindowDC = std::make_unique<CDC>();
+    m_pWindowDC->Attach(hdc);
+    m_pCanvas = std::make_unique<CLayeredCanvas>();
+    m_pCanvas->Init(m_pWindowDC.get(), 3);
+  }
+  for (T::DataType type : {T::kMinMain, T::kMinAverage, T::kTimeAxis, T::kMinVolume}) {
+    m_pPanes->AddItem(std::make_shared<MultiItem>(type));
+  }
+  // The full time-share window usually holds the name: the cell then takes no commands.
+  m_bRegistered = CCmdCenter::getInstance()->Register(
+      kBusTarget, [this](std::string target, std::string params) { return CmdCenterCallBack(target, params); });
+  return 0;
+}
+
+void CMoreMinLineWnd::OnDestroy() {
+  if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
+  m_bRegistered = false;
+  if (m_pCanvas != nullptr) m_pCanvas->Release();
+  m_pCanvas.reset();
+  m_tools.Release();
+  if (m_pWindowDC != nullptr) ::ReleaseDC(m_hWnd, m_pWindowDC->Detach());
+  m_pWindowDC.reset();
+  CWnd::OnDestroy();
+}
+
+void CMoreMinLineWnd::CreateDrawContexts() {
+  m_mapContexts.clear();
+  for (T::DataType type : kContextTypes) m_mapContexts[type] = std::make_shared<DrawContext>(type);
+}
+
+std::shared_ptr<DrawContext> CMoreMinLineWnd::GetContext(DrawContext::DataType type) const {
+  auto it = m_mapContexts.find(type);
+  return it == m_mapContexts.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<ztproto::QuoteData> CMoreMinLineWnd::GetDay() const {
+  auto main = GetContext(T::kMinMain);
+  return main == nullptr ? nullptr : std::dynamic_pointer_cast<ztproto::QuoteData>(main->GetKline());
+}
+
+// ---- Requests -------------------------------------------------------------------------
+
+QuoteReplyCallback CMoreMinLineWnd::ReplyCallback() {
+  std::weak_ptr<MsgQueue> queue = m_spQueue;
+  HWND hwnd = m_hWnd;
+  return [queue, hwnd](int reqId, google::protobuf::Message* msg) {
+    CKLineWnd::OnQuoteCallback(queue, hwnd, reqId, msg);
+  };
+}
+
+void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {
+  CancelAllReq();
+  m_strContract = contract;
+  std::string code;
+  std::string exchange;
+  if (!SplitContractId(m_strContract, code, exchange)) return;
+  m_strCode = code;
+  m_strExchange = exchange;
+  if (exchange.empty()) return;
+  SendExchangeRequests();
+}
+
+void CMoreMinLineWnd::SendExchangeRequests() {
+  if (m_pDataCenter == nullptr) return;
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceStaticCode);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(m_strExchange);
+  m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  req.set_service(ztproto::ServiceInformation);
+  m_nInfoReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  m_bStaticSeen = false;
+}
+
+void CMoreMinLineWnd::ReqStaticCodeAgain() {
+  if (!m_strExchange.empty()) SendExchangeRequests();
+}
+
+void CMoreMinLineWnd::RequestMinData() {
+  ztproto::Request req;
+  req.set_service(ztproto::ServiceMin);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(m_strContract);
+  if (m_pDataCenter != nullptr) m_nMinReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+}
+
+void CMoreMinLineWnd::CancelAllReq() {
+  if (m_pDataCenter != nullptr && m_pDataCenter == CDataCenter::m_pInstance.load()) {
+    if (m_nStaticReqId != -1) m_pDataCenter->ReqCancel(m_nStaticReqId, ztproto::ServiceStaticCode);
+    if (m_nMinReqId != -1) m_pDataCenter->ReqCancel(m_nMinReqId, ztproto::ServiceMin);
+    if (m_nInfoReqId != -1) m_pDataCenter->ReqCancel(m_nInfoReqId, ztproto::ServiceInformation);
+  }
+  m_nStaticReqId = -1;
+  m_nMinReqId = -1;
+  m_nInfoReqId = -1;
+}
+
+void CMoreMinLineWnd::StopChart() {
+  if (auto cross = GetContext(T::kMinCross)) cross->m_bUpdated = 0;
+  if (m_pCanvas != nullptr && m_hWnd != nullptr) {
+    CRect client;
+    GetClientRect(&client);
+    if (CDC* labels = m_pCanvas->GetLayerDC(1, client)) {
+      if (auto hover = GetContext(T::kMinLabel)) hover->m_bUpdated = 0;
+      const RECT main = MainArea();
+      ReadHold hold(CellLock());
+      DrawMinLineCrossHairLabels(&m_mapContexts, &main, labels, false);
+    }
+  }
+  CancelAllReq();
+}
+
+void CMoreMinLineWnd::PublishContract() {
+  ZtGlobal* global = ZtGlobal::GetInstance();
+  global->Set(zt::gkey::QuoteCurObj, m_strCode, true);
+  global->Set(zt::gkey::QuoteCurObjID, m_strContract, true);
+  global->Set(zt::gkey::QuoteCurObjName, m_strName, true);
+}
+
+void CMoreMinLineWnd::RequestRepaint() {
+  if (m_hWnd == nullptr || !IsWindowVisible()) return;
+  if (m_paintGuard.DeferIfPainting()) return;
+  // The cell never shows its cross-hair: its context stays as it is.
+  for (auto& [type, context] : m_mapContexts) {
+    if (type != T::kMinCross) context->m_bUpdated = 1;
+  }
+  PostMessage(kRedrawMessage, 0, 0);
+}
+
+// ---- Replies --------------------------------------------------------------------------
+
+LRESULT CMoreMinLineWnd::OnQuoteQueued(WPARAM, LPARAM) {
+  if (m_spQueue == nullptr) return 0;
+  for (const MsgQueue::MsgPtr& msg : m_spQueue->TakeAll()) OnQuoteResponse(*msg);
+  return 0;
+}
+
+void CMoreMinLineWnd::EmptyDay() {
+  WriteHold hold(CellLock());
+  if (auto main = GetContext(T::kMinMain)) main->SetKline(nullptr);
+}
+
+void CMoreMinLineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
+  // A broken link: no stale line stays on the chart.
+  const auto code = static_cast<std::int32_t>(msg.head().error().code());
+  if (code >= ztproto::ErrBaseSckInterrupted && code <= ztproto::ErrBaseSckOthers) EmptyDay();
+  if (msg.head().msgid() != ztproto::Msg_Response) return;
+  ztproto::Response rsp;
+  if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+  switch (rsp.service()) {
+    case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
+    case ztproto::ServiceInformation: OnInformationReply(rsp); break;
+    case ztproto::ServiceMin: OnMinReply(static_cast<std::int64_t>(msg.head().reqid()), rsp); break;
+    default: break;
+  }
+}
+
+void CMoreMinLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
+  const ztproto::StaticCode* codes = nullptr;
+  for (const ztproto::QuoteData& data : rsp.data()) {
+    if (data.has_staticcodes() && data.staticcodes().exchangeid() == m_strExchange) {
+      codes = &data.staticcodes();
+      break;
+    }
+  }
+  auto main = GetContext(T::kMinMain);
+  if (codes == nullptr || main == nullptr) return;
+  std::vector<std::int64_t> times;
+  {
+    WriteHold hold(CellLock());
+    main->m_StaticCode = *codes;
+    main->m_strObj = m_strContract;
+    const auto& durations = codes->tradetime().duration();
+    for (const ztproto::InstrumentInfo& instrument : codes->instruments()) {
+      const bool described = instrument.has_sgeinfo() || instrument.has_ctpinfo() || instrument.has_intgoldinfo();
+      if (!described || instrument.instrumentid() != m_strCode) continue;
+      m_strName = instrument.instrumentname();
+      PublishContract();
+      // Session times come in pairs: an odd record is not a session.
+      if (durations.size() % 2 != 0) return;
+      for (std::int64_t entry : durations) {
+        times.push_back(ToSessionTime(entry, codes->tradingday(), durations.size() == 2));
+      }
+    }
+  }
+  int minutes = 0;
+  if (m_strExchange == "SHFE" || m_strExchange == "DCE") {
+    minutes = std::atoi(ZtCfg().GetTradeTime(m_strContract).c_str());
+  } else {
+    minutes = SessionMinutes(times);
+  }
+  if (m_strExchange == "CZCE") ++minutes;
+  m_nSessionMins = minutes;
+  main->m_View.m_nSessionMins = minutes;
+  if (times.empty()) return;
+  m_nStartTime = times.front();
+  main->m_View.m_nStartTime = m_nStartTime;
+  if (!m_bStaticSeen) RequestMinData();
+  m_bStaticSeen = true;
+  RequestRepaint();
+}
+
+void CMoreMinLineWnd::OnInformationReply(const ztproto::Response& rsp) {
+  if (rsp.data_size() == 0) return;
+  const ztproto::QuoteData& last = rsp.data(rsp.data_size() - 1);
+  if (!last.has_infos() || last.infos().iftype() != ztproto::IFClear) return;
+  EmptyDay();
+  RequestRepaint();
+}
+
+void CMoreMinLineWnd::OnMinReply(std::int64_t reqId, const ztproto::Response& rsp) {
+  if (reqId != m_nMinReqId) return;
+  // The first reply of a new subscription: the previous one's minutes go.
+  if (m_nMinReqId != m_nLastMinReply) EmptyDay();
+  auto main = GetContext(T::kMinMain);
+  if (main != nullptr && rsp.data_size() > 0) {
+    const ztproto::QuoteData& incoming = rsp.data(0);
+    auto held = GetDay();
+    WriteHold hold(CellLock());
+    if (held == nullptr) {
+      if (incoming.has_mins()) main->SetKline(std::make_shared<ztproto::QuoteData>(incoming));
+      ViewState& view = main->m_View;
+      view.m_nStartTime = m_nStartTime;
+      view.m_dTopPrice = 0.0;
+      view.m_dBottomPrice = 0.0;
+      // One day only, whatever the cell started as.
+      view.m_nDayMode = 0;
+      main->m_bUpdated = 1;
+      m_nLastMinReply = static_cast<int>(reqId);
+    } else if (incoming.has_mins()) {
+      // Merged into a copy that replaces the slot at once.
+      auto merged = std::make_shared<ztproto::QuoteData>(*held);
+      if (!merged->has_mins()) {
+        *merged = incoming;
+      } else {
+        MergeSeriesRows(*merged->mutable_mins(), incoming.mins());
+      }
+      main->SetKline(std::move(merged));
+      main->m_bUpdated = 1;
+    }
+  }
+  RequestRepaint();
+}
+
+// ---- Layout and drawing ---------------------------------------------------------------
+
+RECT CMoreMinLineWnd::LayoutArea() const {
+  CRect client;
+  GetClientRect(&client);
+  client.bottom -= 8;
+  return client;
+}
+
+RECT CMoreMinLineWnd::MainArea() const {
+  const RECT r = LayoutArea();
+  return RECT{r.left + 73, r.top + 20, r.right - 73, r.bottom - 30};
+}
+
+void CMoreMinLineWnd::LayoutPanes() {
+  const RECT r = LayoutArea();
+  const int n = m_pPanes->GetCount();
+  if (n < 2) return;
+  if (n == m_nLaidOutCount && EqualRect(&r, &m_rcLaidOut)) return;
+  int k = n;
+  int at = 0;
+  if (m_pPanes->FindByType(T::kMinAverage, at)) --k;
+  if (m_pPanes->FindByType(T::kTimeAxis, at)) --k;
+  const int L = r.left, top = r.top, Rt = r.right, B = r.bottom;
+  const int h = (B - 15 * k - top - 20) / (k + 1);
+  m_pTitles = std::make_unique<CDrawMulti>(kMaxPanes);
+  int s = 0;
+  for (int i = 0; i < n; ++i) {
+    MultiItemPtr pane = m_pPanes->GetItem(i);
+    switch (pane->type) {
+      case T::kMinMain: {
+        pane->rect = RECT{L + 73, top + 20, Rt - 73, B - 30 - (k - 1) * h};
+        auto title = std::make_shared<MultiItem>(T::kMinMain);
+        title->rect = RECT{L + 73, top + 5, Rt - 73, top + 20};
+        m_pTitles->AddItem(title);
+        break;
+      }
+      case T::kMinAverage: pane->rect = RECT{L + 73, top + 20, Rt - 73, B - 30 - (k - 1) * h}; break;
+      case T::kTimeAxis: pane->rect = RECT{L + 73, top + B - 30, Rt - 73, B}; break;
+      default: {
+        const int t = B + 5 - (k - s) * h;
+        pane->rect = RECT{L + 73, t, Rt - 73, B - 30 - (k - 1 - s) * h};
+        auto title = std::make_shared<MultiItem>(pane->type);
+        title->rect = RECT{L + 73, t - 15, Rt - 73, t};
+        m_pTitles->AddItem(title);
+        break;
+      }
+    }
+    if (pane->type != T::kMinAverage && pane->type != T::kTimeAxis) ++s;
+  }
+  m_nLaidOutCount = n;
+  m_rcLaidOut = r;
+}
+
+void CMoreMinLineWnd::DrawPanes() {
+  if (m_pCanvas == nullptr) return;
+  CRect client;
+  GetClientRect(&client);
+  CDC* chart = m_pCanvas->GetLayerDC(0, client);
+  if (chart == nullptr) return;
+  chart->FillSolidRect(&client, GetColorBg8());
+  ReadHold hold(CellLock());
+  for (auto& [type, context] : m_mapContexts) {
+    if (context->m_bUpdated == 0) continue;
+    if (type == T::kMinAverage && !IsCurObjOutsideCondition0()) continue;
+    for (RECT rect : m_pPanes->GetRectsOfType(type)) m_tools.DrawByDataType(&m_mapContexts, &rect, type, chart);
+  }
+  if (CDC* cross = m_pCanvas->GetLayerDC(2, client)) {
+    RECT main = MainArea();
+    DrawMinLineCrossHair(m_tools, &m_mapContexts, &main, cross, false, m_pTitles.get(), chart, false);
+  }
+}
+
+void CMoreMinLineWnd::Compose(const RECT& rect) {
+  if (m_pCanvas != nullptr) m_pCanvas->Compose(rect);
+}
+
+LRESULT CMoreMinLineWnd::OnRedraw(WPARAM, LPARAM) {
+  m_paintGuard.BeginPaint();
+  LayoutPanes();
+  DrawPanes();
+  Compose(LayoutArea());
+  if (m_paintGuard.EndPaint()) PostMessage(kRedrawMessage, 0, 0);
+  return 0;
+}
+
+void CMoreMinLineWnd::OnPaint() {
+  CPaintDC dc(this);
+  if (!IsWindowVisible()) return;
+  LayoutPanes();
+  DrawPanes();
+  CRect client;
+  GetClientRect(&client);
+  Compose(client);
+}
+
+BOOL CMoreMinLineWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CMoreMinLineWnd::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  for (auto& [kind, context] : m_mapContexts) {
+    if (kind != T::kMinCross) context->m_bUpdated = 1;
+  }
+}
+
+// ---- Input ----------------------------------------------------------------------------
+
+void CMoreMinLineWnd::UpdateHover(CPoint point) {
+  auto hover = GetContext(T::kMinLabel);
+  if (hover == nullptr) return;
+  const RECT main = MainArea();
+  if (point.x >= main.left && point.x <= main.right && point.y >= main.top && point.y <= main.bottom) {
+    hover->m_LabelType = m_pPanes->GetTypeAt(point);
+    hover->m_LabelX = static_cast<float>(point.x);
+    hover->m_LabelY = static_cast<float>(point.y);
+    hover->m_LabelRect = m_pPanes->GetRectAt(point);
+    hover->m_bUpdated = 1;
+    if (m_pCanvas == nullptr) return;
+    CRect client;
+    GetClientRect(&client);
+    if (CDC* labels = m_pCanvas->GetLayerDC(1, client)) {
+      ReadHold hold(CellLock());
+      DrawMinLineCrossHairLabels(&m_mapContexts, &main, labels, false);
+    }
+  } else {
+    hover->m_bUpdated = 0;
+  }
+}
+
+void CMoreMinLineWnd::OnMouseMove(UINT flags, CPoint point) {
+  m_ptLast = point;
+  UpdateHover(point);
+  Compose(LayoutArea());
+  CWnd::OnMouseMove(flags, point);
+}
+
+void CMoreMinLineWnd::OnLButtonDown(UINT flags, CPoint point) {
+  // A time-share chart: the page reads period 0 whatever the cell started as.
+  if (CWnd* host = GetParent()) {
+    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, 0, m_nCellIndex);
+  }
+  SetFocus();
+  CWnd::OnLButtonDown(flags, point);
+}
+
+void CMoreMinLineWnd::OnShowWindow(BOOL show, UINT status) {
+  CWnd::OnShowWindow(show, status);
+  if (show) SetFocus();
+}
+
+void CMoreMinLineWnd::OnSetFocus(CWnd* old) {
+  CWnd::OnSetFocus(old);
+  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 1, m_nCellIndex);
+}
+
+void CMoreMinLineWnd::OnKillFocus(CWnd* next) {
+  CWnd::OnKillFocus(next);
+  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 0, m_nCellIndex);
+}
+
+BOOL CMoreMinLineWnd::PreTranslateMessage(MSG* msg) { return CWnd::PreTranslateMessage(msg); }
+
+bool CMoreMinLineWnd::CmdCenterCallBack(const std::string& target, const std::string& params) {
+  if (target != kBusTarget) return false;
+  CUrlParameter args(params, true, false);
+  std::string event;
+  if (!args.GetString("Event", event) || event != "tracecrossHide") return false;
+  if (auto cross = GetContext(T::kMinCross)) cross->m_bUpdated = 0;
+  if (m_pCanvas != nullptr) {
+    CRect client;
+    GetClientRect(&client);
+    if (CDC* cross = m_pCanvas->GetLayerDC(2, client)) {
+      RECT main = MainArea();
+      ReadHold hold(CellLock());
+      DrawMinLineCrossHair(m_tools, &m_mapContexts, &main, cross, false, m_pTitles.get(), cross, false);
+    }
+  }
+  UpdateHover(m_ptLast);
+  Compose(LayoutArea());
+  return true;
+}
