@@ -7,6 +7,7 @@
 #include "platform/base/Windows.h"
 
 // ---- Dialog templates ------------------------------------------------------
+constexpr UINT IDD_TRACKING_CROSS_INFO_DLG = 2007;  // the cross-hair info dialog
 constexpr UINT IDD_DISPATCH_WND = 2018;  // the dispatcher's hidden window
 constexpr UINT IDD_WIZARD_WND = 2002;    // the keyboard wizard
 constexpr UINT IDD_CHECK_NEW_VERSION = 2015;  // the new-version notice
