@@ -251,8 +251,11 @@ TEST_F(TraderTest, UnreadableForeignAndUnloggedRepliesKeepTheRecords) {
 TEST_F(TraderTest, SettersCopyAndRaise) {
   auto fund = std::make_shared<zt_trade::AccountMoneyInfo>();
   fund->CurrencyId = "CNY";
-  // Nothing to copy into yet.
+  // Nothing to copy into yet; still raised. Delivered before counting, as
+  // raises not yet delivered are merged into one.
   trader_->SetRiskData({"1", "2", 3});
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(ids_.Take().count(ZTM_RISK_UPDATED), 1u);
   trader_->SetFundData({fund}, {{"CNY", fund}});
   trader_->SetRiskData({"50.00", "1", 7});
   ASSERT_TRUE(Settle());
