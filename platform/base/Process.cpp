@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/HandleTable.h"
+#include "platform/base/WideText.h"
 #include "platform/base/LastError.h"
 
 extern char** environ;
@@ -25,29 +26,7 @@ zt::HandleTable<HANDLE, ChildProcess>& Processes() {
   return table;
 }
 
-// Wide text is UTF-32 here.
-std::string ToUtf8(const wchar_t* text) {
-  std::string out;
-  for (; text != nullptr && *text != L'\0'; ++text) {
-    const auto c = static_cast<char32_t>(*text);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string ToUtf8(const wchar_t* text) { return text != nullptr ? zt::WideToUtf8Text(text) : std::string(); }
 
 struct FileActions {
   posix_spawn_file_actions_t actions;
