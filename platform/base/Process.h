@@ -1,11 +1,17 @@
 // CreateProcessW in the Windows shape over posix_spawn, for starting the
-// system's own helper programs. The child inherits no descriptor beyond
+// system's own helper programs, and the few calls that find and end them:
+// a process snapshot, OpenProcess, QueryFullProcessImageNameW and
+// TerminateProcess. Only processes of this user can be opened, so only
+// they are ever signalled. The child inherits no descriptor beyond
 // standard input, output and error; it gets the caller's environment plus
 // the show command (kShowCommandEnv, which AfxWinMain reads into
 // m_nCmdShow) and the caller's folder or the one given. The program is its
 // argv[0] and the whole command line its one further argument.
 // Threading: callable from any thread.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "platform/base/Export.h"
 #include "platform/base/WinDef.h"
@@ -42,5 +48,55 @@ ZTPLATFORMBASE_API BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLi
                                        void* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                                        void* environment, LPCWSTR currentDirectory, STARTUPINFOW* startupInfo,
                                        PROCESS_INFORMATION* processInformation);
-// Lets go of a process or thread handle; the process runs on unwatched.
+// Lets go of a process, thread, snapshot or mutex handle; a process runs on
+// unwatched.
 ZTPLATFORMBASE_API BOOL CloseHandle(HANDLE handle);
+
+constexpr DWORD ERROR_NO_MORE_FILES = 18;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+
+#ifndef PROCESS_ALL_ACCESS
+#define PROCESS_ALL_ACCESS 0x001FFFFF
+#endif
+#ifndef PROCESS_TERMINATE
+#define PROCESS_TERMINATE 0x00000001
+#endif
+#ifndef TH32CS_SNAPPROCESS
+#define TH32CS_SNAPPROCESS 0x00000002
+#endif
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(-1);
+
+struct PROCESSENTRY32W {
+  DWORD dwSize = sizeof(PROCESSENTRY32W);
+  DWORD th32ProcessID = 0;
+  DWORD th32ParentProcessID = 0;
+  // The executable's file name without its folder (the process's own name
+  // where its executable cannot be read).
+  wchar_t szExeFile[MAX_PATH] = {};
+};
+
+// The processes running now (only TH32CS_SNAPPROCESS), walked with
+// Process32FirstW and Process32NextW; INVALID_HANDLE_VALUE on failure.
+ZTPLATFORMBASE_API HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId);
+ZTPLATFORMBASE_API BOOL Process32FirstW(HANDLE snapshot, PROCESSENTRY32W* entry);
+ZTPLATFORMBASE_API BOOL Process32NextW(HANDLE snapshot, PROCESSENTRY32W* entry);
+
+// A handle of a running process of this user; null with ERROR_ACCESS_DENIED
+// for another user's, ERROR_INVALID_PARAMETER for none.
+ZTPLATFORMBASE_API HANDLE OpenProcess(DWORD access, BOOL inheritHandle, DWORD processId);
+// The executable's full path (a replaced executable under its old path).
+// `size` holds the buffer's capacity and gets the length.
+ZTPLATFORMBASE_API BOOL QueryFullProcessImageNameW(HANDLE process, DWORD flags, LPWSTR name, DWORD* size);
+// Kills the process (SIGKILL) and waits until it is gone: a child of ours
+// is reaped. An exit code cannot be given to a killed process here, so
+// `exitCode` is not used.
+ZTPLATFORMBASE_API BOOL TerminateProcess(HANDLE process, UINT exitCode);
+
+// The program and its arguments as one line, each quoted as Windows quotes
+// a command line; valid for the life of the process.
+ZTPLATFORMBASE_API LPWSTR GetCommandLineW();
+
+namespace zt {
+// The line GetCommandLineW gives for these arguments.
+ZTPLATFORMBASE_API std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments);
+}  // namespace zt

@@ -1,9 +1,12 @@
 // Winsock error numbers and the one table that turns POSIX errno values and
 // resolver results into them, so that link states read as the Winsock codes
-// the system reports. Pure functions, callable from any thread.
+// the system reports; and WSAStartup and WSACleanup, which POSIX sockets do
+// not need: they succeed and do nothing. Pure functions, callable from any
+// thread.
 #pragma once
 
 #include "platform/base/Export.h"
+#include "platform/base/WinDef.h"
 
 constexpr int WSABASEERR = 10000;
 constexpr int WSAEINTR = 10004;
@@ -57,6 +60,20 @@ constexpr int WSAHOST_NOT_FOUND = 11001;
 constexpr int WSATRY_AGAIN = 11002;
 constexpr int WSANO_RECOVERY = 11003;
 constexpr int WSANO_DATA = 11004;
+
+constexpr WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
+
+struct WSADATA {
+  WORD wVersion = 0;
+  WORD wHighVersion = 0;
+};
+
+// 0, with the asked version granted.
+inline int WSAStartup(WORD versionRequested, WSADATA* data) {
+  if (data != nullptr) data->wVersion = data->wHighVersion = versionRequested;
+  return 0;
+}
+inline int WSACleanup() { return 0; }
 
 namespace zt {
 

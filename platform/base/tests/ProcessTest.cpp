@@ -1,11 +1,15 @@
 // CreateProcessW over posix_spawn: a recording script shows what the child
-// got (argv, show command, folder, descriptors).
+// got (argv, show command, folder, descriptors). The snapshot finds a child
+// by its executable's name, OpenProcess refuses another user's process,
+// TerminateProcess kills and reaps, and the command line is quoted as
+// Windows quotes it.
 #include "platform/base/Process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -79,6 +83,106 @@ TEST(ProcessTest, AFolderOfItsOwnAndAMissingProgram) {
   EXPECT_FALSE(CreateProcessW(Wide(dir + "absent").c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                               nullptr, &info));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+pid_t StartSleeper(uid_t uid) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (uid != ::getuid() && ::setuid(uid) != 0) ::_exit(3);
+    ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    ::_exit(4);
+  }
+  // Its executable is sleep once it runs.
+  zt_test::WaitUntil([&] {
+    char path[256] = {};
+    return ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path - 1) > 0 &&
+           std::string(path).find("sleep") != std::string::npos;
+  });
+  return pid;
+}
+
+std::vector<std::wstring> SnapshotNamesOf(pid_t pid) {
+  std::vector<std::wstring> names;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  EXPECT_NE(snapshot, INVALID_HANDLE_VALUE);
+  PROCESSENTRY32W entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == static_cast<DWORD>(pid)) names.push_back(entry.szExeFile);
+  }
+  EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+  EXPECT_TRUE(CloseHandle(snapshot));
+  return names;
+}
+
+TEST(ProcessTest, TheSnapshotNamesAChildThatTerminateProcessKillsAndReaps) {
+  STARTUPINFOW start;
+  PROCESS_INFORMATION info;
+  std::wstring line = L"30";
+  ASSERT_TRUE(CreateProcessW(L"/bin/sleep", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &info));
+  const auto pid = static_cast<pid_t>(info.dwProcessId);
+  zt_test::WaitUntil([&] { return SnapshotNamesOf(pid) == std::vector<std::wstring>{L"sleep"}; });
+  EXPECT_EQ(SnapshotNamesOf(pid), std::vector<std::wstring>{L"sleep"});
+
+  wchar_t path[MAX_PATH];
+  DWORD size = MAX_PATH;
+  ASSERT_TRUE(QueryFullProcessImageNameW(info.hProcess, 0, path, &size));
+  char real[4096];
+  ASSERT_NE(::realpath("/bin/sleep", real), nullptr);
+  EXPECT_EQ(std::wstring(path, size), Wide(real));
+  size = 3;
+  EXPECT_FALSE(QueryFullProcessImageNameW(info.hProcess, 0, path, &size));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+
+  EXPECT_TRUE(TerminateProcess(info.hProcess, 1));
+  errno = 0;
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);  // reaped already
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_TRUE(SnapshotNamesOf(pid).empty());
+  EXPECT_TRUE(TerminateProcess(info.hProcess, 1));  // once gone, nothing more to do
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  EXPECT_FALSE(TerminateProcess(info.hProcess, 1));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(ProcessTest, OnlyProcessesOfThisUserOpen) {
+  EXPECT_EQ(OpenProcess(PROCESS_ALL_ACCESS, FALSE, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  // A process we did not start: killed, then gone once its parent reaps it.
+  const pid_t own = StartSleeper(::getuid());
+  HANDLE mine = OpenProcess(PROCESS_ALL_ACCESS, FALSE, static_cast<DWORD>(own));
+  ASSERT_NE(mine, nullptr);
+  EXPECT_TRUE(TerminateProcess(mine, 0));
+  int status = 0;
+  EXPECT_EQ(::waitpid(own, &status, 0), own);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  CloseHandle(mine);
+
+  if (::getuid() != 0) GTEST_SKIP() << "a process of another user needs root to make";
+  const pid_t other = StartSleeper(65534);
+  EXPECT_EQ(OpenProcess(PROCESS_ALL_ACCESS, FALSE, static_cast<DWORD>(other)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(SnapshotNamesOf(other), std::vector<std::wstring>{L"sleep"});  // named from its own name
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+}
+
+TEST(ProcessTest, CommandLinesAreQuotedAsWindowsQuotesThem) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    std::wstring line;
+  } cases[] = {
+      {{L"/opt/zt/ztbrowser"}, L"/opt/zt/ztbrowser"},
+      {{L"/opt/zt/ztbrowser", L"qw://x?url=a;width=800;"}, L"/opt/zt/ztbrowser qw://x?url=a;width=800;"},
+      {{L"/opt/my zt/ztbrowser", L""}, L"\"/opt/my zt/ztbrowser\" \"\""},
+      {{L"p", L"say \"hi\""}, L"p \"say \\\"hi\\\"\""},
+      {{L"p", L"a\\b c\\"}, L"p \"a\\b c\\\\\""},
+      {{L"p", L"a\\\\b"}, L"p a\\\\b"},
+      {{L"p", L"tab\there"}, L"p \"tab\there\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zt::JoinCommandLine(c.arguments), c.line);
+  EXPECT_NE(std::wstring(GetCommandLineW()).find(L"platformbase_tests"), std::wstring::npos);
 }
 
 }  // namespace
