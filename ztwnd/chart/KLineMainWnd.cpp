@@ -1,6 +1,7 @@
 #include "ztwnd/chart/KLineMainWnd.h"
 
 #include <map>
+#include <utility>
 
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/drawing/ImageOpt.h"
@@ -10,6 +11,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/QuoteMinLineWnd.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/framework/StepManager.h"
 #include "ztwnd/framework/tables/ChartTables.h"
@@ -54,8 +56,29 @@ const std::map<std::string, int>& MenuPeriods() {
   return table;
 }
 
+// The page's own time-share window.
+class MinLineChart : public ITimeShareChart {
+ public:
+  // A failed creation leaves no window handle, which the page skips.
+  MinLineChart(CWnd* parent, UINT id) { wnd_.Create(nullptr, L"", WS_CHILD, CRect(0, 0, 0, 0), parent, id); }
+  CWnd* Window() override { return &wnd_; }
+  void ShowMinLine(const std::string& contract, int period) override { wnd_.ShowMinLine(contract, period); }
+  void HideCrossHair() override {
+    if (wnd_.GetSafeHwnd() != nullptr) wnd_.HideCrossHair();
+  }
+  void OnArrowKey(MSG* msg) override { wnd_.OnArrowKey(msg); }
+  void SwitchContractByWheel(int direction) override { wnd_.SwitchContractByWheel(direction); }
+
+ private:
+  CQuoteMinLineWnd wnd_;
+};
+
+std::unique_ptr<ITimeShareChart> MakeMinLineChart(CWnd* parent, UINT id) {
+  return std::make_unique<MinLineChart>(parent, id);
+}
+
 CKLineMainWnd::TimeShareFactory& Factory() {
-  static CKLineMainWnd::TimeShareFactory factory;
+  static CKLineMainWnd::TimeShareFactory factory = MakeMinLineChart;
   return factory;
 }
 
@@ -88,7 +111,9 @@ BEGIN_MESSAGE_MAP(CKLineMainWnd, CWnd)
   ON_MESSAGE(kIgnoredMessage, &CKLineMainWnd::OnIgnored)
 END_MESSAGE_MAP()
 
-void CKLineMainWnd::SetTimeShareFactory(TimeShareFactory factory) { Factory() = std::move(factory); }
+void CKLineMainWnd::SetTimeShareFactory(TimeShareFactory factory) {
+  Factory() = factory ? std::move(factory) : TimeShareFactory(MakeMinLineChart);
+}
 
 CKLineMainWnd::CKLineMainWnd(std::string contract) : m_strContract(std::move(contract)) {}
 
@@ -415,7 +440,7 @@ BOOL CKLineMainWnd::PreTranslateMessage(MSG* msg) {
         return TRUE;
       case VK_LEFT:
       case VK_RIGHT:
-        if (m_pMinLine != nullptr) m_pMinLine->OnArrowKey(static_cast<UINT>(msg->wParam));
+        if (m_pMinLine != nullptr) m_pMinLine->OnArrowKey(msg);
         return TRUE;
       default: break;
     }

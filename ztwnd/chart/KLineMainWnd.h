@@ -55,8 +55,8 @@ ZTWND_API const KlineCycleEntry* FindKlineCycle(int code);
 // The stored text of a period, "" outside 2 to 16.
 ZTWND_API std::string SetStrPreiodFromInt(int code);
 
-// What the page needs of the time-share window; the window that provides
-// it is made by the factory installed with SetTimeShareFactory.
+// What the page needs of the time-share window. By default it is a
+// CQuoteMinLineWnd; SetTimeShareFactory replaces it.
 class ZTWND_API ITimeShareChart {
  public:
   virtual ~ITimeShareChart() = default;
@@ -64,7 +64,8 @@ class ZTWND_API ITimeShareChart {
   // Period 0 the one-day, 1 the two-day chart.
   virtual void ShowMinLine(const std::string& contract, int period) = 0;
   virtual void HideCrossHair() = 0;
-  virtual void OnArrowKey(UINT key) = 0;
+  // The Left or Right key message the page received.
+  virtual void OnArrowKey(MSG* msg) = 0;
   // 1 previous, 2 next contract.
   virtual void SwitchContractByWheel(int direction) = 0;
 };
@@ -76,8 +77,10 @@ class ZTWND_API CKLineMainWnd : public CWnd {
   static constexpr int kMinuteIndex = 1011;
   // Creates the time-share window as a hidden child of the page.
   using TimeShareFactory = std::function<std::unique_ptr<ITimeShareChart>(CWnd* parent, UINT id)>;
-  // Without a factory the page has no time-share window: the time-share
-  // periods then switch only the right-hand column and the stored period.
+  // Replaces the time-share window of pages created later; null restores
+  // the CQuoteMinLineWnd. A factory that returns null leaves the page
+  // without one: the time-share periods then switch only the right-hand
+  // column and the stored period.
   static void SetTimeShareFactory(TimeShareFactory factory);
 
   explicit CKLineMainWnd(std::string contract);

@@ -1,7 +1,8 @@
 // The chart page against the simulator and the indicator service: the
 // period table, the steps it posts and how it follows them, its bus target
 // and the global keys, the keys, the wheel and the minute menu, with a
-// recording time-share window; and a picture of the page with a zoom strip.
+// recording time-share window; the time-share periods with the page's own
+// time-share window; and a picture of the page with a zoom strip.
 #include "ztwnd/chart/KLineMainWnd.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "platform/win/Menu.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/QuoteMinLineWnd.h"
 #include "ztwnd/chart/tests/ChartWindowTesting.h"
 #include "ztwnd/quote/ZoomCtrlWnd.h"
 
@@ -36,7 +38,7 @@ class RecordingTimeShare : public ITimeShareChart {
     calls_.push_back("show " + contract + " " + std::to_string(period));
   }
   void HideCrossHair() override { calls_.push_back("hide"); }
-  void OnArrowKey(UINT key) override { calls_.push_back("key " + std::to_string(key)); }
+  void OnArrowKey(MSG* msg) override { calls_.push_back("key " + std::to_string(msg->wParam)); }
   void SwitchContractByWheel(int direction) override { calls_.push_back("wheel " + std::to_string(direction)); }
 
  private:
@@ -49,9 +51,11 @@ class ChartPageTest : public zt_chart_test::ChartWindowTest {
   void SetUp() override {
     ChartWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    CKLineMainWnd::SetTimeShareFactory([this](CWnd* parent, UINT id) {
-      return std::make_unique<RecordingTimeShare>(parent, id, minCalls_);
-    });
+    if (recordTimeShare_) {
+      CKLineMainWnd::SetTimeShareFactory([this](CWnd* parent, UINT id) {
+        return std::make_unique<RecordingTimeShare>(parent, id, minCalls_);
+      });
+    }
     ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjID, std::string("Au(T+D).SGE"), false);
     page_ = std::make_unique<CKLineMainWnd>("Au(T+D).SGE");
     ASSERT_TRUE(page_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1180, 700), CWnd::FromHandle(host_),
@@ -83,8 +87,37 @@ class ChartPageTest : public zt_chart_test::ChartWindowTest {
   }
   bool Bus(const std::string& params) { return CCmdCenter::getInstance()->SendCmdToWnd("klineMainWnd?" + params); }
 
+  bool recordTimeShare_ = true;
   std::vector<std::string> minCalls_;
   std::unique_ptr<CKLineMainWnd> page_;
+};
+
+// The page with the time-share window it makes by default.
+class ChartPageTimeShareTest : public ChartPageTest {
+ protected:
+  ChartPageTimeShareTest() { recordTimeShare_ = false; }
+  CQuoteMinLineWnd& Min() { return *dynamic_cast<CQuoteMinLineWnd*>(page_->GetTimeShare()->Window()); }
+  // Waits until the time-share window drew the contract's minutes in the day mode.
+  testing::AssertionResult Loaded(const std::string& contract, int dayMode) {
+    if (RunUntil([&] {
+          const std::shared_ptr<DrawContext> main = Min().Main();
+          return Min().Contract() == contract && Min().DayMode() == dayMode && main->GetKline() != nullptr &&
+                 (dayMode == 0 || main->GetMin() != nullptr) && main->m_MainItem != nullptr;
+        }, 15000)) {
+      return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << contract << " in day mode " << dayMode << " did not load";
+  }
+  // The simulator's journal holds the end of the subscription.
+  bool Cancelled(ztproto::ServiceType service, int reqId) {
+    for (const auto& r : market_.Sim().QuoteRequests()) {
+      if (r.request.service() == service && r.request.sub() == ztproto::SubOff &&
+          r.reqId == static_cast<std::uint64_t>(static_cast<std::int64_t>(reqId))) {
+        return true;
+      }
+    }
+    return false;
+  }
 };
 
 TEST(ChartPeriods, TheTableOfPeriods) {
@@ -257,6 +290,64 @@ TEST_F(ChartPageTest, TheMinuteMenuTicksTheCurrentPeriod) {
 TEST_F(ChartPageTest, TheTargetIsGoneWithThePage) {
   page_->DestroyWindow();
   EXPECT_FALSE(Bus("Obj=Au(T+D).SGE"));
+}
+
+TEST_F(ChartPageTimeShareTest, TheTimeSharePeriodsShowThePagesOwnWindow) {
+  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurExchangeID, std::string("SGE"), false);
+  zt_chart_test::BusRecorder bus({"rightinfoWnd", "tracecrossinfoDlg"});
+  ASSERT_NE(dynamic_cast<CQuoteMinLineWnd*>(page_->GetTimeShare()->Window()), nullptr);
+  EXPECT_EQ(Min().GetDlgCtrlID(), 1001);
+  EXPECT_FALSE(MinVisible());
+
+  Period(0, false);
+  ASSERT_TRUE(Loaded("Au(T+D).SGE", 0));
+  EXPECT_TRUE(MinVisible());
+  EXPECT_FALSE(KLineVisible());
+  EXPECT_EQ(page_->GetTabs()->GetCurrentTab(), 0);
+  EXPECT_EQ(::GetFocus(), Min().m_hWnd);
+  // The page hands the arrows on: from left of the plot Right starts the
+  // keyboard cross-hair.
+  ::SetCursorPos(0, 0);
+  EXPECT_TRUE(Key(VK_RIGHT));
+  EXPECT_TRUE(Min().CrossHairShown());
+  EXPECT_TRUE(Min().KeyMode());
+
+  // Two days: the cross-hair goes before the step, the day before joins.
+  bus.sent.clear();
+  page_->SendMessage(WM_CUSTOMTAB_CLICK, 1, CKLineMainWnd::kTabIndex);
+  EXPECT_FALSE(Min().CrossHairShown());
+  EXPECT_EQ(bus.sent.front(), "tracecrossinfoDlg?Status=Close");
+  RunUntilIdle();
+  ASSERT_TRUE(Loaded("Au(T+D).SGE", 1));
+  EXPECT_EQ(page_->GetTabs()->GetCurrentTab(), 1);
+
+  // The wheel steps the time-share window to the next contract of the exchange.
+  const auto& instruments = Min().Main()->m_StaticCode.instruments();
+  int at = 0;
+  while (at < instruments.size() && instruments[at].instrumentid() != "Au(T+D)") ++at;
+  ASSERT_LT(at, instruments.size());
+  const std::string next = instruments[(at + 1) % instruments.size()].instrumentid() + ".SGE";
+  bus.sent.clear();
+  page_->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(bus.sent.back(), "rightinfoWnd?Obj=" + next);
+  ASSERT_TRUE(Loaded(next, 1));
+  EXPECT_EQ(ZtGlobal::GetInstance()->GetStr(zt::gkey::QuoteCurObjID), next);
+
+  // A K-line period hides the time-share window, which ends its subscription.
+  const int minReq = Min().MinReqId();
+  ASSERT_NE(minReq, -1);
+  Period(2, true);
+  EXPECT_TRUE(KLineVisible());
+  EXPECT_FALSE(MinVisible());
+  EXPECT_EQ(Min().MinReqId(), -1);
+  EXPECT_EQ(Min().Main()->GetKline(), nullptr);
+  ASSERT_TRUE(RunUntil([&] { return Cancelled(ztproto::ServiceMin, minReq); }, 5000));
+
+  // Enter goes back to the one-day chart of the step's contract.
+  EXPECT_TRUE(Key(VK_RETURN));
+  ASSERT_TRUE(Loaded(next, 0));
+  EXPECT_TRUE(MinVisible());
+  EXPECT_FALSE(KLineVisible());
 }
 
 TEST_F(ChartPageTest, PictureOfTheDayChartWithAZoomStrip) {

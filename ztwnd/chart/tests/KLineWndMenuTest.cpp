@@ -9,10 +9,13 @@
 
 #include "platform/headless/Headless.h"
 #include "platform/win/Menu.h"
+#include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/tests/ChartWindowTesting.h"
+#include "ztwnd/framework/store/tests/DataStorageProbe.h"
 #include "ztwnd/quote/ZXPZ.h"
+#include "ztwnd/shell/Warner.h"
 
 namespace {
 
@@ -88,6 +91,40 @@ TEST_F(KLineMenuTest, TheItemsFollowTheWatchListThePanesAndTheLayout) {
   EXPECT_EQ(Find(items, 22231)->text, L"显示主图指标线");
   CCmdCenter::getInstance()->SendCmdToWnd("klineWnd?MenuItemCall=menuitem_analyze_picGroup4");
   EXPECT_TRUE(Find(Menu(), 22235)->grey);  // six panes
+}
+
+TEST_F(KLineMenuTest, TheWarningItemsFollowTheContractsWarningState) {
+  ShowDay();
+  TUserInfo user;
+  user.id = "10086";
+  user.isTourist = false;
+  ZtCfg().SetUserInfo(user);
+  CDataStorage::WarningMap& warnings = CDataStorageProbe().Warnings();
+  std::vector<std::string> opened;
+  CWarner::AfxGetWarnManager()->SetSettingWndOpener([&](const std::string& contract) { opened.push_back(contract); });
+
+  // State 1 none stored, 2 stored and on, 3 stored and off: a warning can
+  // be set unless one is on, and cancelled only when one is on.
+  const struct {
+    int state;
+    bool setGrey, cancelGrey;
+  } rows[] = {{CWarner::EmWarnNone, false, true}, {CWarner::EmWarnOn, true, false}, {CWarner::EmWarnOff, false, true}};
+  for (const auto& row : rows) {
+    warnings.clear();
+    if (row.state != CWarner::EmWarnNone) {
+      auto warning = std::make_shared<ztwnd_data::TWarningInfo>();
+      warning->strContract = "Au(T+D).SGE";
+      warning->bActive = row.state == CWarner::EmWarnOn;
+      warnings[warning->strContract] = warning;
+    }
+    ASSERT_EQ(CWarner::AfxGetWarnManager()->GetCurInstStateforWarn("Au(T+D).SGE"), row.state);
+    const std::vector<Item> items = Menu(row.setGrey ? 0 : 22224);
+    EXPECT_EQ(Find(items, 22224)->grey, row.setGrey) << row.state;
+    EXPECT_EQ(Find(items, 22225)->grey, row.cancelGrey) << row.state;
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"Au(T+D).SGE", "Au(T+D).SGE"}));
+  warnings.clear();
+  CWarner::AfxGetWarnManager()->SetSettingWndOpener(nullptr);
 }
 
 TEST_F(KLineMenuTest, TheOrderShortcutOpensTheOrderEntryOrTheTradeLogin) {

@@ -1,7 +1,7 @@
 // CDataStorageProbe: the client store's private parts for tests and
 // benchmarks: its queues, the callables its requests get (to feed replies
 // no simulated server sends), its subscription tables, request ids and
-// clock text, warning ids and tip texts. UI thread, like the store.
+// clock text, warnings, warning ids and tip texts. UI thread, like the store.
 #pragma once
 
 #include "ztwnd/framework/store/DataStorage.h"
@@ -20,6 +20,7 @@ class CDataStorageProbe {
 
   CDataStorage::ContractMap& Contracts() { return store_.m_mapContracts; }
   CDataStorage::ContractVec& ContractList() { return store_.m_vecContracts; }
+  CDataStorage::WarningMap& Warnings() { return store_.m_mapWarnInfos; }
   CDataStorage::ReqIdMap& DynaSubscriptions() { return store_.m_mapDynaReq; }
   CDataStorage::ReqIdMap& MmpSubscriptions() { return store_.m_mapMmpReq; }
   std::vector<std::int64_t>& StaticRequests() { return store_.m_vecStaticReq; }
