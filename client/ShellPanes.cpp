@@ -1,13 +1,17 @@
 #include "client/ShellPanes.h"
 
+#include "ztbase/config/ZtCfg.h"
+
 namespace zt::client {
 
 namespace {
 
-// An empty bar in the place of one whose window the library does not have.
+// An empty bar in the place of one whose window the library does not have,
+// in the window's ground colour.
 std::unique_ptr<CWnd> EmptyBar(CWnd* parent, UINT id, DWORD style) {
+  static const LPCTSTR cls = AfxRegisterWndClass(0, nullptr, CreateSolidBrush(ZtCfg().GetColor("L1")));
   auto bar = std::make_unique<CWnd>();
-  bar->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 0, 0), parent, id);
+  bar->Create(cls, L"", WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 0, 0), parent, id);
   return bar;
 }
 

@@ -51,6 +51,8 @@ class MainWindowTest : public ::testing::Test {
   static constexpr int kHeight = 900;
 
   void SetUp() override {
+    BeforeWindow();
+    if (HasFatalFailure()) return;
     AfxGetStepManager() = CStepManager();
     CZtCefBrowser::GlobInit();  // as the program starts
     dlg = std::make_unique<CZTCLIENTDlg>();
@@ -60,6 +62,8 @@ class MainWindowTest : public ::testing::Test {
     // The browsers come into being from the loop.
     zt::headless::RunUntilIdle();
   }
+  // Runs before the window and its panes are made (and the data centre with them).
+  virtual void BeforeWindow() {}
   void TearDown() override {
     dlg.reset();
     zt::headless::RunUntilIdle();
