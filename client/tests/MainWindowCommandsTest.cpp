@@ -3,7 +3,10 @@
 // its private messages and its keys.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "ZTControls/ControlMessages.h"
@@ -157,6 +160,26 @@ TEST_F(MainCommandsTest, PageCommands) {
   const STEP_CONF step = AfxGetStepManager().GetCurrentStep();
   EXPECT_EQ(step.m_PageType, STEP_PAGE_MORE_INFO);
   EXPECT_EQ(step.m_MoreInfoSC.strURL.Str(), L"http://127.0.0.1:17080/web/more.html");
+  EXPECT_EQ(PopupPosts(), 0);
+}
+
+TEST_F(MainCommandsTest, OpenBrowserHandsOnlyWebAddressesToTheDesktop) {
+  // An xdg-open of the test's own that appends each address it is given.
+  const std::string bin = zt_test::TempDir() + "bin/";
+  const std::string out = zt_test::TempDir() + "opened.txt";
+  ASSERT_TRUE(zt_test::WriteFile(bin + "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$ZT_OPENER_OUT\"\n"));
+  ASSERT_EQ(::chmod((bin + "xdg-open").c_str(), 0755), 0);
+  ::setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+  ::setenv("ZT_OPENER_OUT", out.c_str(), 1);
+
+  EXPECT_EQ(Page(L"qw://openBrowser?url=file:///etc/passwd"), 1);
+  EXPECT_EQ(Page(L"qw://openBrowser?url=javascript:alert(1)"), 1);
+  EXPECT_EQ(Page(L"qw://openBrowser?url=https://example.com/a?b[equal]1"), 1);
+  ASSERT_TRUE(zt_test::WaitUntil([&] { return !zt_test::ReadFile(out).empty(); }));
+  // Only the https address went out, and nothing else followed it.
+  EXPECT_EQ(Page(L"qw://openBrowser?url=http://example.com/"), 1);
+  ASSERT_TRUE(zt_test::WaitUntil([&] { return zt_test::ReadFile(out).size() > 30; }));
+  EXPECT_EQ(zt_test::ReadFile(out), "https://example.com/a?b=1\nhttp://example.com/\n");
   EXPECT_EQ(PopupPosts(), 0);
 }
 
