@@ -27,6 +27,7 @@
 #include "platform/gdi/Region.h"
 #include "platform/gtk/KeyMap.h"
 #include "platform/win/Input.h"
+#include "platform/win/Layered.h"
 #include "platform/win/Layer.h"
 #include "platform/win/Menu.h"
 #include "platform/win/Message.h"
@@ -56,6 +57,8 @@ struct TopWindow {
   bool shown = false;
   bool iconified = false;
   bool shaped = false;
+  bool keyed = false;                      // its shape and input follow a colour key
+  cairo_region_t* keptShape = nullptr;     // the last shape given for the key
 };
 
 // A native widget over a window's place (an embedded web view).
@@ -130,6 +133,9 @@ class GtkBackend final : public win::Backend {
     ReadScreen();
     g_signal_connect(gdk_display_get_default_screen(display_), "monitors-changed", G_CALLBACK(OnMonitorsChanged),
                      this);
+    // Wakes from sleep are logind's PrepareForSleep(false) on the system
+    // bus; without a system bus (containers) there are none.
+    g_bus_get(G_BUS_TYPE_SYSTEM, nullptr, OnSystemBus, this);
   }
 
   ~GtkBackend() override = default;  // lives as long as the process
@@ -236,6 +242,7 @@ class GtkBackend final : public win::Backend {
       if (nc.host == it->second.get()) Unhost(nc);
     }
     gtk_widget_destroy(it->second->window);
+    if (it->second->keptShape != nullptr) cairo_region_destroy(it->second->keptShape);
     windows_.erase(it);
   }
 
@@ -322,6 +329,7 @@ class GtkBackend final : public win::Backend {
   void SurfacePainted(HWND topLevel, const RECT& area) override {
     TopWindow* tw = Find(topLevel);
     if (tw == nullptr || !tw->shown) return;
+    if (IsKeyed(tw->hwnd)) Shape(*tw);
     gtk_widget_queue_draw_area(tw->area, area.left, area.top, area.right - area.left, area.bottom - area.top);
   }
 
@@ -533,26 +541,109 @@ class GtkBackend final : public win::Backend {
     tw.rect = rect;
   }
 
-  // The window region cuts the native window too (rounded popups).
+  static bool IsKeyed(HWND hwnd, COLORREF* key = nullptr) {
+    COLORREF k = 0;
+    DWORD flags = 0;
+    if (!GetLayeredWindowAttributes(hwnd, &k, nullptr, &flags) || !(flags & LWA_COLORKEY)) return false;
+    if (key != nullptr) *key = k;
+    return true;
+  }
+
+  // The pixels that are not the key colour, as rectangles: runs of each
+  // row, with equal runs of following rows merged into one band.
+  static cairo_region_t* KeptPixels(const TopWindow& tw, COLORREF key) {
+    const std::uint32_t k = 0xFF000000u | (std::uint32_t{GetRValue(key)} << 16) |
+                            (std::uint32_t{GetGValue(key)} << 8) | GetBValue(key);
+    std::vector<cairo_rectangle_int_t> rects;
+    std::vector<std::pair<int, int>> runs;
+    std::vector<std::pair<int, int>> previous;
+    size_t bandStart = 0;
+    for (int y = 0; y < tw.height; ++y) {
+      runs.clear();
+      const std::uint32_t* row = tw.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(tw.width);
+      for (int x = 0; x < tw.width;) {
+        while (x < tw.width && row[x] == k) ++x;
+        const int start = x;
+        while (x < tw.width && row[x] != k) ++x;
+        if (x > start) runs.emplace_back(start, x);
+      }
+      if (y > 0 && runs == previous) {
+        for (size_t i = bandStart; i < rects.size(); ++i) ++rects[i].height;
+        continue;
+      }
+      bandStart = rects.size();
+      for (const auto& [from, to] : runs) rects.push_back(cairo_rectangle_int_t{from, y, to - from, 1});
+      previous = runs;
+    }
+    return cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
+  }
+
+  // The window region cuts the native window too (rounded popups); so does
+  // the key colour of a layered window, from its input as well.
   void Shape(TopWindow& tw) {
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
     bool has = GetWindowRgn(tw.hwnd, rgn) != ERROR;
-    if (has) {
+    COLORREF key = 0;
+    const bool keyed = IsKeyed(tw.hwnd, &key) && !tw.pixels.empty();
+    if (has || keyed) {
       cairo_region_t* shape = cairo_region_create();
-      if (std::shared_ptr<gdi::Region> r = gdi::FindRegion(rgn)) {
+      if (!has) {
+        cairo_rectangle_int_t all{0, 0, tw.width, tw.height};
+        cairo_region_union_rectangle(shape, &all);
+      } else if (std::shared_ptr<gdi::Region> r = gdi::FindRegion(rgn)) {
         for (const RECT& rc : r->Rects()) {
           cairo_rectangle_int_t c{rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
           cairo_region_union_rectangle(shape, &c);
         }
       }
-      gtk_widget_shape_combine_region(tw.window, shape);
+      if (keyed) {
+        cairo_region_t* kept = KeptPixels(tw, key);
+        cairo_region_intersect(shape, kept);
+        cairo_region_destroy(kept);
+      }
+      // Reshaping a native window is a round trip: only when it changed.
+      if (!tw.keptShape || !cairo_region_equal(tw.keptShape, shape)) {
+        gtk_widget_shape_combine_region(tw.window, shape);
+        if (keyed || tw.keyed) gtk_widget_input_shape_combine_region(tw.window, keyed ? shape : nullptr);
+        if (tw.keptShape) cairo_region_destroy(tw.keptShape);
+        tw.keptShape = cairo_region_reference(shape);
+      }
       cairo_region_destroy(shape);
       tw.shaped = true;
+      tw.keyed = keyed;
     } else if (tw.shaped) {
       gtk_widget_shape_combine_region(tw.window, nullptr);
+      if (tw.keyed) gtk_widget_input_shape_combine_region(tw.window, nullptr);
+      if (tw.keptShape) cairo_region_destroy(tw.keptShape);
+      tw.keptShape = nullptr;
       tw.shaped = false;
+      tw.keyed = false;
     }
     DeleteObject(rgn);
+  }
+
+  static void OnSystemBus(GObject*, GAsyncResult* result, gpointer) {
+    GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+    if (bus == nullptr) return;
+    // The connection is kept for the process, like the backend.
+    g_dbus_connection_signal_subscribe(bus, "org.freedesktop.login1", "org.freedesktop.login1.Manager",
+                                       "PrepareForSleep", "/org/freedesktop/login1", nullptr,
+                                       G_DBUS_SIGNAL_FLAGS_NONE, OnPrepareForSleep, nullptr, nullptr);
+  }
+
+  // GTK callbacks only queue: the windows hear of the wake by posted messages.
+  static void OnPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                                GVariant* parameters, gpointer) {
+    gboolean sleeping = TRUE;
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
+    g_variant_get(parameters, "(b)", &sleeping);
+    if (sleeping) return;
+    EnumWindows(
+        [](HWND hwnd, LPARAM) -> BOOL {
+          PostMessage(hwnd, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+          return TRUE;
+        },
+        0);
   }
 
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, TopWindow* tw) {

@@ -8,6 +8,9 @@
 
 #include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/win/Message.h"
+#include "platform/win/Power.h"
+#include "platform/win/Window.h"
 
 namespace zt::win {
 
@@ -38,6 +41,15 @@ void Backend::Wake(std::condition_variable& cv) { cv.notify_all(); }
 bool Backend::AttachNativeChild(HWND, void*) { return false; }
 
 void Backend::DetachNativeChild(HWND) {}
+
+void BroadcastResumeFromSleep() {
+  EnumWindows(
+      [](HWND hwnd, LPARAM) -> BOOL {
+        SendMessage(hwnd, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+        return TRUE;
+      },
+      0);
+}
 
 std::string RequestedBackendName() {
   const char* env = std::getenv("ZT_BACKEND");

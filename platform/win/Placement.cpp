@@ -6,6 +6,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/win/Backend.h"
 #include "platform/win/Input.h"
+#include "platform/win/Layered.h"
 #include "platform/win/Message.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Window.h"
@@ -820,6 +821,15 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
   if (w == nullptr || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
   w->layerKey = key;
   w->layerFlags = flags | (static_cast<DWORD>(alpha) << 24);
+  return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+  Window* w = Find(hwnd);
+  if (w == nullptr || !(w->exStyle & WS_EX_LAYERED) || (w->layerFlags & 0x00FFFFFF) == 0) return FALSE;
+  if (key != nullptr) *key = w->layerKey;
+  if (alpha != nullptr) *alpha = static_cast<BYTE>(w->layerFlags >> 24);
+  if (flags != nullptr) *flags = w->layerFlags & 0x00FFFFFF;
   return TRUE;
 }
 

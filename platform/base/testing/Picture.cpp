@@ -7,6 +7,8 @@
 
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/WindowDc.h"
+#include "platform/win/Layered.h"
+#include "platform/win/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +65,21 @@ std::uint32_t Faded(std::uint32_t p) {
 
 }  // namespace
 
-Picture PictureOf(HWND hwnd) { return FromPremultiplied(zt::gdi::GetWindowPixels(hwnd)); }
+Picture PictureOf(HWND hwnd) {
+  Picture picture = FromPremultiplied(zt::gdi::GetWindowPixels(hwnd));
+  // A colour-keyed window shows the desktop through its key colour.
+  COLORREF key = 0;
+  DWORD flags = 0;
+  const bool topLevel = !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD);
+  if (topLevel && GetLayeredWindowAttributes(hwnd, &key, nullptr, &flags) && (flags & LWA_COLORKEY)) {
+    const std::uint32_t rgb =
+        (std::uint32_t{GetRValue(key)} << 16) | (std::uint32_t{GetGValue(key)} << 8) | GetBValue(key);
+    for (std::uint32_t& p : picture.argb) {
+      if ((p & 0xFFFFFF) == rgb) p = 0;
+    }
+  }
+  return picture;
+}
 
 Picture PictureOf(HDC memoryDc) { return FromPremultiplied(zt::gdi::GetDCPixels(memoryDc)); }
 

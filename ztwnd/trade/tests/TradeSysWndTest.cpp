@@ -10,6 +10,7 @@
 
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/tests/ControlTest.h"
+#include "client/ClientModule.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/headless/Headless.h"
@@ -43,15 +44,6 @@ namespace {
 
 using zt_controls_test::CHostWnd;
 
-// The client program's template of the trade window.
-void RegisterTradeTemplate() {
-  DLGTEMPLATEEX t;
-  t.style = WS_POPUP | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_SETFONT;
-  t.cx = 850;
-  t.cy = 318;
-  zt::win::AddDialogTemplate(zt::win::RegisterModule(L"ztclient"), CTradeSysWnd::kTemplateId, t);
-}
-
 // Opens the trade window on the trade login, as the main program does.
 class CProgramTarget : public CZtCmdTarget {
  public:
@@ -76,7 +68,8 @@ END_ZT_MSGMAP()
 class TradeSysWndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterTradeTemplate();
+    // The trade window's template is the client program's.
+    ASSERT_NE(zt::win::FindDialogTemplate(zt::client::ModuleHandle(), CTradeSysWnd::kTemplateId), nullptr);
     zt_trade_test::LoadShippedSkin(session.Program());
     ASSERT_TRUE(session.LogIn());
     TUserInfo user;
@@ -503,7 +496,8 @@ TEST_F(TradeSysWndTest, StoredBracketsAreKeyedBySideAndAClosedPositionsAreCancel
 class TradeSysWndPictureTest : public TradeSysWndTest {
  protected:
   void SetUp() override {
-    RegisterTradeTemplate();
+    // The trade window's template is the client program's.
+    ASSERT_NE(zt::win::FindDialogTemplate(zt::client::ModuleHandle(), CTradeSysWnd::kTemplateId), nullptr);
     zt_trade_test::LoadShippedSkin(session.Program());
     ASSERT_TRUE(session.StartSimulator([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
     ASSERT_TRUE(session.QuoteLogin());

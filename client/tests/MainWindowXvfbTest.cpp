@@ -1,0 +1,81 @@
+// The main window as a real GTK window under an Xvfb of the test's own:
+// its keyed frame strips are cut from the native window (the screen shows
+// what lies below), and maximising fills the work area.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/base/testing/Picture.h"
+#include "platform/base/testing/TestSupport.h"
+#include "platform/gtk/tests/XDriver.h"
+#include "platform/gtk/tests/XServer.h"
+#include "platform/gtk/tests/XvfbFixture.h"
+
+namespace {
+
+using MainWindowXvfb = xharness::XvfbFixture;
+
+RECT ReadRect(std::istringstream& in) {
+  RECT r{};
+  in >> r.left >> r.top >> r.right >> r.bottom;
+  return r;
+}
+
+TEST_F(MainWindowXvfb, TheKeyedFrameIsCutAndMaximisingFillsTheWorkArea) {
+  xharness::XServer& x = Server();
+  xdriver::Client& X = x.client();
+
+  zt_test::ProgramFolder folder;
+  folder.CopyShippedCfg();
+  for (const char* images : {"img0", "img"}) {
+    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + images, folder.Path() + images);
+  }
+  xharness::Child probe;
+  std::vector<std::string> env = x.ProgramEnvironment({"ZT_PROGRAM_DIR"});
+  env.push_back("ZT_PROGRAM_DIR=" + folder.Path());
+  xharness::Shown shown = xharness::StartShown(probe, xharness::ProgramDir() + "/ztclient_main_probe", env);
+  ASSERT_EQ(shown.error, "");
+  ASSERT_EQ(shown.rects.size(), 1u);
+  const RECT w = shown.rects[0];
+  ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
+  ASSERT_TRUE(X.WaitPlaced(shown.window, w.left, w.top, w.right - w.left, w.bottom - w.top, 10000));
+
+  // The frame strip shows what is beside the window, not the key colour;
+  // the client area is the window's own.
+  const int midY = (w.top + w.bottom) / 2;
+  const int midX = (w.left + w.right) / 2;
+  const int titleY = w.top + 20;  // in the title bar
+  xdriver::Shot shot;
+  for (int i = 0; i < 100; ++i) {
+    shot = X.Screenshot();
+    // Painted: neither the desktop nor the fresh window's white.
+    if (shot.At(midX, titleY) != shot.At(w.left - 5, titleY) && shot.At(midX, titleY) != 0xFFFFFFu) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(shot.At(midX, titleY), shot.At(w.left - 5, titleY));
+  ASSERT_NE(shot.At(midX, titleY), 0xFFFFFFu);
+  EXPECT_EQ(shot.At(w.left, midY), shot.At(w.left - 5, midY));
+  EXPECT_EQ(shot.At(w.right - 1, midY), shot.At(w.right + 5, midY));
+  EXPECT_EQ(shot.At(midX, w.top), shot.At(midX, w.top - 5));
+  EXPECT_NE(shot.At(w.left, midY), 0x170000u);
+  xdriver::SavePng(shot, zt_test::SnapshotDir() + "main_xvfb.png");
+
+  probe.Send("maximize");
+  std::istringstream placed(probe.WaitFor("placed").substr(6));
+  const RECT maximised = ReadRect(placed);
+  const RECT work = ReadRect(placed);
+  EXPECT_EQ(maximised.left, work.left);
+  EXPECT_EQ(maximised.top, work.top);
+  EXPECT_EQ(maximised.right, work.right);
+  EXPECT_EQ(maximised.bottom, work.bottom);
+  EXPECT_TRUE(X.WaitPlaced(shown.window, work.left, work.top, work.right - work.left, work.bottom - work.top, 10000));
+
+  probe.Send("quit");
+  EXPECT_TRUE(probe.WaitForLine("bye"));
+  EXPECT_EQ(probe.Stop(5000), 0);
+}
+
+}  // namespace
