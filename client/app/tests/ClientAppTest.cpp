@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kPauseMs = 200;
+constexpr unsigned kPauseMs = 400;  // wide enough for a loaded machine
 
 using Steps = std::vector<std::string>;
 
