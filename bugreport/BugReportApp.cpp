@@ -6,28 +6,13 @@
 #include "bugreport/BugReportConfig.h"
 #include "bugreport/DumpUpload.h"
 #include "platform/gdi/GdiPlus.h"
-#include "ztbase/config/ZtCfg.h"
-#include "ztbase/global/ZtGlobal.h"
-#include "ztbase/style/StyleFiles.h"
-
-namespace {
-
-// The client's own configuration loads, each on a fresh object; the box
-// draws with the loaded skin. Results are not looked at.
-void LoadClientConfig() {
-  ZtCfg().LoadConfigFile("config.json");
-  ZtCfg().LoadLayOutFile("layout.json");
-  ZtCfg().LoadOtherFile();
-  ZtButtonStyle().LoadButtonColorFile("buttoncolor.json");
-  ZtGlobal::GetInstance()->LoadGlobalFile();
-}
-
-}  // namespace
+#include "ztbase/config/ClientConfigFiles.h"
 
 Cztbugreport::Cztbugreport() : CWinApp(L"ztbugreport") {}
 
 BOOL Cztbugreport::InitInstance() {
-  LoadClientConfig();
+  // The client's own configuration: the box draws with its skin.
+  zt::LoadClientConfigFiles();
   CWinApp::InitInstance();
   Gdiplus::GdiplusStartupInput input;
   Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);

@@ -36,13 +36,30 @@ std::string BasePath(LPCWSTR name) {
   return zt::MutexFolder() + file + "-" + std::to_string(::getuid());
 }
 
-bool FillAddress(const std::string& path, sockaddr_un* address) {
+// The socket's address. A path longer than an address holds is reached
+// through a descriptor of its folder, which `folder` keeps open meanwhile.
+bool FillAddress(const std::string& path, sockaddr_un* address, int* folder) {
   std::memset(address, 0, sizeof *address);
   address->sun_family = AF_UNIX;
-  if (path.size() >= sizeof address->sun_path) return false;
-  std::memcpy(address->sun_path, path.c_str(), path.size());
+  std::string reach = path;
+  if (reach.size() >= sizeof address->sun_path) {
+    const size_t slash = path.rfind('/');
+    *folder = ::open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (*folder < 0) return false;
+    reach = "/proc/self/fd/" + std::to_string(*folder) + path.substr(slash);
+    if (reach.size() >= sizeof address->sun_path) return false;
+  }
+  std::memcpy(address->sun_path, reach.c_str(), reach.size());
   return true;
 }
+
+// Closes a descriptor when the scope ends.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 void SetTimeouts(int fd, int ms) {
   timeval limit{ms / 1000, (ms % 1000) * 1000};
@@ -83,7 +100,8 @@ class NamedMutex {
   void Listen() {
     const std::string path = base_ + ".sock";
     sockaddr_un address;
-    if (!FillAddress(path, &address)) return;
+    Descriptor folder;
+    if (!FillAddress(path, &address, &folder.fd)) return;
     ::unlink(path.c_str());  // left by a holder that ended without closing
     listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     wake_ = ::eventfd(0, EFD_CLOEXEC);
@@ -193,7 +211,8 @@ void SetMutexActivationHandler(HANDLE mutex, std::function<void()> handler) {
 
 bool ActivateMutexHolder(LPCWSTR name) {
   sockaddr_un address;
-  if (!FillAddress(BasePath(name != nullptr ? name : L"") + ".sock", &address)) return false;
+  Descriptor folder;
+  if (!FillAddress(BasePath(name != nullptr ? name : L"") + ".sock", &address, &folder.fd)) return false;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   SetTimeouts(fd, kAnswerTimeoutMs);

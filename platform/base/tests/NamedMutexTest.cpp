@@ -27,6 +27,17 @@ class NamedMutexTest : public ::testing::Test {
   }
   void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
 
+  // Takes the lock, is asked to activate by another copy, and lets it go.
+  static void HoldAndActivate() {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"zthj_mxt");
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    std::atomic<bool> asked{false};
+    zt::SetMutexActivationHandler(mutex, [&] { asked = true; });
+    EXPECT_TRUE(zt::ActivateMutexHolder(L"zthj_mxt"));
+    EXPECT_TRUE(asked);
+    CloseHandle(mutex);
+  }
+
   std::string runtime_;
 };
 
@@ -83,13 +94,15 @@ TEST_F(NamedMutexTest, AHolderThatDiedLeavesTheLockFree) {
   ASSERT_EQ(status, 0);
   EXPECT_TRUE(zt_test::FileExists(runtime_ + "/zthj_mxt-" + std::to_string(::getuid()) + ".sock"));
 
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"zthj_mxt");
-  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  std::atomic<bool> asked{false};
-  zt::SetMutexActivationHandler(mutex, [&] { asked = true; });
-  EXPECT_TRUE(zt::ActivateMutexHolder(L"zthj_mxt"));
-  EXPECT_TRUE(asked);
-  CloseHandle(mutex);
+  HoldAndActivate();
+}
+
+TEST_F(NamedMutexTest, AFolderWhosePathNoSocketAddressHoldsServesToo) {
+  const std::string deep = runtime_ + "/" + std::string(120, 'd');
+  ::mkdir(deep.c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+  HoldAndActivate();
+  EXPECT_FALSE(zt_test::FileExists(deep + "/zthj_mxt-" + std::to_string(::getuid()) + ".sock"));
 }
 
 TEST_F(NamedMutexTest, WithoutARuntimeFolderTheTemporaryFolderServes) {

@@ -1,0 +1,271 @@
+#include "client/app/ZTClientApp.h"
+
+#include <google/protobuf/stubs/common.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cwchar>
+#include <string>
+#include <thread>
+
+#include "client/crash/CrashDumpFilter.h"
+#include "platform/base/CommCtrl.h"
+#include "platform/base/NamedMutex.h"
+#include "platform/base/Paths.h"
+#include "platform/base/WideText.h"
+#include "platform/base/Winsock.h"
+#include "platform/gdi/GdiPlus.h"
+#include "protocol/loadbalance.pb.h"
+#include "ztbase/config/ClientConfigFiles.h"
+#include "ztbase/log/Log.h"
+#include "ztcef/ZtCefBrowser.h"
+#include "ztdatacenter/balance/BalanceLoad.h"
+#include "ztdatacenter/quote/DataCenter.h"
+#include "ztwnd/framework/MsgDipatch.h"
+#include "ztwnd/framework/store/DataStorage.h"
+
+namespace zt_client {
+
+void ActivateMainWindow() {
+  HWND main = ::FindWindow(kMainWindowClass, kProductTitle);
+  if (main == nullptr) return;
+  if (::IsIconic(main)) {
+    ::ShowWindow(main, SW_RESTORE);
+    ::SetForegroundWindow(main);
+  } else {
+    ::SetForegroundWindow(::GetLastActivePopup(main));
+  }
+}
+
+}  // namespace zt_client
+
+namespace {
+
+constexpr UINT WM_ACTIVATE_RUNNING_COPY = WM_APP + 0x66;
+
+// A hidden window of the UI thread on which another copy's request to
+// activate lands; the request itself arrives on the lock's own thread.
+class CActivationTarget : public CWnd {
+ public:
+  BOOL CreateHidden() { return CreateEx(0, nullptr, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr); }
+
+ protected:
+  afx_msg LRESULT OnActivateRunningCopy(WPARAM, LPARAM) {
+    zt_client::ActivateMainWindow();
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CActivationTarget, CWnd)
+  ON_MESSAGE(WM_ACTIVATE_RUNNING_COPY, &CActivationTarget::OnActivateRunningCopy)
+END_MESSAGE_MAP()
+
+// The real path of the program folder's indicator service, as /proc names
+// the executable of a running one.
+std::wstring OwnDataServicePath() {
+  std::string folder = zt::GetProgramFolder();
+  char real[PATH_MAX];
+  if (!folder.empty() && ::realpath(folder.c_str(), real) != nullptr) folder = std::string(real) + "/";
+  return zt::Utf8ToWideText(folder + zt_client::kDataServiceName);
+}
+
+}  // namespace
+
+CZTClientApp::CZTClientApp() : CWinApp(L"ztclient") {}
+
+CZTClientApp::~CZTClientApp() { google::protobuf::ShutdownProtobufLibrary(); }
+
+void CZTClientApp::Step(const char* name) const {
+  if (m_stepObserver) m_stepObserver(name);
+}
+
+BOOL CZTClientApp::InitInstance() {
+  Step("CreateMutex");
+  m_instanceMutex = ::CreateMutexW(nullptr, FALSE, zt_client::kInstanceMutexName);
+  if (m_instanceMutex != nullptr && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+    Step("ActivateRunningCopy");
+    zt::ActivateMutexHolder(zt_client::kInstanceMutexName);
+    return FALSE;
+  }
+  auto target = std::make_unique<CActivationTarget>();
+  if (target->CreateHidden()) {
+    const HWND hwnd = target->GetSafeHwnd();
+    zt::SetMutexActivationHandler(m_instanceMutex, [hwnd] { ::PostMessage(hwnd, WM_ACTIVATE_RUNNING_COPY, 0, 0); });
+    m_activationTarget = std::move(target);
+  }
+
+  Step("KillDataService");
+  KillDataService();
+
+  Step("CMsgDipatch::Init");
+  CMsgDipatch::GetInstance()->Init();
+  m_dispatcherStarted = true;
+
+  Step("SetUnhandledExceptionFilter");
+  PrepareCrashDumpFilter();
+  ::SetUnhandledExceptionFilter(CrashDumpFilter);
+  Step("LockExceptionFilter");
+  LockExceptionFilter();
+
+  Step("InitCommonControlsEx");
+  INITCOMMONCONTROLSEX controls;
+  controls.dwSize = 8;
+  controls.dwICC = 0xFF;
+  ::InitCommonControlsEx(&controls);
+  Step("LoadClientConfig");
+  LoadClientConfig();
+  RefreshCrashLogSwitch();
+
+  Step("CLog::Init");
+  zt_log::CLog::GetInstance().Init();
+  m_logStarted = true;
+
+  // The class library's own set-up (containers, shell and visual managers,
+  // the registry key) has nothing to do here.
+  CWinApp::InitInstance();
+
+  Step("WSAStartup");
+  WSADATA wsa;
+  if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return FALSE;
+  m_winsockStarted = true;
+
+  Step("GdiplusStartup");
+  Gdiplus::GdiplusStartupInput gdiplus;
+  Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplus, nullptr);
+  m_gdiplusStarted = true;
+
+  Step("CZtCefBrowser::GlobInit");
+  CZtCefBrowser::GlobInit();
+
+  Step("ReqBalanceServerAddr");
+  m_balanceStatus = -1;
+  m_serversRequested = true;
+  RequestServerAddresses();
+  for (int i = 0; i < zt_client::kBalancePauses; ++i) {
+    if (m_balanceStatus.load() == 0) break;
+    Step("Sleep");
+    std::this_thread::sleep_for(std::chrono::milliseconds(m_balancePauseMs));
+  }
+
+  Step("CUserLoginWnd::DoModal");
+  if (RunLoginWindow() == IDCANCEL) return TRUE;  // no main window: the loop quits at once
+
+  if (CDataStorage::GetInstance()->IsLogin(false)) {
+    Step("CDataStorage::Init");
+    CDataStorage::GetInstance()->Init();
+  }
+
+  Step("CreateProcess");
+  StartDataService();
+
+  // The outside formula library's calculation centre is not part of this
+  // system: nothing to make.
+
+  Step("CZTCLIENTDlg::DoModal");
+  RunMainWindow();
+  m_pMainWnd = nullptr;
+  m_mainWindowRan = 1;
+  return FALSE;
+}
+
+int CZTClientApp::ExitInstance() {
+  TearDown();
+  return CWinApp::ExitInstance();
+}
+
+void CZTClientApp::TearDown() {
+  if (m_gdiplusStarted) {
+    Step("GdiplusShutdown");
+    Gdiplus::GdiplusShutdown(m_gdiplusToken);
+    m_gdiplusStarted = false;
+  }
+  if (m_mainWindowRan != 0) {
+    StopDataService();
+    Step("CDataStorage::Exit");
+    CDataStorage::GetInstance()->Exit();
+    m_mainWindowRan = 0;
+  }
+  if (m_serversRequested) {
+    Step("DestroyBalanceLoad");
+    CBalanceLoad::DestroyBalanceLoad();
+    m_pBalanceLoad = nullptr;
+    m_serversRequested = false;
+    Step("DestroyDataCenter");
+    CDataCenter::DestroyDataCenter();
+  }
+  if (m_dispatcherStarted) {
+    Step("CMsgDipatch::UnInit");
+    CMsgDipatch::GetInstance()->UnInit();
+    m_dispatcherStarted = false;
+  }
+  if (m_logStarted) {
+    Step("CLog::UnInit");
+    zt_log::CLog::GetInstance().UnInit();
+    m_logStarted = false;
+  }
+  if (m_winsockStarted) {
+    Step("WSACleanup");
+    ::WSACleanup();
+    m_winsockStarted = false;
+  }
+  if (m_activationTarget) {
+    m_activationTarget->DestroyWindow();
+    m_activationTarget.reset();
+  }
+}
+
+void CZTClientApp::OnBalanceReply(int status) { m_balanceStatus.store(status); }
+
+void CZTClientApp::RequestServerAddresses() {
+  m_pBalanceLoad = CBalanceLoad::getInstance();
+  ztproto::LbReq request;
+  request.add_type(0);
+  request.add_type(1);
+  request.add_type(2);
+  m_pBalanceLoad->ReqBalanceServerAddr(request, [this](int status) { OnBalanceReply(status); });
+}
+
+void CZTClientApp::KillDataService() {
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  const std::wstring own = OwnDataServicePath();
+  const std::wstring name = zt::Utf8ToWideText(zt_client::kDataServiceName);
+  PROCESSENTRY32W entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    if (name != entry.szExeFile) continue;  // the whole name, letter case included
+    HANDLE process = ::OpenProcess(PROCESS_ALL_ACCESS, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    wchar_t path[4096];
+    DWORD size = 4096;
+    // Another install's service, of another folder, is not ours to end.
+    if (::QueryFullProcessImageNameW(process, 0, path, &size) && own == std::wstring(path, size)) {
+      ::TerminateProcess(process, 0);
+    }
+    ::CloseHandle(process);
+  }
+  ::CloseHandle(snapshot);
+}
+
+void CZTClientApp::LoadClientConfig() { zt::LoadClientConfigFiles(); }
+
+bool CZTClientApp::StartDataService() {
+  const std::wstring folder = zt::Utf8ToWideText(zt::GetProgramFolder());
+  const std::wstring program = folder + zt::Utf8ToWideText(zt_client::kDataServiceName);
+  STARTUPINFOW start;
+  start.dwFlags = STARTF_USESHOWWINDOW;
+  start.wShowWindow = SW_HIDE;
+  // The folder is the child's only: the client's own current folder stays.
+  return ::CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                          folder.c_str(), &start, &m_serviceInfo) != FALSE;
+}
+
+void CZTClientApp::StopDataService() {
+  if (m_serviceInfo.hProcess == nullptr) return;
+  Step("TerminateProcess");
+  ::TerminateProcess(m_serviceInfo.hProcess, 1);
+  Step("CloseHandle");
+  ::CloseHandle(m_serviceInfo.hThread);
+  ::CloseHandle(m_serviceInfo.hProcess);
+  m_serviceInfo = PROCESS_INFORMATION();
+}
