@@ -45,12 +45,14 @@ void Bar::Merge(const Bar& later) {
 class DayWalk {
  public:
   DayWalk(uint64_t seed, uint64_t key, int day, int minutes, double logOpen, double logClose, double volatility)
-      : seed_(seed), key_(key), day_(day), minutes_(minutes), secondSigma_(volatility / std::sqrt(60.0 * minutes)) {
+      : head_(HashHead(seed, key, static_cast<uint64_t>(day))),
+        minutes_(minutes),
+        secondSigma_(volatility / std::sqrt(60.0 * minutes)) {
     const double minuteSigma = volatility / std::sqrt(static_cast<double>(minutes));
     std::vector<double> w(static_cast<size_t>(minutes) + 1, 0.0);
     for (int k = 1; k <= minutes; ++k) {
-      w[k] = w[k - 1] + minuteSigma * Normal(Hash(seed_, key_, static_cast<uint64_t>(day_), static_cast<uint64_t>(k),
-                                                  D(Draw::kMinuteStep)));
+      w[k] = w[k - 1] +
+             minuteSigma * Normal(HashLast(HashStep(head_, static_cast<uint64_t>(k)), D(Draw::kMinuteStep)));
     }
     path_.resize(w.size());
     for (int k = 0; k <= minutes; ++k) {
@@ -65,9 +67,9 @@ class DayWalk {
       double v[61];
       v[0] = 0;
       for (int i = 1; i <= 60; ++i) {
-        v[i] = v[i - 1] + secondSigma_ * Normal(Hash(seed_, key_, static_cast<uint64_t>(day_),
-                                                     static_cast<uint64_t>(k) * 64 + static_cast<uint64_t>(i),
-                                                     D(Draw::kSecondStep)));
+        v[i] = v[i - 1] + secondSigma_ * Normal(HashLast(
+                              HashStep(head_, static_cast<uint64_t>(k) * 64 + static_cast<uint64_t>(i)),
+                              D(Draw::kSecondStep)));
       }
       const double from = path_[k];
       const double to = path_[std::min(k + 1, minutes_)];
@@ -81,9 +83,7 @@ class DayWalk {
   }
 
  private:
-  uint64_t seed_;
-  uint64_t key_;
-  int day_;
+  uint64_t head_;  // the draws of this contract's day
   int minutes_;
   double secondSigma_;
   std::vector<double> path_;
@@ -95,13 +95,17 @@ class DayWalk {
 
 ContractMarket::ContractMarket(const ContractDescription& desc, const TradingCalendar& calendar, uint64_t seed,
                                int referenceDay)
-    : desc_(desc), calendar_(calendar), seed_(seed), key_(IdKey(desc.Id())), referenceDay_(referenceDay) {}
+    : desc_(desc),
+      calendar_(calendar),
+      seed_(seed),
+      key_(IdKey(desc.Id())),
+      referenceDay_(referenceDay),
+      priceScale_(std::pow(10.0, desc.decimals)) {}
 
 ContractMarket::~ContractMarket() = default;
 
 double ContractMarket::Price(int64_t ticks) const {
-  const double scale = std::pow(10.0, desc_.decimals);
-  return std::round(static_cast<double>(ticks) * desc_.tick * scale) / scale;
+  return std::round(static_cast<double>(ticks) * desc_.tick * priceScale_) / priceScale_;
 }
 
 int64_t ContractMarket::UpperLimit() const {
@@ -115,7 +119,7 @@ int64_t ContractMarket::LowerLimit() const {
       1, static_cast<int64_t>(std::ceil(static_cast<double>(preSettle_) * (1 - desc_.limitRatio) - 1e-9)));
 }
 
-double ContractMarket::LogClose(int day) {
+double ContractMarket::LogClose(int day) const {
   if (logClose_.empty()) {
     const int ref = calendar_.IsTradingDay(referenceDay_) ? referenceDay_ : calendar_.NextTradingDay(referenceDay_);
     logClose_[ref] = std::log(desc_.price);
@@ -141,13 +145,13 @@ double ContractMarket::LogClose(int day) {
   return logClose_.at(day);
 }
 
-double ContractMarket::LogOpen(int day) {
+double ContractMarket::LogOpen(int day) const {
   const double gap =
       0.25 * desc_.volatility * Normal(Hash(seed_, key_, static_cast<uint64_t>(day), 0, D(Draw::kDayGap)));
   return LogClose(calendar_.PrevTradingDay(day)) + gap;
 }
 
-PastDay ContractMarket::DailyOnlyDay(int day) {
+PastDay ContractMarket::DailyOnlyDay(int day) const {
   const auto ticks = [this](double logPrice) {
     return std::max<int64_t>(1, std::llround(std::exp(logPrice) / desc_.tick));
   };
@@ -178,69 +182,171 @@ PastDay ContractMarket::DailyOnlyDay(int day) {
   return pd;
 }
 
+namespace {
+
+// Calls onMinute(k, minuteStart) before the seconds of each minute reached and
+// onSecond(k, s, t) for every session second of the day in [from, stop).
+// Every trading second of the history passes here, so the calendar is walked
+// session by session rather than asked second by second.
+template <class OnMinute, class OnSecond>
+void ForEachSessionSecond(const TradingCalendar& calendar, int day, Seconds from, Seconds stop, OnMinute onMinute,
+                          OnSecond onSecond) {
+  int base = 0;
+  for (const Span& session : calendar.Sessions(day)) {
+    const Seconds first = std::max(from, session.start);
+    const Seconds end = std::min(stop, session.end);
+    for (Seconds t = first; t < end;) {
+      const int k = base + static_cast<int>((t - session.start) / 60);
+      const Seconds minuteStart = session.start + Seconds{k - base} * 60;
+      onMinute(k);
+      for (const Seconds minuteEnd = std::min(end, minuteStart + 60); t < minuteEnd; ++t) {
+        onSecond(k, static_cast<int>(t - minuteStart), t);
+      }
+    }
+    base += static_cast<int>((session.end - session.start) / 60);
+  }
+}
+
+// Whether a second trades, from the step of its draws; a free function so
+// that it inlines into the loops over every second.
+bool TradesAt(uint64_t step, double tradeRate) { return Uniform(HashLast(step, D(Draw::kTrade))) < tradeRate; }
+
+int64_t TradePrice(DayWalk& walk, int k, int s, double tick) {
+  return std::max<int64_t>(1, std::llround(std::exp(walk.SecondPrice(k, s)) / tick));
+}
+
+}  // namespace
+
+void ContractMarket::BuildHistory(int today, const std::vector<int>& dailyDays, const std::vector<int>& minuteDays,
+                                  Seconds start) {
+  past_.reserve(dailyDays.size() + minuteDays.size() + 1);
+  for (int d : dailyDays) past_.push_back(DailyOnlyDay(d));
+  int64_t close;
+  int64_t settle;
+  if (!past_.empty()) {
+    close = past_.back().close;
+    settle = past_.back().settle;
+  } else {
+    const PastDay before = DailyOnlyDay(calendar_.PrevTradingDay(minuteDays.empty() ? today : minuteDays.front()));
+    close = before.close;
+    settle = before.settle;
+  }
+  // Only the last minute day's settlement is needed now; the older ones are
+  // outlined (close and trade count, for the version) and simulated on demand.
+  for (size_t i = 0; i < minuteDays.size(); ++i) {
+    const int d = minuteDays[i];
+    if (i + 1 < minuteDays.size()) {
+      int64_t trades = 0;
+      PastDay pd;
+      pd.day = d;
+      pd.close = OutlineDay(d, close, trades);
+      version_ += 1 + static_cast<uint64_t>(trades);  // as BeginDay and each trade count
+      outlined_.push_back(Outlined{past_.size(), close, true});
+      past_.push_back(std::move(pd));
+    } else {
+      BeginDay(d, close, settle);
+      RunUntil(calendar_.DayOpen(calendar_.NextTradingDay(d)));
+      past_.push_back(Finish(today_));
+    }
+    close = past_.back().close;
+    settle = past_.back().settle;
+  }
+  BeginDay(today, close, settle);
+  RunUntil(start);
+}
+
+void ContractMarket::RollDay(int next, int keepMinuteDays) {
+  past_.push_back(Finish(today_));
+  const PastDay& done = past_.back();
+  // Past days beyond the newest keepMinuteDays keep their daily bar only.
+  const auto holdsMinutes = [this](size_t i) {
+    const Outlined* o = FindOutlined(i);
+    return o != nullptr ? o->keepMinutes : !past_[i].minutes.empty();
+  };
+  int minuteDays = 0;
+  for (size_t i = 0; i < past_.size(); ++i) minuteDays += holdsMinutes(i) ? 1 : 0;
+  for (size_t i = 0; i < past_.size() && minuteDays > keepMinuteDays; ++i) {
+    if (!holdsMinutes(i)) continue;
+    if (Outlined* o = FindOutlined(i)) {
+      o->keepMinutes = false;
+    } else {
+      past_[i].minutes = {};
+    }
+    --minuteDays;
+  }
+  BeginDay(next, done.close, done.settle);
+}
+
 void ContractMarket::BeginDay(int day, int64_t preClose, int64_t preSettle) {
-  today_ = day;
-  preClose_ = preClose;
   preSettle_ = preSettle;
-  walk_ = std::make_unique<DayWalk>(seed_, key_, day, calendar_.MinutesPerDay(), LogOpen(day), LogClose(day),
-                                    desc_.volatility);
-  cursor_ = calendar_.DayOpen(day);
-  snap_ = Snapshot{};
-  snap_.time = cursor_;
-  snap_.last = preClose;
-  trades_.clear();
-  minutes_.clear();
-  last_ = preClose;
-  lastSide_ = Side::kNone;
-  lastTradeTime_ = 0;
+  Begin(today_, day, preClose);
   ++version_;
 }
 
 void ContractMarket::RunUntil(Seconds stop) {
-  Seconds t = cursor_;
-  while (t < stop) {
-    const Seconds next = calendar_.NextSessionSecond(today_, t);
-    if (next < 0 || next >= stop) break;
-    Second(next);
-    t = next + 1;
-  }
-  cursor_ = std::max(cursor_, stop);
+  const int64_t before = today_.snap.trades;
+  Run(today_, stop);
+  version_ += static_cast<uint64_t>(today_.snap.trades - before);
 }
 
-void ContractMarket::EnsureMinute(int minute) {
-  while (static_cast<int>(minutes_.size()) <= minute) {
+void ContractMarket::Begin(DayRun& run, int day, int64_t preClose) const {
+  run.day = day;
+  run.preClose = preClose;
+  run.walk = std::make_unique<DayWalk>(seed_, key_, day, calendar_.MinutesPerDay(), LogOpen(day), LogClose(day),
+                                       desc_.volatility);
+  run.head = HashHead(seed_, key_, static_cast<uint64_t>(day));
+  run.cursor = calendar_.DayOpen(day);
+  run.snap = Snapshot{};
+  run.snap.time = run.cursor;
+  run.snap.last = preClose;
+  run.trades.clear();
+  if (run.keepTrades) {
+    // Room for a day's trades at the contract's rate, so that they are not copied as they grow.
+    run.trades.reserve(static_cast<size_t>(desc_.tradeRate * calendar_.MinutesPerDay() * 66) + 64);
+  }
+  run.minutes.clear();
+  run.minutes.reserve(static_cast<size_t>(calendar_.MinutesPerDay()));
+  run.last = preClose;
+  run.lastSide = Side::kNone;
+  run.lastTradeTime = 0;
+}
+
+void ContractMarket::Run(DayRun& run, Seconds stop) const {
+  ForEachSessionSecond(
+      calendar_, run.day, run.cursor, stop, [&](int k) { EnsureMinute(run, k); },
+      [&](int k, int s, Seconds t) { Second(run, k, s, t); });
+  run.cursor = std::max(run.cursor, stop);
+}
+
+void ContractMarket::EnsureMinute(DayRun& run, int minute) const {
+  while (static_cast<int>(run.minutes.size()) <= minute) {
     MinuteRecord rec;
-    rec.bar.time = calendar_.MinuteStart(today_, static_cast<int>(minutes_.size()));
-    rec.bar.open = rec.bar.high = rec.bar.low = rec.bar.close = last_;
-    rec.lastSide = lastSide_;
-    rec.lastTradeTime = lastTradeTime_;
-    minutes_.push_back(rec);
+    rec.bar.time = calendar_.MinuteStart(run.day, static_cast<int>(run.minutes.size()));
+    rec.bar.open = rec.bar.high = rec.bar.low = rec.bar.close = run.last;
+    rec.lastSide = run.lastSide;
+    rec.lastTradeTime = run.lastTradeTime;
+    run.minutes.push_back(rec);
   }
 }
 
-void ContractMarket::Second(Seconds t) {
-  const int k = calendar_.MinuteAt(today_, t);
-  if (k < 0) return;
-  const int s = static_cast<int>(t - calendar_.MinuteStart(today_, k));
-  EnsureMinute(k);
-  const uint64_t at = static_cast<uint64_t>(k) * 64 + static_cast<uint64_t>(s);
-  const uint64_t day = static_cast<uint64_t>(today_);
-  if (Uniform(Hash(seed_, key_, day, at, D(Draw::kTrade))) >= desc_.tradeRate) return;
+void ContractMarket::Second(DayRun& run, int k, int s, Seconds t) const {
+  const uint64_t at = HashStep(run.head, static_cast<uint64_t>(k) * 64 + static_cast<uint64_t>(s));
+  if (!TradesAt(at, desc_.tradeRate)) return;
 
-  const int64_t price = std::max<int64_t>(1, std::llround(std::exp(walk_->SecondPrice(k, s)) / desc_.tick));
-  const double u = Uniform(Hash(seed_, key_, day, at, D(Draw::kLots)));
+  const int64_t price = TradePrice(*run.walk, k, s, desc_.tick);
+  const double u = Uniform(HashLast(at, D(Draw::kLots)));
   const int32_t lots = std::min(desc_.maxLots, 1 + static_cast<int>(desc_.maxLots * u * u * u));
   Side side;
-  if (price > last_) {
+  if (price > run.last) {
     side = Side::kBuy;
-  } else if (price < last_) {
+  } else if (price < run.last) {
     side = Side::kSell;
   } else {
-    side = Uniform(Hash(seed_, key_, day, at, D(Draw::kSide))) < 0.5 ? Side::kBuy : Side::kSell;
+    side = Uniform(HashLast(at, D(Draw::kSide))) < 0.5 ? Side::kBuy : Side::kSell;
   }
   const double amount = Price(price) * lots * desc_.unit;
 
-  MinuteRecord& m = minutes_[k];
+  MinuteRecord& m = run.minutes[k];
   if (!m.bar.Traded()) {
     m.bar.open = m.bar.high = m.bar.low = price;
   }
@@ -254,50 +360,103 @@ void ContractMarket::Second(Seconds t) {
   m.lastSide = side;
   m.lastTradeTime = t;
 
-  if (snap_.trades == 0) snap_.open = snap_.high = snap_.low = price;
-  snap_.high = std::max(snap_.high, price);
-  snap_.low = std::min(snap_.low, price);
-  snap_.last = price;
-  snap_.volume += lots;
-  snap_.amount += amount;
-  ++snap_.trades;
-  snap_.time = t;
+  Snapshot& snap = run.snap;
+  if (snap.trades == 0) snap.open = snap.high = snap.low = price;
+  snap.high = std::max(snap.high, price);
+  snap.low = std::min(snap.low, price);
+  snap.last = price;
+  snap.volume += lots;
+  snap.amount += amount;
+  ++snap.trades;
+  snap.time = t;
 
-  trades_.push_back(Trade{t, price, lots, side});
-  last_ = price;
-  lastSide_ = side;
-  lastTradeTime_ = t;
-  ++version_;
+  if (run.keepTrades) run.trades.push_back(Trade{t, price, lots, side});
+  run.last = price;
+  run.lastSide = side;
+  run.lastTradeTime = t;
 }
 
-Bar ContractMarket::TodayBar() const {
+Bar ContractMarket::DayBar(const DayRun& run) const {
   Bar b;
-  b.time = calendar_.LocalMidnight(today_);
-  if (snap_.trades == 0) {
-    b.open = b.high = b.low = b.close = preClose_;
+  b.time = calendar_.LocalMidnight(run.day);
+  const Snapshot& snap = run.snap;
+  if (snap.trades == 0) {
+    b.open = b.high = b.low = b.close = run.preClose;
     return b;
   }
-  b.open = snap_.open;
-  b.high = snap_.high;
-  b.low = snap_.low;
-  b.close = snap_.last;
-  b.volume = snap_.volume;
-  b.amount = snap_.amount;
-  b.trades = snap_.trades;
+  b.open = snap.open;
+  b.high = snap.high;
+  b.low = snap.low;
+  b.close = snap.last;
+  b.volume = snap.volume;
+  b.amount = snap.amount;
+  b.trades = snap.trades;
   return b;
 }
 
-PastDay ContractMarket::FinishDay() {
+PastDay ContractMarket::Finish(DayRun& run) const {
   PastDay pd;
-  pd.day = today_;
-  pd.bar = TodayBar();
-  pd.close = last_;
-  pd.settle = snap_.volume > 0
-                  ? std::max<int64_t>(1, std::llround(snap_.amount / (snap_.volume * desc_.unit) / desc_.tick))
-                  : last_;
-  pd.minutes = std::move(minutes_);
-  minutes_.clear();
+  pd.day = run.day;
+  pd.bar = DayBar(run);
+  pd.close = run.last;
+  pd.settle = run.snap.volume > 0 ? std::max<int64_t>(1, std::llround(run.snap.amount /
+                                                                       (run.snap.volume * desc_.unit) / desc_.tick))
+                                  : run.last;
+  pd.minutes = std::move(run.minutes);
+  run.minutes.clear();
   return pd;
+}
+
+int64_t ContractMarket::OutlineDay(int day, int64_t preClose, int64_t& trades) const {
+  const uint64_t head = HashHead(seed_, key_, static_cast<uint64_t>(day));
+  // Without branches on the draw: a trade is a coin toss the processor cannot guess.
+  int64_t count = 0;
+  int64_t lastAt = -1;  // k * 64 + s of the last trade
+  ForEachSessionSecond(
+      calendar_, day, calendar_.DayOpen(day), calendar_.DayOpen(calendar_.NextTradingDay(day)), [](int) {},
+      [&](int k, int s, Seconds) {
+        const int64_t at = int64_t{k} * 64 + s;
+        const bool hit = TradesAt(HashStep(head, static_cast<uint64_t>(at)), desc_.tradeRate);
+        count += hit ? 1 : 0;
+        lastAt = hit ? at : lastAt;
+      });
+  trades = count;
+  if (lastAt < 0) return preClose;
+  DayWalk walk(seed_, key_, day, calendar_.MinutesPerDay(), LogOpen(day), LogClose(day), desc_.volatility);
+  return TradePrice(walk, static_cast<int>(lastAt / 64), static_cast<int>(lastAt % 64), desc_.tick);
+}
+
+void ContractMarket::Complete(const Outlined& day) const {
+  DayRun run;
+  run.keepTrades = false;  // a past day keeps its minutes only
+  Begin(run, past_[day.index].day, day.preClose);
+  Run(run, calendar_.DayOpen(calendar_.NextTradingDay(run.day)));
+  PastDay pd = Finish(run);
+  if (!day.keepMinutes) pd.minutes = {};
+  past_[day.index] = std::move(pd);
+}
+
+void ContractMarket::Complete(bool minuteDaysOnly) const {
+  auto keep = outlined_.begin();
+  for (auto it = outlined_.begin(); it != outlined_.end(); ++it) {
+    if (minuteDaysOnly && !it->keepMinutes) {
+      *keep++ = *it;
+    } else {
+      Complete(*it);
+    }
+  }
+  outlined_.erase(keep, outlined_.end());
+}
+
+ContractMarket::Outlined* ContractMarket::FindOutlined(size_t index) const {
+  const auto it = std::lower_bound(outlined_.begin(), outlined_.end(), index,
+                                   [](const Outlined& o, size_t i) { return o.index < i; });
+  return it != outlined_.end() && it->index == index ? &*it : nullptr;
+}
+
+const std::vector<PastDay>& ContractMarket::Past() const {
+  Complete(false);
+  return past_;
 }
 
 Book ContractMarket::BookAt(int64_t price, Side side, Seconds t) const {
@@ -317,7 +476,8 @@ Book ContractMarket::BookAt(int64_t price, Side side, Seconds t) const {
 }
 
 Book ContractMarket::CurrentBook() const {
-  return BookAt(last_, lastSide_, lastTradeTime_ != 0 ? lastTradeTime_ : calendar_.DayOpen(today_));
+  return BookAt(today_.last, today_.lastSide,
+                today_.lastTradeTime != 0 ? today_.lastTradeTime : calendar_.DayOpen(today_.day));
 }
 
 Book ContractMarket::BookAfter(const MinuteRecord& minute) const {
@@ -326,14 +486,21 @@ Book ContractMarket::BookAfter(const MinuteRecord& minute) const {
 
 const PastDay* ContractMarket::PastMinutes(int day) const {
   for (auto it = past_.rbegin(); it != past_.rend(); ++it) {
-    if (it->day == day) return it->minutes.empty() ? nullptr : &*it;
     if (it->day < day) break;
+    if (it->day != day) continue;
+    if (Outlined* o = FindOutlined(static_cast<size_t>(past_.rend() - it) - 1)) {
+      if (!o->keepMinutes) return nullptr;
+      Complete(*o);
+      outlined_.erase(outlined_.begin() + (o - outlined_.data()));
+    }
+    return it->minutes.empty() ? nullptr : &*it;
   }
   return nullptr;
 }
 
 std::vector<Bar> ContractMarket::Bars(const Period& period, Seconds from) const {
   std::vector<Bar> out;
+  Complete(period.kind == PeriodKind::kMinutes);
   if (period.kind == PeriodKind::kMinutes) {
     const size_t n = static_cast<size_t>(std::max(1, period.minutes));
     const auto emit = [&](const std::vector<MinuteRecord>& minutes) {
@@ -346,7 +513,7 @@ std::vector<Bar> ContractMarket::Bars(const Period& period, Seconds from) const 
       }
     };
     for (const PastDay& pd : past_) emit(pd.minutes);
-    emit(minutes_);
+    emit(today_.minutes);
     return out;
   }
 
@@ -378,7 +545,7 @@ std::vector<Bar> ContractMarket::Bars(const Period& period, Seconds from) const 
     }
   };
   for (const PastDay& pd : past_) add(pd.day, pd.bar);
-  add(today_, TodayBar());
+  add(today_.day, DayBar(today_));
   if (from != INT64_MIN) {
     out.erase(out.begin(), std::find_if(out.begin(), out.end(), [from](const Bar& b) { return b.time >= from; }));
   }
@@ -409,27 +576,7 @@ ExchangeMarket::ExchangeMarket(const ExchangeDescription& desc, int tzHours, boo
 
   for (const ContractDescription& c : desc_.contracts) {
     auto contract = std::make_unique<ContractMarket>(c, calendar_, seed, market.referenceDay);
-    ContractMarket& m = *contract;
-    for (int d : dailyDays) m.past_.push_back(m.DailyOnlyDay(d));
-    int64_t close;
-    int64_t settle;
-    if (!m.past_.empty()) {
-      close = m.past_.back().close;
-      settle = m.past_.back().settle;
-    } else {
-      const PastDay before = m.DailyOnlyDay(calendar_.PrevTradingDay(minuteDays.empty() ? today_ : minuteDays.front()));
-      close = before.close;
-      settle = before.settle;
-    }
-    for (int d : minuteDays) {
-      m.BeginDay(d, close, settle);
-      m.RunUntil(calendar_.DayOpen(calendar_.NextTradingDay(d)));
-      m.past_.push_back(m.FinishDay());
-      close = m.past_.back().close;
-      settle = m.past_.back().settle;
-    }
-    m.BeginDay(today_, close, settle);
-    m.RunUntil(start);
+    contract->BuildHistory(today_, dailyDays, minuteDays, start);
     contracts_.push_back(std::move(contract));
   }
   cursor_ = start;
@@ -451,19 +598,7 @@ bool ExchangeMarket::AdvanceTo(Seconds t, int keepMinuteDays) {
     cursor_ = stop;
     if (cursor_ < windowEnd) break;
     const int next = calendar_.NextTradingDay(today_);
-    for (auto& c : contracts_) {
-      c->past_.push_back(c->FinishDay());
-      const PastDay& done = c->past_.back();
-      int minuteDays = 0;
-      for (const PastDay& pd : c->past_) minuteDays += pd.minutes.empty() ? 0 : 1;
-      for (PastDay& pd : c->past_) {
-        if (minuteDays <= keepMinuteDays) break;
-        if (pd.minutes.empty()) continue;
-        pd.minutes = {};
-        --minuteDays;
-      }
-      c->BeginDay(next, done.close, done.settle);
-    }
+    for (auto& c : contracts_) c->RollDay(next, keepMinuteDays);
     today_ = next;
     rolled = true;
   }

@@ -8,7 +8,9 @@
 // days are kept as minute records (the most recent ones) or as daily bars.
 //
 // Prices are held as whole numbers of price ticks and turned into decimals by
-// ContractMarket::Price. Not thread-safe: the simulator's loop thread owns it.
+// ContractMarket::Price. The older minute days are simulated when first read,
+// so even the const calls change state. Not thread-safe: the simulator's loop
+// thread owns it.
 //
 // Contents: Records · ContractMarket · ExchangeMarket · Market
 #pragma once
@@ -106,8 +108,8 @@ class ZTSIM_API ContractMarket {
   // The decimal of a price in ticks, rounded to the contract's decimals.
   double Price(int64_t ticks) const;
 
-  int TradingDay() const { return today_; }
-  int64_t PreClose() const { return preClose_; }
+  int TradingDay() const { return today_.day; }
+  int64_t PreClose() const { return today_.preClose; }
   int64_t PreSettle() const { return preSettle_; }
   // 0 when the contract has no price limit.
   int64_t UpperLimit() const;
@@ -117,14 +119,14 @@ class ZTSIM_API ContractMarket {
   uint64_t Version() const { return version_; }
   // Before the first trade of the day the last price is the previous close
   // and open, high and low are 0.
-  const Snapshot& Snap() const { return snap_; }
+  const Snapshot& Snap() const { return today_.snap; }
   Book CurrentBook() const;
   Book BookAfter(const MinuteRecord& minute) const;
-  const std::vector<Trade>& Trades() const { return trades_; }
+  const std::vector<Trade>& Trades() const { return today_.trades; }
   // Today's minutes up to the current one.
-  const std::vector<MinuteRecord>& Minutes() const { return minutes_; }
+  const std::vector<MinuteRecord>& Minutes() const { return today_.minutes; }
   // Past days, oldest first: daily-bar days, then minute days.
-  const std::vector<PastDay>& Past() const { return past_; }
+  const std::vector<PastDay>& Past() const;
   // The past day with minute records, or nullptr.
   const PastDay* PastMinutes(int day) const;
 
@@ -136,36 +138,66 @@ class ZTSIM_API ContractMarket {
  private:
   friend class ExchangeMarket;
 
-  double LogClose(int day);
-  double LogOpen(int day);
-  PastDay DailyOnlyDay(int day);
+  // One trading day being simulated: its walk and what it traded so far.
+  struct DayRun {
+    int day = 0;
+    int64_t preClose = 0;
+    std::unique_ptr<DayWalk> walk;
+    uint64_t head = 0;    // the draws of the day, mixed once
+    Seconds cursor = 0;   // seconds before it are simulated
+    Snapshot snap;
+    std::vector<Trade> trades;
+    std::vector<MinuteRecord> minutes;
+    int64_t last = 0;
+    Side lastSide = Side::kNone;
+    Seconds lastTradeTime = 0;
+    bool keepTrades = true;
+  };
+  // A past minute day known so far only by its close and its number of
+  // trades: its minutes and bar are simulated the first time they are read.
+  struct Outlined {
+    size_t index;      // in past_
+    int64_t preClose;  // what the day started from
+    bool keepMinutes;  // false once the day has aged into a daily bar
+  };
+
+  double LogClose(int day) const;
+  double LogOpen(int day) const;
+  PastDay DailyOnlyDay(int day) const;
+  // The daily bars, the minute days and today up to start.
+  void BuildHistory(int today, const std::vector<int>& dailyDays, const std::vector<int>& minuteDays, Seconds start);
+  // Files today away and begins the next trading day.
+  void RollDay(int next, int keepMinuteDays);
   void BeginDay(int day, int64_t preClose, int64_t preSettle);
   void RunUntil(Seconds stop);
-  void Second(Seconds t);
-  void EnsureMinute(int minute);
-  PastDay FinishDay();
+  void Begin(DayRun& run, int day, int64_t preClose) const;
+  void Run(DayRun& run, Seconds stop) const;
+  // Second s (0..59) of minute k of the run's day, at t; the minute exists.
+  void Second(DayRun& run, int k, int s, Seconds t) const;
+  void EnsureMinute(DayRun& run, int minute) const;
+  PastDay Finish(DayRun& run) const;
+  Bar DayBar(const DayRun& run) const;
+  // The close of a day and its number of trades, from the trade draws alone.
+  int64_t OutlineDay(int day, int64_t preClose, int64_t& trades) const;
+  // Simulates the outlined days that are still due; `minuteDaysOnly` skips
+  // those whose minutes are no longer kept.
+  void Complete(bool minuteDaysOnly) const;
+  void Complete(const Outlined& day) const;
+  Outlined* FindOutlined(size_t index) const;
   Book BookAt(int64_t price, Side side, Seconds t) const;
-  Bar TodayBar() const;
 
   const ContractDescription& desc_;
   const TradingCalendar& calendar_;
   uint64_t seed_;
   uint64_t key_;  // the contract's own stream, from its id
   int referenceDay_;
-  std::map<int, double> logClose_;
+  double priceScale_;  // 10 to the contract's decimals
+  mutable std::map<int, double> logClose_;
 
-  std::vector<PastDay> past_;
-  int today_ = 0;
-  int64_t preClose_ = 0;
+  mutable std::vector<PastDay> past_;
+  mutable std::vector<Outlined> outlined_;  // oldest first
+  DayRun today_;
   int64_t preSettle_ = 0;
-  std::unique_ptr<DayWalk> walk_;
-  Seconds cursor_ = 0;  // seconds before it are simulated
-  Snapshot snap_;
-  std::vector<Trade> trades_;
-  std::vector<MinuteRecord> minutes_;
-  int64_t last_ = 0;
-  Side lastSide_ = Side::kNone;
-  Seconds lastTradeTime_ = 0;
   uint64_t version_ = 0;
 };
 

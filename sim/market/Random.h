@@ -16,12 +16,17 @@ inline uint64_t Mix64(uint64_t x) {
   return x ^ (x >> 31);
 }
 
+// Hash(seed, a, b, c, d) is HashLast(HashStep(HashHead(seed, a, b), c), d):
+// the market draws millions of numbers that share their leading coordinates
+// (contract, day), so it mixes those once and only the rest per draw.
+inline uint64_t HashHead(uint64_t seed, uint64_t a, uint64_t b) {
+  return Mix64(Mix64(Mix64(seed ^ 0x5851f42d4c957f2dull) ^ a) ^ (b + 0x632be59bd9b4e019ull));
+}
+inline uint64_t HashStep(uint64_t head, uint64_t c) { return Mix64(head ^ (c + 0x8cb92ba72f3d8dd7ull)); }
+inline uint64_t HashLast(uint64_t step, uint64_t d) { return Mix64(step ^ (d + 0x2545f4914f6cdd1dull)); }
+
 inline uint64_t Hash(uint64_t seed, uint64_t a, uint64_t b = 0, uint64_t c = 0, uint64_t d = 0) {
-  uint64_t h = Mix64(seed ^ 0x5851f42d4c957f2dull);
-  h = Mix64(h ^ a);
-  h = Mix64(h ^ (b + 0x632be59bd9b4e019ull));
-  h = Mix64(h ^ (c + 0x8cb92ba72f3d8dd7ull));
-  return Mix64(h ^ (d + 0x2545f4914f6cdd1dull));
+  return HashLast(HashStep(HashHead(seed, a, b), c), d);
 }
 
 // [0, 1) from the high 53 bits.

@@ -189,6 +189,61 @@ TEST(Market, TheTradingDayRollsOverAtTheNextOpen) {
   EXPECT_EQ(c.Past().back().day, DaysFromCivil(2026, 3, 6));
 }
 
+bool SameBar(const Bar& a, const Bar& b) {
+  return a.time == b.time && a.open == b.open && a.high == b.high && a.low == b.low && a.close == b.close &&
+         a.volume == b.volume && a.amount == b.amount && a.trades == b.trades;
+}
+
+bool SameDay(const PastDay& a, const PastDay& b) {
+  if (a.day != b.day || !SameBar(a.bar, b.bar) || a.close != b.close || a.settle != b.settle ||
+      a.minutes.size() != b.minutes.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.minutes.size(); ++i) {
+    const MinuteRecord& x = a.minutes[i];
+    const MinuteRecord& y = b.minutes[i];
+    if (!SameBar(x.bar, y.bar) || x.inner != y.inner || x.outer != y.outer || x.lastSide != y.lastSide ||
+        x.lastTradeTime != y.lastTradeTime) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The older minute days are simulated when first read: read in any order,
+// before or after the market moved on and they aged into daily bars, they are
+// what a market that read them all at once holds, and so is the version.
+TEST(Market, OlderDaysAreTheSameWhenEverTheyAreRead) {
+  MarketDescription desc = TestMarket();
+  desc.intradayDays = 4;
+  const Seconds start = simtest::LocalTime(simtest::kTuesdayMorning);
+  const Seconds later = simtest::LocalTime("2026-03-06 10:00:00");  // three days on: three minute days age
+  Market atOnce(desc, {7, false}, start);
+  Market oneDayFirst(desc, {7, false}, start);
+  Market untouched(desc, {7, false}, start);
+  for (const auto& e : atOnce.Exchanges()) {
+    for (const auto& c : e->Contracts()) c->Past();
+  }
+  for (const auto& e : oneDayFirst.Exchanges()) {
+    const int threeDaysAgo = e->Calendar().PrevTradingDay(
+        e->Calendar().PrevTradingDay(e->Calendar().PrevTradingDay(e->TradingDay())));
+    for (const auto& c : e->Contracts()) ASSERT_NE(c->PastMinutes(threeDaysAgo), nullptr) << c->Id();
+  }
+  for (Market* m : {&atOnce, &oneDayFirst, &untouched}) m->AdvanceTo(later);
+
+  for (const char* id : {"Au(T+D).SGE", "Ag(T+D).SGE", "au2702.SHFE"}) {
+    const ContractMarket& a = *atOnce.FindContract(id);
+    for (const Market* m : {&oneDayFirst, &untouched}) {
+      const ContractMarket& b = *m->FindContract(id);
+      EXPECT_EQ(a.Version(), b.Version()) << id;
+      const auto minutes = b.Bars({PeriodKind::kMinutes, 5});  // reads the minute days before the aged ones
+      EXPECT_EQ(minutes.size(), a.Bars({PeriodKind::kMinutes, 5}).size()) << id;
+      ASSERT_EQ(a.Past().size(), b.Past().size()) << id;
+      for (size_t i = 0; i < a.Past().size(); ++i) EXPECT_TRUE(SameDay(a.Past()[i], b.Past()[i])) << id << " day " << i;
+    }
+  }
+}
+
 TEST(MarketFile, RefusedDescriptions) {
   const std::string good = simtest::TestMarketJson();
   const auto replaced = [&](const std::string& from, const std::string& to) {
