@@ -171,6 +171,22 @@ int TakeList(LPARAM lParam, int n, Record* table, int capacity) {
   return count;
 }
 
+// The kind of a cell's column by its name in the skin; the header's text,
+// or a data cell's font, and the alignment of both.
+template <class Kind>
+Kind PrepareCell(const std::vector<std::string>& names, int column, int row, GV_ITEM& item,
+                 Kind (*kindOf)(const CString&)) {
+  const CString name = column < static_cast<int>(names.size()) ? AnsiToUnicode(names[column]) : CString();
+  const Kind kind = kindOf(name);
+  item.drawFormat = trade_list::IsRightColumn(kind) ? kRight : kLeft;
+  if (row == 0) {
+    item.cellText = name;
+  } else {
+    item.fontSpec = ZtCfg().GetFontStyle(5);
+  }
+  return kind;
+}
+
 void PostToTradeWindow(UINT message) {
   if (HWND trade = pTradeSysWnd.load()) ::PostMessage(trade, message, 0, 0);
 }
@@ -571,16 +587,8 @@ void CTabListArea::FillDealGrid() {
 
 int CTabListArea::FormatPositionCell(int column, int row, GV_ITEM& item, const TPositionInfo& info,
                                      CGridCtrlEx& grid) {
-  const std::vector<std::string>& names = TradeSkin.PositionColName;
-  const CString name = column < static_cast<int>(names.size()) ? AnsiToUnicode(names[column]) : CString();
-  const trade_list::PositionColumn kind = trade_list::PositionColumnOf(name);
-  if (row == 0) {
-    item.cellText = name;
-    item.drawFormat = trade_list::IsRightColumn(kind) ? kRight : kLeft;
-    return kHeaderHeight;
-  }
-  item.fontSpec = ZtCfg().GetFontStyle(5);
-  item.drawFormat = trade_list::IsRightColumn(kind) ? kRight : kLeft;
+  const auto kind = PrepareCell(TradeSkin.PositionColName, column, row, item, &trade_list::PositionColumnOf);
+  if (row == 0) return kHeaderHeight;
   const ztwnd_data::Contract* contract = trade_list::FindContract(info.ProdCode);
   switch (kind) {
     case trade_list::PositionColumn::kContract: item.cellText = AnsiToUnicode(info.ProdCode); break;
@@ -597,46 +605,31 @@ int CTabListArea::FormatPositionCell(int column, int row, GV_ITEM& item, const T
       if (contract != nullptr) item.cellText.Format(L"%.2f", trade_list::FloatingProfit(info, *contract));
       break;
     case trade_list::PositionColumn::kMargin: item.cellText.Format(L"%.2f", info.Margin); break;
-    case trade_list::PositionColumn::kStop:
-      if (grid.SetCellType(row, column, RUNTIME_CLASS(CGridImageButton))) {
-        if (auto* cell = dynamic_cast<CGridImageButton*>(grid.GetCell(row, column))) {
-          cell->SetGridCellButtonTextClr(ZtCfg().GetColor("T4"));
-          cell->SetParentWnd(m_hWnd);
-          cell->SetImage(m_pStopEnabledImage);
-        }
-      }
-      break;
+    case trade_list::PositionColumn::kStop: SetStopCell(grid, row, column, m_pStopEnabledImage); break;
     case trade_list::PositionColumn::kUnknown: break;
   }
   return kRowHeight;
 }
 
-int CTabListArea::FormatOrderCell(int column, int row, GV_ITEM& item, const TOrderInfo& info) {
-  const std::vector<std::string>& names = TradeSkin.OrderColNames;
-  const CString name = column < static_cast<int>(names.size()) ? AnsiToUnicode(names[column]) : CString();
-  const trade_list::OrderColumn kind = trade_list::OrderColumnOf(name);
-  if (row == 0) {
-    item.cellText = name;
-    item.drawFormat = trade_list::IsRightColumn(kind) ? kRight : kLeft;
-    return kHeaderHeight;
+void CTabListArea::SetStopCell(CGridCtrlEx& grid, int row, int column, Gdiplus::Image* image) {
+  if (!grid.SetCellType(row, column, RUNTIME_CLASS(CGridImageButton))) return;
+  if (auto* cell = dynamic_cast<CGridImageButton*>(grid.GetCell(row, column))) {
+    cell->SetGridCellButtonTextClr(ZtCfg().GetColor("T4"));
+    cell->SetParentWnd(m_hWnd);
+    cell->SetImage(image);
   }
-  item.fontSpec = ZtCfg().GetFontStyle(5);
-  item.drawFormat = trade_list::IsRightColumn(kind) ? kRight : kLeft;
+}
+
+int CTabListArea::FormatOrderCell(int column, int row, GV_ITEM& item, const TOrderInfo& info) {
+  const auto kind = PrepareCell(TradeSkin.OrderColNames, column, row, item, &trade_list::OrderColumnOf);
+  if (row == 0) return kHeaderHeight;
   item.cellText = trade_list::OrderCellText(kind, info);
   return kRowHeight;
 }
 
 int CTabListArea::FormatDealCell(int column, int row, GV_ITEM& item, const TMatchInfo& info) {
-  const std::vector<std::string>& names = TradeSkin.TradeColNames;
-  const CString name = column < static_cast<int>(names.size()) ? AnsiToUnicode(names[column]) : CString();
-  const trade_list::DealColumn kind = trade_list::DealColumnOf(name);
-  if (row == 0) {
-    item.cellText = name;
-    item.drawFormat = trade_list::IsRightColumn(kind) ? kRight : kLeft;
-    return kHeaderHeight;
-  }
-  item.fontSpec = ZtCfg().GetFontStyle(5);
-  item.drawFormat = trade_list::IsRightColumn(kind) ? kRight : kLeft;
+  const auto kind = PrepareCell(TradeSkin.TradeColNames, column, row, item, &trade_list::DealColumnOf);
+  if (row == 0) return kHeaderHeight;
   item.cellText = trade_list::DealCellText(kind, info);
   return kRowHeight;
 }
@@ -751,13 +744,7 @@ LRESULT CTabListArea::OnClickCell(WPARAM wParam, LPARAM lParam) {
   switch (static_cast<int>(lParam)) {
     case kPositionGrid: {
       CGridCtrlEx* grid = GetGrid(kPositionGrid);
-      if (column == kStopColumn && grid->SetCellType(row, column, RUNTIME_CLASS(CGridImageButton))) {
-        if (auto* cell = dynamic_cast<CGridImageButton*>(grid->GetCell(row, column))) {
-          cell->SetGridCellButtonTextClr(ZtCfg().GetColor("T4"));
-          cell->SetParentWnd(m_hWnd);
-          cell->SetImage(m_pStopDisabledImage);
-        }
-      }
+      if (column == kStopColumn) SetStopCell(*grid, row, column, m_pStopDisabledImage);
       m_nSelPosition = row;
       if (HasCell(kPositionGrid, row, 0)) {
         MakePositionPick(row);

@@ -153,6 +153,8 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
                 const CellFormatter& format);
   void ApplyTabButtons();
   void MakePositionPick(int row);
+  // The stop-loss cell of a position row, showing the image.
+  void SetStopCell(CGridCtrlEx& grid, int row, int column, Gdiplus::Image* image);
   void ShowControl(CWnd* control, bool shown);
   void EnableControl(CZTButton* button, bool enabled);
   TradeReplyCallback ReplyCallback() const;
