@@ -33,6 +33,7 @@
 #include "ztwnd/framework/MsgDipatch.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/trade/TabVeneerBar.h"
+#include "ztwnd/trade/Trade.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
@@ -530,6 +531,11 @@ TEST_F(TradeSysWndPictureTest, TheWindowWithFiguresTreeAndOrderEntry) {
     auto it = wnd->GetFundSummaries().find("1");
     return it != wnd->GetFundSummaries().end() && it->second.PosiMargin > 0;
   }));
+  // The trading page's lists show the position the order made.
+  auto* page = dynamic_cast<CTrade*>(wnd->GetCurrentPage());
+  ASSERT_NE(page, nullptr);
+  page->GetListArea()->PostMessage(WM_TRADE_REFRESH_LISTS, 0, 0);
+  ASSERT_TRUE(PassUntil([] { return PositionTable.count == 1; }));
   CTabVeneerBar panel;
   CRect client;
   wnd->GetClientRect(&client);
