@@ -15,6 +15,7 @@
 #include "ztbase/log/Log.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
@@ -354,7 +355,8 @@ void CTabListArea::OnPaint() {
 BOOL CTabListArea::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CTabListArea::OnDestroy() {
-  if (CTradeCfgApi* cfg = CTradeCfgApi::GetInstance()) {
+  // Only an instance that exists holds callbacks; none is made for this.
+  if (CTradeCfgApi* cfg = CTradeCfgApi::m_pInstance.load()) {
     for (std::uint64_t id : m_vecCfgIds) cfg->DelCallback(id);
   }
   if (CTradeApi* api = AfxGetTradeApi()) {
