@@ -1,7 +1,8 @@
 // The records the trade windows share: the fund summary of one currency,
 // the stored stop-loss and take-profit orders (StopOrderMap), the account's
-// positions (PositionTable, written by the list area) and the order book
-// the trade panel hands to its book window. The process-wide tables belong
+// positions (PositionTable, written by the list area), the rows of the
+// list area's order and deal lists, and the order book the trade panel
+// hands to its book window. The process-wide tables belong
 // to the UI thread: reply callbacks hand their data over by posted
 // messages and never touch them.
 #pragma once
@@ -67,6 +68,36 @@ struct TPositionTable {
   int count = 0;  // valid entries, from the front
 };
 ZTWND_API extern TPositionTable PositionTable;
+
+// One order of the day's order reply. The offset flag and the status are
+// kept as the texts the list shows; absent fields stay empty or 0.
+struct TOrderInfo {
+  std::string OrderNo, EntrDate, EntrTime, ProdCode;
+  std::int32_t EntrAmt = 0;
+  double EntrPrice = 0;
+  std::int32_t UnmatchAmt = 0;
+  std::string Bs;
+  std::string OffsetFlag;  // "开仓", "平仓", "强平" or "-" (UTF-8)
+  std::string EntrStat;    // OrderStatusText of the code (UTF-8)
+  std::string CancelTime;  // "-" when empty
+  std::string LocalOrderNo;
+  std::string ExchType;  // the trade-type code; "-" when absent
+};
+
+// One deal of the day's deal reply.
+struct TMatchInfo {
+  std::string ExchDate, ExchTime, MatchNo, OrderNo, ProdCode;
+  double MatchPrice = 0;
+  std::int32_t MatchAmount = 0;
+  std::string Bs;
+  std::string OffsetFlag;  // "开仓", "平仓", "强平" or "未知" (UTF-8)
+  std::string DeliFlag;
+  double ExchBal = 0;
+  double ExchFare = 0;
+  double Margin = 0;
+  std::string LocalOrderNo;
+  std::string ExchType;  // "-" when absent
+};
 
 // The order book of one contract, level 1 first.
 struct OrderBookData {

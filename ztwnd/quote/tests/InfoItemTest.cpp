@@ -90,7 +90,7 @@ TEST_F(InfoItemTest, TheCalculatorIsClonedAndOnlyStoredOnceCreated) {
 // and no layout files at all. Only the background shows.
 TEST_F(InfoItemTest, WithoutALayoutOnlyTheBackgroundShows) {
   const COLORREF back = RGB(20, 30, 40);
-  TestItem book(DrawContext::kOrderBook, back);  // the shipped files have no table 3
+  TestItem book(DrawContext::kSpare, back);  // a draw type without a table
   TestItem nameless(DrawContext::kQuotePanel, back);
   Create(book, {0, 0, 200, 200}, 1001);
   Create(nameless, {200, 0, 400, 200}, 1002);

@@ -52,7 +52,6 @@ TEST_F(ShippedLayouts, TheQuotePanelAndTheMinuteWindowByContract) {
       EXPECT_EQ(fields.count("Amount"), r.index == 0 ? 1u : 0u) << id << " " << r.obj;
     }
   }
-  EXPECT_EQ(registry_->Find(3), nullptr) << "the trade window's order book comes later";
 }
 
 TEST_F(ShippedLayouts, TheQuotePanelLeavesRoomForTicksInTheRightColumn) {
@@ -115,12 +114,22 @@ TEST_F(ShippedLayouts, EveryCellShowsAValueItsWindowSets) {
                                        "Volume", "Amount", "PreClose", "Change", "ChangeRatio", "Amplitude"};
   const std::set<std::string> minute = {"Obj",     "Time",      "Price",  "Volume",      "Amount",      "amount1",
                                         "volume1", "BuyPrice1", "Change", "ChangeRatio", "AveragePrice"};
-  const std::set<std::string>* known[] = {&panel, &kline, &minute};
+  // The trade window's book: what CTradeMmpWnd::SetData sets and "quote.lua" adds.
+  std::set<std::string> book = {"Obj",           "InstrumentID",    "InstrumentName", "PreSettlementPrice",
+                                "PreClosePrice", "UpperLimitPrice", "LowerLimitPrice", "LastPrice",
+                                "Change",        "ChangeRatio",     "CommitteePoor",   "CommitteeRatio"};
+  for (const char* side : {"Buy", "Sell"}) {
+    for (int level = 1; level <= 5; ++level) {
+      book.insert(side + std::string("Price") + std::to_string(level));
+      book.insert(side + std::string("Volume") + std::to_string(level));
+    }
+  }
+  const std::set<std::string>* known[] = {&panel, &kline, &minute, &book};
   const std::set<std::string> formats = {"fmt_price",  "fmt_chg",    "fmt_ratio",  "fmt_cmtratio", "fmt_chgratio",
                                          "fmt_cmtpoor", "fmt_amount", "fmt_volume", "fmt_date",     "fmt_time"};
   const std::string names[] = {"Au(T+D).SGE", "XAU.GOLD", "klinepreiod_day", "klinepreiod_min1"};
 
-  for (int id = 0; id < 3; ++id) {
+  for (int id = 0; id < 4; ++id) {
     std::shared_ptr<CItemTable> table = Table(id);
     ASSERT_NE(table, nullptr);
     for (const std::string& name : names) {
@@ -143,6 +152,8 @@ TEST_F(ShippedLayouts, EveryCellShowsAValueItsWindowSets) {
           const bool text = item.field == "InstrumentName" || item.field == "InstrumentID";
           EXPECT_EQ(formats.count(item.fmt_func), text ? 0u : 1u) << where << " " << item.fmt_func;
           EXPECT_TRUE(item.align == 0 || item.align == 2) << where;
+          // A click on a price of the book puts it into the order entry.
+          EXPECT_EQ(item.onclck != 0, id == 3 && item.fmt_func == "fmt_price") << where;
         }
       }
     }

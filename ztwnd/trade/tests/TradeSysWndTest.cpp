@@ -6,6 +6,7 @@
 #include "ztwnd/trade/TradeSysWnd.h"
 
 #include <dlfcn.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ZTControls/ControlMessages.h"
@@ -14,6 +15,7 @@
 #include "platform/base/testing/Picture.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/MessageSpy.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/PostedPayload.h"
 #include "platform/win/Resource.h"
@@ -34,6 +36,7 @@
 #include "ztwnd/framework/MsgDipatch.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/trade/TabVeneerBar.h"
+#include "ztwnd/trade/Trade.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
@@ -469,13 +472,20 @@ TEST_F(TradeSysWndTest, StoredBracketsAreKeyedBySideAndAClosedPositionsAreCancel
   OrderPick pick;
   pick.code = "Au(T+D)";
   pick.closeSide = "s";
+  // The reading the cancel's answer brings comes after the clearing.
+  zt::headless::MessageSpy spy({wnd->m_hWnd});
+  spy.Only({WM_TRADE_CLOSE_CLEAR_STOP_ORDER, CTradeSysWnd::WM_TRADESYS_STOP_ORDERS});
   zt::win::PostOwned(wnd->m_hWnd, WM_TRADE_CLOSE_CLEAR_STOP_ORDER, 0, std::make_unique<OrderPick>(pick));
   ASSERT_TRUE(session.Pass());
   EXPECT_EQ(StopOrderMap.count("Au(T+D)s"), 0u);
   // The cancel's answer brings the list again, without the cancelled ones.
   ASSERT_TRUE(PassUntil([&] {
-    return StopOrderMap.count("Ag(T+D)b") == 1 && wnd->GetCfgRequests().size() >= 3;
+    const std::vector<UINT> ids = spy.Ids();
+    const auto cleared = std::find(ids.rbegin(), ids.rend(), WM_TRADE_CLOSE_CLEAR_STOP_ORDER);
+    return cleared != ids.rend() && std::find(ids.rbegin(), cleared, CTradeSysWnd::WM_TRADESYS_STOP_ORDERS) != cleared;
   }));
+  EXPECT_EQ(StopOrderMap.count("Ag(T+D)b"), 1u);
+  EXPECT_GE(wnd->GetCfgRequests().size(), 3u);
   zt_test::ReplyCollector list;
   cfg->TradeReqBracketsOrderGet("1008600001", token, list.Callback());
   EXPECT_EQ(list.Body<ztproto::TradeRspBracketsOrderGet>().bracketsget_size(), 1);
@@ -524,6 +534,11 @@ TEST_F(TradeSysWndPictureTest, TheWindowWithFiguresTreeAndOrderEntry) {
     auto it = wnd->GetFundSummaries().find("1");
     return it != wnd->GetFundSummaries().end() && it->second.PosiMargin > 0;
   }));
+  // The trading page's lists show the position the order made.
+  auto* page = dynamic_cast<CTrade*>(wnd->GetCurrentPage());
+  ASSERT_NE(page, nullptr);
+  page->GetListArea()->PostMessage(WM_TRADE_REFRESH_LISTS, 0, 0);
+  ASSERT_TRUE(PassUntil([] { return PositionTable.count == 1; }));
   CTabVeneerBar panel;
   CRect client;
   wnd->GetClientRect(&client);

@@ -1,0 +1,152 @@
+#include "ztwnd/trade/TradeListFormat.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "ztbase/text/Encoding.h"
+#include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/trade/TradeHelpers.h"
+
+namespace trade_list {
+
+namespace {
+
+template <class Column, std::size_t N>
+Column Lookup(const std::pair<const wchar_t*, Column> (&names)[N], const CString& name) {
+  for (const auto& entry : names) {
+    if (name == entry.first) return entry.second;
+  }
+  return Column::kUnknown;
+}
+
+CString Wide(const std::string& utf8) { return CString(zt::Utf8ToWide(utf8)); }
+
+}  // namespace
+
+PositionColumn PositionColumnOf(const CString& name) {
+  static const std::pair<const wchar_t*, PositionColumn> names[] = {
+      {L"合约代码", PositionColumn::kContract}, {L"合约", PositionColumn::kContract},
+      {L"方向", PositionColumn::kDirection},    {L"交易类型", PositionColumn::kDirection},
+      {L"持仓量", PositionColumn::kLots},       {L"持仓", PositionColumn::kLots},
+      {L"总持仓", PositionColumn::kLots},       {L"开仓均价", PositionColumn::kOpenPrice},
+      {L"持仓均价", PositionColumn::kHoldPrice}, {L"浮动盈亏", PositionColumn::kFloating},
+      {L"占用保证金", PositionColumn::kMargin}, {L"止损盈", PositionColumn::kStop},
+  };
+  return Lookup(names, name);
+}
+
+OrderColumn OrderColumnOf(const CString& name) {
+  static const std::pair<const wchar_t*, OrderColumn> names[] = {
+      {L"合约代码", OrderColumn::kContract}, {L"合约", OrderColumn::kContract},   {L"委托价格", OrderColumn::kPrice},
+      {L"委托状态", OrderColumn::kStatus},   {L"委托类型", OrderColumn::kType},   {L"委托数量", OrderColumn::kLots},
+      {L"已成交", OrderColumn::kFilled},     {L"已撤单", OrderColumn::kCancelled}, {L"可撤单", OrderColumn::kCancelable},
+      {L"委托时间", OrderColumn::kTime},
+  };
+  return Lookup(names, name);
+}
+
+DealColumn DealColumnOf(const CString& name) {
+  static const std::pair<const wchar_t*, DealColumn> names[] = {
+      {L"合约代码", DealColumn::kContract}, {L"合约", DealColumn::kContract}, {L"成交价格", DealColumn::kPrice},
+      {L"交易类型", DealColumn::kType},     {L"成交数量", DealColumn::kLots}, {L"手续费", DealColumn::kFee},
+      {L"成交额", DealColumn::kAmount},     {L"平仓盈亏", DealColumn::kProfit}, {L"成交时间", DealColumn::kTime},
+  };
+  return Lookup(names, name);
+}
+
+bool IsRightColumn(PositionColumn c) {
+  return c != PositionColumn::kUnknown && c != PositionColumn::kContract && c != PositionColumn::kDirection &&
+         c != PositionColumn::kStop;
+}
+
+bool IsRightColumn(OrderColumn c) {
+  return c != OrderColumn::kUnknown && c != OrderColumn::kContract && c != OrderColumn::kStatus &&
+         c != OrderColumn::kType;
+}
+
+bool IsRightColumn(DealColumn c) {
+  return c != DealColumn::kUnknown && c != DealColumn::kContract && c != DealColumn::kType;
+}
+
+const ztwnd_data::Contract* FindContract(const std::string& code) {
+  const auto& contracts = CDataStorage::GetInstance()->GetContractsMap();
+  auto it = contracts.find(code + "." + GetExchangeId(code));
+  return it == contracts.end() ? nullptr : it->second.get();
+}
+
+CString Price(double price, const ztwnd_data::Contract* contract) {
+  CString format = L"%.2f";
+  if (contract != nullptr) format.Format(L"%%.%df", contract->nPriceDecimals);
+  CString text;
+  text.Format(format, price);
+  return text;
+}
+
+CString TimeText(const std::string& digits) {
+  const long v = std::strtol(digits.c_str(), nullptr, 10);
+  CString text;
+  text.Format(L"%02d:%02d:%02d", static_cast<int>(v / 10000), static_cast<int>(v / 100 % 100),
+              static_cast<int>(v % 100));
+  return text;
+}
+
+double FloatingProfit(const TPositionInfo& p, const ztwnd_data::Contract& contract) {
+  const double last = contract.GetDyna().dLastPrice;
+  const double pre = contract.dPreSettlementPrice;
+  const int old = p.Amt - p.DayOpen;
+  if (p.LongOrShort == "long") return old * (last - pre) + p.DayOpen * (last - p.OpenPrice);
+  return old * (pre - last) + p.DayOpen * (p.OpenPrice - last);
+}
+
+int CancelableAmount(const TOrderInfo& order) {
+  if (order.EntrStat == "正在申报" || order.EntrStat == "已报入") return order.EntrAmt;
+  if (order.EntrStat == "部分成交") return order.UnmatchAmt;
+  return 0;
+}
+
+CString OrderCellText(OrderColumn column, const TOrderInfo& o) {
+  CString text;
+  switch (column) {
+    case OrderColumn::kContract: text = AnsiToUnicode(o.ProdCode); break;
+    case OrderColumn::kPrice: text = Price(o.EntrPrice, FindContract(o.ProdCode)); break;
+    case OrderColumn::kStatus: text = Wide(o.EntrStat); break;
+    case OrderColumn::kType: text = Wide(TradeTypeText(o.ExchType)); break;
+    case OrderColumn::kLots: text.Format(L"%d", o.EntrAmt); break;
+    case OrderColumn::kFilled: text.Format(L"%d", o.EntrAmt - o.UnmatchAmt); break;
+    case OrderColumn::kCancelable: text.Format(L"%d", CancelableAmount(o)); break;
+    case OrderColumn::kTime: text = TimeText(o.EntrTime); break;
+    case OrderColumn::kCancelled:
+    case OrderColumn::kUnknown: break;
+  }
+  return text;
+}
+
+CString DealCellText(DealColumn column, const TMatchInfo& d) {
+  CString text;
+  switch (column) {
+    case DealColumn::kContract: text = AnsiToUnicode(d.ProdCode); break;
+    case DealColumn::kPrice: text = Price(d.MatchPrice, FindContract(d.ProdCode)); break;
+    case DealColumn::kType: text = Wide(TradeTypeText(d.ExchType)); break;
+    case DealColumn::kLots: text.Format(L"%d", d.MatchAmount); break;
+    case DealColumn::kFee: text.Format(L"%.2f", d.ExchFare); break;
+    case DealColumn::kAmount: text = Price(d.ExchBal, FindContract(d.ProdCode)); break;
+    case DealColumn::kProfit: {
+      const std::string type = TradeTypeText(d.ExchType);
+      if (type.find("平") == std::string::npos) {
+        text = L"-";
+        break;
+      }
+      const ztwnd_data::Contract* contract = FindContract(d.ProdCode);
+      if (contract == nullptr) break;
+      const double pre = contract->dPreSettlementPrice;
+      const bool longClose = type.find("多") != std::string::npos;
+      text.Format(L"%.2f", (longClose ? d.MatchPrice - pre : pre - d.MatchPrice) * d.MatchAmount);
+      break;
+    }
+    case DealColumn::kTime: text = TimeText(d.ExchTime); break;
+    case DealColumn::kUnknown: break;
+  }
+  return text;
+}
+
+}  // namespace trade_list

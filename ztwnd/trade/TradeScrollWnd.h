@@ -1,0 +1,117 @@
+// CTradeScrollWnd: the scrolling list of bracket rows inside the stop-loss
+// and take-profit view, under a strip of column titles
+// (CTradeScrollWndTitle, a child along its top edge). The rows
+// (BracketRows, one process-wide list, since one such dialog is open at a
+// time) and the layout values (TradeScrollLayout) are shared with the
+// view, which fills and lays them out; the list makes the strip, sizes it,
+// destroys the rows' controls with itself and empties the row list when
+// the next list is made.
+//
+// UI thread only, the dispatcher's quote updates included.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZTControls/button/ZTButton.h"
+#include "ZTControls/edit/EditEx.h"
+#include "ZTControls/scroll/ScrollPanel.h"
+#include "ztwnd/ZtWndExport.h"
+#include "ztwnd/framework/ZtCmdTarget.h"
+#include "ztwnd/trade/TradeRecords.h"
+
+// The layout values of the list, set by the view before it makes the list.
+struct TradeScrollLayout {
+  int TitleHeight = 25;
+  int RowHeight = 35;  // the scroll unit of one row
+  int RowCtrlHeight = 20;
+  COLORREF Back = RGB(255, 255, 255);
+  LOGFONTW TitleFont{};
+  COLORREF TitleColor = RGB(0, 0, 0);
+};
+ZTWND_API extern TradeScrollLayout TradeScrollLayoutValues;
+// The values above, with the configured font style 3 as the title font.
+ZTWND_API void SetDefaultTradeScrollLayout();
+
+// One pair of bracket orders in the list; the controls are the list's children.
+struct BracketRow {
+  std::string idNum;
+  int index = 0;  // the row's place in the list
+  CString setTime;
+  CRect rect;
+  std::unique_ptr<CEditEx> lotsEdit;
+  std::unique_ptr<CEditEx> stopLossEdit;
+  std::unique_ptr<CEditEx> takeProfitEdit;
+  std::unique_ptr<CZTButton> deleteButton;
+};
+ZTWND_API std::vector<BracketRow>& BracketRows();
+
+class ZTWND_API CTradeScrollWndTitle : public CWnd {
+  DECLARE_DYNAMIC(CTradeScrollWndTitle)
+
+ public:
+  CTradeScrollWndTitle();
+  ~CTradeScrollWndTitle() override;
+
+  void SetTitles(const std::vector<CString>& titles) { m_vecTitles = titles; }
+  void SetColumnWidths(const std::vector<int>& widths) { m_vecWidths = widths; }
+  // Where each title is drawn in a strip of that client rectangle; only
+  // columns with both a title and a width.
+  std::vector<CRect> TitleRects(const CRect& client) const;
+  // The titles into the context, in the strip's client coordinates.
+  void DrawTitles(CDC* pDC, const CRect& client) const;
+
+ protected:
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::vector<CString> m_vecTitles;
+  std::vector<int> m_vecWidths;
+};
+
+class ZTWND_API CTradeScrollWnd : public CScrollPanel, public CZtCmdTarget {
+  DECLARE_DYNAMIC(CTradeScrollWnd)
+
+ public:
+  static constexpr UINT kTitleId = 1000;
+
+  CTradeScrollWnd();
+  ~CTradeScrollWnd() override;
+
+  void SetTitles(const std::vector<CString>& titles);
+  void SetColumnWidths(const std::vector<int>& widths);
+  void SetPosition(const CString& contract, const CString& direction, int lots, const StopOrderGroups& stored);
+
+  CTradeScrollWndTitle* GetTitleStrip() const { return m_pTitle.get(); }
+  const CRect& GetTitleRect() const { return m_rcTitle; }
+  const CString& GetContract() const { return m_strContract; }
+  const CString& GetDirection() const { return m_strDirection; }
+  int GetLots() const { return m_nLots; }
+  const StopOrderGroups& GetStoredOrders() const { return m_mapStored; }
+
+  // The store's snapshot of the list's contract is asked again; false once
+  // the window is gone.
+  bool OnDynaUpdated(int id);
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+  DECLARE_ZT_MSGMAP()
+
+  std::unique_ptr<CTradeScrollWndTitle> m_pTitle;
+  CRect m_rcTitle;
+  std::vector<CString> m_vecTitles;
+  std::vector<int> m_vecWidths;
+  CString m_strContract;
+  CString m_strDirection;
+  int m_nLots = 0;
+  StopOrderGroups m_mapStored;
+  int m_nOffsetX = 0;
+  int m_nOffsetY = 0;
+};
