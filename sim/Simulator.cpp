@@ -197,6 +197,10 @@ std::vector<quote::QuoteRequestRecord> Simulator::QuoteRequests() const {
   return quote_ ? quote_->Requests() : std::vector<quote::QuoteRequestRecord>{};
 }
 
+std::vector<int> Simulator::TradeRequests() const {
+  return tradeService_ ? tradeService_->Requests() : std::vector<int>{};
+}
+
 std::vector<http::WebRequest> Simulator::WebRequests() const {
   return web_ ? web_->Requests() : std::vector<http::WebRequest>{};
 }

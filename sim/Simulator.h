@@ -133,6 +133,8 @@ class ZTSIM_API Simulator {
   std::vector<quote::QuoteRequestRecord> QuoteRequests() const;
   // The newest requests the web side received, oldest first.
   std::vector<http::WebRequest> WebRequests() const;
+  // The message ids of the newest 256 envelopes the trade server received, oldest first.
+  std::vector<int> TradeRequests() const;
   // Every request for the script's path gets its answer until cleared.
   void ScriptWebAnswer(http::WebScript script);
   void ClearWebScript();

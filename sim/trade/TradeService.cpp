@@ -15,6 +15,8 @@ namespace {
 
 using namespace ztproto;
 
+constexpr size_t kJournalSize = 256;
+
 // The request being answered: the account, the inner head and the reply's head.
 struct Call {
   Account* account = nullptr;
@@ -444,10 +446,20 @@ bool TradeService::Handle(const std::string& request, std::string& reply) {
   return true;
 }
 
+std::vector<int> TradeService::Requests() const {
+  std::lock_guard<std::mutex> hold(journalMutex_);
+  return {journal_.begin(), journal_.end()};
+}
+
 bool TradeService::Handle(const BaseMsg& in, BaseMsg& out) {
   if (!in.has_head()) return false;
   const uint64_t reqId = in.head().reqid();
   const int msgId = in.head().has_msgid() ? static_cast<int>(in.head().msgid()) : 0;
+  {
+    std::lock_guard<std::mutex> hold(journalMutex_);
+    journal_.push_back(msgId);
+    if (journal_.size() > kJournalSize) journal_.pop_front();
+  }
   const int replyId = ReplyId(msgId);
   if (replyId == 0 || !NewBody(msgId)) {
     const bool request = NewBody(msgId) && NewBody(msgId + 1) && msgId % 2 == 1;

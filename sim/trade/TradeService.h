@@ -12,11 +12,14 @@
 //   id when the id is a request that has one;
 // - business refusals (unknown account, wrong password, no login, funds,
 //   positions, ...): the reply body with HRspCode and HRspMsg set.
-// Never logs a password, token or key. Loop thread only.
+// Never logs a password, token or key. Loop thread only, but Requests.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "sim/SimExport.h"
 #include "sim/trade/TradeAccounts.h"
@@ -43,9 +46,14 @@ class ZTSIM_API TradeService {
   bool Handle(const std::string& request, std::string& reply);
   bool Handle(const ztproto::BaseMsg& request, ztproto::BaseMsg& reply);
 
+  // The message ids of the newest envelopes received, oldest first; any thread.
+  std::vector<int> Requests() const;
+
  private:
   TradeAccounts& accounts_;
   TradeCipher defaultCipher_;
+  mutable std::mutex journalMutex_;
+  std::deque<int> journal_;
 };
 
 }  // namespace ztsim::trade
