@@ -7,7 +7,6 @@
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
-#include "platform/win/Clipboard.h"
 #include "platform/win/PostedPayload.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
@@ -288,26 +287,12 @@ LRESULT CInOutMoney::OnEditKeyUp(WPARAM, LPARAM) {
   return 0;
 }
 
-bool CInOutMoney::ReadClipboard(std::string& text) {
-  if (!::OpenClipboard(m_hWnd)) return false;
-  bool read = false;
-  if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-    if (const char* bytes = static_cast<const char*>(::GlobalLock(data))) {
-      text = bytes;
-      read = true;
-      ::GlobalUnlock(data);
-    }
-  }
-  ::CloseClipboard();
-  return read;
-}
-
 // A paste into the amount goes in only when it is a decimal number and the
 // amount it makes still keeps the amount rule.
 LRESULT CInOutMoney::OnQueryPaste(WPARAM, LPARAM lParam) {
   if (!m_pAmountEdit || reinterpret_cast<HWND>(lParam) != m_pAmountEdit->GetSafeHwnd()) return 1;
   std::string pasted;
-  if (!ReadClipboard(pasted) || !IsNumericText(1, pasted)) return 1;
+  if (!ReadClipboardText(m_hWnd, pasted) || !IsNumericText(1, pasted)) return 1;
   CString text;
   m_pAmountEdit->GetWindowText(text);
   int start = 0;

@@ -85,8 +85,6 @@ class ZTWND_API CInOutMoney : public CWnd {
 
  private:
   CZTButton* MakeLabel(int index, const wchar_t* text, const LOGFONTW& font);
-  // The clipboard's text; false when it cannot be read.
-  bool ReadClipboard(std::string& text);
 
   int m_nNextId = 1000;
   COLORREF m_clrBack = RGB(255, 255, 255);

@@ -8,7 +8,6 @@
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "platform/mfc/Menu.h"
-#include "platform/win/Clipboard.h"
 #include "platform/win/PostedPayload.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
@@ -523,18 +522,8 @@ LRESULT CTabVeneerBar::OnUpdateButtons(WPARAM, LPARAM) {
 LRESULT CTabVeneerBar::OnQueryPasteMsg(WPARAM, LPARAM lParam) { return OnQueryPaste(reinterpret_cast<HWND>(lParam)); }
 
 LRESULT CTabVeneerBar::OnQueryPaste(HWND edit) {
-  if (!::OpenClipboard(m_hWnd)) return 1;
   std::string text;
-  bool found = false;
-  if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-    if (const char* chars = static_cast<const char*>(::GlobalLock(data))) {
-      text.assign(chars, strnlen(chars, ::GlobalSize(data)));
-      found = true;
-    }
-    ::GlobalUnlock(data);
-  }
-  ::CloseClipboard();
-  if (!found) return 1;
+  if (!ReadClipboardText(m_hWnd, text)) return 1;
   const int mode = m_pPriceEdit && edit == m_pPriceEdit->GetSafeHwnd() ? 1 : 2;
   return IsNumericText(mode, text) ? 0 : 1;
 }

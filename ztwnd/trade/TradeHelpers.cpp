@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/Paths.h"
+#include "platform/win/Clipboard.h"
 #include "ztbase/text/Encoding.h"
 
 std::string UnicodeToAnsi(const CString& text) {
@@ -126,6 +127,20 @@ std::string TradeTypeCode(const std::string& text) {
 std::string GetExchangeId(const std::string&) { return "SGE"; }
 
 CString GetExeDirectory() { return CString(zt::Utf8ToWide(zt::GetProgramFolder())); }
+
+bool ReadClipboardText(HWND owner, std::string& text) {
+  if (!::OpenClipboard(owner)) return false;
+  bool read = false;
+  if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+    if (const char* bytes = static_cast<const char*>(::GlobalLock(data))) {
+      text.assign(bytes, strnlen(bytes, ::GlobalSize(data)));
+      read = true;
+    }
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  return read;
+}
 
 COLORREF ParseRgbColor(const std::string& text, COLORREF fallback) {
   BYTE parts[3] = {GetRValue(fallback), GetGValue(fallback), GetBValue(fallback)};

@@ -53,6 +53,11 @@ ZTWND_API std::string GetExchangeId(const std::string& code);
 // The folder of the running program, ending in "/".
 ZTWND_API CString GetExeDirectory();
 
+// The clipboard's text in GBK, opened with `owner`; false when the
+// clipboard cannot be opened (another window holds it) or holds no text.
+// UI thread.
+ZTWND_API bool ReadClipboardText(HWND owner, std::string& text);
+
 // "r,g,b" (each decimal, 0x-hexadecimal or 0-octal, low 8 bits kept) as a
 // COLORREF. Components that are missing or unreadable come from `fallback`.
 ZTWND_API COLORREF ParseRgbColor(const std::string& text, COLORREF fallback = 0);

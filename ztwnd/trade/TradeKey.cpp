@@ -85,7 +85,7 @@ TradeKeyReply FetchTradeKey(CHttpClient& http, const std::string& keyUrl, const 
     const auto member = object->FindMember(name);
     if (member == object->MemberEnd() || !member->value.IsString()) return false;
     out = member->value.GetString();
-    return true;
+    return !out.empty();
   };
   if (!text("key", reply.key)) {
     reply.status = TradeKeyReply::kNoKey;

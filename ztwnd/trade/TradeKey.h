@@ -18,8 +18,8 @@ struct TradeKeyReply {
     kUnsafeUrl,  // neither https nor loopback: nothing was sent
     kNotJson,    // no answer, or not a JSON object
     kRefused,    // "code" present and not 0 (or not an integer): see message
-    kNoKey,      // "result" or its "key" missing
-    kNoIv,       // "ivParameter" missing
+    kNoKey,      // "result" or its "key" missing or empty
+    kNoIv,       // "ivParameter" missing or empty
   };
   Status status = kNotJson;
   std::string key;

@@ -65,6 +65,8 @@ TEST_F(TradeKeyTest, EachKindOfAnswer) {
       {R"({"code":0})", TradeKeyReply::kNoKey, L""},
       {R"({"code":0,"result":"x"})", TradeKeyReply::kNoKey, L""},
       {R"({"code":0,"result":{"key":"k"}})", TradeKeyReply::kNoIv, L""},
+      {R"({"code":0,"result":{"key":"","ivParameter":"v"}})", TradeKeyReply::kNoKey, L""},
+      {R"({"result":{"key":"k","ivParameter":""}})", TradeKeyReply::kNoIv, L""},
   };
   for (const auto& c : cases) {
     Answer("/trade/key", 200, c.body);
