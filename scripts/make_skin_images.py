@@ -375,6 +375,23 @@ def icon(glyph, state="normal", size=20, back=None, radius=3, glyph_size=None):
     return size, size, paint
 
 
+def proxy_button(state, w=70, h=24):
+    """The trade login's title-bar button: a gear and its caption."""
+    def paint(cr, ww, hh):
+        colour = STATE.get(state, state)
+        cr.save()
+        cr.translate(4, (hh - 16) / 2)
+        g_gear(cr, 16, colour)
+        cr.restore()
+        cr.select_font_face("Noto Sans CJK SC", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_NORMAL)
+        cr.set_font_size(11)
+        ext = cr.text_extents("代理设置")
+        cr.move_to(23, (hh - ext.height) / 2 - ext.y_bearing)
+        cr.set_source_rgba(*rgba(colour))
+        cr.show_text("代理设置")
+    return w, h, paint
+
+
 def button(state, w=80, h=28):
     faces = {"normal": ACCENT, "hover": ACCENT_HOT, "pressed": ACCENT_DOWN, "disabled": BORDER}
 
@@ -568,7 +585,7 @@ def image_set():
     for state, look in (("nor", "normal"), ("hover", "light"), ("click", "press"), ("disable", "disabled")):
         add(f"img0/TradeRefresh/Refresh_{state}.png", icon(g_refresh, look, 15))
     for state, look in (("Nor", "normal"), ("Hover", "light"), ("Click", "press"), ("Disable", "disabled")):
-        add(f"img0/TradeProxySetting/proxysetting{state}.png", icon(g_gear, look, 16))
+        add(f"img0/TradeProxySetting/proxysetting{state}.png", proxy_button(look))
     add("img0/icon/tubiao_17_01.png", icon(g_back, "normal", 20))
     add("img0/icon/tubiao_18_01.png", icon(g_refresh, "normal", 20))
 

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -23,12 +22,9 @@
 #include "platform/gtk/tests/XServer.h"
 #include "platform/gtk/tests/XvfbFixture.h"
 #include "sim/Simulator.h"
+#include "ztwnd/shell/tests/PageXvfb.h"
 
 namespace {
-
-using xharness::Clock;
-
-constexpr std::uint32_t kLinkColour = 0x1570CA;  // the pages' links
 
 RECT ParsePopup(const std::string& line) {
   std::istringstream in(line);
@@ -38,31 +34,6 @@ RECT ParsePopup(const std::string& line) {
   RECT rc{};
   in >> word >> depth >> xid >> rc.left >> rc.top >> rc.right >> rc.bottom;
   return rc;
-}
-
-bool NearLink(std::uint32_t rgb) {
-  auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
-  auto part = [](std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
-  return near(part(rgb, 16), part(kLinkColour, 16)) && near(part(rgb, 8), part(kLinkColour, 8)) &&
-         near(part(rgb, 0), part(kLinkColour, 0));
-}
-
-// The top-left pixel of link colour inside `area`, polled until the page has drawn.
-bool FindLink(xdriver::Client& X, const RECT& area, POINT& at, xdriver::Shot& shot) {
-  const auto until = Clock::now() + std::chrono::seconds(60);
-  do {
-    shot = X.Screenshot();
-    for (int y = area.top; y < area.bottom && y < shot.height; ++y) {
-      for (int x = area.left; x < area.right && x < shot.width; ++x) {
-        if (NearLink(shot.At(x, y))) {
-          at = {x, y};
-          return true;
-        }
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  } while (Clock::now() < until);
-  return false;
 }
 
 using PopupXvfbTest = xharness::XvfbFixture;
@@ -75,18 +46,7 @@ TEST_F(PopupXvfbTest, TheCustomerServicePageShowsInAPopupAndItsLinkNestsAnother)
   std::string error;
   ASSERT_TRUE(sim.Start(error)) << error;
   zt_test::ProgramFolder folder;
-  folder.CopyShippedCfg();
-  for (const char* pictures : {"img0", "img"}) {
-    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures, folder.Path() + pictures);
-  }
-  // The shipped pages, on the simulator's port of this test.
-  std::string urls = zt_test::ReadFile(folder.Cfg("urlCfg.json"));
-  const std::string shipped = "127.0.0.1:17080";
-  const std::string ours = "127.0.0.1:" + std::to_string(sim.WebPort());
-  for (size_t at = urls.find(shipped); at != std::string::npos; at = urls.find(shipped, at + ours.size())) {
-    urls.replace(at, shipped.size(), ours);
-  }
-  ASSERT_TRUE(zt_test::WriteFile(folder.Cfg("urlCfg.json"), urls));
+  ASSERT_NO_FATAL_FAILURE(zt_shell_test::PreparePageFolder(folder, sim.WebPort()));
 
   // An opener of the test's own that writes down what it is given.
   const std::string bin = zt_test::TempDir() + "bin/";
@@ -111,7 +71,7 @@ TEST_F(PopupXvfbTest, TheCustomerServicePageShowsInAPopupAndItsLinkNestsAnother)
   POINT link{};
   xdriver::Shot shot;
   const RECT page{outer.left + 1, outer.top + 36, outer.right - 1, outer.bottom - 1};
-  ASSERT_TRUE(FindLink(X, page, link, shot)) << "the page never showed its links";
+  ASSERT_TRUE(zt_shell_test::FindLink(X, page, link, shot)) << "the page never showed its links";
   std::filesystem::create_directories(std::string(ZT_BUILD_DIR) + "/snapshots");
   EXPECT_TRUE(xdriver::SavePng(shot, std::string(ZT_BUILD_DIR) + "/snapshots/popup_xvfb.png"));
   X.Focus(shown.window);
@@ -119,7 +79,7 @@ TEST_F(PopupXvfbTest, TheCustomerServicePageShowsInAPopupAndItsLinkNestsAnother)
   ASSERT_TRUE(zt_test::WaitUntil([&] { return zt_test::FileExists(opened); }, std::chrono::seconds(30)));
   EXPECT_EQ(zt_test::ReadFile(opened), "http://127.0.0.1:" + std::to_string(sim.WebPort()) + "/web/index.html\n");
   // Still open, on the same page.
-  EXPECT_TRUE(FindLink(X, page, link, shot));
+  EXPECT_TRUE(zt_shell_test::FindLink(X, page, link, shot));
 
   host.Send("quit");
   EXPECT_EQ(host.WaitFor("bye", 20000), "bye");
