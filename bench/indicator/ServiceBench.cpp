@@ -40,9 +40,10 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-// The program in a fresh folder with its configuration (ZeroMQ on a port of
-// the system's choice, no TCP front end) and a log of info lines, stopped
-// with an interrupt when the benchmark program ends.
+// The program (ZT_DATASERVICE_PROGRAM in the environment names another) in a
+// fresh folder with its configuration (ZeroMQ on a port of the system's
+// choice, no TCP front end) and a log of info lines, stopped with an
+// interrupt when the benchmark program ends.
 class Service {
  public:
   Service() {
@@ -56,13 +57,16 @@ class Service {
            "log4cpp.appender.file.fileName=service.log\n"
            "log4cpp.appender.file.layout=PatternLayout\n"
            "log4cpp.appender.file.layout.ConversionPattern=%m%n\n";
+    // Another build of the program, to set it beside this one.
+    const char* program = std::getenv("ZT_DATASERVICE_PROGRAM");
+    if (program == nullptr) program = ZT_DATASERVICE_PROGRAM;
     pid_ = ::fork();
     if (pid_ == 0) {
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, 1);
       ::dup2(null, 2);
       if (::chdir(dir_.c_str()) != 0) ::_exit(127);
-      ::execl(ZT_DATASERVICE_PROGRAM, ZT_DATASERVICE_PROGRAM, static_cast<char*>(nullptr));
+      ::execl(program, program, static_cast<char*>(nullptr));
       ::_exit(127);
     }
     const auto end = Clock::now() + std::chrono::seconds(10);

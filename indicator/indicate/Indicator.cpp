@@ -157,7 +157,9 @@ void Indicator::process() {
       continue;
     }
     // A buffer an earlier reply was sent from, kept until a reply needs it.
-    if (reply.capacity() == 0) reply = net.ReplyBuffers().Take();
+    // It still holds that reply's bytes: an empty string is one no reply has
+    // written yet (its capacity is never 0: short strings live inside it).
+    if (reply.empty()) reply = net.ReplyBuffers().Take();
     if (!Serve(task, item.Data, reply)) continue;
     // Waits while the replies not yet taken by the front end fill their share.
     if (!limits_.replies.Acquire(reply.size(), closeChan)) break;
