@@ -128,7 +128,8 @@ CUserLoginWnd::CUserLoginWnd(UINT templateId, CWnd* parent)
       m_pWeixin(std::make_shared<CZTPicture>()),
       m_pWeibo(std::make_shared<CZTPicture>()),
       m_pDataCenter(CDataCenter::getInstance()) {
-  CCmdCenter::getInstance()->Register(kTarget, [](std::string, std::string) { return false; });
+  // The window takes no command; the name tells the bus a login window is up.
+  m_bRegistered = CCmdCenter::getInstance()->Register(kTarget, [](std::string, std::string) { return false; });
 }
 
 CUserLoginWnd::~CUserLoginWnd() {
@@ -138,7 +139,8 @@ CUserLoginWnd::~CUserLoginWnd() {
     CImageOpt::DelImage(image);
     image = nullptr;
   }
-  CCmdCenter::getInstance()->UnRegister(kTarget);
+  // A second window at once got no name of its own and takes none away.
+  if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kTarget);
 }
 
 INT_PTR CUserLoginWnd::DoModal() {
@@ -157,7 +159,6 @@ int CUserLoginWnd::OnCreate(LPCREATESTRUCT cs) {
   font.lfHeight = 20;
   font.lfWeight = FW_NORMAL;
   std::wstring user, password;
-  m_strToken.clear();
   const bool fill = ReadUserInfoFromCfg(user, password);
   CreateEdits();
   for (CEditEx* edit : {m_pAccount.get(), m_pPassword.get()}) {

@@ -168,6 +168,7 @@ class ZTWND_API CUserLoginWnd : public CDialog {
   bool m_bAccountFocus = false;
   bool m_bPasswordFocus = false;
   bool m_bThirdRunning = false;
+  bool m_bRegistered = false;  // owns the bus name "userLoginWnd"
   // The pending password login: its id (-1 for none) and when it was sent.
   int m_nLoginReqId = -1;
   DWORD m_dwLoginSent = 0;
