@@ -181,8 +181,8 @@ int CUserLoginWnd::OnCreate(LPCREATESTRUCT cs) {
 BOOL CUserLoginWnd::OnInitDialog() {
   CDialog::OnInitDialog();
   CenterWindow();
+  // FALSE: the account edit keeps the focus given here.
   if (m_pAccount) m_pAccount->SetFocus();
-  // The focus is placed here.
   return FALSE;
 }
 
