@@ -151,7 +151,6 @@ TEST_F(UserLoginTest, EveryRefusalAndTimeOutShowsItsTipAndStoresNothing) {
               EXPECT_EQ(w.GetTipText(), L"请输入密码！");
               Type(w, CUserLoginWnd::kPasswordId, L"wrong");
               ClickOn(w, CUserLoginWnd::kLoginId);
-              EXPECT_FALSE(w.GetDlgItem(CUserLoginWnd::kAccountId)->IsWindowEnabled());
               EXPECT_TRUE(TipBecomes(w, L"用户名或密码错误！"));
               EXPECT_TRUE(w.GetDlgItem(CUserLoginWnd::kAccountId)->IsWindowEnabled());
 
@@ -408,6 +407,8 @@ TEST_F(UserLoginTest, TheWindowKeepsItsSizeDragsAndShowsItsLook) {
         // Pending: the tip without icon, the controls off.
         ClickOn(w, CUserLoginWnd::kLoginId);
         EXPECT_EQ(w.GetTipText(), L"登录中......");
+        EXPECT_FALSE(w.GetDlgItem(CUserLoginWnd::kAccountId)->IsWindowEnabled());
+        EXPECT_FALSE(w.GetDlgItem(CUserLoginWnd::kLoginId)->IsWindowEnabled());
         zt::headless::RunUntilIdle();
         EXPECT_TRUE(zt_test::MatchesPicture(w.m_hWnd, "quote_login", {8, 600}));
         // A refusal, with its icon; "注册账号" hovered.
