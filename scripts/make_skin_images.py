@@ -644,6 +644,8 @@ def image_set():
     add("img/quot.png", icon(g_candles, "normal", 20))
     add("img/radiobox_normalex.png", icon(g_radio(False), "normal", 16))
     add("img/radiobox_selectedex.png", icon(g_radio(True), "normal", 16))
+    add("img/Radio_Disabled.png", icon(g_radio(False), "disabled", 16))
+    add("img/Radio_click_Disable.png", icon(g_radio(True), "disabled", 16))
     add("img/refresh.png", icon(g_refresh, "normal", 16))
     for key, kind, state in (("downbacknornal", "track", "normal"), ("downhover", "down", "hover"),
                              ("downnormal", "down", "normal"), ("downpress", "down", "pressed"),

@@ -21,3 +21,4 @@ constexpr UINT IDD_INFORMATION = 2011;  // the notice dialog of the trade window
 // Shared by the stop-loss popup of the position list and the quote login
 // window, each of which sizes itself: registered in SharedTemplates.cpp.
 constexpr UINT IDD_SURPLUS_LOSS_WND = 2006;
+constexpr UINT IDD_PROXY_SETTING = 131;  // the proxy settings dialog
