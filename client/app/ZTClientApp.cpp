@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "client/ZTCLIENTDlg.h"
 #include "client/crash/CrashDumpFilter.h"
 #include "platform/base/CommCtrl.h"
 #include "platform/base/NamedMutex.h"
@@ -22,7 +23,9 @@
 #include "ztdatacenter/balance/BalanceLoad.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/framework/MsgDipatch.h"
+#include "ztwnd/Resource.h"
 #include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/shell/UserLoginWnd.h"
 
 namespace zt_client {
 
@@ -216,6 +219,17 @@ void CZTClientApp::TearDown() {
 }
 
 void CZTClientApp::OnBalanceReply(int status) { m_balanceStatus.store(status); }
+
+INT_PTR CZTClientApp::RunLoginWindow() {
+  CUserLoginWnd login(IDD_SURPLUS_LOSS_WND, nullptr);
+  return login.DoModal();
+}
+
+void CZTClientApp::RunMainWindow() {
+  auto main = std::make_unique<CZTCLIENTDlg>();
+  m_pMainWnd = main.get();
+  main->DoModal();
+}
 
 void CZTClientApp::RequestServerAddresses() {
   m_pBalanceLoad = CBalanceLoad::getInstance();

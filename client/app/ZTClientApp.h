@@ -67,10 +67,10 @@ class CZTClientApp : public CWinApp {
 
  protected:
   // The quote-account login window, run modally; IDOK or IDCANCEL.
-  virtual INT_PTR RunLoginWindow() = 0;
+  virtual INT_PTR RunLoginWindow();
   // The main window: made the application's main window, run modally and
   // destroyed.
-  virtual void RunMainWindow() = 0;
+  virtual void RunMainWindow();
   // Asks the load balancer for the quote, trade and configuration servers,
   // answered through OnBalanceReply.
   virtual void RequestServerAddresses();
