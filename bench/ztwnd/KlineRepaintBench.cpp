@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "protocol/indicator.pb.h"
+#include "bench/ztwnd/IndicatorAnswers.h"
 #include "protocol/quote.pb.h"
 #include "protocol/service.pb.h"
 #include "ztbase/config/ZtCfg.h"
@@ -57,30 +57,6 @@ std::shared_ptr<ztproto::QuoteKline> Bars() {
   return k;
 }
 
-// Every list of every indicator, as long as the series, the records the
-// chart asks for.
-ztproto::IndiRsp Indicators() {
-  ztproto::IndiRsp rsp;
-  for (const IndicatorSpec& spec : ::Indicators()) {
-    const auto* reflection = rsp.GetReflection();
-    const auto* list = rsp.GetDescriptor()->FindFieldByName(spec.list);
-    for (std::size_t s = 0; s < spec.series.size(); ++s) {
-      while (reflection->FieldSize(rsp, list) <= spec.series[s].entry) reflection->AddMessage(&rsp, list);
-      auto* record = reflection->MutableRepeatedMessage(&rsp, list, spec.series[s].entry);
-      const auto* field = record->GetDescriptor()->FindFieldByName(spec.series[s].field);
-      for (int i = 0; i < kBars; ++i) {
-        const double v = 50 + 10 * std::sin(i / (7.0 + s));
-        if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_INT64) {
-          record->GetReflection()->AddInt64(record, field, static_cast<std::int64_t>(v * 100));
-        } else {
-          record->GetReflection()->AddDouble(record, field, spec.type == ztproto::MA ? v + 830 : v - 50);
-        }
-      }
-    }
-  }
-  return rsp;
-}
-
 void BM_KlineFullRepaint(benchmark::State& state) {
   (void)kEnvironment;
   ZtCfg cfg;
@@ -99,7 +75,7 @@ void BM_KlineFullRepaint(benchmark::State& state) {
   }
   contexts[T::kKlineMain]->SetKline(Bars());
   contexts[T::kKlineMain]->m_View.m_nPeriod = ztproto::Day;
-  StoreIndicatorReply(Indicators(), contexts);
+  StoreIndicatorReply(zt_bench::IndicatorAnswer({}, kBars), contexts);
 
   constexpr RECT kClient{0, 0, 1920, 1080};
   CDrawMulti panes(6);
@@ -169,7 +145,7 @@ void BM_KLineRepaint(benchmark::State& state) {
   main->SetKline(Bars());
   main->m_View.m_nPeriod = ztproto::Day;
   DrawContextMap contexts = chart.GetContexts();  // the window's own contexts
-  StoreIndicatorReply(Indicators(), contexts);
+  StoreIndicatorReply(zt_bench::IndicatorAnswer({}, kBars), contexts);
   for (auto _ : state) {
     main->m_View.m_nShowCount = 500;
     chart.SendMessage(WM_KLINE_REDRAW, 0, 0);

@@ -1,6 +1,5 @@
 #include "ztwnd/chart/MoreMinLineWnd.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "protocol/errorcode.pb.h"
@@ -9,13 +8,12 @@
 #include "protocol/service.pb.h"
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztbase/cmd/UrlParameter.h"
-#include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineWnd.h"
-#include "ztwnd/chart/MinLineSession.h"
 #include "ztwnd/chart/MoreKlineWnd.h"
+#include "ztwnd/chart/QuoteMinSession.h"
 #include "ztwnd/chart/RWHold.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
@@ -246,26 +244,18 @@ void CMoreMinLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
     WriteHold hold(CellLock());
     main->m_StaticCode = *codes;
     main->m_strObj = m_strContract;
-    const auto& durations = codes->tradetime().duration();
     for (const ztproto::InstrumentInfo& instrument : codes->instruments()) {
       const bool described = instrument.has_sgeinfo() || instrument.has_ctpinfo() || instrument.has_intgoldinfo();
       if (!described || instrument.instrumentid() != m_strCode) continue;
       m_strName = instrument.instrumentname();
       PublishContract();
       // Session times come in pairs: an odd record is not a session.
-      if (durations.size() % 2 != 0) return;
-      for (std::int64_t entry : durations) {
-        times.push_back(ToSessionTime(entry, codes->tradingday(), durations.size() == 2));
-      }
+      if (codes->tradetime().duration_size() % 2 != 0) return;
+      times = SessionTimes(*codes).value_or(std::vector<std::int64_t>{});
     }
   }
-  int minutes = 0;
-  if (m_strExchange == "SHFE" || m_strExchange == "DCE") {
-    minutes = std::atoi(ZtCfg().GetTradeTime(m_strContract).c_str());
-  } else {
-    minutes = SessionMinutes(times);
-  }
-  if (m_strExchange == "CZCE") ++minutes;
+  // The full chart's rules, for one day.
+  const int minutes = SessionLength(m_strExchange, m_strContract, times, 0);
   m_nSessionMins = minutes;
   main->m_View.m_nSessionMins = minutes;
   if (times.empty()) return;
@@ -303,14 +293,8 @@ void CMoreMinLineWnd::OnMinReply(std::int64_t reqId, const ztproto::Response& rs
       view.m_nDayMode = 0;
       main->m_bUpdated = 1;
       m_nLastMinReply = static_cast<int>(reqId);
-    } else if (incoming.has_mins()) {
-      // Merged into a copy that replaces the slot at once.
-      auto merged = std::make_shared<ztproto::QuoteData>(*held);
-      if (!merged->has_mins()) {
-        *merged = incoming;
-      } else {
-        MergeSeriesRows(*merged->mutable_mins(), incoming.mins());
-      }
+    } else if (std::shared_ptr<ztproto::QuoteData> merged = MergeMinutes(*held, incoming)) {
+      // A copy that replaces the slot at once.
       main->SetKline(std::move(merged));
       main->m_bUpdated = 1;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,6 +47,17 @@ class BusRecorder {
  private:
   std::vector<std::string> targets_;
 };
+
+// Whether the simulator's journal holds the end of the subscription.
+inline bool JournalCancelled(ztsim::Simulator& sim, ztproto::ServiceType service, int reqId) {
+  for (const auto& r : sim.QuoteRequests()) {
+    if (r.request.service() == service && r.request.sub() == ztproto::SubOff &&
+        r.reqId == static_cast<std::uint64_t>(static_cast<std::int64_t>(reqId))) {
+      return true;
+    }
+  }
+  return false;
+}
 
 class ChartWindowTest : public ChartTest {
  protected:

@@ -108,16 +108,6 @@ class ChartPageTimeShareTest : public ChartPageTest {
     }
     return testing::AssertionFailure() << contract << " in day mode " << dayMode << " did not load";
   }
-  // The simulator's journal holds the end of the subscription.
-  bool Cancelled(ztproto::ServiceType service, int reqId) {
-    for (const auto& r : market_.Sim().QuoteRequests()) {
-      if (r.request.service() == service && r.request.sub() == ztproto::SubOff &&
-          r.reqId == static_cast<std::uint64_t>(static_cast<std::int64_t>(reqId))) {
-        return true;
-      }
-    }
-    return false;
-  }
 };
 
 TEST(ChartPeriods, TheTableOfPeriods) {
@@ -341,7 +331,7 @@ TEST_F(ChartPageTimeShareTest, TheTimeSharePeriodsShowThePagesOwnWindow) {
   EXPECT_FALSE(MinVisible());
   EXPECT_EQ(Min().MinReqId(), -1);
   EXPECT_EQ(Min().Main()->GetKline(), nullptr);
-  ASSERT_TRUE(RunUntil([&] { return Cancelled(ztproto::ServiceMin, minReq); }, 5000));
+  ASSERT_TRUE(RunUntil([&] { return zt_chart_test::JournalCancelled(market_.Sim(), ztproto::ServiceMin, minReq); }, 5000));
 
   // Enter goes back to the one-day chart of the step's contract.
   EXPECT_TRUE(Key(VK_RETURN));

@@ -1,7 +1,7 @@
-// The time-share cell of the multi-period page: the session arithmetic, and
-// its one-day chain against the in-process simulator and the real data
-// centre (session lengths of SGE and SHFE, the IFClear of a market reset,
-// a reply of the previous subscription).
+// The time-share cell of the multi-period page: its one-day chain against
+// the in-process simulator and the real data centre (session lengths of SGE
+// and SHFE, the IFClear of a market reset, a reply of the previous
+// subscription).
 #include "ztwnd/chart/MoreMinLineWnd.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include "protocol/service.pb.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
-#include "ztwnd/chart/MinLineSession.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 #include "ztwnd/chartdraw/tests/SimulatedMarket.h"
 
@@ -22,31 +21,6 @@ using T = DrawContext;
 using zt::headless::RunUntil;
 using zt::headless::RunUntilIdle;
 using zt_chart_test::LocalTime;
-
-TEST(MinLineSession, EntriesAsLocalTimesAndMinutesOfThePairs) {
-  const struct {
-    std::int64_t entry;
-    bool singlePair;
-    std::int64_t expected;
-  } cases[] = {
-      {900, false, LocalTime(2026, 3, 3, 9, 0)},
-      {1530, false, LocalTime(2026, 3, 3, 15, 30)},
-      {-2100, false, LocalTime(2026, 3, 2, 21, 0)},
-      {-2130, false, LocalTime(2026, 3, 2, 21, 30)},
-      {2400, false, LocalTime(2026, 3, 4, 0, 0)},
-      // One trading period lies a day after the trading day.
-      {900, true, LocalTime(2026, 3, 4, 9, 0)},
-      {1500, true, LocalTime(2026, 3, 4, 15, 0)},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ToSessionTime(c.entry, "20260303", c.singlePair), c.expected) << c.entry;
-  }
-  std::vector<std::int64_t> sge;
-  for (std::int64_t entry : {-2000, 230, 900, 1130, 1330, 1530}) sge.push_back(ToSessionTime(entry, "20260303", false));
-  EXPECT_EQ(SessionMinutes(sge), 660);
-  sge.push_back(ToSessionTime(1600, "20260303", false));
-  EXPECT_EQ(SessionMinutes(sge), 660) << "a trailing odd entry";
-}
 
 class MoreMinLineLiveTest : public zt_chart_test::ChartTest {
  protected:

@@ -110,15 +110,7 @@ class MinLineWndTest : public zt_test::WindowTest {
     return out;
   }
   // Whether the journal holds the end of the subscription.
-  bool Cancelled(ztproto::ServiceType service, int reqId) {
-    for (const auto& r : session.Sim().QuoteRequests()) {
-      if (r.request.service() == service && r.request.sub() == ztproto::SubOff &&
-          r.reqId == static_cast<std::uint64_t>(static_cast<std::int64_t>(reqId))) {
-        return true;
-      }
-    }
-    return false;
-  }
+  bool Cancelled(ztproto::ServiceType service, int reqId) { return JournalCancelled(session.Sim(), service, reqId); }
   std::size_t JournalSize() { return session.Sim().QuoteRequests().size(); }
 
   // Handles the window's messages one at a time until `done` holds.

@@ -73,12 +73,14 @@ class IndicatorService {
   pid_t pid_ = -1;
 };
 
-// The marker images beside the programs, as the skin ships them, and the
-// configuration pointed at the service and loaded (before the data centre
-// is made: it reads the port once).
+// The skin's pictures beside the programs, as shipped (the markers, the
+// icons of the chart windows' buttons), and the configuration pointed at
+// the service and loaded (before the data centre is made: it reads the
+// port once).
 inline void PrepareKlineFolder(const zt_test::ProgramFolder& program, const IndicatorService& service) {
-  std::filesystem::create_directories(program.Path() + "img0");
-  std::filesystem::copy(zt_test::SourceDir() + "cfg/images/img0/maxmin", program.Path() + "img0/maxmin");
+  for (const char* pictures : {"img0", "img"}) {
+    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures, program.Path() + pictures);
+  }
   const int port = service.Port();
   ASSERT_NE(port, 0);
   ASSERT_TRUE(zt::json::UpdateFile(program.Cfg("config.json"), [&](rapidjson::Document& doc) {
