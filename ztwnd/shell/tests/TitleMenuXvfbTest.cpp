@@ -1,7 +1,8 @@
 // The title bar's menus on a real X server: the probe program runs under an
 // Xvfb of the test's own with the GTK backend; a real click on "分析" opens
 // the native menu and a real click on its second line, "K线图", makes the
-// K-line step. The menu's lines are found on a screenshot by their ink.
+// K-line step. The menu's lines are found on a screenshot by their ink;
+// the screenshot goes to build/snapshots/title_menu_xvfb.png.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,9 +76,13 @@ TEST_F(TitleMenuXvfb, ARealClickOpensTheAnalysisMenuAndItsKLineLineMakesTheStep)
   X.Click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
   ASSERT_TRUE(X.WaitPopup(true, 10000));
   std::vector<std::pair<int, int>> lines;
+  xdriver::Shot shot;
   for (int attempt = 0; attempt < 50 && lines.size() < 7; ++attempt) {
-    lines = TextBands(X.Screenshot(), button.left + 12, button.left + 60, button.bottom + 2, button.bottom + 320);
+    shot = X.Screenshot();
+    lines = TextBands(shot, button.left + 12, button.left + 60, button.bottom + 2, button.bottom + 400);
   }
+  std::filesystem::create_directories(std::string(ZT_BUILD_DIR) + "/snapshots");
+  EXPECT_TRUE(xdriver::SavePng(shot, std::string(ZT_BUILD_DIR) + "/snapshots/title_menu_xvfb.png"));
   ASSERT_GE(lines.size(), 7u) << "the menu's seven lines";
   X.Click(button.left + 36, (lines[1].first + lines[1].second) / 2);
   EXPECT_EQ(probe.WaitFor("step"), "step 3 1");
