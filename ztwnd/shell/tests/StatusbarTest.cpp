@@ -5,11 +5,6 @@
 // width and its own-scheme links; and the picture of the three bars.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <map>
 #include <memory>
@@ -31,6 +26,7 @@
 #include "ztcef/ZtCefBrowser.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
+#include "ztwnd/framework/http/tests/HttpTesting.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/shell/CefPopupWndManager.h"
 #include "ztwnd/shell/NavigationWnd.h"
@@ -148,19 +144,6 @@ TEST_F(RollNewsTest, OwnSchemeLinksGoToThePopupManagerEachWithItsOwnCopy) {
   hostWnd.Detach();
 }
 
-// A free loopback port: bound, read and let go.
-uint16_t FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
 // The main window's bottom strip, in a host of the main window's width,
 // against the simulator through the real data centre.
 class StatusbarSimTest : public zt_test::WindowTest {
@@ -218,7 +201,8 @@ class StatusbarSimTest : public zt_test::WindowTest {
   }
   static CString Caption(CZTButton* button) { return button->GetButtonText(); }
 
-  uint16_t quotePort = FreePort();
+  // A fixed quote port, so that a second simulator takes the link back.
+  uint16_t quotePort = static_cast<uint16_t>(zt_http_test::RefusedPort());
   zt_test::StoreSession session;
   ManagerStandIn manager;
   HWND host = nullptr;
