@@ -157,13 +157,18 @@ int CStatusbar::OnCreate(LPCREATESTRUCT cs) {
 
 // ---- Requests and replies -------------------------------------------------------
 
-int CStatusbar::ReqStaticStatus(const std::string& exchange) {
+int CStatusbar::Subscribe(ztproto::ServiceType service, const std::string& obj) {
   ztproto::Request req;
-  req.set_service(ztproto::ServiceStaticCode);
+  req.set_service(service);
   req.set_sub(ztproto::SubOn);
-  req.add_objs(exchange);
-  return CDataCenter::getInstance()->ReqQuote(
-      req, [this](int id, google::protobuf::Message* msg) { UpdateStatus(id, msg); });
+  req.add_objs(obj);
+  CDataCenter* center = CDataCenter::getInstance();
+  if (center == nullptr) return -1;
+  return center->ReqQuote(req, [this](int id, google::protobuf::Message* msg) { UpdateStatus(id, msg); });
+}
+
+int CStatusbar::ReqStaticStatus(const std::string& exchange) {
+  return Subscribe(ztproto::ServiceStaticCode, exchange);
 }
 
 void CStatusbar::KeepRequest(int reqId, ztproto::ServiceType service) {
@@ -176,7 +181,7 @@ void CStatusbar::KeepRequest(int reqId, ztproto::ServiceType service) {
     }
   }
   // The bar went while this request was being made.
-  CDataCenter::getInstance()->ReqCancel(reqId, service);
+  if (CDataCenter* center = CDataCenter::getInstance()) center->ReqCancel(reqId, service);
 }
 
 void CStatusbar::SubscribeDyna(const std::string& instrumentId) {
@@ -185,12 +190,7 @@ void CStatusbar::SubscribeDyna(const std::string& instrumentId) {
     // One subscription per instrument, whatever the number of static replies.
     if (m_hWndPost == nullptr || !m_subscribed.insert(instrumentId).second) return;
   }
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceDyna);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(instrumentId);
-  const int id = CDataCenter::getInstance()->ReqQuote(
-      req, [this](int reply, google::protobuf::Message* msg) { UpdateStatus(reply, msg); });
+  const int id = Subscribe(ztproto::ServiceDyna, instrumentId);
   KeepRequest(id, ztproto::ServiceDyna);
 }
 
@@ -415,8 +415,8 @@ void CStatusbar::OnDestroy() {
   }
   KillTimer(kClockTimer);
   // Outside the lock: a cancel waits for a running callback, which may want it.
-  if (!requests.empty()) {
-    CDataCenter* center = CDataCenter::getInstance();
+  CDataCenter* center = requests.empty() ? nullptr : CDataCenter::getInstance();
+  if (center != nullptr) {
     for (const auto& [id, service] : requests) center->ReqCancel(id, service);
   }
   for (CWnd* child : {static_cast<CWnd*>(m_pSearch.get()), static_cast<CWnd*>(m_pRollNews.get()),

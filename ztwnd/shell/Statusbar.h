@@ -119,6 +119,8 @@ class ZTWND_API CStatusbar : public CWnd {
   void ReSize();
 
  private:
+  // A subscription of the bar's (UpdateStatus answers it): the request id.
+  int Subscribe(ztproto::ServiceType service, const std::string& obj);
   // Subscribes an instrument's snapshot unless it is subscribed already.
   void SubscribeDyna(const std::string& instrumentId);
   // Keeps a request; cancels it at once when the bar is gone already.

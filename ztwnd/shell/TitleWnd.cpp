@@ -605,7 +605,11 @@ void CTitleWnd::ProcessReg() {
     user = popup.GetUser();
   }
   if (user.empty()) return;
-  if (LoginRunnerSlot()) LoginRunnerSlot()();
+  if (LoginRunnerSlot()) {
+    LoginRunnerSlot()();
+  } else {
+    ProcessLogin();  // the main window runs the quote login window
+  }
 }
 
 void CTitleWnd::ProcessLogin() {

@@ -64,7 +64,8 @@ class ZTWND_API CTitleWnd : public CWnd, public CZtCmdTarget {
 
   // Opens an address in the system's default browser.
   using PageOpener = std::function<void(const std::wstring& address)>;
-  // Runs the quote login window modally (after a sign-up).
+  // Runs the quote login window modally (after a sign-up); without one the
+  // main window is asked to open it.
   using LoginWndRunner = std::function<void()>;
 
   CTitleWnd();
