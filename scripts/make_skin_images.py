@@ -401,6 +401,23 @@ def button(state, w=80, h=28):
     return w, h, paint
 
 
+def face(text, state, w=46, h=24):
+    """A button face with its word, in the state's look."""
+    fills = {"nor": ACCENT, "hover": ACCENT_HOT, "click": ACCENT_DOWN, "disable": BORDER}
+    words = {"nor": BRIGHT, "hover": BRIGHT, "click": BRIGHT, "disable": MUTED}
+
+    def paint(cr, ww, hh):
+        rounded(cr, 0.5, 0.5, ww - 1, hh - 1, 3)
+        fill(cr, fills[state])
+        cr.select_font_face("Noto Sans CJK SC", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_NORMAL)
+        cr.set_font_size(12)
+        ext = cr.text_extents(text)
+        cr.move_to((ww - ext.width) / 2 - ext.x_bearing, (hh - ext.height) / 2 - ext.y_bearing)
+        cr.set_source_rgba(*rgba(words[state]))
+        cr.show_text(text)
+    return w, h, paint
+
+
 def edit_frame(colour, w=120, h=26, back=PANEL):
     def paint(cr, ww, hh):
         rounded(cr, 0.5, 0.5, ww - 1, hh - 1, 3)
@@ -451,6 +468,24 @@ def logo(size):
             cr.rectangle(w / 2 - s * 0.24 + k * s * 0.17, h / 2 + s * 0.22 - bh, s * 0.12, bh)
         fill(cr, "#1A1408")
     return size, size, paint
+
+
+def wordmark(w=79, h=26):
+    """The title bar's logo: the mark and the product's name, at the button's size."""
+    mark_w, mark_h, mark = logo(h - 2)
+
+    def paint(cr, ww, hh):
+        cr.save()
+        cr.translate(1, 1)
+        mark(cr, mark_w, mark_h)
+        cr.restore()
+        cr.select_font_face("Noto Sans CJK SC", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+        cr.set_font_size(15)
+        ext = cr.text_extents("默玄台")
+        cr.move_to(h + 4 - ext.x_bearing, (hh - ext.height) / 2 - ext.y_bearing)
+        cr.set_source_rgba(*rgba("#1A2433"))
+        cr.show_text("默玄台")
+    return w, h, paint
 
 
 def scroll_part(kind, state="normal", w=12, h=12):
@@ -572,7 +607,7 @@ def image_set():
     add("img0/pic.png", gradient(TITLE, BG, 240, 300, g_chart, 120))
 
     # Logos.
-    add("img0/logo.png", logo(32))
+    add("img0/logo.png", wordmark())
     add("img0/Pop_up_box_logo.png", logo(20))
     add("img0/Trade_logo.png", logo(24))
     add("img0/Trade_help.png", icon(g_help, "normal", 16))
@@ -580,8 +615,11 @@ def image_set():
     # Trade window buttons.
     for state, look in (("nor", "normal"), ("hover", "light"), ("click", "press"), ("disable", "disabled")):
         add(f"img0/TradeDeleteBtn/delete_{state}.png", icon(g_cross, look, 16))
-        add(f"img0/menu_icon/kaihu_{state}.png", icon(g_user, look, 20))
-        add(f"img0/menu_icon/zhuce_{state}.png", icon(g_plus, look, 20))
+        # The title bar's image buttons: 46 x 24 faces with their word.
+        add(f"img0/menu_icon/kaihu_{state}.png", face("开户", state))
+        add(f"img0/menu_icon/zhuce_{state}.png", face("注册", state))
+        add(f"img0/menu_icon/login_{state}.png", face("登录", state))
+        add(f"img0/menu_icon/jiaoyi_{state}.png", face("交易", state))
     for state, look in (("nor", "normal"), ("hover", "light"), ("click", "press"), ("disable", "disabled")):
         add(f"img0/TradeRefresh/Refresh_{state}.png", icon(g_refresh, look, 15))
     for state, look in (("Nor", "normal"), ("Hover", "light"), ("Click", "press"), ("Disable", "disabled")):

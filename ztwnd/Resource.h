@@ -18,6 +18,7 @@ constexpr UINT IDD_WARNING_SETTING = 2005;  // the warning condition host
 constexpr UINT IDD_WARN_REMIND = 2017;      // the fired-warning tip
 constexpr UINT IDD_ORDER_CONFIRM = 2009;  // the order confirmation box
 constexpr UINT IDD_INFORMATION = 2011;  // the notice dialog of the trade window
+constexpr UINT IDD_EXIT_TYPE_SET = 2013;  // the exit-behaviour dialog
 // Shared by the stop-loss popup of the position list and the quote login
 // window, each of which sizes itself: registered in SharedTemplates.cpp.
 constexpr UINT IDD_SURPLUS_LOSS_WND = 2006;

@@ -888,7 +888,9 @@ class GtkBackend final : public win::Backend {
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
       UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-      if (state & MF_SEPARATOR) {
+      // A submenu's state holds its item count in the high byte, which can
+      // look like MF_SEPARATOR (8 to 15 items): a submenu is never one.
+      if ((state & MF_SEPARATOR) && GetSubMenu(menu, i) == nullptr) {
         gtk_menu_shell_append(GTK_MENU_SHELL(m), gtk_separator_menu_item_new());
         continue;
       }
