@@ -1,6 +1,8 @@
 #include "client/ShellPanes.h"
 
 #include "ztbase/config/ZtCfg.h"
+#include "ztwnd/Resource.h"
+#include "ztwnd/shell/UserLoginWnd.h"
 
 namespace zt::client {
 
@@ -23,6 +25,9 @@ std::unique_ptr<CWnd> MakeNavigationPane(CWnd* parent, UINT id) { return EmptyBa
 
 std::unique_ptr<CWnd> MakeStatusPane(CWnd* parent, UINT id, CWnd*) { return EmptyBar(parent, id, WS_CLIPCHILDREN); }
 
-INT_PTR RunUserLoginWnd() { return IDCANCEL; }
+INT_PTR RunUserLoginWnd() {
+  CUserLoginWnd login(IDD_SURPLUS_LOSS_WND, nullptr);
+  return login.DoModal();
+}
 
 }  // namespace zt::client
