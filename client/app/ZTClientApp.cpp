@@ -25,6 +25,7 @@
 #include "ztwnd/framework/MsgDipatch.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/shell/TradeLoginDlg.h"
 #include "ztwnd/shell/UserLoginWnd.h"
 
 namespace zt_client {
@@ -164,6 +165,9 @@ BOOL CZTClientApp::InitInstance() {
 
   // The outside formula library's calculation centre is not part of this
   // system: nothing to make.
+
+  // A trade that needs a login asks through this dialog.
+  CTradeLoginDlg::InstallLoginOpener();
 
   Step("CZTCLIENTDlg::DoModal");
   RunMainWindow();

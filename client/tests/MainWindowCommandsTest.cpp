@@ -46,7 +46,6 @@ class MainCommandsTest : public MainWindowTest {
     spy.Only({WM_CEF_POPUP_URL, CZTCLIENTDlg::kMsgTitleOpenKf, WM_COMMAND});
   }
   void TearDown() override {
-    CZTCLIENTDlg::SetLoginRunner(nullptr);
     CWarner::AfxGetWarnManager()->SetSettingWndOpener(nullptr);
     MainWindowTest::TearDown();
   }
@@ -210,6 +209,9 @@ TEST_F(MainCommandsTest, ButtonsOfTheBars) {
                                          {2, STEP_PAGE_ENTRANCE}, {3, STEP_PAGE_NEWS_INDEX}, {5, STEP_PAGE_FEATURE},
                                          {4, 0}, {6, 0}, {7, 0}, {-1, 0}}) {
     const int steps = AfxGetStepManager().GetStepCount();
+    // Customer service (6) opens a modal page over the window: close it.
+    zt_shell_test::ShownScript<CCefPopupWnd> popup;
+    popup.Then([](CCefPopupWnd& page) { page.PostMessage(WM_COMMAND, IDCANCEL, 0); });
     dlg->SendMessage(WM_ZTBUTTON_DOWN, 0, row.index);
     RunUntilIdle();
     if (row.pageType == 0) {

@@ -54,6 +54,8 @@ class MainWindowTest : public ::testing::Test {
     BeforeWindow();
     if (HasFatalFailure()) return;
     AfxGetStepManager() = CStepManager();
+    // The real login window is modal: a test that reaches it says how it ends.
+    CZTCLIENTDlg::SetLoginRunner([] { return static_cast<INT_PTR>(IDCANCEL); });
     CZtCefBrowser::GlobInit();  // as the program starts
     dlg = std::make_unique<CZTCLIENTDlg>();
     ASSERT_TRUE(dlg->Create());
@@ -68,6 +70,7 @@ class MainWindowTest : public ::testing::Test {
     dlg.reset();
     zt::headless::RunUntilIdle();
     AfxGetStepManager() = CStepManager();
+    CZTCLIENTDlg::SetLoginRunner(nullptr);
   }
 
   // Sizes the window so that its client area is `width` x `height`.

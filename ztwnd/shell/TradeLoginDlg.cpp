@@ -20,6 +20,7 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/framework/http/HttpClient.h"
+#include "ztwnd/shell/ProxySettingWnd.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeKey.h"
 #include "ztwnd/trade/TradeMessages.h"
@@ -450,7 +451,11 @@ LRESULT CTradeLoginDlg::OnTitleButtonUp(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-void CTradeLoginDlg::RunProxySetting() {}
+void CTradeLoginDlg::RunProxySetting() {
+  CProxySettingWnd proxy(0, this);
+  proxy.SetTitleText(L"代理设置");
+  proxy.DoModal();
+}
 
 LRESULT CTradeLoginDlg::OnQueryPaste(WPARAM, LPARAM) {
   std::string text;

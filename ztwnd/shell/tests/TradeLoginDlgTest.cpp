@@ -28,6 +28,7 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
+#include "ztwnd/shell/ProxySettingWnd.h"
 #include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/trade/Trader.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
@@ -367,6 +368,22 @@ TEST_F(TradeLoginTest, TheDealPageTakesTheFormsPlaceUntilItsCommand) {
     EXPECT_EQ(d.PageShown(), !c.form) << c.address.substr(0, 40);
     EXPECT_EQ(d.GetAccountEdit()->IsWindowVisible() != FALSE, c.form) << c.address.substr(0, 40);
   }
+}
+
+TEST_F(TradeLoginTest, TheProxyButtonRunsTheProxySettingsOverTheDialog) {
+  CTradeLoginDlg& d = Open();
+  zt_shell_test::ShownScript<CProxySettingWnd> script;
+  HWND owner = nullptr;
+  CString title;
+  script.Then([&](CProxySettingWnd& proxy) {
+    owner = ::GetWindow(proxy.m_hWnd, GW_OWNER);
+    title = proxy.GetTitleBar()->GetTitleText();
+    proxy.PostMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  ClickAt(*d.GetProxyButton(), CRect(0, 0, 70, 24));
+  EXPECT_EQ(script.Ran(), 1);
+  EXPECT_EQ(owner, d.m_hWnd);
+  EXPECT_EQ(std::wstring(title.GetString()), L"代理设置");
 }
 
 TEST_F(TradeLoginTest, PictureOfTheHistoryListOverTwoAccountsWithATip) {
