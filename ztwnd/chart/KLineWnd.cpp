@@ -13,6 +13,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineIndicators.h"
+#include "ztwnd/chart/RWHold.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/MinLineMainPane.h"
@@ -31,29 +32,6 @@ constexpr T::DataType kContextTypes[] = {
     T::kKlineMain, T::kSpare,    T::kKlineMa,   T::kKlineBoll, T::kKlineVol,  T::kKlineMacd, T::kKlineKdj,
     T::kKlineRsi,  T::kKlineCr,  T::kKlinePsy,  T::kKlineWr,   T::kKlineDma,  T::kKlineTrix, T::kKlineBias,
     T::kKlineBrar, T::kKlineCci, T::kKlineDmi,  T::kKlineLabel, T::kKlineCross, T::kDateStrip,
-};
-
-// Holds a reader/writer lock for a scope.
-class ReadHold {
- public:
-  explicit ReadHold(CMyRWLock& lock) : lock_(lock) { lock_.ReadLock(); }
-  ~ReadHold() { lock_.Unlock(); }
-  ReadHold(const ReadHold&) = delete;
-  ReadHold& operator=(const ReadHold&) = delete;
-
- private:
-  CMyRWLock& lock_;
-};
-
-class WriteHold {
- public:
-  explicit WriteHold(CMyRWLock& lock) : lock_(lock) { lock_.WriteLock(); }
-  ~WriteHold() { lock_.Unlock(); }
-  WriteHold(const WriteHold&) = delete;
-  WriteHold& operator=(const WriteHold&) = delete;
-
- private:
-  CMyRWLock& lock_;
 };
 
 bool IsMainPane(T::DataType type) {

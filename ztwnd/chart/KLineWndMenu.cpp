@@ -12,6 +12,7 @@
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/KLineWnd.h"
+#include "ztwnd/chart/RWHold.h"
 #include "ztwnd/framework/StepManager.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/ChartTables.h"
@@ -25,17 +26,6 @@ size_t Neighbour(size_t at, size_t size, int direction) {
   if (direction == 1) return at == 0 ? size - 1 : at - 1;
   return at + 1 >= size ? 0 : at + 1;
 }
-
-class ReadHold {
- public:
-  explicit ReadHold(CMyRWLock& lock) : lock_(lock) { lock_.ReadLock(); }
-  ~ReadHold() { lock_.Unlock(); }
-  ReadHold(const ReadHold&) = delete;
-  ReadHold& operator=(const ReadHold&) = delete;
-
- private:
-  CMyRWLock& lock_;
-};
 
 }  // namespace
 
