@@ -182,7 +182,8 @@ TEST_F(CefPopupTest, PageCommandsNestAPopupReportAUserOrOpenTheDefaultBrowser) {
   EXPECT_EQ(popup.GetUser(), zt::WideToGbk(L"张三"));
   EXPECT_EQ(popup.GetUrlText(), "qw://login?user=" + zt::WideToGbk(L"张三") + ";");
   // Only the web address reached the opener.
-  ASSERT_TRUE(zt_test::WaitUntil([&] { return zt_test::FileExists(opened); }));
+  // The opener runs apart: its file exists before its line is written.
+  ASSERT_TRUE(zt_test::WaitUntil([&] { return !zt_test::ReadFile(opened).empty(); }));
   EXPECT_EQ(zt_test::ReadFile(opened), "https://127.0.0.1:17080/web/index.html\n");
 }
 

@@ -76,7 +76,7 @@ TEST_F(PopupXvfbTest, TheCustomerServicePageShowsInAPopupAndItsLinkNestsAnother)
   EXPECT_TRUE(xdriver::SavePng(shot, std::string(ZT_BUILD_DIR) + "/snapshots/popup_xvfb.png"));
   X.Focus(shown.window);
   X.Click(link.x + 100, link.y + 6);
-  ASSERT_TRUE(zt_test::WaitUntil([&] { return zt_test::FileExists(opened); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(zt_test::WaitUntil([&] { return !zt_test::ReadFile(opened).empty(); }, std::chrono::seconds(30)));
   EXPECT_EQ(zt_test::ReadFile(opened), "http://127.0.0.1:" + std::to_string(sim.WebPort()) + "/web/index.html\n");
   // Still open, on the same page.
   EXPECT_TRUE(zt_shell_test::FindLink(X, page, link, shot));
