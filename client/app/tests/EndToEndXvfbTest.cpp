@@ -52,6 +52,9 @@ constexpr int kTradeLoginHeight = 284;
 constexpr int kTradeWidth = 1280;
 constexpr int kTradeHeight = 360;
 constexpr int kExitWidth = 330;
+// A message box of a short text keeps its least size.
+constexpr int kBoxWidth = 216;
+constexpr int kBoxHeight = 180;
 
 const std::string kBin = std::string(ZT_BUILD_DIR) + "/bin/";
 
@@ -144,8 +147,8 @@ void ClickAt(xdriver::Client& X, int x, int y) {
   X.Click(x, y);
 }
 
-// A message box's OK: the last but `fromRight` of its buttons, 64 x 30, 84
-// pixels left of its right edge and 50 above its bottom, 74 apart.
+// A button of a message box, `fromRight` from its last: 64 x 30, the last
+// 84 pixels left of the box's right edge and 50 above its bottom, 74 apart.
 void ClickBoxButton(xdriver::Client& X, const xdriver::TopWindow& box, int fromRight) {
   ClickAt(X, box.x + box.width - 84 - 74 * fromRight + 32, box.y + box.height - 50 + 15);
 }
@@ -296,11 +299,12 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   const xdriver::TopWindow login = WaitWindow(X, kTradeLoginWidth, kTradeLoginHeight, 20000);
   ASSERT_NE(login.id, 0u) << "no trade login";
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  constexpr int kTitle = 35;
+  constexpr int kTitle = 35;  // the dialog's title bar
   ClickAt(X, login.x + 250, login.y + kTitle + 54);  // the account
   X.Type("1008600001");
   ClickAt(X, login.x + 250, login.y + kTitle + 105);  // the password
   X.Type("trade123");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Snapshot(X, "e2e_4_trade_login");
   ClickAt(X, login.x + 209, login.y + kTitle + 190);  // "登录"
   EXPECT_TRUE(WaitFor([&] { return simSaw("web: trade key handed to the login of \"demo\"", mark); }, 20000));
@@ -308,22 +312,24 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   const xdriver::TopWindow trade = WaitWindow(X, kTradeWidth, kTradeHeight, 20000);
   ASSERT_NE(trade.id, 0u) << "no trade window";
   EXPECT_TRUE(WaitGone(X, login.id, 10000));
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // Its first account query answered, the funds show.
+  EXPECT_TRUE(WaitFor([&] { return simSaw("trade: request 121 of 1008600001 answered 0", mark); }, 20000));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   Snapshot(X, "e2e_4_trade");
 
-  // 5. A buy below the market: a click on the price box puts the last
-  // price there, each Down takes a tick off; "买多" asks first, "确定"
-  // sends it, the answer box says so. It waits unfilled.
+  // 5. A buy below the market on the trade window's first page (places
+  // on the window as its layout puts them): a click on the price box puts
+  // the last price there in place of "对手价", and each Down takes a tick
+  // off, 2.00 in all, well below the ask; "买多" sends it (the shipped
+  // settings ask no confirmation) and the answer box says it was taken.
   const auto at = [&](int dx, int dy) { return std::pair<int, int>{trade.x + dx, trade.y + dy}; };
   ClickAt(X, at(265, 106).first, at(265, 106).second);  // the price box
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   for (int tick = 0; tick < 200; ++tick) X.Key(0xff54);  // Down
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Snapshot(X, "e2e_5_order_entry");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   mark = simMark();
   ClickAt(X, at(183, 219).first, at(183, 219).second);  // "买多"
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const xdriver::TopWindow placed = WaitWindow(X, 216, 180, 20000);
+  const xdriver::TopWindow placed = WaitWindow(X, kBoxWidth, kBoxHeight, 20000);
   ASSERT_NE(placed.id, 0u) << "no answer box";
   EXPECT_TRUE(simSaw("trade: order of 1008600001: Au(T+D), b 0, 1 at ", mark));
   EXPECT_TRUE(simSaw("trade: request 107 of 1008600001 answered 0", mark));
@@ -331,16 +337,16 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   ClickBoxButton(X, placed, 0);
   EXPECT_TRUE(WaitGone(X, placed.id, 10000));
 
-  // Cancelled from the orders list: its tab, its row and "撤单"; the
-  // simulator cancels what has not filled (a filled one answers 2005) and
-  // the answer box says so.
+  // Cancelled from the orders list: its tab, its row and "撤单" (the
+  // shipped settings ask nothing); the simulator cancels only what has
+  // not filled (a filled order answers 2005), and the answer box says so.
   ClickAt(X, at(676, 58).first, at(676, 58).second);  // "委托"
   std::this_thread::sleep_for(std::chrono::seconds(1));
   ClickAt(X, at(735, 122).first, at(735, 122).second);  // the order's row
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   mark = simMark();
   ClickAt(X, at(1158, 57).first, at(1158, 57).second);  // "撤单"
-  const xdriver::TopWindow cancelled = WaitWindow(X, 216, 180, 20000);
+  const xdriver::TopWindow cancelled = WaitWindow(X, kBoxWidth, kBoxHeight, 20000);
   ASSERT_NE(cancelled.id, 0u) << "no answer box";
   EXPECT_TRUE(simSaw("trade: request 109 of 1008600001 answered 0", mark));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -349,14 +355,32 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   EXPECT_TRUE(WaitGone(X, cancelled.id, 10000));
 
   // 6. "历史查询" of the page tree opens its first page, the deals of the
-  // last days, which the simulator is asked for.
+  // last week, which the simulator is asked for; its "查询" asks again.
+  const std::string dealsAsked = "trade: request 117 of 1008600001 answered 0";
   mark = simMark();
   ClickAt(X, at(48, 149).first, at(48, 149).second);  // "历史查询"
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_TRUE(WaitFor([&] { return simSaw(dealsAsked, mark); }, 20000));
+  mark = simMark();
+  ClickAt(X, at(985, 66).first, at(985, 66).second);  // "查询"
+  EXPECT_TRUE(WaitFor([&] { return simSaw(dealsAsked, mark); }, 20000));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   Snapshot(X, "e2e_6_query");
 
-  client.Stop(1000);
-  sim.Stop(1000);
+  // 7. The main window's close button (34 x 34 at its top right) asks how
+  // to leave; "确定" with "退出程序" chosen ends the client with 0, the
+  // trade window and the indicator service with it.
+  ClickAt(X, main.x + main.width - 17, main.y + 17);
+  const xdriver::TopWindow exit = WaitWindow(X, kExitWidth, 0, 20000);
+  ASSERT_NE(exit.id, 0u) << "no exit dialog";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Snapshot(X, "e2e_7_exit");
+  ClickAt(X, exit.x + 170 + 32, exit.y + 192 + 15);  // "确定"
+  const int code = WaitExit(client, 30000);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(ProcessesOf(service).empty());
+  EXPECT_EQ(X.Errors(), 0);
+  ::kill(sim.pid, SIGTERM);
+  EXPECT_EQ(WaitExit(sim, 10000), 0);
 }
 
 }  // namespace
