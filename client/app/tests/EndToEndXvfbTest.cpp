@@ -322,46 +322,46 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // the last price there in place of "对手价", and each Down takes a tick
   // off, 2.00 in all, well below the ask; "买多" sends it (the shipped
   // settings ask no confirmation) and the answer box says it was taken.
-  const auto at = [&](int dx, int dy) { return std::pair<int, int>{trade.x + dx, trade.y + dy}; };
-  ClickAt(X, at(265, 106).first, at(265, 106).second);  // the price box
+  const auto clickTrade = [&](int dx, int dy) { ClickAt(X, trade.x + dx, trade.y + dy); };
+  // A click there whose request the simulator answers as `simSays` and
+  // whose answer box shows: the box pictured, then closed by its OK. What
+  // the simulator logged from the click on is checked against `simSays`.
+  const auto answeredClick = [&](int dx, int dy, const std::string& simSays, const std::string& picture) {
+    const size_t from = simMark();
+    clickTrade(dx, dy);
+    const xdriver::TopWindow box = WaitWindow(X, kBoxWidth, kBoxHeight, 20000);
+    ASSERT_NE(box.id, 0u) << "no answer box for " << picture;
+    EXPECT_TRUE(WaitFor([&] { return simSaw(simSays, from); }, 10000)) << simSays;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Snapshot(X, picture);
+    ClickBoxButton(X, box, 0);
+    EXPECT_TRUE(WaitGone(X, box.id, 10000));
+  };
+  clickTrade(265, 106);  // the price box
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   for (int tick = 0; tick < 200; ++tick) X.Key(0xff54);  // Down
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   mark = simMark();
-  ClickAt(X, at(183, 219).first, at(183, 219).second);  // "买多"
-  const xdriver::TopWindow placed = WaitWindow(X, kBoxWidth, kBoxHeight, 20000);
-  ASSERT_NE(placed.id, 0u) << "no answer box";
+  answeredClick(183, 219, "trade: request 107 of 1008600001 answered 0", "e2e_5_order");  // "买多"
   EXPECT_TRUE(simSaw("trade: order of 1008600001: Au(T+D), b 0, 1 at ", mark));
-  EXPECT_TRUE(simSaw("trade: request 107 of 1008600001 answered 0", mark));
-  Snapshot(X, "e2e_5_order");
-  ClickBoxButton(X, placed, 0);
-  EXPECT_TRUE(WaitGone(X, placed.id, 10000));
 
   // Cancelled from the orders list: its tab, its row and "撤单" (the
   // shipped settings ask nothing); the simulator cancels only what has
   // not filled (a filled order answers 2005), and the answer box says so.
-  ClickAt(X, at(676, 58).first, at(676, 58).second);  // "委托"
+  clickTrade(676, 58);  // "委托"
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  ClickAt(X, at(735, 122).first, at(735, 122).second);  // the order's row
+  clickTrade(735, 122);  // the order's row
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  mark = simMark();
-  ClickAt(X, at(1158, 57).first, at(1158, 57).second);  // "撤单"
-  const xdriver::TopWindow cancelled = WaitWindow(X, kBoxWidth, kBoxHeight, 20000);
-  ASSERT_NE(cancelled.id, 0u) << "no answer box";
-  EXPECT_TRUE(simSaw("trade: request 109 of 1008600001 answered 0", mark));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Snapshot(X, "e2e_5_cancel");
-  ClickBoxButton(X, cancelled, 0);
-  EXPECT_TRUE(WaitGone(X, cancelled.id, 10000));
+  answeredClick(1158, 57, "trade: request 109 of 1008600001 answered 0", "e2e_5_cancel");  // "撤单"
 
   // 6. "历史查询" of the page tree opens its first page, the deals of the
   // last week, which the simulator is asked for; its "查询" asks again.
   const std::string dealsAsked = "trade: request 117 of 1008600001 answered 0";
   mark = simMark();
-  ClickAt(X, at(48, 149).first, at(48, 149).second);  // "历史查询"
+  clickTrade(48, 149);  // "历史查询"
   EXPECT_TRUE(WaitFor([&] { return simSaw(dealsAsked, mark); }, 20000));
   mark = simMark();
-  ClickAt(X, at(985, 66).first, at(985, 66).second);  // "查询"
+  clickTrade(985, 66);  // "查询"
   EXPECT_TRUE(WaitFor([&] { return simSaw(dealsAsked, mark); }, 20000));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Snapshot(X, "e2e_6_query");
