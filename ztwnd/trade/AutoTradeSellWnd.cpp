@@ -138,7 +138,6 @@ CTScrollWnd::~CTScrollWnd() = default;
 int CTScrollWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CScrollPanel::OnCreate(cs) == -1) return -1;
   AutoStopRows().clear();
-  const CString images = GetExeDirectory() + L"img0\\checkbox\\";
   m_pTitle->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kCaptionId);
   LOGFONTW hint{};
   hint.lfHeight = 15;
@@ -148,8 +147,8 @@ int CTScrollWnd::OnCreate(LPCREATESTRUCT cs) {
     row.Check = std::make_unique<CCheckEx>();
     row.Check->Create(this, static_cast<UINT>(record.Index));
     row.Check->SetBkColorEx(kWhite);
-    row.Check->SetImageEx(CImageOpt::AddImage((images + L"Checkbox_nor.png").GetString()),
-                          CImageOpt::AddImage((images + L"Checkbox_down.png").GetString()), nullptr, nullptr);
+    row.Check->SetImageEx(CImageOpt::AddImage(std::string("img0\\checkbox\\Checkbox_nor.png")),
+                          CImageOpt::AddImage(std::string("img0\\checkbox\\Checkbox_down.png")), nullptr, nullptr);
     row.Check->SetItemData(CString(std::to_wstring(record.Index).c_str()));
     row.Check->SetIndex(record.Index);
     row.Check->SetValue(record.Shown ? 1 : 0);

@@ -39,6 +39,32 @@ const wchar_t* CaptionOf(UINT id) {
   return L"";
 }
 
+// A label of several lines, one under the other: a button draws one line.
+class CLinesLabel : public CZTButton {
+ public:
+  explicit CLinesLabel(const CString& text) {
+    int start = 0;
+    for (int end; (end = text.Find(L'\n', start)) >= 0; start = end + 1) m_lines.push_back(text.Mid(start, end - start));
+    m_lines.push_back(text.Mid(start));
+    EnableCustomDarw(TRUE);
+  }
+
+ protected:
+  void CustomDraw(CDC* pDC) override {
+    CRect rc;
+    GetClientRect(&rc);
+    const int pitch = m_lines.empty() ? 0 : rc.Height() / static_cast<int>(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+      const RECT line{rc.left, rc.top + pitch * static_cast<int>(i), rc.right, rc.top + pitch * static_cast<int>(i + 1)};
+      DrawGdipText(pDC, RGB(0, 0, 0), m_lines[i], line, TradeSkin.NormalFont.lfHeight, TradeSkin.NormalFont.lfFaceName,
+                   0, 1, FW_NORMAL);
+    }
+  }
+
+ private:
+  std::vector<CString> m_lines;
+};
+
 void Place(CWnd* control, int x, int y, int width, int height) {
   if (control != nullptr && control->GetSafeHwnd() != nullptr) control->MoveWindow(x, y, width, height);
 }
@@ -99,12 +125,18 @@ int CSurplusLoss::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   SetDefaultTradeScrollLayout();
   for (UINT id = kFirstControl; id < kFirstControl + kControlCount; ++id) {
-    auto control = std::make_unique<CZTButton>();
+    CString caption = CaptionOf(id);
+    std::unique_ptr<CZTButton> control;
+    if (caption.Find(L'\n') >= 0) {
+      control = std::make_unique<CLinesLabel>(caption);
+      caption.Empty();
+    } else {
+      control = std::make_unique<CZTButton>();
+    }
     control->CreateEx(WS_CHILD | WS_VISIBLE, this, m_nNextId++);
     control->SetIndex(static_cast<int>(id));
     control->SetBackColor(kWhite);
     control->SetFont(TradeSkin.NormalFont);
-    CString caption = CaptionOf(id);
     switch (id) {
       case kDeleteAllId:
         control->SetPureButton(TRUE, kWhite, kRed, kRed, kGrey);

@@ -27,7 +27,8 @@ constexpr int kButtonReach = 2;  // the delete button stands out of its row
 std::unique_ptr<CEditEx> MakeRowEdit(CWnd* list, const CString& text) {
   auto edit = std::make_unique<CEditEx>();
   const UINT id = NextBracketRowId();
-  edit->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(0, 0, 0, 0), list, id);
+  // Scrolled up, a row passes under the title strip, which stays on top.
+  edit->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, CRect(0, 0, 0, 0), list, id);
   edit->SetIndex(static_cast<int>(id));
   edit->SetBkGndColor(kWhite, kWhite, kWhite);
   edit->SetFatherBackColor(kWhite);
@@ -242,12 +243,11 @@ void CTradeScrollWnd::AppendRow(const std::string& idNum, const CString& setTime
   row.lotsEdit = MakeRowEdit(this, lots);
   row.stopLossEdit = MakeRowEdit(this, stopLoss);
   row.takeProfitEdit = MakeRowEdit(this, takeProfit);
-  const CString dir = GetExeDirectory() + L"img0\\TradeDeleteBtn\\";
   Gdiplus::Image* images[4] = {
-      CImageOpt::AddImage((dir + L"delete_nor.png").GetString()),
-      CImageOpt::AddImage((dir + L"delete_hover.png").GetString()),
-      CImageOpt::AddImage((dir + L"delete_click.png").GetString()),
-      CImageOpt::AddImage((dir + L"delete_disable.png").GetString()),
+      CImageOpt::AddImage(std::string("img0\\TradeDeleteBtn\\delete_nor.png")),
+      CImageOpt::AddImage(std::string("img0\\TradeDeleteBtn\\delete_hover.png")),
+      CImageOpt::AddImage(std::string("img0\\TradeDeleteBtn\\delete_click.png")),
+      CImageOpt::AddImage(std::string("img0\\TradeDeleteBtn\\delete_disable.png")),
   };
   row.deleteButton.reset(CZTButton::GetBtnCtrlEx(L"", kWhite, static_cast<COLORREF>(-1),
                                                  static_cast<int>(NextBracketRowId()), images[0], images[1],
@@ -358,7 +358,10 @@ void CTradeScrollWnd::FitRows(int height) {
 void CTradeScrollWnd::Resize(UINT, int, int, int xOffset, int yOffset) {
   m_nOffsetX = xOffset;
   m_nOffsetY = yOffset;
-  if (m_pTitle && m_pTitle->GetSafeHwnd() != nullptr) m_pTitle->Invalidate(TRUE);
+  if (m_pTitle && m_pTitle->GetSafeHwnd() != nullptr) {
+    m_pTitle->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_pTitle->Invalidate(TRUE);
+  }
   const TradeScrollLayout& layout = TradeScrollLayoutValues;
   CRect rc;
   GetClientRect(&rc);

@@ -60,14 +60,13 @@ int CTradeSettingsWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pSave->SetBackColor(kPageBack);
   m_pSave->SetFont(TradeSkin.NormalFont);
   m_pSave->SetButtonText(L"确定");
-  const CString images = GetExeDirectory() + L"img0\\checkbox\\";
   for (int i = 0; i < kCheckCount; ++i) {
     auto check = std::make_unique<CCheckEx>();
     check->Create(this, ztwnd_tables::TradeSettingsControls[i].id);
     check->SetIndex(ztwnd_tables::TradeSettingsControls[i].id);
     check->SetBkColorEx(kWhite);
-    check->SetImageEx(CImageOpt::AddImage((images + L"Checkbox_nor.png").GetString()),
-                      CImageOpt::AddImage((images + L"Checkbox_down.png").GetString()), nullptr, nullptr);
+    check->SetImageEx(CImageOpt::AddImage(std::string("img0\\checkbox\\Checkbox_nor.png")),
+                      CImageOpt::AddImage(std::string("img0\\checkbox\\Checkbox_down.png")), nullptr, nullptr);
     check->SetFont(TradeSkin.NormalFont);
     // Checked until the server's switches arrive.
     check->SetValue(1);

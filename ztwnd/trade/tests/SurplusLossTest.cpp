@@ -487,6 +487,8 @@ TEST_F(SurplusLossSimTest, APositionsPairsGoToTheServerAndComeBackAsSent) {
     Type(BracketRows()[2].takeProfitEdit.get(), earnText);
     Type(view.GetStopLossTicksEdit(), L"30");
     Type(view.GetTakeProfitTicksEdit(), L"20");
+    // Scrolled down to the new row, as the user who typed it sees it.
+    view.GetList()->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
     popup.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     zt::headless::RunUntilIdle();
     EXPECT_FALSE(zt_test::SaveSnapshot(popup.m_hWnd, "trade-stoploss").empty());
