@@ -1,6 +1,7 @@
 #include "ztwnd/trade/SurplusLoss.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "ZTControls/ControlMessages.h"

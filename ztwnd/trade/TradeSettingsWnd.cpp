@@ -4,7 +4,6 @@
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ztbase/config/ZtCfg.h"
-#include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/framework/store/TradeSetting.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
@@ -108,10 +107,6 @@ void CTradeSettingsWnd::OnPaint() {
 BOOL CTradeSettingsWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CTradeSettingsWnd::OnDestroy() {
-  if (CTradeCfgApi* cfg = CTradeCfgApi::GetInstance()) {
-    for (std::uint64_t id : m_vecCfgIds) cfg->DelCallback(id);
-  }
-  m_vecCfgIds.clear();
   CTradeView::OnDestroy();
   for (auto& check : m_pChecks) {
     if (check && check->GetSafeHwnd() != nullptr) check->DestroyWindow();

@@ -4,15 +4,14 @@
 // sends what the boxes show, and both answers go to the store, which keeps
 // the switches and raises the settings update. On that update the page sets
 // its boxes, writes the five switches into "DealInfo" of "config.json" and
-// tells the trade system window (WM_TRADE_SETTINGS_CHANGED).
+// tells the trade system window (WM_TRADE_SETTINGS_CHANGED). The page sends
+// nothing whose answer comes back to it, so it has no request to withdraw.
 // UI thread only; the replies reach the page through the store's queue and
 // the dispatcher.
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/check/CheckEx.h"
@@ -55,6 +54,4 @@ class ZTWND_API CTradeSettingsWnd : public CTradeView {
 
   std::array<std::unique_ptr<CCheckEx>, kCheckCount> m_pChecks;
   std::unique_ptr<CZTButton> m_pSave;
-  // Kept for the destruction; no request of this page adds to it.
-  std::vector<std::uint64_t> m_vecCfgIds;
 };
