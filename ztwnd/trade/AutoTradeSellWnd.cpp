@@ -246,7 +246,7 @@ int CAutoTradeSellWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pSave = std::make_unique<CZTButton>();
   m_pSave->CreateEx(WS_CHILD | WS_VISIBLE, this, kSaveId);
   m_pSave->SetIndex(static_cast<int>(kSaveId));
-  m_pSave->SetPureButton(TRUE, RGB(26, 143, 245), RGB(46, 163, 255), RGB(6, 123, 225), RGB(204, 204, 204));
+  SetBlueButtonFaces(*m_pSave);
   m_pSave->SetBackColor(kWhite);
   m_pSave->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xFFFFFF);
   m_pSave->SetFont(TradeSkin.NormalFont);

@@ -78,8 +78,7 @@ int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pConfirm = std::make_unique<CZTButton>();
   m_pConfirm->CreateEx(WS_CHILD | WS_VISIBLE, this, kConfirmId);
   m_pConfirm->SetIndex(static_cast<int>(kConfirmId));
-  m_pConfirm->SetPureButton(TRUE, RGB(26, 143, 245), RGB(46, 163, 255), RGB(6, 123, 225), RGB(204, 204, 204));
-  m_pConfirm->SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
+  SetBlueButtonFaces(*m_pConfirm);
   m_pConfirm->SetBackColor(kWhite);
   m_pConfirm->SetFont(TradeSkin.ConfirmBtnFont);
   m_pConfirm->SetButtonText(L"确定");

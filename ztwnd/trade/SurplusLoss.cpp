@@ -147,8 +147,7 @@ int CSurplusLoss::OnCreate(LPCREATESTRUCT cs) {
         break;
       case kAddId:
       case kConfirmId:
-        control->SetPureButton(TRUE, kBlue, RGB(46, 163, 255), RGB(6, 123, 225), kGrey);
-        control->SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
+        SetBlueButtonFaces(*control);
         control->SetCornorSize(2);
         break;
       case kCancelId:

@@ -14,6 +14,8 @@
 #include "platform/mfc/String.h"
 #include "ztwnd/ZtWndExport.h"
 
+class CZTButton;
+
 // Wide text to GBK, up to the first zero byte of the result.
 ZTWND_API std::string UnicodeToAnsi(const CString& text);
 // GBK text, up to its first zero byte, to wide text.
@@ -76,5 +78,9 @@ ZTWND_API int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const R
 // Width and height of the text's outline in the font.
 ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat* format,
                                          const CString& text);
+// The flat faces of the trade windows' blue buttons ("确定", "新增"): normal,
+// hover, pressed and disabled, with a white caption.
+ZTWND_API void SetBlueButtonFaces(CZTButton& button);
+
 // A one-pixel opaque line between the points.
 ZTWND_API void DrawGdipLine(CDC* dc, COLORREF color, POINT from, POINT to);

@@ -54,8 +54,7 @@ int CTradeSettingsWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pSave = std::make_unique<CZTButton>();
   m_pSave->CreateEx(WS_CHILD | WS_VISIBLE, this, kSaveId);
   m_pSave->SetIndex(static_cast<int>(kSaveId));
-  m_pSave->SetPureButton(TRUE, RGB(26, 143, 245), RGB(46, 163, 255), RGB(6, 123, 225), RGB(204, 204, 204));
-  m_pSave->SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
+  SetBlueButtonFaces(*m_pSave);
   m_pSave->SetBackColor(kPageBack);
   m_pSave->SetFont(TradeSkin.NormalFont);
   m_pSave->SetButtonText(L"确定");
