@@ -243,14 +243,8 @@ int CAutoTradeSellWnd::OnCreate(LPCREATESTRUCT cs) {
   AutoStopStyleValues = AutoStopStyle();
   AutoStopStyleValues.Font = ZtCfg().GetFontStyle(3);
   RebuildList();
-  m_pSave = std::make_unique<CZTButton>();
-  m_pSave->CreateEx(WS_CHILD | WS_VISIBLE, this, kSaveId);
-  m_pSave->SetIndex(static_cast<int>(kSaveId));
-  SetBlueButtonFaces(*m_pSave);
-  m_pSave->SetBackColor(kWhite);
+  m_pSave = MakeBlueButton(this, kSaveId, kWhite, TradeSkin.NormalFont, L"确定");
   m_pSave->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xFFFFFF);
-  m_pSave->SetFont(TradeSkin.NormalFont);
-  m_pSave->SetButtonText(L"确定");
   RefreshView();
   return 0;
 }

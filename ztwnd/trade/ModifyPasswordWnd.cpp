@@ -75,13 +75,7 @@ int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
     edit->SetMargins(5, CPswEditEx::kButtonWidth);
     m_pEdits[id - kOldEditId] = std::move(edit);
   }
-  m_pConfirm = std::make_unique<CZTButton>();
-  m_pConfirm->CreateEx(WS_CHILD | WS_VISIBLE, this, kConfirmId);
-  m_pConfirm->SetIndex(static_cast<int>(kConfirmId));
-  SetBlueButtonFaces(*m_pConfirm);
-  m_pConfirm->SetBackColor(kWhite);
-  m_pConfirm->SetFont(TradeSkin.ConfirmBtnFont);
-  m_pConfirm->SetButtonText(L"确定");
+  m_pConfirm = MakeBlueButton(this, kConfirmId, kWhite, TradeSkin.ConfirmBtnFont, L"确定");
   m_keyboard.Create(m_hWnd);
   return 0;
 }

@@ -217,6 +217,18 @@ void SetBlueButtonFaces(CZTButton& button) {
   button.SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
 }
 
+std::unique_ptr<CZTButton> MakeBlueButton(CWnd* parent, UINT id, COLORREF back, const LOGFONTW& font,
+                                          const wchar_t* caption) {
+  auto button = std::make_unique<CZTButton>();
+  button->CreateEx(WS_CHILD | WS_VISIBLE, parent, id);
+  button->SetIndex(static_cast<int>(id));
+  SetBlueButtonFaces(*button);
+  button->SetBackColor(back);
+  button->SetFont(font);
+  button->SetButtonText(caption);
+  return button;
+}
+
 void DrawGdipLine(CDC* dc, COLORREF color, POINT from, POINT to) {
   if (dc == nullptr || dc->GetSafeHdc() == nullptr) return;
   Gdiplus::Graphics graphics(dc->GetSafeHdc());

@@ -6,6 +6,7 @@
 // thread, the drawing functions belong to the UI thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/mfc/String.h"
 #include "ztwnd/ZtWndExport.h"
 
+class CWnd;
 class CZTButton;
 
 // Wide text to GBK, up to the first zero byte of the result.
@@ -81,6 +83,9 @@ ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::Str
 // The flat faces of the trade windows' blue buttons ("确定", "新增"): normal,
 // hover, pressed and disabled, with a white caption.
 ZTWND_API void SetBlueButtonFaces(CZTButton& button);
+// A visible blue button of the page, its index its id, over `back`.
+ZTWND_API std::unique_ptr<CZTButton> MakeBlueButton(CWnd* parent, UINT id, COLORREF back, const LOGFONTW& font,
+                                                   const wchar_t* caption);
 
 // A one-pixel opaque line between the points.
 ZTWND_API void DrawGdipLine(CDC* dc, COLORREF color, POINT from, POINT to);

@@ -51,13 +51,7 @@ void CTradeSettingsWnd::RefreshView() { CDataStorage::GetInstance()->ReqTradeSet
 int CTradeSettingsWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CTradeView::OnCreate(cs) == -1) return -1;
   RefreshView();
-  m_pSave = std::make_unique<CZTButton>();
-  m_pSave->CreateEx(WS_CHILD | WS_VISIBLE, this, kSaveId);
-  m_pSave->SetIndex(static_cast<int>(kSaveId));
-  SetBlueButtonFaces(*m_pSave);
-  m_pSave->SetBackColor(kPageBack);
-  m_pSave->SetFont(TradeSkin.NormalFont);
-  m_pSave->SetButtonText(L"确定");
+  m_pSave = MakeBlueButton(this, kSaveId, kPageBack, TradeSkin.NormalFont, L"确定");
   for (int i = 0; i < kCheckCount; ++i) {
     auto check = std::make_unique<CCheckEx>();
     check->Create(this, ztwnd_tables::TradeSettingsControls[i].id);
