@@ -51,6 +51,13 @@ void DestroyRowControls(BracketRow& row) {
   row.images.clear();
 }
 
+std::string TextOf(const CEditEx* edit) {
+  if (edit == nullptr || edit->GetSafeHwnd() == nullptr) return {};
+  CString text;
+  edit->GetWindowText(text);
+  return UnicodeToAnsi(text);
+}
+
 void Drop(std::map<UINT, int>& ids, CWnd* control) {
   if (control != nullptr && control->GetSafeHwnd() != nullptr) ids.erase(static_cast<UINT>(control->GetDlgCtrlID()));
 }
@@ -78,17 +85,6 @@ UINT NextBracketRowId() {
   static UINT next = 1001;
   return next++;
 }
-
-namespace {
-
-std::string TextOf(const CEditEx* edit) {
-  if (edit == nullptr || edit->GetSafeHwnd() == nullptr) return {};
-  CString text;
-  edit->GetWindowText(text);
-  return UnicodeToAnsi(text);
-}
-
-}  // namespace
 
 int EditWholeNumber(const CEditEx* edit) {
   const std::string text = TextOf(edit);
