@@ -110,7 +110,7 @@ class ZmqNet {
   // to say (when `socket`) or for an event descriptor, and clears those.
   void WaitReadable(bool socket, int eventFd, int otherEventFd, int timeoutMs);
 
-  // These take the socket's lock held: whether a request waits on the
+  // Called with the socket's lock held: whether a request waits on the
   // socket; one received request, the request counted among the requests
   // held; a reply written (refused when ZeroMQ holds too much for its peer).
   bool InputReady();
@@ -145,7 +145,7 @@ class ZmqNet {
   std::thread task_;
   int wakeFd_ = -1;   // wakes the network task: a reply queued, its turn to watch, the end
   int watchFd_ = -1;  // wakes whoever watches the socket: look again, give up the watch, the end
-  std::mutex roleLock_;
+  std::mutex roleLock_;  // guards watcher_ and takers_
   std::condition_variable roleCv_;  // the watch handed on, the last caller of Take gone
   Watcher watcher_ = Watcher::kNone;
   int takers_ = 0;  // callers inside Take
