@@ -98,6 +98,8 @@ std::optional<std::string> ZmqNet::UnInit() {
   }
   ctx.reset();
   if (wakeFd_ >= 0) {
+    // A late caller of Take signals them under the same lock.
+    std::lock_guard role(roleLock_);
     sendChan.SetNotifyFd(-1);
     ::close(wakeFd_);
     ::close(watchFd_);
@@ -241,10 +243,8 @@ void ZmqNet::WaitReadable(bool socket, int eventFd, int otherEventFd, int timeou
 }
 
 void ZmqNet::TakerWake::Wake() {
-  {
-    std::lock_guard role(net.roleLock_);
-    net.roleCv_.notify_all();
-  }
+  std::lock_guard role(net.roleLock_);
+  net.roleCv_.notify_all();
   Signal(net.watchFd_);
 }
 
