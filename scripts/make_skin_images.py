@@ -375,6 +375,15 @@ def icon(glyph, state="normal", size=20, back=None, radius=3, glyph_size=None):
     return size, size, paint
 
 
+def sign(glyph, state, w, h, glyph_size):
+    """A small sign in the middle of a clear face of w x h (a button's
+    images drawn at the button's own size)."""
+    def paint(cr, ww, hh):
+        cr.translate((ww - glyph_size) / 2, (hh - glyph_size) / 2)
+        glyph(cr, glyph_size, STATE.get(state, state))
+    return w, h, paint
+
+
 def proxy_button(state, w=70, h=24):
     """The trade login's title-bar button: a gear and its caption."""
     def paint(cr, ww, hh):
@@ -614,7 +623,8 @@ def image_set():
 
     # Trade window buttons.
     for state, look in (("nor", "normal"), ("hover", "light"), ("click", "press"), ("disable", "disabled")):
-        add(f"img0/TradeDeleteBtn/delete_{state}.png", icon(g_cross, look, 16))
+        # The stop-loss list's delete button: 54 x 24, as its column.
+        add(f"img0/TradeDeleteBtn/delete_{state}.png", sign(g_cross, look, 54, 24, 14))
         # The title bar's image buttons: 46 x 24 faces with their word.
         add(f"img0/menu_icon/kaihu_{state}.png", face("开户", state))
         add(f"img0/menu_icon/zhuce_{state}.png", face("注册", state))

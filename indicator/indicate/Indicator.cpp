@@ -123,9 +123,9 @@ bool Indicator::Serve(Task& task, const std::string& data, std::string& reply) {
   return true;
 }
 
-template <class Chan, class Item>
-bool Indicator::Next(Task& task, Chan& chan, Item& item) {
-  while (!chan.PopFor(item, closeChan, kIdleTrim)) {
+template <class Wait>
+bool Indicator::Next(Task& task, Wait wait) {
+  while (!wait(kIdleTrim)) {
     if (closeChan.IsClosed()) return false;
     if (task.heavy) {
       task.packer = ReplyPacker(task.maxReplyBytes);
@@ -145,7 +145,9 @@ void Indicator::process() {
   net::NetData item;
   Task task(maxReplyBytes_);
   std::string reply;
-  while (Next(task, net.GetRecvChan(), item)) {
+  // The task receives its request from the socket itself and sends the
+  // reply itself: no other thread is woken on the way.
+  while (Next(task, [&](std::chrono::milliseconds timeout) { return net.Take(item, closeChan, timeout); })) {
     if (utils::LogEnabled(utils::LogLevel::Debug)) {
       utils::LogDebug("Recv req from addr : %s\n", utils::FormatBytes(item.Addr).c_str());
     }
@@ -161,9 +163,7 @@ void Indicator::process() {
     // written yet (its capacity is never 0: short strings live inside it).
     if (reply.empty()) reply = net.ReplyBuffers().Take();
     if (!Serve(task, item.Data, reply)) continue;
-    // Waits while the replies not yet taken by the front end fill their share.
-    if (!limits_.replies.Acquire(reply.size(), closeChan)) break;
-    if (!net.GetSendChan().Push(net::NetData{std::move(item.Addr), std::move(reply)}, closeChan)) break;
+    net.Send(net::NetData{std::move(item.Addr), std::move(reply)});
     reply = std::string();
   }
   utils::LogInfo("Indicator proces exit...");
@@ -174,7 +174,8 @@ void Indicator::processtcp() {
   utils::LogInfo("run Indicator processtcp...\n");
   netsdk::NetData item;
   Task task(maxReplyBytes_);
-  while (Next(task, tcpnet.GetRecvChan(), item)) {
+  auto& recv = tcpnet.GetRecvChan();
+  while (Next(task, [&](std::chrono::milliseconds timeout) { return recv.PopFor(item, closeChan, timeout); })) {
     if (utils::LogEnabled(utils::LogLevel::Debug)) {
       if (item.Addr.empty()) {
         utils::LogDebug("Recv req from flag=%d\n", item.NetFlag);

@@ -1,8 +1,10 @@
 // The indicator service: opens the ZeroMQ and TCP front ends on the ports
 // of the configuration, runs four request tasks on the ZeroMQ queue and one
 // on the TCP queue, and stops everything again. Each task turns a received
-// envelope into its reply with a ReplyPacker of its own and queues it to its
-// sender; ZeroMQ replies are written into buffers earlier replies gave back.
+// envelope into its reply with a ReplyPacker of its own and hands it to its
+// front end: a ZeroMQ task receives its requests from the socket and sends
+// the replies itself (ZmqNet::Take, Send), writing them into buffers earlier
+// replies gave back; the TCP task queues its replies.
 // What the service holds is bounded in bytes by the configuration's
 // "Limits" (utils::ServiceLimits); after a burst an idle task hands the
 // freed memory back to the system.
@@ -53,11 +55,12 @@ class Indicator {
   // Writes the reply to a received envelope over `reply` (ReplyPacker::
   // Serve), the request counted among the requests while it is computed.
   bool Serve(Task& task, const std::string& data, std::string& reply);
-  // Waits for the next item of `chan`. When none comes for a while after
-  // large replies, lets go of what the task kept for them and returns the
-  // freed memory; false once the service stops.
-  template <class Chan, class Item>
-  bool Next(Task& task, Chan& chan, Item& item);
+  // Waits for the next item with `wait` (given a time-out, true once the
+  // item is there). When none comes for a while after large replies, lets
+  // go of what the task kept for them and returns the freed memory; false
+  // once the service stops.
+  template <class Wait>
+  bool Next(Task& task, Wait wait);
 
   net::ZmqNet net;
   utils::StopSignal closeChan;

@@ -1,15 +1,26 @@
 #include "indicator/net/ZmqNet.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <zmq.hpp>
 
 #include <algorithm>
+#include <climits>
 
 #include "indicator/utils/Log.h"
 
 namespace net {
+namespace {
+
+void Signal(int eventFd) {
+  if (eventFd < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(eventFd, &one, sizeof one);
+}
+
+}  // namespace
 
 ZmqNet::ZmqNet() = default;
 
@@ -46,6 +57,7 @@ std::optional<std::string> ZmqNet::Init(const std::string& port, const std::stri
     skt->set(zmq::sockopt::linger, 0);
     skt->bind(addr);
     endpoint_ = skt->get(zmq::sockopt::last_endpoint);
+    socketFd_ = skt->get(zmq::sockopt::fd);
   } catch (const zmq::error_t& e) {
     skt.reset();
     ctx.reset();
@@ -53,7 +65,11 @@ std::optional<std::string> ZmqNet::Init(const std::string& port, const std::stri
   }
   utils::LogInfo("bound addr:%s", endpoint_.c_str());
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wakeFd_ < 0) {
+  watchFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd_ < 0 || watchFd_ < 0) {
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (watchFd_ >= 0) ::close(watchFd_);
+    wakeFd_ = watchFd_ = -1;
     skt.reset();
     ctx.reset();
     return std::string("eventfd failed");
@@ -67,18 +83,27 @@ std::optional<std::string> ZmqNet::Init(const std::string& port, const std::stri
 std::optional<std::string> ZmqNet::UnInit() {
   utils::LogInfo("zmqnet:UnInit\n");
   closeChan.Close();
-  if (wakeFd_ >= 0) {
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+  Signal(wakeFd_);
+  Signal(watchFd_);
+  {
+    std::unique_lock role(roleLock_);
+    roleCv_.notify_all();
+    roleCv_.wait(role, [this] { return takers_ == 0; });
   }
   waitGroup.Wait();
   if (task_.joinable()) task_.join();
-  skt.reset();
+  {
+    std::lock_guard lock(socketLock_);
+    skt.reset();
+  }
   ctx.reset();
   if (wakeFd_ >= 0) {
+    // A late caller of Take signals them under the same lock.
+    std::lock_guard role(roleLock_);
     sendChan.SetNotifyFd(-1);
     ::close(wakeFd_);
-    wakeFd_ = -1;
+    ::close(watchFd_);
+    wakeFd_ = watchFd_ = -1;
   }
   utils::LogInfo("zmqnet:UnInit success\n");
   return std::nullopt;
@@ -133,13 +158,20 @@ void ZmqNet::Written(void*, void* hint) {
   net.replyBuffers_.Give(std::move(held->data));
 }
 
-void ZmqNet::SendReply(NetData& reply) {
+bool ZmqNet::InputReady() {
+  try {
+    return (skt->get(zmq::sockopt::events) & ZMQ_POLLIN) != 0;
+  } catch (const zmq::error_t&) {
+    return false;
+  }
+}
+
+void ZmqNet::Write(NetData& reply) {
   if (utils::LogEnabled(utils::LogLevel::Debug)) {
     utils::LogDebug("Send data to addr : %s\n", utils::FormatBytes(reply.Addr).c_str());
     utils::LogDebug("Send addr len:%zu", reply.Addr.size());
     utils::LogDebug("Send Data len:%zu", reply.Data.size());
   }
-  limits_->replies.Release(reply.Data.size());
   // A peer that does not read must not hold the memory of every reply.
   if (!Admit(reply.Addr, reply.Data.size() + kHeldOverhead)) {
     utils::LogInfo("reply of %zu bytes to addr %s dropped: %zu bytes of replies wait in ZeroMQ for it",
@@ -159,13 +191,25 @@ void ZmqNet::SendReply(NetData& reply) {
     }
   } catch (const zmq::error_t&) {
   }
+  // Sending may have taken in the socket's notice of a request that came
+  // meanwhile, which the watcher then waits for in vain: it looks again.
+  if (InputReady()) Signal(watchFd_);
 }
 
-void ZmqNet::ReceiveOne() {
+void ZmqNet::Send(NetData&& reply) {
+  std::lock_guard lock(socketLock_);
+  if (!skt) {
+    replyBuffers_.Give(std::move(reply.Data));
+    return;
+  }
+  Write(reply);
+}
+
+std::optional<NetData> ZmqNet::ReceiveOne() {
   zmq::message_t identity, data;
   try {
-    if (!skt->recv(identity, zmq::recv_flags::dontwait)) return;
-    if (!identity.more()) return;
+    if (!skt->recv(identity, zmq::recv_flags::dontwait)) return std::nullopt;
+    if (!identity.more()) return std::nullopt;
     (void)skt->recv(data, zmq::recv_flags::dontwait);
     if (data.more()) {
       // Requests are single frames: drop the rest of a longer message with it.
@@ -173,46 +217,138 @@ void ZmqNet::ReceiveOne() {
       }
       utils::LogDebug("drop a message of more than one frame from addr : %s",
                       utils::FormatBytes(identity.to_string()).c_str());
-      return;
+      return std::nullopt;
     }
   } catch (const zmq::error_t&) {
-    return;
+    return std::nullopt;
   }
   NetData in{identity.to_string(), data.to_string()};
   limits_->requests.Add(in.Data.size());
   if (utils::LogEnabled(utils::LogLevel::Debug)) {
     utils::LogDebug("recv data from addr : %s\n", utils::FormatBytes(in.Addr).c_str());
   }
-  // The task is the queue's only producer and saw room before polling.
-  recvChan.TryPush(std::move(in));
+  return in;
+}
+
+void ZmqNet::WaitReadable(bool socket, int eventFd, int otherEventFd, int timeoutMs) {
+  // poll passes over negative descriptors.
+  pollfd fds[3] = {{eventFd, POLLIN, 0}, {otherEventFd, POLLIN, 0}, {socket ? socketFd_ : -1, POLLIN, 0}};
+  if (::poll(fds, 3, timeoutMs) <= 0) return;
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].revents & POLLIN) {
+      uint64_t count;
+      [[maybe_unused]] ssize_t n = ::read(fds[i].fd, &count, sizeof count);
+    }
+  }
+}
+
+void ZmqNet::TakerWake::Wake() {
+  std::lock_guard role(net.roleLock_);
+  net.roleCv_.notify_all();
+  Signal(net.watchFd_);
+}
+
+bool ZmqNet::Take(NetData& out, const utils::StopSignal& stop, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  utils::StopSignal::Watch watch(stop, &takerWake_);
+  std::unique_lock role(roleLock_);
+  ++takers_;
+  // The network task leaves the socket to the request tasks as soon as one waits.
+  if (watcher_ == Watcher::kNetwork) Signal(watchFd_);
+  bool got = false;
+  while (!stop.IsClosed() && !closeChan.IsClosed()) {
+    // A request the network task read while every task was busy comes first.
+    if (recvChan.TryPop(out)) {
+      got = true;
+      break;
+    }
+    if (watcher_ == Watcher::kNone) {
+      watcher_ = Watcher::kTaker;
+      role.unlock();
+      got = WatchFor(out, stop, deadline);
+      role.lock();
+      watcher_ = Watcher::kNone;
+      break;
+    }
+    if (roleCv_.wait_until(role, deadline) == std::cv_status::timeout) break;
+  }
+  --takers_;
+  // Whoever leaves an unwatched socket hands the watch on, to another
+  // caller waiting here or else to the network task.
+  if (watcher_ == Watcher::kNone) {
+    if (takers_ > 0) roleCv_.notify_one();
+    else Signal(wakeFd_);
+  }
+  if (takers_ == 0) roleCv_.notify_all();  // UnInit waits for it
+  return got;
+}
+
+bool ZmqNet::WatchFor(NetData& out, const utils::StopSignal& stop, std::chrono::steady_clock::time_point deadline) {
+  while (!stop.IsClosed() && !closeChan.IsClosed()) {
+    // Beyond the requests' share ZeroMQ holds further requests until the
+    // tasks give bytes back; the share is looked at again every poll interval.
+    const bool room = limits_->requests.HasRoom();
+    std::optional<NetData> in;
+    bool ready = false;
+    {
+      std::lock_guard lock(socketLock_);
+      ready = room && InputReady();
+      if (ready) in = ReceiveOne();
+    }
+    if (in) {
+      out = std::move(*in);
+      return true;
+    }
+    if (ready) continue;  // a message dropped: the next may wait already
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    const int64_t wait = room ? std::min<int64_t>(left, INT_MAX) : std::min<int64_t>(left, kPollMs);
+    WaitReadable(room, watchFd_, -1, static_cast<int>(wait));
+  }
+  return false;
+}
+
+bool ZmqNet::ClaimForNetwork() {
+  std::lock_guard role(roleLock_);
+  if (watcher_ != Watcher::kNone || takers_ > 0) return false;
+  watcher_ = Watcher::kNetwork;
+  return true;
 }
 
 void ZmqNet::Run() {
   utils::LogInfo("run net task...\n");
-  zmq_pollitem_t items[2] = {{skt->handle(), 0, ZMQ_POLLIN, 0}, {nullptr, wakeFd_, ZMQ_POLLIN, 0}};
   utils::LogInfo("poller.Add...\n");
   while (!closeChan.IsClosed()) {
     NetData reply;
     if (sendChan.TryPop(reply)) {
-      SendReply(reply);
+      limits_->replies.Release(reply.Data.size());
+      std::lock_guard lock(socketLock_);
+      Write(reply);
+      continue;
+    }
+    if (!ClaimForNetwork()) {
+      // A request task watches the socket, or is about to: wait for a
+      // queued reply, the task's turn or the end.
+      WaitReadable(false, wakeFd_, -1, -1);
       continue;
     }
     // With the receive queue full (in items or bytes) the task only sends:
     // ZeroMQ holds further requests (up to its high-water mark) while the
     // request tasks catch up, and they can always put their replies.
     const bool room = !recvChan.Full() && limits_->requests.HasRoom();
-    items[0].events = room ? ZMQ_POLLIN : 0;
-    items[0].revents = items[1].revents = 0;
-    try {
-      zmq::poll(items, 2, std::chrono::milliseconds(kPollMs));
-    } catch (const zmq::error_t&) {
-      continue;
+    std::optional<NetData> in;
+    bool ready = false;
+    {
+      std::lock_guard lock(socketLock_);
+      ready = room && InputReady();
+      if (ready) in = ReceiveOne();
     }
-    if (items[1].revents & ZMQ_POLLIN) {
-      uint64_t count;
-      [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
-    }
-    if (room && (items[0].revents & ZMQ_POLLIN)) ReceiveOne();
+    // The task is the queue's only producer and saw room before reading.
+    if (in) recvChan.TryPush(std::move(*in));
+    else if (!ready) WaitReadable(room, wakeFd_, watchFd_, kPollMs);
+    std::lock_guard role(roleLock_);
+    watcher_ = Watcher::kNone;
+    if (takers_ > 0) roleCv_.notify_one();
   }
   utils::LogInfo("net task exit...");
   waitGroup.Done();

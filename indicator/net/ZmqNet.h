@@ -1,17 +1,26 @@
 // The ZeroMQ front end: a ROUTER socket that the quote data centre's DEALER
-// connects to. One network task owns the socket; the rest of the service
-// sees two bounded queues: received requests (with the peer's routing
-// identity) and replies to send back to the identity they carry.
+// connects to. Requests and replies go either through two bounded queues
+// (received requests with the peer's routing identity; replies to send back
+// to the identity they carry) or straight between the socket and the
+// request tasks: a task waiting in Take receives its request itself and
+// Send writes its reply from the task, so that a request and its reply
+// cross no thread but ZeroMQ's own.
+// One thread at a time watches the socket for requests: one of those
+// waiting in Take, the others waiting for their turn; the network task only
+// while none waits (every task is busy), queueing what it reads for them.
+// It also sends the replies of the send queue. Whoever uses the socket
+// holds its lock.
 // What it holds is bounded by the service's byte limits: it reads a request
 // only while the requests have room, and refuses a reply to a peer for
 // which ZeroMQ already holds too much (a peer that does not read; see
 // ServiceLimits::Refuses), so that memory stays bounded however many peers
 // connect.
-// Init and UnInit are called once each from one thread; the queues may be
-// used from any thread.
+// Init and UnInit are called once each from one thread; the rest may be
+// called from any thread.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,11 +65,21 @@ class ZmqNet {
 
   // Binds "tcp://<host>:<port>" and starts the network task.
   std::optional<std::string> Init(const std::string& port, const std::string& host = "127.0.0.1");
-  // Stops the task and releases the socket and the context; never fails.
+  // Stops the task, waits for the callers of Take to leave and releases the
+  // socket and the context; never fails.
   std::optional<std::string> UnInit();
 
   utils::Chan<NetData>& GetRecvChan() { return recvChan; }
   utils::Chan<NetData>& GetSendChan() { return sendChan; }
+
+  // The next request: one the network task queued, or else one the caller
+  // receives itself once it is its turn to watch the socket. False when
+  // `stop` or the front end closed or `timeout` passed first.
+  bool Take(NetData& out, const utils::StopSignal& stop, std::chrono::milliseconds timeout);
+  // Sends the reply now, from the calling thread, as the network task sends
+  // a queued one (refused alike); dropped once the front end is closed.
+  void Send(NetData&& reply);
+
   // Where the replies' buffers come back once ZeroMQ has sent them.
   utils::BufferPool& ReplyBuffers() { return replyBuffers_; }
   // The endpoint actually bound (with the chosen port when the port was 0).
@@ -72,10 +91,31 @@ class ZmqNet {
 
  private:
   struct Held;  // a reply handed to ZeroMQ
+  enum class Watcher { kNone, kNetwork, kTaker };
+  // Wakes the callers of Take when the stop signal they were given closes.
+  struct TakerWake final : utils::Wakeable {
+    explicit TakerWake(ZmqNet& net) : net(net) {}
+    void Wake() override;
+    ZmqNet& net;
+  };
 
   void Run();
-  void SendReply(NetData& reply);
-  void ReceiveOne();
+  // Makes the network task the watcher, when nobody watches and no caller
+  // of Take waits.
+  bool ClaimForNetwork();
+  // Watches the socket until a request comes (true), the deadline passes
+  // or the caller must stop.
+  bool WatchFor(NetData& out, const utils::StopSignal& stop, std::chrono::steady_clock::time_point deadline);
+  // Waits up to `timeoutMs` (-1: no limit) for the socket to have something
+  // to say (when `socket`) or for an event descriptor, and clears those.
+  void WaitReadable(bool socket, int eventFd, int otherEventFd, int timeoutMs);
+
+  // Called with the socket's lock held: whether a request waits on the
+  // socket; one received request, the request counted among the requests
+  // held; a reply written (refused when ZeroMQ holds too much for its peer).
+  bool InputReady();
+  std::optional<NetData> ReceiveOne();
+  void Write(NetData& reply);
   // Whether a reply of `n` bytes may join what ZeroMQ holds for the peer;
   // counts it when it may.
   bool Admit(const std::string& peer, size_t n);
@@ -95,13 +135,21 @@ class ZmqNet {
   mutable std::mutex heldLock_;
   std::unordered_map<std::string, PeerHeld> held_;
   std::unique_ptr<zmq::context_t> ctx;
+  std::mutex socketLock_;  // held by whoever uses the socket
   std::unique_ptr<zmq::socket_t> skt;
+  int socketFd_ = -1;  // readable when the socket has something to say
   utils::Chan<NetData> recvChan{kQueueCapacity};
   utils::Chan<NetData> sendChan{kQueueCapacity};
   utils::StopSignal closeChan;
   utils::WaitGroup waitGroup;
   std::thread task_;
-  int wakeFd_ = -1;  // signalled when a reply is queued or the task must stop
+  int wakeFd_ = -1;   // wakes the network task: a reply queued, its turn to watch, the end
+  int watchFd_ = -1;  // wakes whoever watches the socket: look again, give up the watch, the end
+  std::mutex roleLock_;  // guards watcher_ and takers_
+  std::condition_variable roleCv_;  // the watch handed on, the last caller of Take gone
+  Watcher watcher_ = Watcher::kNone;
+  int takers_ = 0;  // callers inside Take
+  TakerWake takerWake_{*this};
   std::string endpoint_;
 };
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "indicator/indicate/Indicator.h"
 #include "indicator/net/ZmqNet.h"
@@ -439,6 +440,33 @@ TEST(ServiceLimitsTest, EveryByteCountedIsGivenBack) {
   EXPECT_TRUE(WaitUntil([&] {
     return limits.requests.Used() == 0 && limits.replies.Used() == 0 && limits.sending.Used() == 0;
   }));
+  service.Uninit();
+}
+
+// The request tasks read the socket themselves: a message of two frames is
+// dropped whole, and every request around it is answered once.
+TEST(ZmqServiceTest, AMessageOfTwoFramesIsDroppedAndTheOthersAnswered) {
+  utils::SetProcessArgs({"-f", R"({"Net":{"Port":"0","Tcpport":""}})"});
+  indicate::Indicator service;
+  ASSERT_FALSE(service.Init());
+  Dealer dealer(service.Net().Endpoint());
+  const ztproto::IndiReq req = FifteenIndicators(50);
+  std::set<uint64_t> sent;
+  for (uint64_t id = 1; id <= 6; ++id) {
+    const std::string dropped = Envelope(id, req);
+    dealer.Socket().send(zmq::buffer(dropped), zmq::send_flags::sndmore);
+    dealer.Socket().send(zmq::buffer(dropped), zmq::send_flags::none);
+    dealer.Send(Envelope(100 + id, req));
+    sent.insert(100 + id);
+  }
+  std::set<uint64_t> got;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    const auto bytes = dealer.Receive();
+    ASSERT_TRUE(bytes) << i;
+    got.insert(DecodeReply(*bytes)->msg.head().reqid());
+  }
+  EXPECT_EQ(got, sent);
+  EXPECT_FALSE(dealer.Receive(200ms));
   service.Uninit();
 }
 

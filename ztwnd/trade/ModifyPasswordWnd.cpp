@@ -75,14 +75,7 @@ int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
     edit->SetMargins(5, CPswEditEx::kButtonWidth);
     m_pEdits[id - kOldEditId] = std::move(edit);
   }
-  m_pConfirm = std::make_unique<CZTButton>();
-  m_pConfirm->CreateEx(WS_CHILD | WS_VISIBLE, this, kConfirmId);
-  m_pConfirm->SetIndex(static_cast<int>(kConfirmId));
-  m_pConfirm->SetPureButton(TRUE, RGB(26, 143, 245), RGB(46, 163, 255), RGB(6, 123, 225), RGB(204, 204, 204));
-  m_pConfirm->SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
-  m_pConfirm->SetBackColor(kWhite);
-  m_pConfirm->SetFont(TradeSkin.ConfirmBtnFont);
-  m_pConfirm->SetButtonText(L"确定");
+  m_pConfirm = MakeBlueButton(this, kConfirmId, kWhite, TradeSkin.ConfirmBtnFont, L"确定");
   m_keyboard.Create(m_hWnd);
   return 0;
 }

@@ -1,7 +1,8 @@
 // CSurplusLossWnd: the modal popup (template 2006) in which the trade list
 // area shows the stop-loss and take-profit view of one position. It owns
-// the view, lays it under its 35-pixel title bar, and takes the view's
-// result flag when it closes (0 when the user confirmed, else 1).
+// the view, names its owner to it as the window that shows the view's save
+// answer, lays it under its 35-pixel title bar, and takes the view's result
+// flag when it closes (0 when the user confirmed, else 1).
 // UI thread only.
 #pragma once
 

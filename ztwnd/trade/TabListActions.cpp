@@ -225,6 +225,10 @@ void CTabListArea::CancelOrphanStopOrders() {
 LRESULT CTabListArea::OnActionAnswer(WPARAM, LPARAM lParam) {
   std::unique_ptr<ActionAnswer> answer = zt::win::TakeOwned<ActionAnswer>(lParam);
   if (!answer) return 0;
+  if (!answer->box.empty()) {
+    CZTMessageBox(m_hWnd, answer->box.c_str(), kCaption, MB_OK);
+    return 0;
+  }
   const HWND trade = pTradeSysWnd.load();
   switch (answer->msgId) {
     case ztproto::Msg_RspOrder: {

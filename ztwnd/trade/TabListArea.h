@@ -61,8 +61,10 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
     OrderPick pick;
     bool clearsStops = false;  // the close covers the position's closable lots
   };
-  // The part of an order, cancel or bracket-set answer the UI thread needs.
+  // The part of an order, cancel or bracket-set answer the UI thread needs;
+  // or, from the stop-loss popup this area opened, only a text to show.
   struct ActionAnswer {
+    std::wstring box;
     int msgId = 0;
     std::int64_t code = 0;  // HRspCode
     std::string message;    // HRspMsg, UTF-8

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ZTControls/button/ZTButton.h"
 #include "platform/base/Paths.h"
 #include "platform/win/Clipboard.h"
 #include "ztbase/text/Encoding.h"
@@ -208,6 +209,24 @@ Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat*
   Gdiplus::RectF bounds;
   path.GetBounds(&bounds);
   return {bounds.Width, bounds.Height};
+}
+
+void SetBlueButtonFaces(CZTButton& button) {
+  constexpr COLORREF kWhite = RGB(255, 255, 255);
+  button.SetPureButton(TRUE, RGB(26, 143, 245), RGB(46, 163, 255), RGB(6, 123, 225), RGB(204, 204, 204));
+  button.SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
+}
+
+std::unique_ptr<CZTButton> MakeBlueButton(CWnd* parent, UINT id, COLORREF back, const LOGFONTW& font,
+                                          const wchar_t* caption) {
+  auto button = std::make_unique<CZTButton>();
+  button->CreateEx(WS_CHILD | WS_VISIBLE, parent, id);
+  button->SetIndex(static_cast<int>(id));
+  SetBlueButtonFaces(*button);
+  button->SetBackColor(back);
+  button->SetFont(font);
+  button->SetButtonText(caption);
+  return button;
 }
 
 void DrawGdipLine(CDC* dc, COLORREF color, POINT from, POINT to) {

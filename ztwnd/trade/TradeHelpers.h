@@ -6,6 +6,7 @@
 // thread, the drawing functions belong to the UI thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/String.h"
 #include "ztwnd/ZtWndExport.h"
+
+class CWnd;
+class CZTButton;
 
 // Wide text to GBK, up to the first zero byte of the result.
 ZTWND_API std::string UnicodeToAnsi(const CString& text);
@@ -76,5 +80,12 @@ ZTWND_API int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const R
 // Width and height of the text's outline in the font.
 ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat* format,
                                          const CString& text);
+// The flat faces of the trade windows' blue buttons ("确定", "新增"): normal,
+// hover, pressed and disabled, with a white caption.
+ZTWND_API void SetBlueButtonFaces(CZTButton& button);
+// A visible blue button of the page, its index its id, over `back`.
+ZTWND_API std::unique_ptr<CZTButton> MakeBlueButton(CWnd* parent, UINT id, COLORREF back, const LOGFONTW& font,
+                                                   const wchar_t* caption);
+
 // A one-pixel opaque line between the points.
 ZTWND_API void DrawGdipLine(CDC* dc, COLORREF color, POINT from, POINT to);

@@ -2,10 +2,12 @@
 // and take-profit view, under a strip of column titles
 // (CTradeScrollWndTitle, a child along its top edge). The rows
 // (BracketRows, one process-wide list, since one such dialog is open at a
-// time) and the layout values (TradeScrollLayout) are shared with the
-// view, which fills and lays them out; the list makes the strip, sizes it,
-// destroys the rows' controls with itself and empties the row list when
-// the next list is made.
+// time, with the map from their controls' ids to their places) and the
+// layout values (TradeScrollLayout) are shared with the view, which adds
+// the rows; the list lays them out as it scrolls, paints their setting
+// times, deletes them (a row's delete button), builds the bracket-order
+// request from them and the position's stored orders, destroys the rows'
+// controls with itself and empties the row list when the next list is made.
 //
 // UI thread only, the dispatcher's quote updates included.
 #pragma once
@@ -18,6 +20,8 @@
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/edit/EditEx.h"
 #include "ZTControls/scroll/ScrollPanel.h"
+#include "protocol/config.pb.h"
+#include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/framework/ZtCmdTarget.h"
 #include "ztwnd/trade/TradeRecords.h"
@@ -45,8 +49,35 @@ struct BracketRow {
   std::unique_ptr<CEditEx> stopLossEdit;
   std::unique_ptr<CEditEx> takeProfitEdit;
   std::unique_ptr<CZTButton> deleteButton;
+  // The delete button's images, given back with the button.
+  std::vector<Gdiplus::Image*> images;
 };
 ZTWND_API std::vector<BracketRow>& BracketRows();
+// Each row control's id and the index of its row.
+ZTWND_API std::map<UINT, int>& BracketRowIds();
+// The id of the next row control: 1001 first; it only grows.
+ZTWND_API UINT NextBracketRowId();
+
+// One pair of bracket orders while a request is built from it.
+struct BracketGroup {
+  ztproto::BracketActionSetEnum action = ztproto::BRACKETACTION_NEW;
+  std::string idNum;
+  std::string setTime;
+  double stopLossTicks = 0;
+  double takeProfitTicks = 0;
+  int lots = 0;
+  double stopLossPrice = 0;
+  double takeProfitPrice = 0;
+  // A stored pair may have lost one of its orders.
+  bool hasStopLoss = false;
+  bool hasTakeProfit = false;
+};
+// An edit's text as a whole number of at most nine digits, or as a decimal
+// number; other text, and no edit, count as 0.
+ZTWND_API int EditWholeNumber(const CEditEx* edit);
+ZTWND_API double EditNumber(const CEditEx* edit);
+// The stored orders of one idNum as one group (its action left NEW).
+ZTWND_API BracketGroup MergeStopOrders(const std::string& idNum, const std::vector<StopOrderRecord>& records);
 
 class ZTWND_API CTradeScrollWndTitle : public CWnd {
   DECLARE_DYNAMIC(CTradeScrollWndTitle)
@@ -96,11 +127,38 @@ class ZTWND_API CTradeScrollWnd : public CScrollPanel, public CZtCmdTarget {
   // the window is gone.
   bool OnDynaUpdated(int id);
 
+  // ---- Rows ----
+  // A row at the end with its four controls, children of the list, the
+  // edits showing the texts; the list is laid out again.
+  void AppendRow(const std::string& idNum, const CString& setTime, const CString& lots, const CString& stopLoss,
+                 const CString& takeProfit);
+  // Removes the row of that index (none: only the renumbering), its
+  // controls with it; the rows after it move up one place.
+  void DeleteRow(int index);
+  void DeleteAllRows();
+  // The request of the rows against the stored orders: new rows NEW, kept
+  // stored pairs UPDATE, dropped ones CANCEL; per pair in idNum order its
+  // take-profit entry, then its stop-loss entry, with the tick offsets as
+  // their order prices.
+  CTradeCfgApi::BracketOrderRows BuildBracketRequests(int stopLossTicks, int takeProfitTicks) const;
+  // A row as its edits read: lots and both prices, action NEW.
+  static BracketGroup GroupOfRow(const BracketRow& row);
+  // The row that a control of the list belongs to, or -1.
+  static int RowOfControl(UINT id);
+
+  // Lays the rows out under the title, shifted by the scroll offsets.
+  void Resize(UINT type, int cx, int cy, int xOffset, int yOffset) override;
+  // The rows' setting times.
+  void DrawMain(CDC* pDC, int xOffset, int yOffset) override;
+  int GetOffsetX() const { return m_nOffsetX; }
+  int GetOffsetY() const { return m_nOffsetY; }
+
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnDestroy();
+  afx_msg LRESULT OnButtonDown(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
   DECLARE_ZT_MSGMAP()
 
@@ -114,4 +172,8 @@ class ZTWND_API CTradeScrollWnd : public CScrollPanel, public CZtCmdTarget {
   StopOrderGroups m_mapStored;
   int m_nOffsetX = 0;
   int m_nOffsetY = 0;
+
+ private:
+  // The content is `height` high; the scroll area is what lies under the title.
+  void FitRows(int height);
 };

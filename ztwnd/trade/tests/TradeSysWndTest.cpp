@@ -35,10 +35,12 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/MsgDipatch.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
+#include "ztwnd/trade/AutoTradeSellWnd.h"
 #include "ztwnd/trade/TabVeneerBar.h"
 #include "ztwnd/trade/Trade.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
+#include "ztwnd/trade/TradeSettingsWnd.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
@@ -301,6 +303,9 @@ TEST_F(TradeSysWndTest, PagesJoinByClassNameAndAreKeptPerType) {
   ASSERT_NE(deals, nullptr);
   EXPECT_EQ(CTradeSysWnd::PageClassOf(4), nullptr);
   EXPECT_EQ(CTradeSysWnd::PageClassOf(24), nullptr);
+  EXPECT_EQ(CTradeSysWnd::PageClassOf(8), RUNTIME_CLASS(CTradeSettingsWnd));
+  EXPECT_EQ(CTradeSysWnd::PageClassOf(9), RUNTIME_CLASS(CTradeSettingsWnd));
+  EXPECT_EQ(CTradeSysWnd::PageClassOf(10), RUNTIME_CLASS(CAutoTradeSellWnd));
 
   wnd->SendMessage(WM_TRADE_TREE_CHANGE, 19, 0);
   CTradeView* page = wnd->GetCurrentPage();
