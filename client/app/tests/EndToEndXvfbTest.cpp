@@ -114,7 +114,8 @@ void Snapshot(xdriver::Client& X, const std::string& name) {
   EXPECT_TRUE(xdriver::SavePng(X.Screenshot(), std::string(ZT_BUILD_DIR) + "/snapshots/" + name + ".png")) << name;
 }
 
-// The topmost window of that size once it shows (id 0 after the time-out).
+// The topmost window of that size (of any height for 0) once it shows, or
+// one of id 0 after the time-out.
 xdriver::TopWindow WaitWindow(xdriver::Client& X, int width, int height, int timeoutMs) {
   xdriver::TopWindow found;
   WaitFor(
@@ -147,10 +148,10 @@ void ClickAt(xdriver::Client& X, int x, int y) {
   X.Click(x, y);
 }
 
-// A button of a message box, `fromRight` from its last: 64 x 30, the last
-// 84 pixels left of the box's right edge and 50 above its bottom, 74 apart.
-void ClickBoxButton(xdriver::Client& X, const xdriver::TopWindow& box, int fromRight) {
-  ClickAt(X, box.x + box.width - 84 - 74 * fromRight + 32, box.y + box.height - 50 + 15);
+// The OK of a message box of one button: 64 x 30, 84 pixels left of the
+// box's right edge and 50 above its bottom.
+void ClickBoxOk(xdriver::Client& X, const xdriver::TopWindow& box) {
+  ClickAt(X, box.x + box.width - 84 + 32, box.y + box.height - 50 + 15);
 }
 
 class EndToEndXvfbTest : public xharness::XvfbFixture {
@@ -334,7 +335,7 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
     EXPECT_TRUE(WaitFor([&] { return simSaw(simSays, from); }, 10000)) << simSays;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Snapshot(X, picture);
-    ClickBoxButton(X, box, 0);
+    ClickBoxOk(X, box);
     EXPECT_TRUE(WaitGone(X, box.id, 10000));
   };
   clickTrade(265, 106);  // the price box
