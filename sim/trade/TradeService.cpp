@@ -7,6 +7,7 @@
 #include "protocol/base.pb.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
+#include "sim/Log.h"
 #include "sim/trade/TradeHistory.h"
 
 namespace ztsim::trade {
@@ -545,6 +546,15 @@ bool TradeService::Handle(const BaseMsg& in, BaseMsg& out) {
       h->set_hrspmsg(ResultText(call.code));
     }
   }
+
+  // Ids, codes and order terms only: never a password, token or key.
+  if (msgId == Msg_ReqOrder && call.code == kOk) {
+    const auto& o = static_cast<const TradeReqOrder&>(*body).order();
+    Log(LogLevel::kDebug, "trade: order of %s: %s, %s %s, %lld at %.2f", call.userId.c_str(), o.prodcode().c_str(),
+        o.bs().c_str(), o.offsetflag().c_str(), static_cast<long long>(o.entramount()), o.entrprice());
+  }
+  Log(LogLevel::kDebug, "trade: request %d of %s answered %lld", msgId, call.userId.c_str(),
+      static_cast<long long>(call.code));
 
   out.Clear();
   auto* outHead = out.mutable_head();

@@ -1,11 +1,15 @@
 // The system from end to end on a real display: ztsim as a process (a
-// market open at any hour, its ports in a file), ztclient under an Xvfb of
-// the test's own in a program folder of its own aimed at those ports, its
-// indicator service beside it, and real input: the quote login demo /
-// demo123, the Shanghai exchange's quote list, a second copy that only
-// brings the first forward, and the close, after which the client has
-// ended with 0 and left no indicator service. Each step is checked against
-// what the simulator logged and pictured as build/snapshots/e2e_*.png.
+// market open at any hour, its ports in a file, its debug log in a file),
+// ztclient under an Xvfb of the test's own in a program folder of its own
+// aimed at those ports, its indicator service beside it, and real input:
+// the quote login demo / demo123, the Shanghai exchange's quote list, a
+// second copy that only brings the first forward, a K-line chart by the
+// title bar's "分析 ▸ K线图", the trade login 1008600001 / trade123, a
+// buy below the market placed and cancelled from the orders list, a
+// history query, and the close button with the exit dialog, after which
+// the client has ended with 0 and left no indicator service. Each step is
+// checked against what the simulator logged and pictured as
+// build/snapshots/e2e_*.png.
 #include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -28,6 +33,7 @@
 #include "platform/gtk/tests/XServer.h"
 #include "platform/gtk/tests/XvfbFixture.h"
 #include "ztbase/json/JsonFile.h"
+#include "ztwnd/shell/tests/PageXvfb.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +41,20 @@ namespace {
 
 using xharness::Clock;
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+// Room for the main window and the trade window beside each other's edges.
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
 constexpr int kLoginSize = 460;
+constexpr int kMainWidth = 1200;
+constexpr int kMainHeight = 722;
+constexpr int kTradeLoginWidth = 454;
+constexpr int kTradeLoginHeight = 284;
+constexpr int kTradeWidth = 1280;
+constexpr int kTradeHeight = 360;
+constexpr int kExitWidth = 330;
+// A message box of a short text keeps its least size.
+constexpr int kBoxWidth = 216;
+constexpr int kBoxHeight = 180;
 
 const std::string kBin = std::string(ZT_BUILD_DIR) + "/bin/";
 
@@ -97,14 +114,58 @@ void Snapshot(xdriver::Client& X, const std::string& name) {
   EXPECT_TRUE(xdriver::SavePng(X.Screenshot(), std::string(ZT_BUILD_DIR) + "/snapshots/" + name + ".png")) << name;
 }
 
-using EndToEndXvfbTest = xharness::XvfbFixture;
+// The topmost window of that size (of any height for 0) once it shows, or
+// one of id 0 after the time-out.
+xdriver::TopWindow WaitWindow(xdriver::Client& X, int width, int height, int timeoutMs) {
+  xdriver::TopWindow found;
+  WaitFor(
+      [&] {
+        for (const xdriver::TopWindow& w : X.Windows()) {
+          if (w.width == width && (height == 0 || w.height == height)) {
+            found = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return found;
+}
 
-TEST_F(EndToEndXvfbTest, LogInSeeTheQuotesAndCloseLeavingNothingRunning) {
+bool WaitGone(xdriver::Client& X, unsigned long id, int timeoutMs) {
+  return WaitFor(
+      [&] {
+        const std::vector<xdriver::TopWindow> shown = X.Windows();
+        return std::none_of(shown.begin(), shown.end(), [&](const xdriver::TopWindow& w) { return w.id == id; });
+      },
+      timeoutMs);
+}
+
+// The pointer goes onto the spot first, as a hand moves it, then clicks.
+void ClickAt(xdriver::Client& X, int x, int y) {
+  X.MoveTo(x, y);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  X.Click(x, y);
+}
+
+// The OK of a message box of one button: 64 x 30, 84 pixels left of the
+// box's right edge and 50 above its bottom.
+void ClickBoxOk(xdriver::Client& X, const xdriver::TopWindow& box) {
+  ClickAt(X, box.x + box.width - 84 + 32, box.y + box.height - 50 + 15);
+}
+
+class EndToEndXvfbTest : public xharness::XvfbFixture {
+ protected:
+  EndToEndXvfbTest() : XvfbFixture(kScreenWidth, kScreenHeight) {}
+};
+
+TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
   const std::string tmp = zt_test::TempDir();
 
-  // The simulator, its debug log (every quote message it receives) in a file.
+  // The simulator, its debug log (every quote and trade request it
+  // receives) in a file.
   const std::string ports = tmp + "ports.json";
   const std::string simLog = tmp + "ztsim.log";
   xharness::Child sim;
@@ -117,15 +178,17 @@ TEST_F(EndToEndXvfbTest, LogInSeeTheQuotesAndCloseLeavingNothingRunning) {
   rapidjson::Document simPorts;
   ASSERT_TRUE(zt::json::ParseText(zt_test::ReadFile(ports), simPorts));
   auto simPort = [&](const char* name) { return simPorts[name].GetInt(); };
-  auto simSaw = [&](const std::string& text) { return zt_test::ReadFile(simLog).find(text) != std::string::npos; };
+  // What the simulator logged after the first `from` bytes.
+  auto simSaw = [&](const std::string& text, size_t from = 0) {
+    const std::string log = zt_test::ReadFile(simLog);
+    return log.size() > from && log.find(text, from) != std::string::npos;
+  };
+  auto simMark = [&] { return zt_test::ReadFile(simLog).size(); };
 
   // The client's program folder: the shipped configuration aimed at the
   // simulator, the skin, and its own copy of the indicator service on free ports.
   zt_test::ProgramFolder folder("client");
-  folder.CopyShippedCfg();
-  for (const char* images : {"img0", "img"}) {
-    fs::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + images, folder.Path() + images);
-  }
+  ASSERT_NO_FATAL_FAILURE(zt_shell_test::PreparePageFolder(folder, simPort("web")));
   fs::copy_file(zt_test::SourceDir() + "ztwnd/trade/ship/skin.ini", folder.Path() + "skin.ini");
   for (const char* file : {"ztdataservice", "config.json", "dataservice_log.properties"}) {
     fs::copy_file(kBin + file, folder.Path() + file);
@@ -149,6 +212,13 @@ TEST_F(EndToEndXvfbTest, LogInSeeTheQuotesAndCloseLeavingNothingRunning) {
   char real[PATH_MAX];
   ASSERT_NE(::realpath(folder.Path().c_str(), real), nullptr);
   const std::string service = std::string(real) + "/ztdataservice";
+  // Whatever way the test ends, no service of its folder stays behind.
+  struct ServiceReaper {
+    std::string path;
+    ~ServiceReaper() {
+      for (pid_t pid : ProcessesOf(path)) ::kill(pid, SIGKILL);
+    }
+  } reaper{service};
 
   std::vector<std::string> env = x.ProgramEnvironment({"ZT_PROGRAM_DIR", "XDG_RUNTIME_DIR", "LD_LIBRARY_PATH"});
   env.push_back("ZT_PROGRAM_DIR=" + folder.Path());
@@ -172,15 +242,14 @@ TEST_F(EndToEndXvfbTest, LogInSeeTheQuotesAndCloseLeavingNothingRunning) {
   X.Key(0xff0d);  // Return
   EXPECT_TRUE(WaitFor([&] { return simSaw("message 13 under request"); }, 20000));
 
-  // 2. The main window with the store filled and the indicator service started.
+  // 2. The main window, centred, with the store filled and the indicator
+  // service started; then the Shanghai exchange's tab of the quote list.
+  const xdriver::TopWindow main = WaitWindow(X, kMainWidth, kMainHeight, 30000);
+  ASSERT_NE(main.id, 0u) << "no main window";
   EXPECT_TRUE(WaitFor([&] { return ProcessesOf(service).size() == 1; }, 30000));
   const std::vector<pid_t> started = ProcessesOf(service);
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  // The Shanghai exchange's tab of the quote list (the main window is
-  // 1200 x 722 at its smallest, centred).
-  const int mainLeft = std::max(0, (kScreenWidth - 1200) / 2);
-  const int mainTop = (kScreenHeight - 722) / 2;
-  X.Click(mainLeft + 232, mainTop + 56);
+  X.Click(main.x + 232, main.y + 56);
   EXPECT_TRUE(WaitFor([&] { return simSaw("service 1,"); }, 20000));  // the list's snapshots
   std::this_thread::sleep_for(std::chrono::seconds(2));
   Snapshot(X, "e2e_2_quotes");
@@ -191,11 +260,123 @@ TEST_F(EndToEndXvfbTest, LogInSeeTheQuotesAndCloseLeavingNothingRunning) {
   EXPECT_EQ(WaitExit(second, 20000), 0);
   EXPECT_EQ(ProcessesOf(service), started);
 
-  // 7. Closed: the client ends with 0 and its indicator service is gone.
-  const std::string close = "DISPLAY=" + x.Name() + " XAUTHORITY='" + x.Auth() + "' xdotool key alt+F4";
-  EXPECT_EQ(std::system(close.c_str()), 0);
-  const int code = WaitExit(client, 30000);
+  // 3. "分析" of the title bar (its sixth button, 50 wide from 291) opens
+  // its menu; the menu's second line, "K线图", shows the chart, whose
+  // K-lines the simulator is asked for.
+  size_t mark = simMark();
+  X.Click(main.x + 316, main.y + 21);
+  xdriver::TopWindow menu;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::vector<xdriver::TopWindow> shown = X.Windows();
+        auto it = std::find_if(shown.begin(), shown.end(), [](const xdriver::TopWindow& w) { return w.popup; });
+        if (it != shown.end()) menu = *it;
+        return it != shown.end();
+      },
+      10000));
+  std::vector<std::pair<int, int>> lines;
+  xdriver::Shot shot;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        shot = X.Screenshot();
+        lines = xdriver::TextBands(shot, menu.x + 20, menu.x + 80, menu.y + 2, menu.y + menu.height - 2);
+        return lines.size() == 7;
+      },
+      10000))
+      << "the menu's seven lines";
+  EXPECT_TRUE(xdriver::SavePng(shot, std::string(ZT_BUILD_DIR) + "/snapshots/e2e_3_menu.png"));
+  X.Click(menu.x + 40, (lines[1].first + lines[1].second) / 2);
+  ASSERT_TRUE(X.WaitPopup(false, 10000));
+  EXPECT_TRUE(WaitFor([&] { return simSaw("service 2,", mark) || simSaw("service 8,", mark); }, 20000));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  Snapshot(X, "e2e_3_kline");
+
+  // 4. The title bar's trade button (46 x 24, 175 left of its right edge)
+  // asks for the trade login; the account and password typed, "登录"
+  // logs in with the key the web side hands to the quote login, and the
+  // trade window opens at the screen's top left.
+  mark = simMark();
+  X.Click(main.x + main.width - 175 + 23, main.y + 20);
+  const xdriver::TopWindow login = WaitWindow(X, kTradeLoginWidth, kTradeLoginHeight, 20000);
+  ASSERT_NE(login.id, 0u) << "no trade login";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  constexpr int kTitle = 35;  // the dialog's title bar
+  ClickAt(X, login.x + 250, login.y + kTitle + 54);  // the account
+  X.Type("1008600001");
+  ClickAt(X, login.x + 250, login.y + kTitle + 105);  // the password
+  X.Type("trade123");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Snapshot(X, "e2e_4_trade_login");
+  ClickAt(X, login.x + 209, login.y + kTitle + 190);  // "登录"
+  EXPECT_TRUE(WaitFor([&] { return simSaw("web: trade key handed to the login of \"demo\"", mark); }, 20000));
+  EXPECT_TRUE(WaitFor([&] { return simSaw("trade: request 101 of 1008600001 answered 0", mark); }, 20000));
+  const xdriver::TopWindow trade = WaitWindow(X, kTradeWidth, kTradeHeight, 20000);
+  ASSERT_NE(trade.id, 0u) << "no trade window";
+  EXPECT_TRUE(WaitGone(X, login.id, 10000));
+  // Its first account query answered, the funds show.
+  EXPECT_TRUE(WaitFor([&] { return simSaw("trade: request 121 of 1008600001 answered 0", mark); }, 20000));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Snapshot(X, "e2e_4_trade");
+
+  // 5. A buy below the market on the trade window's first page (places
+  // on the window as its layout puts them): a click on the price box puts
+  // the last price there in place of "对手价", and each Down takes a tick
+  // off, 2.00 in all, well below the ask; "买多" sends it (the shipped
+  // settings ask no confirmation) and the answer box says it was taken.
+  const auto clickTrade = [&](int dx, int dy) { ClickAt(X, trade.x + dx, trade.y + dy); };
+  // A click there whose request the simulator answers as `simSays` and
+  // whose answer box shows: the box pictured, then closed by its OK. What
+  // the simulator logged from the click on is checked against `simSays`.
+  const auto answeredClick = [&](int dx, int dy, const std::string& simSays, const std::string& picture) {
+    const size_t from = simMark();
+    clickTrade(dx, dy);
+    const xdriver::TopWindow box = WaitWindow(X, kBoxWidth, kBoxHeight, 20000);
+    ASSERT_NE(box.id, 0u) << "no answer box for " << picture;
+    EXPECT_TRUE(WaitFor([&] { return simSaw(simSays, from); }, 10000)) << simSays;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Snapshot(X, picture);
+    ClickBoxOk(X, box);
+    EXPECT_TRUE(WaitGone(X, box.id, 10000));
+  };
+  clickTrade(265, 106);  // the price box
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int tick = 0; tick < 200; ++tick) X.Key(0xff54);  // Down
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  mark = simMark();
+  answeredClick(183, 219, "trade: request 107 of 1008600001 answered 0", "e2e_5_order");  // "买多"
+  EXPECT_TRUE(simSaw("trade: order of 1008600001: Au(T+D), b 0, 1 at ", mark));
+
+  // Cancelled from the orders list: its tab, its row and "撤单" (the
+  // shipped settings ask nothing); the simulator cancels only what has
+  // not filled (a filled order answers 2005), and the answer box says so.
+  clickTrade(676, 58);  // "委托"
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  clickTrade(735, 122);  // the order's row
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  answeredClick(1158, 57, "trade: request 109 of 1008600001 answered 0", "e2e_5_cancel");  // "撤单"
+
+  // 6. "历史查询" of the page tree opens its first page, the deals of the
+  // last week, which the simulator is asked for; its "查询" asks again.
+  const std::string dealsAsked = "trade: request 117 of 1008600001 answered 0";
+  mark = simMark();
+  clickTrade(48, 149);  // "历史查询"
+  EXPECT_TRUE(WaitFor([&] { return simSaw(dealsAsked, mark); }, 20000));
+  mark = simMark();
+  clickTrade(985, 66);  // "查询"
+  EXPECT_TRUE(WaitFor([&] { return simSaw(dealsAsked, mark); }, 20000));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  Snapshot(X, "e2e_6_query");
+
+  // 7. The main window's close button (34 x 34 at its top right) asks how
+  // to leave; "确定" with "退出程序" chosen ends the client with 0, the
+  // trade window and the indicator service with it.
+  ClickAt(X, main.x + main.width - 17, main.y + 17);
+  const xdriver::TopWindow exit = WaitWindow(X, kExitWidth, 0, 20000);
+  ASSERT_NE(exit.id, 0u) << "no exit dialog";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Snapshot(X, "e2e_7_exit");
+  ClickAt(X, exit.x + 170 + 32, exit.y + 192 + 15);  // "确定"
+  const int code = WaitExit(client, 30000);
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(ProcessesOf(service).empty());
   EXPECT_EQ(X.Errors(), 0);

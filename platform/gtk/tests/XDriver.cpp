@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <thread>
 
 namespace xdriver {
@@ -82,6 +84,46 @@ bool Client::WaitPopup(bool shown, int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+std::vector<TopWindow> Client::Windows() {
+  Display* d = impl_->dpy;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<TopWindow> shown;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return shown;
+  const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  g_windowsMayGo = true;
+  // The root lists its children bottom to top.
+  for (unsigned i = count; i > 0; --i) {
+    TopWindow top;
+    top.id = children[i - 1];
+    XWindowAttributes wa{};
+    if (!XGetWindowAttributes(d, top.id, &wa) || wa.map_state != IsViewable) continue;
+    top.x = wa.x;
+    top.y = wa.y;
+    top.width = wa.width;
+    top.height = wa.height;
+    top.popup = wa.override_redirect;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* text = nullptr;
+    if (XGetWindowProperty(d, top.id, name, 0, 1024, False, utf8, &type, &format, &items, &after, &text) == Success &&
+        text != nullptr) {
+      top.title.assign(reinterpret_cast<const char*>(text), items);
+      XFree(text);
+    }
+    shown.push_back(std::move(top));
+  }
+  XSync(d, False);
+  g_windowsMayGo = false;
+  if (children != nullptr) XFree(children);
+  return shown;
 }
 
 void Client::Geometry(unsigned long window, int* x, int* y, int* width, int* height) {
@@ -268,6 +310,43 @@ ClipboardOwner::~ClipboardOwner() {
 }
 
 bool ClipboardOwner::Owns() const { return impl_->owned; }
+
+namespace {
+
+int Distance(std::uint32_t a, std::uint32_t b) {
+  int d = 0;
+  for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  return d;
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> TextBands(const Shot& shot, int x0, int x1, int top, int bottom) {
+  std::map<std::uint32_t, int> counts;
+  for (int y = top; y < bottom && y < shot.height; ++y) {
+    for (int x = x0; x < x1 && x < shot.width; ++x) ++counts[shot.At(x, y)];
+  }
+  std::uint32_t ground = 0;
+  int most = 0;
+  for (const auto& [colour, n] : counts) {
+    if (n > most) {
+      most = n;
+      ground = colour;
+    }
+  }
+  std::vector<std::pair<int, int>> bands;
+  for (int y = top; y < bottom && y < shot.height; ++y) {
+    bool ink = false;
+    for (int x = x0; x < x1 && x < shot.width && !ink; ++x) ink = Distance(shot.At(x, y), ground) > 200;
+    if (!ink) continue;
+    if (!bands.empty() && bands.back().second >= y - 2) {
+      bands.back().second = y;
+    } else {
+      bands.emplace_back(y, y);
+    }
+  }
+  return bands;
+}
 
 bool SavePng(const Shot& s, const std::string& path) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xdriver {
@@ -17,6 +18,18 @@ struct Shot {
   int height = 0;
   std::vector<std::uint32_t> rgb;  // 0x00RRGGBB rows
   std::uint32_t At(int x, int y) const { return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
+};
+
+// A top-level window on the screen: its place, size, title (UTF-8) and
+// whether it is a popup (override-redirect, as menus are).
+struct TopWindow {
+  unsigned long id = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  std::string title;
+  bool popup = false;
 };
 
 class Client {
@@ -35,6 +48,8 @@ class Client {
   // Waits until a popup of some client (an override-redirect window, as
   // menus are) is on the screen, or until none is.
   bool WaitPopup(bool shown, int timeoutMs);
+  // The viewable top-level windows, topmost first.
+  std::vector<TopWindow> Windows();
   // Where a window's top-left is on the screen, and its size.
   void Geometry(unsigned long window, int* x, int* y, int* width, int* height);
   // Waits until the window is at (x, y) on the screen with that size.
@@ -71,6 +86,10 @@ class ClipboardOwner {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The bands of rows between top and bottom that hold text between x0 and
+// x1 (pixels far from the area's commonest colour), as first and last row.
+std::vector<std::pair<int, int>> TextBands(const Shot& shot, int x0, int x1, int top, int bottom);
 
 bool SavePng(const Shot& shot, const std::string& path);
 // The pixels of a PNG file as 0x00RRGGBB; empty when it cannot be read.

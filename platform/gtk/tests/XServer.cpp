@@ -160,7 +160,7 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
-XServer::XServer(const std::string& xvfb) { Start(xvfb); }
+XServer::XServer(const std::string& xvfb, int width, int height) { Start(xvfb, width, height); }
 
 XServer::~XServer() {
   client_.reset();
@@ -198,7 +198,7 @@ bool XServer::WriteAuth() {
   return close(fd) == 0 && ok;
 }
 
-void XServer::Start(const std::string& xvfb) {
+void XServer::Start(const std::string& xvfb, int width, int height) {
   if (!WriteAuth()) {
     why_ = "cannot write an auth file";
     return;
@@ -210,7 +210,8 @@ void XServer::Start(const std::string& xvfb) {
   posix_spawn_file_actions_adddup2(&fa, ready[1], 3);
   std::string log = zt_test::TempDir() + "xvfb.log";
   posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> argv = {xvfb, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> argv = {xvfb, "-screen", "0", screen, "-nolisten", "tcp",
                                    "-auth", auth_, "-displayfd", "3"};
   std::vector<char*> a;
   for (std::string& s : argv) a.push_back(s.data());

@@ -62,7 +62,8 @@ std::string FindProgram(const std::string& name);
 // the test's temporary folder, which is kept when the test fails.
 class XServer {
  public:
-  explicit XServer(const std::string& xvfb);
+  // A screen of width x height pixels at 24 bits.
+  explicit XServer(const std::string& xvfb, int width = 1024, int height = 768);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -79,7 +80,7 @@ class XServer {
 
  private:
   bool WriteAuth();
-  void Start(const std::string& xvfb);
+  void Start(const std::string& xvfb, int width, int height);
 
   Child server_;
   int display_ = -1;

@@ -11,6 +11,7 @@
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
 #include "sim/trade/TradeHistory.h"
+#include "sim/tests/SimFixture.h"
 #include "sim/trade/TradeService.h"
 
 using namespace ztsim::trade;
@@ -271,6 +272,25 @@ TEST_F(SimTradeServiceTest, CancelReleasesTheFrozenFundsOnce) {
   const auto orders = Orders();
   EXPECT_EQ(orders.orderquery(0).entrstat(), "d");
   EXPECT_FALSE(orders.orderquery(0).canceltime().empty());
+}
+
+TEST_F(SimTradeServiceTest, TheDebugLogNamesEachRequestWithItsCodeAndEachOrderWithItsTerms) {
+  simtest::LogCapture log;
+  ASSERT_EQ(Login("bad"), kWrongPassword);
+  ASSERT_EQ(Login("trade123"), kOk);
+  const auto waiting = Order("b", "0", 380, 2);
+  TradeReqCancelOrder cancel;
+  cancel.mutable_cancelorder()->set_prodcode("Au(T+D)");
+  cancel.mutable_cancelorder()->set_orderno(waiting.order().localorderno());
+  Call<TradeRspCancelOrder>(Msg_ReqCancelOrder, cancel);
+  Call<TradeRspCancelOrder>(Msg_ReqCancelOrder, cancel);
+  EXPECT_EQ(log.Text(),
+            "trade: request 101 of 1008600001 answered 1002\n"
+            "trade: request 101 of 1008600001 answered 0\n"
+            "trade: order of 1008600001: Au(T+D), b 0, 2 at 380.00\n"
+            "trade: request 107 of 1008600001 answered 0\n"
+            "trade: request 109 of 1008600001 answered 0\n"
+            "trade: request 109 of 1008600001 answered 2005\n");
 }
 
 TEST_F(SimTradeServiceTest, PasswordsAndTransfers) {

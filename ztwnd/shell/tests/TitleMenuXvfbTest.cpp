@@ -5,10 +5,7 @@
 // the screenshot goes to build/snapshots/title_menu_xvfb.png.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <vector>
 
 #include "platform/base/testing/TestSupport.h"
@@ -17,41 +14,6 @@
 #include "platform/gtk/tests/XvfbFixture.h"
 
 namespace {
-
-int Distance(std::uint32_t a, std::uint32_t b) {
-  int d = 0;
-  for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-  return d;
-}
-
-// The vertical bands of text below `top` between x0 and x1: the rows that
-// hold pixels far from the area's commonest colour, grouped.
-std::vector<std::pair<int, int>> TextBands(const xdriver::Shot& shot, int x0, int x1, int top, int bottom) {
-  std::map<std::uint32_t, int> counts;
-  for (int y = top; y < bottom && y < shot.height; ++y) {
-    for (int x = x0; x < x1 && x < shot.width; ++x) ++counts[shot.At(x, y)];
-  }
-  std::uint32_t ground = 0;
-  int most = 0;
-  for (const auto& [colour, n] : counts) {
-    if (n > most) {
-      most = n;
-      ground = colour;
-    }
-  }
-  std::vector<std::pair<int, int>> bands;
-  for (int y = top; y < bottom && y < shot.height; ++y) {
-    bool ink = false;
-    for (int x = x0; x < x1 && x < shot.width && !ink; ++x) ink = Distance(shot.At(x, y), ground) > 200;
-    if (!ink) continue;
-    if (!bands.empty() && bands.back().second >= y - 2) {
-      bands.back().second = y;
-    } else {
-      bands.emplace_back(y, y);
-    }
-  }
-  return bands;
-}
 
 using TitleMenuXvfb = xharness::XvfbFixture;
 
@@ -79,7 +41,7 @@ TEST_F(TitleMenuXvfb, ARealClickOpensTheAnalysisMenuAndItsKLineLineMakesTheStep)
   xdriver::Shot shot;
   for (int attempt = 0; attempt < 50 && lines.size() < 7; ++attempt) {
     shot = X.Screenshot();
-    lines = TextBands(shot, button.left + 12, button.left + 60, button.bottom + 2, button.bottom + 400);
+    lines = xdriver::TextBands(shot, button.left + 12, button.left + 60, button.bottom + 2, button.bottom + 400);
   }
   std::filesystem::create_directories(std::string(ZT_BUILD_DIR) + "/snapshots");
   EXPECT_TRUE(xdriver::SavePng(shot, std::string(ZT_BUILD_DIR) + "/snapshots/title_menu_xvfb.png"));
