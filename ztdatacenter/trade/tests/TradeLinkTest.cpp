@@ -293,9 +293,7 @@ std::shared_ptr<ztproto::BaseMsg> Request(std::uint64_t id, int msgId = ztproto:
 }
 
 ztproto::BaseMsg Echo(const ztproto::BaseMsg& request) {
-  ztproto::BaseMsg reply;
-  reply.mutable_head()->set_reqid(request.head().reqid());
-  reply.mutable_head()->set_msgid(static_cast<ztproto::EnumMsgID>(request.head().msgid() + 1));
+  ztproto::BaseMsg reply = zt_test::TradeTestPeer::ReplyTo(request);
   reply.mutable_body()->set_msgdata("answer");
   return reply;
 }

@@ -39,13 +39,7 @@ class RecordingPeer {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
           }
-          ztproto::BaseMsg reply;
-          if (answer_) {
-            reply = answer_(request);
-          } else {
-            reply.mutable_head()->set_reqid(request.head().reqid());
-            reply.mutable_head()->set_msgid(static_cast<ztproto::EnumMsgID>(request.head().msgid() + 1));
-          }
+          const ztproto::BaseMsg reply = answer_ ? answer_(request) : TradeTestPeer::ReplyTo(request);
           TradeTestPeer::WriteFrame(fd, reply.SerializePartialAsString());
           return true;
         }) {}
@@ -308,9 +302,7 @@ TEST(TradeRequestTest, LoginReplacesTheUserIdOnlyWhenItIsSent) {
 
 TEST(TradeRequestTest, LoginTokenIsKeptAndSentEncryptedWithLaterRequests) {
   RecordingPeer peer([](const ztproto::BaseMsg& req) {
-    ztproto::BaseMsg reply;
-    reply.mutable_head()->set_reqid(req.head().reqid());
-    reply.mutable_head()->set_msgid(static_cast<ztproto::EnumMsgID>(req.head().msgid() + 1));
+    ztproto::BaseMsg reply = TradeTestPeer::ReplyTo(req);
     if (req.head().msgid() == ztproto::Msg_LoginReq) {
       reply.mutable_head()->set_token(EncryptTradeText("tok-8841", kKey, kIv));
       ztproto::TradeRspLogin body;

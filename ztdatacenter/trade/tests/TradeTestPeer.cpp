@@ -105,6 +105,13 @@ void TradeTestPeer::WriteRaw(int fd, const std::string& bytes) {
 
 void TradeTestPeer::WriteFrame(int fd, const std::string& body) { WriteRaw(fd, Header(body.size()) + body); }
 
+ztproto::BaseMsg TradeTestPeer::ReplyTo(const ztproto::BaseMsg& request) {
+  ztproto::BaseMsg reply;
+  reply.mutable_head()->set_reqid(request.head().reqid());
+  reply.mutable_head()->set_msgid(static_cast<ztproto::EnumMsgID>(request.head().msgid() + 1));
+  return reply;
+}
+
 TradeTestPeer::Script TradeTestPeer::Silent() {
   return [](int fd) {
     std::string body;

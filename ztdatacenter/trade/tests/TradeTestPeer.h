@@ -14,6 +14,7 @@
 
 #include "platform/base/testing/TestSupport.h"
 #include "protocol/base.pb.h"
+#include "protocol/config.pb.h"
 
 namespace zt_test {
 
@@ -38,6 +39,20 @@ class TradeTestPeer {
   static void WriteFrame(int fd, const std::string& body);
   static void WriteRaw(int fd, const std::string& bytes);
   static std::string Header(std::uint32_t length);
+  // The envelope that answers `request`: its request id and the next message id.
+  static ztproto::BaseMsg ReplyTo(const ztproto::BaseMsg& request);
+  // That envelope with a body of type Rsp whose head tells the request's
+  // sender "ok" with SUCCESS.
+  template <class Rsp>
+  static ztproto::BaseMsg SuccessReplyTo(const ztproto::BaseMsg& request) {
+    Rsp body;
+    body.mutable_head()->set_huserid(request.head().sender());
+    body.mutable_head()->set_hrspcode(ztproto::SUCCESS);
+    body.mutable_head()->set_hrspmsg("ok");
+    ztproto::BaseMsg reply = ReplyTo(request);
+    reply.mutable_body()->set_msgdata(body.SerializeAsString());
+    return reply;
+  }
 
   // Scripts.
   static Script Silent();

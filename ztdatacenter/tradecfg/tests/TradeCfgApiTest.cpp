@@ -47,15 +47,8 @@ class RecordingPeer {
             requests_.push_back(request);
           }
           WaitUntil([this] { return released_.load(); }, 5s);
-          ztproto::TradeRspBaseConfigSet body;
-          body.mutable_head()->set_huserid(request.head().sender());
-          body.mutable_head()->set_hrspcode(ztproto::SUCCESS);
-          body.mutable_head()->set_hrspmsg("ok");
-          ztproto::BaseMsg reply;
-          reply.mutable_head()->set_reqid(request.head().reqid());
-          reply.mutable_head()->set_msgid(static_cast<ztproto::EnumMsgID>(request.head().msgid() + 1));
-          reply.mutable_body()->set_msgdata(body.SerializeAsString());
-          TradeTestPeer::WriteFrame(fd, reply.SerializePartialAsString());
+          TradeTestPeer::WriteFrame(
+              fd, TradeTestPeer::SuccessReplyTo<ztproto::TradeRspBaseConfigSet>(request).SerializePartialAsString());
           ++answered_;
           return true;
         }) {}

@@ -331,15 +331,9 @@ class HeldPeer {
           if (!zt_test::TradeTestPeer::ReadEnvelope(fd, request)) return false;
           ++received_;
           zt_test::WaitUntil([this] { return released_.load(); }, 20s);
-          ztproto::TradeRspBracketsOrderSet body;
-          body.mutable_head()->set_huserid(request.head().sender());
-          body.mutable_head()->set_hrspcode(ztproto::SUCCESS);
-          body.mutable_head()->set_hrspmsg("ok");
-          ztproto::BaseMsg reply;
-          reply.mutable_head()->set_reqid(request.head().reqid());
-          reply.mutable_head()->set_msgid(static_cast<ztproto::EnumMsgID>(request.head().msgid() + 1));
-          reply.mutable_body()->set_msgdata(body.SerializeAsString());
-          zt_test::TradeTestPeer::WriteFrame(fd, reply.SerializePartialAsString());
+          zt_test::TradeTestPeer::WriteFrame(
+              fd, zt_test::TradeTestPeer::SuccessReplyTo<ztproto::TradeRspBracketsOrderSet>(request)
+                      .SerializePartialAsString());
           return true;
         }) {}
   std::string Port() const { return peer_.Port(); }
