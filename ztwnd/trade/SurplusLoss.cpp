@@ -72,23 +72,6 @@ void Place(CWnd* control, int x, int y, int width, int height) {
 
 }  // namespace
 
-// ---- Save signal ------------------------------------------------------------------------
-
-void SaveSignal::Signal() {
-  {
-    std::lock_guard lock(mutex_);
-    set_ = true;
-  }
-  signalled_.notify_all();
-}
-
-bool SaveSignal::Wait(std::chrono::milliseconds limit) {
-  std::unique_lock lock(mutex_);
-  const bool set = signalled_.wait_for(lock, limit, [this] { return set_; });
-  set_ = false;
-  return set;
-}
-
 // ---- The view ------------------------------------------------------------------------------
 
 IMPLEMENT_DYNCREATE(CSurplusLoss, CWnd)
@@ -103,7 +86,7 @@ BEGIN_MESSAGE_MAP(CSurplusLoss, CWnd)
 END_MESSAGE_MAP()
 
 CSurplusLoss::CSurplusLoss()
-    : m_pList(std::make_unique<CTradeScrollWnd>()), m_spSaved(std::make_shared<SaveSignal>()),
+    : m_pList(std::make_unique<CTradeScrollWnd>()), m_spSaved(std::make_shared<CEvent>()),
       m_clrBack(kWhite) {}
 
 CSurplusLoss::~CSurplusLoss() = default;
@@ -372,12 +355,12 @@ void CSurplusLoss::Confirm() {
   m_nResult = 0;
   if (CTradeCfgApi* cfg = CTradeCfgApi::GetInstance()) {
     const HWND owner = m_hAnswerWnd;
-    std::shared_ptr<SaveSignal> signal = m_spSaved;
+    std::shared_ptr<CEvent> saved = m_spSaved;
     const std::uint64_t id = cfg->TradeReqBracketsOrderSet(
         UnicodeToAnsi(CTradeSysWnd::m_cstrAccount), UnicodeToAnsi(CTradeSysWnd::m_cstrToken), entries,
-        [owner, signal](std::shared_ptr<ztproto::BaseMsg> reply) { OnBracketsSetReply(owner, signal, reply); });
+        [owner, saved](std::shared_ptr<ztproto::BaseMsg> reply) { OnBracketsSetReply(owner, saved, reply); });
     // Bounded: a silent server keeps the dialog at most this long.
-    if (id != 0 && id != kNotSent) m_spSaved->Wait(kAnswerWait);
+    if (id != 0 && id != kNotSent) m_spSaved->Wait(kAnswerWaitMs);
   }
   ClosePopup();
 }
@@ -394,7 +377,7 @@ std::wstring CSurplusLoss::BracketsSetAnswerText(const ztproto::TradeRspBrackets
   return L"止盈止损订单失败，" + message;
 }
 
-void CSurplusLoss::OnBracketsSetReply(HWND owner, const std::shared_ptr<SaveSignal>& signal,
+void CSurplusLoss::OnBracketsSetReply(HWND owner, const std::shared_ptr<CEvent>& saved,
                                       const std::shared_ptr<ztproto::BaseMsg>& reply) {
   if (!reply) return;
   auto answer = std::make_unique<CTabListArea::ActionAnswer>();
@@ -411,5 +394,5 @@ void CSurplusLoss::OnBracketsSetReply(HWND owner, const std::shared_ptr<SaveSign
   answer->box = BracketsSetAnswerText(rsp);
   // Boxes belong to the UI thread: the list area shows it.
   zt::win::PostOwned(owner, CTabListArea::WM_TABLIST_ACTION_ANSWER, 0, std::move(answer));
-  if (signal) signal->Signal();
+  if (saved) saved->SetEvent();
 }

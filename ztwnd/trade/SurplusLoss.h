@@ -11,41 +11,26 @@
 // Threading: UI thread. The save answer's callback runs on the
 // configuration client's thread and touches no window: it posts the text to
 // show to the answer window (the trade list area that opened the popup,
-// which shows it in a box) and signals a SaveSignal it shares with the
-// dialog. It holds nothing of the dialog, so it stays registered when the
+// which shows it in a box) and signals an auto-reset event it shares with
+// the dialog. It holds nothing of the dialog, so it stays registered when the
 // dialog goes: an answer that comes after the wait is still shown, and finds
-// neither the dialog nor its signal gone.
+// neither the dialog nor its event gone.
 #pragma once
 
 #include <array>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/edit/EditEx.h"
+#include "platform/base/Event.h"
 #include "platform/mfc/Wnd.h"
 #include "protocol/base.pb.h"
 #include "protocol/config.pb.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/trade/TradeRecords.h"
 #include "ztwnd/trade/TradeScrollWnd.h"
-
-// The auto-reset event the save answer signals and the dialog waits on.
-class ZTWND_API SaveSignal {
- public:
-  void Signal();
-  // True when signalled within the time; the signal is used up.
-  bool Wait(std::chrono::milliseconds limit);
-
- private:
-  std::mutex mutex_;
-  std::condition_variable signalled_;
-  bool set_ = false;
-};
 
 class ZTWND_API CSurplusLoss : public CWnd {
   DECLARE_DYNCREATE(CSurplusLoss)
@@ -54,7 +39,7 @@ class ZTWND_API CSurplusLoss : public CWnd {
   static constexpr UINT kPositionId = 1001, kDeleteAllId = 1002, kAddId = 1003;
   static constexpr UINT kCancelId = 1010, kConfirmId = 1011;
   static constexpr int kWidth = 500, kHeight = 470;
-  static constexpr std::chrono::milliseconds kAnswerWait{1000};
+  static constexpr DWORD kAnswerWaitMs = 1000;
 
   CSurplusLoss();
   ~CSurplusLoss() override;
@@ -89,8 +74,8 @@ class ZTWND_API CSurplusLoss : public CWnd {
   static std::string MakeBracketIdNum();
   // The configuration client's callback of the save: the text to show goes
   // to `owner` (its WM_TABLIST_ACTION_ANSWER), and a bracket-set answer
-  // signals `signal`.
-  static void OnBracketsSetReply(HWND owner, const std::shared_ptr<SaveSignal>& signal,
+  // signals `saved`.
+  static void OnBracketsSetReply(HWND owner, const std::shared_ptr<CEvent>& saved,
                                  const std::shared_ptr<ztproto::BaseMsg>& reply);
   // "止盈止损订单成功!" for a SUCCESS head, else the failure text with the
   // server's message (at most 50 characters).
@@ -124,7 +109,7 @@ class ZTWND_API CSurplusLoss : public CWnd {
   int m_nMaxLots = 0;
   StopOrderGroups m_mapStored;
   HWND m_hAnswerWnd = nullptr;
-  std::shared_ptr<SaveSignal> m_spSaved;
+  std::shared_ptr<CEvent> m_spSaved;  // auto-reset: signalled by the save answer
   int m_nResult = 1;
   COLORREF m_clrBack;
   UINT m_nNextId = 1000;

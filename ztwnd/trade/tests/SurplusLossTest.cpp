@@ -358,7 +358,7 @@ TEST_F(SurplusLossTest, AnAnswerAfterTheWaitIsShownOnceAndTouchesNothingClosed) 
   });
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result, 0);
-  EXPECT_GE(waited, CSurplusLoss::kAnswerWait) << "the dialog waited for the answer";
+  EXPECT_GE(waited, std::chrono::milliseconds(CSurplusLoss::kAnswerWaitMs)) << "the dialog waited for the answer";
   EXPECT_LT(waited, 10s) << "and not for ever";
   EXPECT_EQ(peer.Received(), 1);
   session.PassUntil([] { return true; });
