@@ -1,5 +1,6 @@
 #include "ztwnd/trade/TradeSysWnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -49,6 +50,9 @@ constexpr COLORREF kSeparator = RGB(196, 199, 204);
 constexpr int kStopLossType = 10;
 constexpr int kWindowWidth = 1280, kWindowHeight = 360;
 constexpr DWORD kSecondQueryDelay = 1000;
+constexpr int kRefreshSize = 15;
+// Between the title's drawn items and buttons.
+constexpr int kTitleGap = 10;
 // The key service must answer well within what a user waits at a notice.
 constexpr std::chrono::milliseconds kKeyTimeout{5000};
 
@@ -240,15 +244,24 @@ void CTradeSysWnd::Resize() {
   if (m_pCurrentPage != nullptr && m_pCurrentPage->GetSafeHwnd() != nullptr) m_pCurrentPage->MoveWindow(m_rcPage);
   CTitleBar* title = GetTitleBar();
   if (title == nullptr || title->GetSafeHwnd() == nullptr) return;
+  CRect bar;
+  title->GetClientRect(&bar);
   if (m_pRefreshBtn) {
-    title->SetBtnRc(kRefreshBtn, CRect(m_layRefresh.left, m_layRefresh.top, m_layRefresh.left + 15,
-                                       m_layRefresh.top + 15));
+    // The layout's place, but never under the system buttons of a narrow bar.
+    int sysLeft = bar.right;
+    for (int index : {CTitleBar::kMinimize, CTitleBar::kMaximize, CTitleBar::kClose}) {
+      const CZTButton* sys = title->GetSysBtn(index);
+      if (sys != nullptr && (sys->GetStyle() & WS_VISIBLE)) sysLeft -= CTitleBar::kSysBtnSize;
+    }
+    const int left = std::min(m_layRefresh.left, sysLeft - kTitleGap - kRefreshSize);
+    title->SetBtnRc(kRefreshBtn, CRect(left, m_layRefresh.top, left + kRefreshSize, m_layRefresh.top + kRefreshSize));
   }
   if (m_pHelpBtn) {
-    CRect bar;
-    title->GetClientRect(&bar);
+    // Until figures are painted the button follows the logo instead of covering it.
+    int left = m_nFiguresEnd;
+    if (left == 0) left = m_layLogo.left + (m_pLogo ? m_pLogo->GetImageSize().cx : 0) + kTitleGap;
     const int y = bar.top + (bar.Height() - m_szHelp.cy) / 2;
-    title->SetBtnRc(kHelpBtn, CRect(m_nFiguresEnd, y, m_nFiguresEnd + m_szHelp.cx, y + m_szHelp.cy));
+    title->SetBtnRc(kHelpBtn, CRect(left, y, left + m_szHelp.cx, y + m_szHelp.cy));
   }
 }
 
@@ -337,7 +350,7 @@ void CTradeSysWnd::DrawTitle(CTitleBar* title, CDC* pDC) {
     lastWidth =
         DrawGdipText(pDC, color, L" " + value, rc, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0, 1, 400);
   }
-  m_nFiguresEnd = x + lastWidth + 10;
+  m_nFiguresEnd = x + lastWidth + kTitleGap;
   DrawGdipLine(pDC, kSeparator, CPoint(m_laySeparator.left, m_laySeparator.top),
                CPoint(m_laySeparator.left, m_rcTitle.Height() - m_laySeparator.top));
   Resize();

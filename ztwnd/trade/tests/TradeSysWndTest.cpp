@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "client/ClientModule.h"
 #include "platform/base/testing/Picture.h"
@@ -280,6 +281,62 @@ TEST_F(TradeSysWndTest, TheTitleStripLaysOutItsFiguresWithTheirColours) {
   EXPECT_EQ(SeparatorPixels(), 0) << "no separator";
   EXPECT_EQ(Tinted(1), 0) << "no figures";
   zt_test::SaveSnapshot(wnd->m_hWnd, "trade-window-no-figures");
+}
+
+TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemButtons) {
+  zt::gdi::ScopedFakeTextMetrics fake;
+  ShowFigures(false);
+  CMsgDipatch::GetInstance()->Dispatch(ZTM_TRADE_LOGIN);
+  ASSERT_TRUE(session.PassUntil([&] { return program.window != nullptr; }));
+  wnd = program.window;
+  CTitleBar* title = wnd->GetTitleBar();
+  auto inBar = [&](CWnd* button) {
+    CRect rc;
+    button->GetWindowRect(&rc);
+    title->ScreenToClient(&rc);
+    return rc;
+  };
+  Gdiplus::Image* logoImage = CImageOpt::AddImage(std::string("img0\\Trade_logo.png"));
+  ASSERT_NE(logoImage, nullptr);
+  TLayOutTradeTitle logoAt;
+  ZtCfg::GetTradeTitleLayOut("drawItemLogo", logoAt);
+  const CRect logo(logoAt.left, 0, logoAt.left + static_cast<int>(logoImage->GetWidth()), CTradeSysWnd::kTitleHeight);
+  CImageOpt::DelImage(logoImage);
+  auto clear = [](const CRect& a, const CRect& b) {
+    CRect both;
+    return !both.IntersectRect(&a, &b);
+  };
+  auto expectClear = [&](const char* when) {
+    ASSERT_TRUE(session.Pass());
+    const CRect help = inBar(wnd->GetHelpButton()), refresh = inBar(wnd->GetRefreshButton());
+    EXPECT_FALSE(help.IsRectEmpty()) << when;
+    EXPECT_EQ(refresh.Size(), CSize(15, 15)) << when;
+    EXPECT_TRUE(clear(help, logo)) << when;
+    EXPECT_TRUE(clear(help, refresh)) << when;
+    for (int index : {CTitleBar::kMinimize, CTitleBar::kMaximize, CTitleBar::kClose}) {
+      ASSERT_TRUE(title->GetSysBtn(index)->IsWindowVisible()) << when;
+    }
+    // Left of the system buttons, the leftmost being the minimise button.
+    EXPECT_LE(refresh.right, inBar(title->GetSysBtn(CTitleBar::kMinimize)).left) << when;
+  };
+
+  // No figures painted (the switch off, the settings not yet changed): the
+  // help button stays visible, after the logo.
+  expectClear("no figures");
+  EXPECT_TRUE(wnd->GetHelpButton()->IsWindowVisible());
+  EXPECT_EQ(inBar(wnd->GetHelpButton()).left, logo.right + 10);
+  EXPECT_EQ(inBar(wnd->GetRefreshButton()).left, 1150) << "the shipped layout's place";
+  zt_test::SaveSnapshot(title->m_hWnd, "trade-window-title-before-figures");
+
+  ShowFigures(true);
+  wnd->SendMessage(WM_TRADE_SETTINGS_CHANGED, 0, 0);
+  FundReply(1000, 800, 0);
+  expectClear("figures");
+  EXPECT_EQ(inBar(wnd->GetHelpButton()).left, wnd->GetFiguresEnd());
+
+  // A narrower window moves the refresh button left of the system buttons.
+  wnd->MoveWindow(0, 0, 1000, 360);
+  expectClear("1000 wide");
 }
 
 TEST_F(TradeSysWndTest, ARefreshRequestQueriesNowAndOnceMoreASecondLater) {
