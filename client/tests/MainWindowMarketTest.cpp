@@ -119,14 +119,20 @@ TEST_F(MainMarketTest, AQuoteLoginRestartsTheStoreAndAResumeResendsTheQuoteReque
   EXPECT_EQ(seen[ZTM_STORAGE_UNINITED], 1);
   EXPECT_EQ(seen[ZTM_STORAGE_INITED], 0);
 
-  // The link comes back without its login, so the server refuses what is
-  // resent: those boxes are the store's, closed here.
+  // The link comes back on a new connection without its login. What is
+  // resent is market data, which the server serves without one: no box.
   zt_test::BoxAnswers boxes;
   boxes.Answer(100);
   const size_t before = session.Sim().QuoteRequests().size();
   ASSERT_GT(before, 0u);
+  const std::uint64_t first = session.Sim().QuoteRequests().back().connection;
   zt::win::BroadcastResumeFromSleep();
   EXPECT_TRUE(session.PassUntil([&] { return session.Sim().QuoteRequests().size() > before; }));
+  const auto sent = session.Sim().QuoteRequests();
+  for (size_t i = before; i < sent.size(); ++i) EXPECT_NE(sent[i].connection, first) << i;
+  ASSERT_TRUE(session.Drain());
+  for (int i = 0; i < 3; ++i) session.Pass();
+  EXPECT_TRUE(boxes.Seen().empty()) << ZtCfg::UNICODEtoUTF8(boxes.Seen().front().text);
 }
 
 }  // namespace
