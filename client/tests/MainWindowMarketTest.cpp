@@ -8,7 +8,6 @@
 #include "platform/base/testing/Picture.h"
 #include "platform/win/Power.h"
 #include "ztbase/config/ZtCfg.h"
-#include "ztbase/json/JsonFile.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/KLineMainWnd.h"
 #include "ztwnd/chart/KLineWnd.h"
@@ -25,14 +24,14 @@ using P = CZTCLIENTDlg;
 class MainMarketTest : public zt_client_test::MainWindowTest {
  protected:
   // The data centre reads the indicator service's port once, when it is made.
+  // The session has loaded "config.json" already, and a second load would
+  // add its markets again: only the port is read from a file of its own.
   void BeforeWindow() override {
     const int port = service.Port();
     ASSERT_NE(port, 0);
-    ASSERT_TRUE(zt::json::UpdateFile(session.Program().Cfg("config.json"), [&](rapidjson::Document& doc) {
-      doc["ZMQ"]["port"].SetInt(port);
-      return true;
-    }));
-    ASSERT_TRUE(ZtCfg().LoadConfigFile("config.json"));
+    zt_test::WriteFile(session.Program().Cfg("zmq.json"),
+                       R"({"ZMQ": {"port": )" + std::to_string(port) + "}}");
+    ASSERT_TRUE(ZtCfg().LoadConfigFile("zmq.json"));
     ASSERT_TRUE(session.LogIn());
     ChartRefreshThread::SetPauseMs(400);
   }
@@ -63,7 +62,22 @@ TEST_F(MainMarketTest, PagesFromTheMarket) {
     s.m_ContractListSC.strExchageId = L"SGE";
   });
   auto* list = dynamic_cast<CQuotListWnd*>(dlg->GetPane(P::kQuoteList));
-  Snapshot("main_quotes", [&] { return list->GetGrid() != nullptr && list->GetGrid()->GetRowCount() > 3; });
+  // Until the first row's last price has come.
+  Snapshot("main_quotes", [&] {
+    const CGridCtrlEx* grid = list->GetGrid();
+    return grid != nullptr && grid->GetRowCount() > 3 && grid->GetItemText(1, 2) != L"-";
+  });
+  // One tab per shown market, each once, all of them fitting at this width.
+  std::vector<TMarketsInfo> markets;
+  ASSERT_TRUE(ZtCfg().GetShowMarkets(markets));
+  const CSSCustomTab& strip = *list->GetTabStrip();
+  // The shipped configuration shows five markets.
+  ASSERT_EQ(markets.size(), 5u);
+  ASSERT_EQ(strip.GetTabCount(), 5);
+  for (int i = 0; i < strip.GetTabCount(); ++i) {
+    EXPECT_EQ(strip.GetTab(i).text, CString(ZtCfg::UTF8toUNICODE(markets[i].name).c_str())) << i;
+    EXPECT_TRUE(strip.IsTabVisable(i)) << i;
+  }
 
   Step([](STEP_CONF& s) {
     s.m_PageType = STEP_PAGE_CONTRACT_DETAILS;
@@ -105,14 +119,20 @@ TEST_F(MainMarketTest, AQuoteLoginRestartsTheStoreAndAResumeResendsTheQuoteReque
   EXPECT_EQ(seen[ZTM_STORAGE_UNINITED], 1);
   EXPECT_EQ(seen[ZTM_STORAGE_INITED], 0);
 
-  // The link comes back without its login, so the server refuses what is
-  // resent: those boxes are the store's, closed here.
+  // The link comes back on a new connection without its login. What is
+  // resent is market data, which the server serves without one: no box.
   zt_test::BoxAnswers boxes;
   boxes.Answer(100);
   const size_t before = session.Sim().QuoteRequests().size();
   ASSERT_GT(before, 0u);
+  const std::uint64_t first = session.Sim().QuoteRequests().back().connection;
   zt::win::BroadcastResumeFromSleep();
   EXPECT_TRUE(session.PassUntil([&] { return session.Sim().QuoteRequests().size() > before; }));
+  const auto sent = session.Sim().QuoteRequests();
+  for (size_t i = before; i < sent.size(); ++i) EXPECT_NE(sent[i].connection, first) << i;
+  ASSERT_TRUE(session.Drain());
+  for (int i = 0; i < 3; ++i) session.Pass();
+  EXPECT_TRUE(boxes.Seen().empty()) << ZtCfg::UNICODEtoUTF8(boxes.Seen().front().text);
 }
 
 }  // namespace
