@@ -11,6 +11,7 @@
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/RWHold.h"
@@ -216,22 +217,11 @@ void CKLineWnd::StartView(DrawContext& main) {
 
 // ---- Requests -------------------------------------------------------------------------
 
-QuoteReplyCallback CKLineWnd::ReplyCallback() {
-  std::weak_ptr<MsgQueue> queue = m_spQueue;
-  HWND hwnd = m_hWnd;
-  return [queue, hwnd](int reqId, google::protobuf::Message* msg) { OnQuoteCallback(queue, hwnd, reqId, msg); };
-}
+QuoteReplyCallback CKLineWnd::ReplyCallback() { return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP); }
 
 void CKLineWnd::OnQuoteCallback(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, int reqId,
                                 google::protobuf::Message* msg) {
-  auto* envelope = dynamic_cast<ztproto::BaseMsg*>(msg);
-  std::shared_ptr<MsgQueue> target = queue.lock();
-  if (envelope == nullptr || target == nullptr) return;
-  auto copy = std::make_shared<ztproto::BaseMsg>(*envelope);
-  // A shared subscription's pushes carry the first asker's id: keep ours.
-  copy->mutable_head()->set_reqid(static_cast<std::uint64_t>(reqId));
-  target->Push(std::move(copy));
-  ::PostMessage(hwnd, WM_KLINE_QUOTE_RSP, 0, 0);
+  QueueChartReply(queue, hwnd, WM_KLINE_QUOTE_RSP, reqId, msg);
 }
 
 void CKLineWnd::ShowContract(int period, std::string instrumentId) {

@@ -13,6 +13,7 @@
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/KLineWnd.h"
@@ -181,11 +182,7 @@ void CMoreKlineWnd::MarkDirty(bool keepCross) {
 // ---- Requests -------------------------------------------------------------------------
 
 QuoteReplyCallback CMoreKlineWnd::ReplyCallback() {
-  std::weak_ptr<MsgQueue> queue = m_spQueue;
-  HWND hwnd = m_hWnd;
-  return [queue, hwnd](int reqId, google::protobuf::Message* msg) {
-    CKLineWnd::OnQuoteCallback(queue, hwnd, reqId, msg);
-  };
+  return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP);
 }
 
 void CMoreKlineWnd::ShowObj(int period, const std::string& contract) {

@@ -10,6 +10,7 @@
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineWnd.h"
 #include "ztwnd/chart/MoreKlineWnd.h"
@@ -115,11 +116,7 @@ std::shared_ptr<ztproto::QuoteData> CMoreMinLineWnd::GetDay() const {
 // ---- Requests -------------------------------------------------------------------------
 
 QuoteReplyCallback CMoreMinLineWnd::ReplyCallback() {
-  std::weak_ptr<MsgQueue> queue = m_spQueue;
-  HWND hwnd = m_hWnd;
-  return [queue, hwnd](int reqId, google::protobuf::Message* msg) {
-    CKLineWnd::OnQuoteCallback(queue, hwnd, reqId, msg);
-  };
+  return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP);
 }
 
 void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {

@@ -12,6 +12,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/QuoteMinSession.h"
 #include "ztwnd/chartdraw/ChartColors.h"
@@ -154,27 +155,11 @@ int CQuoteMinLineWnd::Request(ztproto::ServiceType service, const std::string& o
   req.set_service(service);
   req.set_sub(ztproto::SubOn);
   req.add_objs(obj);
-  std::weak_ptr<MsgQueue> queue = m_pQueue;
-  const HWND hwnd = m_hWnd;
-  return center->ReqQuote(std::move(req), [queue, hwnd](int id, google::protobuf::Message* msg) {
-    PushReply(queue, hwnd, id, msg);
-  });
-}
-
-// Holds only a weak reference: a reply after the window's end finds no queue.
-void CQuoteMinLineWnd::PushReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, int reqId,
-                                 google::protobuf::Message* msg) {
-  std::shared_ptr<MsgQueue> target = queue.lock();
-  auto* envelope = dynamic_cast<ztproto::BaseMsg*>(msg);
-  if (target == nullptr || envelope == nullptr) return;
-  auto copy = std::make_shared<ztproto::BaseMsg>(*envelope);
-  copy->mutable_head()->set_reqid(static_cast<std::uint64_t>(static_cast<std::int64_t>(reqId)));
-  target->Push(std::move(copy));
-  ::PostMessage(hwnd, WM_MINLINE_QUOTE_RSP, 0, 0);
+  return center->ReqQuote(std::move(req), ChartReplyCallback(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP));
 }
 
 void CQuoteMinLineWnd::QuoteCallback(int reqId, google::protobuf::Message* msg) {
-  PushReply(m_pQueue, m_hWnd, reqId, msg);
+  QueueChartReply(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP, reqId, msg);
 }
 
 void CQuoteMinLineWnd::SendRequests() {
