@@ -23,3 +23,17 @@ QuoteReplyCallback ChartReplyCallback(const std::shared_ptr<MsgQueue>& queue, HW
     QueueChartReply(weak, hwnd, message, reqId, msg);
   };
 }
+
+ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& obj) {
+  ztproto::Request req;
+  req.set_service(service);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(obj);
+  return req;
+}
+
+ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& contract, int period) {
+  ztproto::Request req = SubscribeRequest(service, contract);
+  req.set_period(static_cast<ztproto::PeriodType>(period));
+  return req;
+}

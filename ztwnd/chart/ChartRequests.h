@@ -1,6 +1,7 @@
-// The data-centre road of the chart windows: a reply callback copies the
-// received envelope, stamped with the request id it was asked under, into
-// the window's reply queue and posts the window's drain message.
+// The data-centre road of the chart windows: the subscriptions they ask
+// for, and a reply callback that copies the received envelope, stamped
+// with the request id it was asked under, into the window's reply queue
+// and posts the window's drain message.
 //
 // Threading: the callbacks run on data-centre threads and touch only the
 // queue and PostMessage. They hold the queue weakly, so a reply that
@@ -8,8 +9,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/base/Windows.h"
+#include "protocol/service.pb.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/framework/MsgQueue.h"
@@ -27,3 +30,8 @@ ZTWND_API void QueueChartReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, 
 
 // A data-centre callback that queues into `queue` as QueueChartReply does.
 ZTWND_API QuoteReplyCallback ChartReplyCallback(const std::shared_ptr<MsgQueue>& queue, HWND hwnd, UINT message);
+
+// A subscription (SubOn) to the service for one object.
+ZTWND_API ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& obj);
+// The same for a contract's bars at a wire period.
+ZTWND_API ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& contract, int period);

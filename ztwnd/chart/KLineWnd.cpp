@@ -239,11 +239,9 @@ void CKLineWnd::ShowContract(int period, std::string instrumentId) {
 }
 
 void CKLineWnd::SendStaticCodeRequest() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceStaticCode);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strExchange);
-  if (m_pDataCenter != nullptr) m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nStaticReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
 }
 
 void CKLineWnd::CancelRequests() {
@@ -277,12 +275,9 @@ void CKLineWnd::CancelRequests() {
 }
 
 void CKLineWnd::RequestHistKline() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceHistKline);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
-  if (m_pDataCenter != nullptr) m_nHistReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nHistReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod), ReplyCallback());
 }
 
 void CKLineWnd::RequestRedraw() {
@@ -396,12 +391,9 @@ void CKLineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rs
     m_nLastHistReply = reqId;
   }
   UpdateMouseLabel();
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceKline);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
-  if (m_pDataCenter != nullptr) m_nKlineReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nKlineReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod), ReplyCallback());
 }
 
 void CKLineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {

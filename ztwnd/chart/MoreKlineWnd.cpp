@@ -206,12 +206,10 @@ void CMoreKlineWnd::ShowObj(int period, const std::string& contract) {
 }
 
 void CMoreKlineWnd::SendStaticCodeReq() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceStaticCode);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strExchange);
   m_bHistRequested = false;
-  if (m_pDataCenter != nullptr) m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nStaticReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
 }
 
 void CMoreKlineWnd::ReqStaticCodeAgain() {
@@ -220,12 +218,9 @@ void CMoreKlineWnd::ReqStaticCodeAgain() {
 }
 
 void CMoreKlineWnd::ReqHistKline() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceHistKline);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
-  if (m_pDataCenter != nullptr) m_nHistReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nHistReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod), ReplyCallback());
 }
 
 void CMoreKlineWnd::CancelAllReq() {
@@ -360,12 +355,9 @@ void CMoreKlineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response
     }
     m_nLastHistReply = static_cast<int>(reqId);
   }
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceKline);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
-  if (m_pDataCenter != nullptr) m_nKlineReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nKlineReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod), ReplyCallback());
 }
 
 void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {

@@ -133,13 +133,10 @@ void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {
 
 void CMoreMinLineWnd::SendExchangeRequests() {
   if (m_pDataCenter == nullptr) return;
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceStaticCode);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strExchange);
-  m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
-  req.set_service(ztproto::ServiceInformation);
-  m_nInfoReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  m_nStaticReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
+  m_nInfoReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceInformation, m_strExchange), ReplyCallback());
   m_bStaticSeen = false;
 }
 
@@ -148,11 +145,8 @@ void CMoreMinLineWnd::ReqStaticCodeAgain() {
 }
 
 void CMoreMinLineWnd::RequestMinData() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceMin);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  if (m_pDataCenter != nullptr) m_nMinReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nMinReqId = m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceMin, m_strContract), ReplyCallback());
 }
 
 void CMoreMinLineWnd::CancelAllReq() {

@@ -151,11 +151,7 @@ void CQuoteMinLineWnd::OnShowWindow(BOOL show, UINT status) {
 int CQuoteMinLineWnd::Request(ztproto::ServiceType service, const std::string& obj) {
   CDataCenter* center = m_pDataCenter != nullptr ? m_pDataCenter : CDataCenter::getInstance();
   if (center == nullptr) return -1;
-  ztproto::Request req;
-  req.set_service(service);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(obj);
-  return center->ReqQuote(std::move(req), ChartReplyCallback(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP));
+  return center->ReqQuote(SubscribeRequest(service, obj), ChartReplyCallback(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP));
 }
 
 void CQuoteMinLineWnd::QuoteCallback(int reqId, google::protobuf::Message* msg) {
