@@ -79,6 +79,16 @@ ztproto::IndiReq BuildMoreKlineIndiReq(int period, const ztproto::QuoteKline& kl
   return req;
 }
 
+void PostMoreChartClicked(CWnd& chart, int period, int cellIndex) {
+  if (CWnd* host = chart.GetParent()) {
+    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, period, cellIndex);
+  }
+}
+
+void PostMoreChartFocus(CWnd& chart, bool focused, int cellIndex) {
+  if (CWnd* host = chart.GetParent()) host->PostMessage(WM_MORECHART_FOCUS, focused ? 1 : 0, cellIndex);
+}
+
 BEGIN_MESSAGE_MAP(CMoreKlineWnd, CWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
@@ -577,9 +587,7 @@ void CMoreKlineWnd::OnMouseMove(UINT flags, CPoint point) {
 
 void CMoreKlineWnd::OnLButtonDown(UINT flags, CPoint point) {
   m_ptLastClick = point;
-  if (CWnd* host = GetParent()) {
-    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, m_nPeriod, m_nCellIndex);
-  }
+  PostMoreChartClicked(*this, m_nPeriod, m_nCellIndex);
   SetFocus();
   CWnd::OnLButtonDown(flags, point);
 }
@@ -591,12 +599,12 @@ void CMoreKlineWnd::OnShowWindow(BOOL show, UINT status) {
 
 void CMoreKlineWnd::OnSetFocus(CWnd* old) {
   CWnd::OnSetFocus(old);
-  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 1, m_nCellIndex);
+  PostMoreChartFocus(*this, true, m_nCellIndex);
 }
 
 void CMoreKlineWnd::OnKillFocus(CWnd* next) {
   CWnd::OnKillFocus(next);
-  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 0, m_nCellIndex);
+  PostMoreChartFocus(*this, false, m_nCellIndex);
 }
 
 BOOL CMoreKlineWnd::PreTranslateMessage(MSG* msg) {

@@ -431,9 +431,7 @@ void CMoreMinLineWnd::OnMouseMove(UINT flags, CPoint point) {
 
 void CMoreMinLineWnd::OnLButtonDown(UINT flags, CPoint point) {
   // A time-share chart: the page reads period 0 whatever the cell started as.
-  if (CWnd* host = GetParent()) {
-    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, 0, m_nCellIndex);
-  }
+  PostMoreChartClicked(*this, 0, m_nCellIndex);
   SetFocus();
   CWnd::OnLButtonDown(flags, point);
 }
@@ -445,12 +443,12 @@ void CMoreMinLineWnd::OnShowWindow(BOOL show, UINT status) {
 
 void CMoreMinLineWnd::OnSetFocus(CWnd* old) {
   CWnd::OnSetFocus(old);
-  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 1, m_nCellIndex);
+  PostMoreChartFocus(*this, true, m_nCellIndex);
 }
 
 void CMoreMinLineWnd::OnKillFocus(CWnd* next) {
   CWnd::OnKillFocus(next);
-  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 0, m_nCellIndex);
+  PostMoreChartFocus(*this, false, m_nCellIndex);
 }
 
 BOOL CMoreMinLineWnd::PreTranslateMessage(MSG* msg) { return CWnd::PreTranslateMessage(msg); }
