@@ -15,6 +15,7 @@
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/RWHold.h"
+#include "ztwnd/chart/WindowCanvas.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/MinLineMainPane.h"
@@ -122,13 +123,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pDataCenter = CDataCenter::getInstance();
   m_pRefresh->SetWindow(m_hWnd);
 
-  // Kept for the window's life: the canvas is composed onto it outside paints.
-  if (HDC hdc = ::GetDC(m_hWnd); hdc != nullptr) {
-    m_pWindowDC = std::make_unique<CDC>();
-    m_pWindowDC->Attach(hdc);
-    m_pCanvas = std::make_unique<CLayeredCanvas>();
-    m_pCanvas->Init(m_pWindowDC.get(), 4);
-  }
+  OpenWindowCanvas(m_hWnd, 4, m_pWindowDC, m_pCanvas);
 
   m_pOverlayTab = MakeTabStrip(m_nNextChildId++, kOverlayTabIndex, {L"MA", L"BOLL"});
   m_pIndicatorTab = MakeTabStrip(m_nNextChildId++, kIndicatorTabIndex,
@@ -174,11 +169,8 @@ void CKLineWnd::OnDestroy() {
   m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pFrames = std::make_unique<CDrawMulti>(kMaxPanes);
-  if (m_pCanvas != nullptr) m_pCanvas->Release();
-  m_pCanvas.reset();
+  CloseWindowCanvas(m_hWnd, m_pWindowDC, m_pCanvas);
   m_tools.Release();
-  if (m_pWindowDC != nullptr) ::ReleaseDC(m_hWnd, m_pWindowDC->Detach());
-  m_pWindowDC.reset();
   m_pRefresh->SetWindow(nullptr);
   CWnd::OnDestroy();
 }

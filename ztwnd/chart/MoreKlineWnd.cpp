@@ -18,6 +18,7 @@
 #include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/KLineWnd.h"
 #include "ztwnd/chart/RWHold.h"
+#include "ztwnd/chart/WindowCanvas.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/MinLineMainPane.h"
@@ -131,12 +132,7 @@ int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   SetWindowText(L"CMoreKlineWnd");
   m_pDataCenter = CDataCenter::getInstance();
-  if (HDC hdc = ::GetDC(m_hWnd); hdc != nullptr) {
-    m_pWindowDC = std::make_unique<CDC>();
-    m_pWindowDC->Attach(hdc);
-    m_pCanvas = std::make_unique<CLayeredCanvas>();
-    m_pCanvas->Init(m_pWindowDC.get(), 3);
-  }
+  OpenWindowCanvas(m_hWnd, 3, m_pWindowDC, m_pCanvas);
   ZtCfg cfg;
   const TMaxMinIcon marks = cfg.GetMaxMinIcon();
   // The order the main pane reads them: lowest Low, then highest High.
@@ -164,11 +160,8 @@ void CMoreKlineWnd::OnDestroy() {
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
   m_nLaidOutCount = 0;
-  if (m_pCanvas != nullptr) m_pCanvas->Release();
-  m_pCanvas.reset();
+  CloseWindowCanvas(m_hWnd, m_pWindowDC, m_pCanvas);
   m_tools.Release();
-  if (m_pWindowDC != nullptr) ::ReleaseDC(m_hWnd, m_pWindowDC->Detach());
-  m_pWindowDC.reset();
   CWnd::OnDestroy();
 }
 

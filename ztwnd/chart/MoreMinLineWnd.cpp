@@ -16,6 +16,7 @@
 #include "ztwnd/chart/MoreKlineWnd.h"
 #include "ztwnd/chart/QuoteMinSession.h"
 #include "ztwnd/chart/RWHold.h"
+#include "ztwnd/chart/WindowCanvas.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
 #include "ztwnd/chartdraw/MinCrossHair.h"
@@ -72,12 +73,7 @@ int CMoreMinLineWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   SetWindowText(L"CMoreMinLineWnd");
   m_pDataCenter = CDataCenter::getInstance();
-  if (HDC hdc = ::GetDC(m_hWnd); hdc != nullptr) {
-    m_pWindowDC = std::make_unique<CDC>();
-    m_pWindowDC->Attach(hdc);
-    m_pCanvas = std::make_unique<CLayeredCanvas>();
-    m_pCanvas->Init(m_pWindowDC.get(), 3);
-  }
+  OpenWindowCanvas(m_hWnd, 3, m_pWindowDC, m_pCanvas);
   for (T::DataType type : {T::kMinMain, T::kMinAverage, T::kTimeAxis, T::kMinVolume}) {
     m_pPanes->AddItem(std::make_shared<MultiItem>(type));
   }
@@ -90,11 +86,8 @@ int CMoreMinLineWnd::OnCreate(LPCREATESTRUCT cs) {
 void CMoreMinLineWnd::OnDestroy() {
   if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
   m_bRegistered = false;
-  if (m_pCanvas != nullptr) m_pCanvas->Release();
-  m_pCanvas.reset();
+  CloseWindowCanvas(m_hWnd, m_pWindowDC, m_pCanvas);
   m_tools.Release();
-  if (m_pWindowDC != nullptr) ::ReleaseDC(m_hWnd, m_pWindowDC->Detach());
-  m_pWindowDC.reset();
   CWnd::OnDestroy();
 }
 
