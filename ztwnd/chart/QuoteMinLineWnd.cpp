@@ -15,6 +15,7 @@
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/QuoteMinSession.h"
+#include "ztwnd/chart/RWHold.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
 #include "ztwnd/chartdraw/MinCrossHair.h"
@@ -31,28 +32,6 @@ constexpr DrawContext::DataType kContextKinds[] = {DrawContext::kMinMain,  DrawC
                                                    DrawContext::kMinLabel};
 constexpr DrawContext::DataType kPaneKinds[] = {DrawContext::kMinMain, DrawContext::kMinAverage,
                                                 DrawContext::kTimeAxis, DrawContext::kMinVolume};
-
-class WriteLocked {
- public:
-  explicit WriteLocked(CMyRWLock& lock) : lock_(lock) { lock_.WriteLock(); }
-  ~WriteLocked() { lock_.Unlock(); }
-  WriteLocked(const WriteLocked&) = delete;
-  WriteLocked& operator=(const WriteLocked&) = delete;
-
- private:
-  CMyRWLock& lock_;
-};
-
-class ReadLocked {
- public:
-  explicit ReadLocked(CMyRWLock& lock) : lock_(lock) { lock_.ReadLock(); }
-  ~ReadLocked() { lock_.Unlock(); }
-  ReadLocked(const ReadLocked&) = delete;
-  ReadLocked& operator=(const ReadLocked&) = delete;
-
- private:
-  CMyRWLock& lock_;
-};
 
 void SetMinuteView(DrawContext& main, std::int64_t start, int dayMode) {
   main.m_View.m_nStartTime = start;
@@ -200,7 +179,7 @@ void CQuoteMinLineWnd::CancelAndReset() {
     }
   }
   if (std::shared_ptr<DrawContext> main = Main()) {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->SetKline(nullptr);
     main->SetMin(nullptr);
     main->m_strObj.clear();
@@ -247,7 +226,7 @@ void CQuoteMinLineWnd::HandleReply(const ztproto::BaseMsg& msg) {
   if (code >= ztproto::ErrBaseSckInterrupted && code <= ztproto::ErrBaseSckOthers) {
     // A broken link: no stale line stays on the chart.
     if (std::shared_ptr<DrawContext> main = Main()) {
-      WriteLocked lock(ClassLock());
+      WriteHold lock(ClassLock());
       main->SetKline(nullptr);
     }
   }
@@ -286,7 +265,7 @@ void CQuoteMinLineWnd::OnStaticCode(const ztproto::Response& rsp) {
   m_nSessionMins = 0;
   std::vector<std::int64_t> times;
   {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     m_vecInstruments.clear();
     main->m_StaticCode = *statics;
     main->m_strObj = m_strContract;
@@ -305,7 +284,7 @@ void CQuoteMinLineWnd::OnStaticCode(const ztproto::Response& rsp) {
   }
   m_nSessionMins = SessionLength(m_strExchange, m_strContract, times, m_nDayMode);
   {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->m_View.m_nSessionMins = m_nSessionMins;
     if (!times.empty()) main->m_View.m_nStartTime = times.front();
   }
@@ -324,7 +303,7 @@ void CQuoteMinLineWnd::OnInformation(const ztproto::Response& rsp) {
   if (main == nullptr) return;
   bool restart = false;
   {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->SetKline(nullptr);
     main->SetMin(nullptr);
     zt_log::CLog::GetInstance().OutputA(PRI_DEBUG, "ztwnd", "CQuoteMinLineWnd receive ServiceInformation");
@@ -342,11 +321,11 @@ void CQuoteMinLineWnd::OnPredayMin(const ztproto::Response& rsp, int reqId) {
   if (reqId == -1 || reqId != m_nPredayReqId) return;
   std::shared_ptr<DrawContext> main = Main();
   if (main != nullptr && reqId != m_nPredayMergedId) {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->SetMin(nullptr);
   }
   if (main != nullptr && rsp.data_size() > 0 && main->GetMin() == nullptr) {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     if (rsp.data(0).has_mins()) main->SetMin(std::make_shared<ztproto::QuoteData>(rsp.data(0)));
     SetMinuteView(*main, m_nFirstStart, m_nDayMode);
     m_nPredayMergedId = reqId;
@@ -360,7 +339,7 @@ void CQuoteMinLineWnd::OnMin(const ztproto::Response& rsp, int reqId) {
   if (reqId == -1 || reqId != m_nMinReqId) return;
   std::shared_ptr<DrawContext> main = Main();
   if (main != nullptr && reqId != m_nMinMergedId) {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->SetKline(nullptr);
   }
   if (main != nullptr && rsp.data_size() > 0) {
@@ -368,12 +347,12 @@ void CQuoteMinLineWnd::OnMin(const ztproto::Response& rsp, int reqId) {
       // The merge works on a copy that replaces the slot at once, so a
       // paint never sees half a push.
       if (std::shared_ptr<ztproto::QuoteData> merged = MergeMinutes(*stored, rsp.data(0))) {
-        WriteLocked lock(ClassLock());
+        WriteHold lock(ClassLock());
         main->SetKline(std::move(merged));
         main->m_bUpdated = 1;
       }
     } else {
-      WriteLocked lock(ClassLock());
+      WriteHold lock(ClassLock());
       if (rsp.data(0).has_mins()) main->SetKline(std::make_shared<ztproto::QuoteData>(rsp.data(0)));
       SetMinuteView(*main, m_nFirstStart, m_nDayMode);
       m_nMinMergedId = reqId;
@@ -496,7 +475,7 @@ void CQuoteMinLineWnd::DrawPanes() {
   if (layer == nullptr) return;
   layer->FillSolidRect(&client, GetColorBg8());
   {
-    ReadLocked lock(ClassLock());
+    ReadHold lock(ClassLock());
     for (auto& [kind, context] : m_mapContexts) {
       if (context->m_bUpdated == 0) continue;
       if (kind == DrawContext::kMinAverage && !IsCurObjOutsideCondition0()) continue;
@@ -514,7 +493,7 @@ void CQuoteMinLineWnd::DrawCrossLayer() {
   std::shared_ptr<DrawContext> cross = m_mapContexts[DrawContext::kMinCross];
   if (layer == nullptr || cross == nullptr) return;
   RECT plot = PlotRect();
-  ReadLocked lock(ClassLock());
+  ReadHold lock(ClassLock());
   DrawMinLineCrossHair(m_tools, &m_mapContexts, &plot, layer, m_bCrossHair && cross->m_bUpdated != 0, &m_panes,
                        layer, m_bKeyMode);
 }
@@ -526,7 +505,7 @@ void CQuoteMinLineWnd::DrawLabelLayer() {
   std::shared_ptr<DrawContext> hover = m_mapContexts[DrawContext::kMinLabel];
   if (layer == nullptr || hover == nullptr || hover->m_bUpdated == 0) return;
   const RECT plot = PlotRect();
-  ReadLocked lock(ClassLock());
+  ReadHold lock(ClassLock());
   DrawMinLineCrossHairLabels(&m_mapContexts, &plot, layer, m_bKeyMode);
 }
 
