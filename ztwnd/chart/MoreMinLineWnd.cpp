@@ -214,13 +214,7 @@ void CMoreMinLineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
 }
 
 void CMoreMinLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
-  const ztproto::StaticCode* codes = nullptr;
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (data.has_staticcodes() && data.staticcodes().exchangeid() == m_strExchange) {
-      codes = &data.staticcodes();
-      break;
-    }
-  }
+  const ztproto::StaticCode* codes = FindExchangeCodes(rsp, m_strExchange);
   auto main = GetContext(T::kMinMain);
   if (codes == nullptr || main == nullptr) return;
   std::vector<std::int64_t> times;
@@ -229,8 +223,7 @@ void CMoreMinLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
     main->m_StaticCode = *codes;
     main->m_strObj = m_strContract;
     for (const ztproto::InstrumentInfo& instrument : codes->instruments()) {
-      const bool described = instrument.has_sgeinfo() || instrument.has_ctpinfo() || instrument.has_intgoldinfo();
-      if (!described || instrument.instrumentid() != m_strCode) continue;
+      if (!IsDescribedInstrument(instrument) || instrument.instrumentid() != m_strCode) continue;
       m_strName = instrument.instrumentname();
       PublishContract();
       // Session times come in pairs: an odd record is not a session.

@@ -253,13 +253,7 @@ void CQuoteMinLineWnd::HandleReply(const ztproto::BaseMsg& msg) {
 }
 
 void CQuoteMinLineWnd::OnStaticCode(const ztproto::Response& rsp) {
-  const ztproto::StaticCode* statics = nullptr;
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (data.has_staticcodes() && data.staticcodes().exchangeid() == m_strExchange) {
-      statics = &data.staticcodes();
-      break;
-    }
-  }
+  const ztproto::StaticCode* statics = FindExchangeCodes(rsp, m_strExchange);
   std::shared_ptr<DrawContext> main = Main();
   if (statics == nullptr || main == nullptr) return;
   m_nSessionMins = 0;
@@ -273,8 +267,7 @@ void CQuoteMinLineWnd::OnStaticCode(const ztproto::Response& rsp) {
     zt_log::CLog::GetInstance().OutputA(PRI_DEBUG, "ztwnd", "CQuoteMinLineWnd receive ServiceStaticCode");
     for (const ztproto::InstrumentInfo& instrument : statics->instruments()) {
       m_vecInstruments.push_back(instrument);
-      const bool traded = instrument.has_sgeinfo() || instrument.has_ctpinfo() || instrument.has_intgoldinfo();
-      if (!traded || instrument.instrumentid() != m_strCode) continue;
+      if (!IsDescribedInstrument(instrument) || instrument.instrumentid() != m_strCode) continue;
       m_strName = instrument.instrumentname();
       PublishContract();
       if (statics->tradetime().duration_size() % 2 != 0) return;
