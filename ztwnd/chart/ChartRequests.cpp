@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/win/Message.h"
-#include "protocol/base.pb.h"
+#include "protocol/errorcode.pb.h"
 
 void QueueChartReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, UINT message, int reqId,
                      google::protobuf::Message* msg) {
@@ -36,4 +36,13 @@ ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::strin
   ztproto::Request req = SubscribeRequest(service, contract);
   req.set_period(static_cast<ztproto::PeriodType>(period));
   return req;
+}
+
+bool ParseServiceReply(const ztproto::BaseMsg& msg, ztproto::Response& rsp) {
+  return rsp.ParseFromString(msg.body().msgdata()) && rsp.result() == ztproto::ErrServiceOK;
+}
+
+bool IsLinkBroken(const ztproto::BaseMsg& msg) {
+  const std::int64_t code = msg.head().error().code();
+  return code >= ztproto::ErrBaseSckInterrupted && code <= ztproto::ErrBaseSckOthers;
 }

@@ -1,7 +1,7 @@
 // The data-centre road of the chart windows: the subscriptions they ask
-// for, and a reply callback that copies the received envelope, stamped
-// with the request id it was asked under, into the window's reply queue
-// and posts the window's drain message.
+// for, a reply callback that copies the received envelope, stamped with
+// the request id it was asked under, into the window's reply queue and
+// posts the window's drain message, and the reading of a queued envelope.
 //
 // Threading: the callbacks run on data-centre threads and touch only the
 // queue and PostMessage. They hold the queue weakly, so a reply that
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/base/Windows.h"
+#include "protocol/base.pb.h"
 #include "protocol/service.pb.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/ZtWndExport.h"
@@ -35,3 +36,10 @@ ZTWND_API QuoteReplyCallback ChartReplyCallback(const std::shared_ptr<MsgQueue>&
 ZTWND_API ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& obj);
 // The same for a contract's bars at a wire period.
 ZTWND_API ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& contract, int period);
+
+// The Response the envelope carries; false when it does not parse or
+// reports a failed service.
+ZTWND_API bool ParseServiceReply(const ztproto::BaseMsg& msg, ztproto::Response& rsp);
+
+// Whether the envelope reports the link to the quote server broken.
+ZTWND_API bool IsLinkBroken(const ztproto::BaseMsg& msg);

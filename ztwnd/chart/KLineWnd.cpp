@@ -307,7 +307,7 @@ void CKLineWnd::OnQuoteReply(const ztproto::BaseMsg& msg) {
   switch (msg.head().msgid()) {
     case ztproto::Msg_Response: {
       ztproto::Response rsp;
-      if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+      if (!ParseServiceReply(msg, rsp)) return;
       switch (rsp.service()) {
         case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
         case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;

@@ -293,7 +293,7 @@ void CMoreKlineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
   switch (msg.head().msgid()) {
     case ztproto::Msg_Response: {
       ztproto::Response rsp;
-      if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+      if (!ParseServiceReply(msg, rsp)) return;
       switch (rsp.service()) {
         case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
         case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;

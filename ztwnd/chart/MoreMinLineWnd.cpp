@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "protocol/errorcode.pb.h"
 #include "protocol/information.pb.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/service.pb.h"
@@ -200,11 +199,10 @@ void CMoreMinLineWnd::EmptyDay() {
 
 void CMoreMinLineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
   // A broken link: no stale line stays on the chart.
-  const auto code = static_cast<std::int32_t>(msg.head().error().code());
-  if (code >= ztproto::ErrBaseSckInterrupted && code <= ztproto::ErrBaseSckOthers) EmptyDay();
+  if (IsLinkBroken(msg)) EmptyDay();
   if (msg.head().msgid() != ztproto::Msg_Response) return;
   ztproto::Response rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+  if (!ParseServiceReply(msg, rsp)) return;
   switch (rsp.service()) {
     case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
     case ztproto::ServiceInformation: OnInformationReply(rsp); break;

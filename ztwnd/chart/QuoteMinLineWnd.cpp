@@ -222,9 +222,8 @@ LRESULT CQuoteMinLineWnd::OnQuoteRsp(WPARAM, LPARAM) {
 }
 
 void CQuoteMinLineWnd::HandleReply(const ztproto::BaseMsg& msg) {
-  const std::int64_t code = msg.head().has_error() ? msg.head().error().code() : 0;
-  if (code >= ztproto::ErrBaseSckInterrupted && code <= ztproto::ErrBaseSckOthers) {
-    // A broken link: no stale line stays on the chart.
+  if (IsLinkBroken(msg)) {
+    // No stale line stays on the chart.
     if (std::shared_ptr<DrawContext> main = Main()) {
       WriteHold lock(ClassLock());
       main->SetKline(nullptr);
@@ -232,7 +231,7 @@ void CQuoteMinLineWnd::HandleReply(const ztproto::BaseMsg& msg) {
   }
   if (msg.head().msgid() != ztproto::Msg_Response) return;
   ztproto::Response rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+  if (!ParseServiceReply(msg, rsp)) return;
   const int reqId = static_cast<int>(static_cast<std::int64_t>(msg.head().reqid()));
   switch (rsp.service()) {
     case ztproto::ServiceStaticCode:
