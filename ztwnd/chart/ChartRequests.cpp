@@ -46,3 +46,17 @@ bool IsLinkBroken(const ztproto::BaseMsg& msg) {
   const std::int64_t code = msg.head().error().code();
   return code >= ztproto::ErrBaseSckInterrupted && code <= ztproto::ErrBaseSckOthers;
 }
+
+const ztproto::QuoteData* FindReplyEntry(const ztproto::Response& rsp, const std::string& obj) {
+  for (const ztproto::QuoteData& data : rsp.data()) {
+    if (data.obj() == obj) return &data;
+  }
+  return nullptr;
+}
+
+const ztproto::InstrumentInfo* FindContract(const ztproto::StaticCode& codes, const std::string& contract) {
+  for (const ztproto::InstrumentInfo& instrument : codes.instruments()) {
+    if (instrument.instrumentid() + "." + codes.exchangeid() == contract) return &instrument;
+  }
+  return nullptr;
+}

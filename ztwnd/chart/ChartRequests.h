@@ -1,11 +1,13 @@
 // The data-centre road of the chart windows: the subscriptions they ask
 // for, a reply callback that copies the received envelope, stamped with
 // the request id it was asked under, into the window's reply queue and
-// posts the window's drain message, and the reading of a queued envelope.
+// posts the window's drain message, and the reading of a queued envelope
+// (its response, a broken link, the exchange's entry and the contract).
 //
 // Threading: the callbacks run on data-centre threads and touch only the
 // queue and PostMessage. They hold the queue weakly, so a reply that
-// arrives after the window is gone is dropped.
+// arrives after the window is gone is dropped. The other functions are
+// pure: any thread.
 #pragma once
 
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "platform/base/Windows.h"
 #include "protocol/base.pb.h"
+#include "protocol/static.pb.h"
 #include "protocol/service.pb.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/ZtWndExport.h"
@@ -43,3 +46,11 @@ ZTWND_API bool ParseServiceReply(const ztproto::BaseMsg& msg, ztproto::Response&
 
 // Whether the envelope reports the link to the quote server broken.
 ZTWND_API bool IsLinkBroken(const ztproto::BaseMsg& msg);
+
+// The reply's entry for the object (the exchange, for static codes); null
+// when it has none.
+ZTWND_API const ztproto::QuoteData* FindReplyEntry(const ztproto::Response& rsp, const std::string& obj);
+
+// The instrument of the static codes whose id with its exchange
+// ("CODE.EXCHANGE") is the contract; null when there is none.
+ZTWND_API const ztproto::InstrumentInfo* FindContract(const ztproto::StaticCode& codes, const std::string& contract);

@@ -326,25 +326,16 @@ void CKLineWnd::OnQuoteReply(const ztproto::BaseMsg& msg) {
 
 void CKLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
   if (rsp.data_size() == 0) return;
-  const ztproto::QuoteData* entry = nullptr;
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (data.obj() == m_strExchange) {
-      entry = &data;
-      break;
-    }
-  }
+  const ztproto::QuoteData* entry = FindReplyEntry(rsp, m_strExchange);
   if (entry == nullptr) {
     RequestRedraw();
     return;
   }
   const ztproto::StaticCode& codes = entry->staticcodes();
   m_strTradingDay = codes.tradingday();
-  for (const ztproto::InstrumentInfo& instrument : codes.instruments()) {
-    if (instrument.instrumentid() + "." + codes.exchangeid() == m_strContract) {
-      m_strName = instrument.instrumentname();
-      ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument.instrumentname(), true);
-      break;
-    }
+  if (const ztproto::InstrumentInfo* instrument = FindContract(codes, m_strContract)) {
+    m_strName = instrument->instrumentname();
+    ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument->instrumentname(), true);
   }
   {
     WriteHold hold(InstrumentLock());

@@ -308,20 +308,10 @@ void CMoreKlineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
 }
 
 void CMoreKlineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
-  const ztproto::QuoteData* entry = nullptr;
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (data.obj() == m_strExchange) {
-      entry = &data;
-      break;
-    }
-  }
+  const ztproto::QuoteData* entry = FindReplyEntry(rsp, m_strExchange);
   if (entry == nullptr) return;
-  const ztproto::StaticCode& codes = entry->staticcodes();
-  for (const ztproto::InstrumentInfo& instrument : codes.instruments()) {
-    if (instrument.instrumentid() + "." + codes.exchangeid() == m_strContract) {
-      ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument.instrumentname(), true);
-      break;
-    }
+  if (const ztproto::InstrumentInfo* instrument = FindContract(entry->staticcodes(), m_strContract)) {
+    ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument->instrumentname(), true);
   }
   if (!m_bHistRequested) ReqHistKline();
   m_bHistRequested = true;
