@@ -11,6 +11,7 @@
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartContexts.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineIndicators.h"
@@ -28,13 +29,6 @@ using T = DrawContext;
 
 const char* const kBusTarget = "klineWnd";
 constexpr int kPaneButtonIcon = 6;  // EmImgIcon of the pane buttons
-
-// The contexts of a K-line window, in the order they are made.
-constexpr T::DataType kContextTypes[] = {
-    T::kKlineMain, T::kSpare,    T::kKlineMa,   T::kKlineBoll, T::kKlineVol,  T::kKlineMacd, T::kKlineKdj,
-    T::kKlineRsi,  T::kKlineCr,  T::kKlinePsy,  T::kKlineWr,   T::kKlineDma,  T::kKlineTrix, T::kKlineBias,
-    T::kKlineBrar, T::kKlineCci, T::kKlineDmi,  T::kKlineLabel, T::kKlineCross, T::kDateStrip,
-};
 
 bool IsMainPane(T::DataType type) {
   return type == T::kKlineMain || type == T::kKlineMa || type == T::kKlineBoll || type == T::kNone;
@@ -178,13 +172,11 @@ void CKLineWnd::OnDestroy() {
 // ---- Contexts -------------------------------------------------------------------------
 
 void CKLineWnd::ResetDrawContexts() {
-  m_mapContexts.clear();
-  for (T::DataType type : kContextTypes) m_mapContexts[type] = std::make_shared<DrawContext>(type);
+  ResetContexts(m_mapContexts, kKlineContextTypes);
 }
 
 std::shared_ptr<DrawContext> CKLineWnd::GetContext(DrawContext::DataType type) const {
-  auto it = m_mapContexts.find(type);
-  return it == m_mapContexts.end() ? nullptr : it->second;
+  return FindContext(m_mapContexts, type);
 }
 
 void CKLineWnd::MarkContextsUpdated(bool keepHiddenCross) {

@@ -13,6 +13,7 @@
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartContexts.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineIndicators.h"
@@ -30,12 +31,6 @@ namespace {
 using T = DrawContext;
 
 const char* const kBusTarget = "klineWnd";
-
-constexpr T::DataType kContextTypes[] = {
-    T::kKlineMain, T::kSpare,    T::kKlineMa,   T::kKlineBoll, T::kKlineVol,  T::kKlineMacd,  T::kKlineKdj,
-    T::kKlineRsi,  T::kKlineCr,  T::kKlinePsy,  T::kKlineWr,   T::kKlineDma,  T::kKlineTrix,  T::kKlineBias,
-    T::kKlineBrar, T::kKlineCci, T::kKlineDmi,  T::kKlineLabel, T::kKlineCross, T::kDateStrip,
-};
 
 // The menu items of the indicator panes, in index order ("kd" is WR).
 const char* const kIndicatorItems[] = {
@@ -166,13 +161,11 @@ void CMoreKlineWnd::OnDestroy() {
 }
 
 void CMoreKlineWnd::CreateDrawContexts() {
-  m_mapContexts.clear();
-  for (T::DataType type : kContextTypes) m_mapContexts[type] = std::make_shared<DrawContext>(type);
+  ResetContexts(m_mapContexts, kKlineContextTypes);
 }
 
 std::shared_ptr<DrawContext> CMoreKlineWnd::GetContext(DrawContext::DataType type) const {
-  auto it = m_mapContexts.find(type);
-  return it == m_mapContexts.end() ? nullptr : it->second;
+  return FindContext(m_mapContexts, type);
 }
 
 void CMoreKlineWnd::MarkDirty(bool keepCross) {

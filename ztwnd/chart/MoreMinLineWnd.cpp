@@ -9,6 +9,7 @@
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartContexts.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineWnd.h"
@@ -26,9 +27,6 @@ namespace {
 using T = DrawContext;
 
 const char* const kBusTarget = "quoteMinWnd";
-
-constexpr T::DataType kContextTypes[] = {T::kMinMain,    T::kSpare,     T::kTimeAxis, T::kMinCross,
-                                         T::kMinAverage, T::kMinVolume, T::kMinLabel};
 
 }  // namespace
 
@@ -91,13 +89,11 @@ void CMoreMinLineWnd::OnDestroy() {
 }
 
 void CMoreMinLineWnd::CreateDrawContexts() {
-  m_mapContexts.clear();
-  for (T::DataType type : kContextTypes) m_mapContexts[type] = std::make_shared<DrawContext>(type);
+  ResetContexts(m_mapContexts, kMinContextTypes);
 }
 
 std::shared_ptr<DrawContext> CMoreMinLineWnd::GetContext(DrawContext::DataType type) const {
-  auto it = m_mapContexts.find(type);
-  return it == m_mapContexts.end() ? nullptr : it->second;
+  return FindContext(m_mapContexts, type);
 }
 
 std::shared_ptr<ztproto::QuoteData> CMoreMinLineWnd::GetDay() const {

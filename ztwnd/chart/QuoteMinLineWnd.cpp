@@ -12,6 +12,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztwnd/chart/ChartContexts.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/QuoteMinSession.h"
@@ -26,10 +27,6 @@
 namespace {
 
 constexpr const char* kBusTarget = "quoteMinWnd";
-constexpr DrawContext::DataType kContextKinds[] = {DrawContext::kMinMain,  DrawContext::kSpare,
-                                                   DrawContext::kTimeAxis, DrawContext::kMinCross,
-                                                   DrawContext::kMinAverage, DrawContext::kMinVolume,
-                                                   DrawContext::kMinLabel};
 constexpr DrawContext::DataType kPaneKinds[] = {DrawContext::kMinMain, DrawContext::kMinAverage,
                                                 DrawContext::kTimeAxis, DrawContext::kMinVolume};
 
@@ -65,7 +62,7 @@ END_MESSAGE_MAP()
 // ---- Construction ------------------------------------------------------------------------------
 
 CQuoteMinLineWnd::CQuoteMinLineWnd() : m_pQueue(std::make_shared<MsgQueue>()) {
-  for (DrawContext::DataType kind : kContextKinds) m_mapContexts[kind] = std::make_shared<DrawContext>(kind);
+  ResetContexts(m_mapContexts, kMinContextTypes);
 }
 
 CQuoteMinLineWnd::~CQuoteMinLineWnd() {
@@ -81,8 +78,7 @@ CMyRWLock& CQuoteMinLineWnd::ClassLock() {
 }
 
 std::shared_ptr<DrawContext> CQuoteMinLineWnd::Main() const {
-  auto it = m_mapContexts.find(DrawContext::kMinMain);
-  return it == m_mapContexts.end() ? nullptr : it->second;
+  return FindContext(m_mapContexts, DrawContext::kMinMain);
 }
 
 RECT CQuoteMinLineWnd::PlotRect() const {
