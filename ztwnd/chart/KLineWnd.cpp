@@ -14,6 +14,7 @@
 #include "ztwnd/chart/ChartContexts.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
+#include "ztwnd/chart/ChartTabStrip.h"
 #include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/RWHold.h"
 #include "ztwnd/chart/WindowCanvas.h"
@@ -92,21 +93,9 @@ CKLineWnd::~CKLineWnd() {
 
 std::unique_ptr<CSSCustomTab> CKLineWnd::MakeTabStrip(UINT id, int index, const std::vector<const wchar_t*>& tabs) {
   auto strip = std::make_unique<CSSCustomTab>(this);
-  strip->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id);
-  strip->SetTabWidth(45);
-  strip->SetTabGap(0);
-  for (const wchar_t* tab : tabs) strip->AddTab(tab, 1, 1);
-  strip->SetTabTextFont(6);
-  strip->SetIndex(index);
+  CreateChartTabStrip(*strip, this, id, tabs, index, 45, 0, 6);
   strip->SetBorderVisble(1);
-  strip->SetCurrentItem(0);
-  strip->SetNormalClr(GetColorBg8());
-  strip->SetHorverClr(GetColorVol1());
-  strip->SetClickClr(GetColorVol2());
-  strip->SetTextNormalClr(GetColorT1());
-  strip->SetTextClickClr(GetColorT6());
   strip->SetBorderClr(GetColorVol1());
-  strip->setBackgroundClr(GetColorBg8());
   return strip;
 }
 
