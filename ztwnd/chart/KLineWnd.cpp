@@ -11,9 +11,13 @@
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
+#include "ztwnd/chart/ChartTabStrip.h"
 #include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/RWHold.h"
+#include "ztwnd/chart/WindowCanvas.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/MinLineMainPane.h"
@@ -26,13 +30,6 @@ using T = DrawContext;
 
 const char* const kBusTarget = "klineWnd";
 constexpr int kPaneButtonIcon = 6;  // EmImgIcon of the pane buttons
-
-// The contexts of a K-line window, in the order they are made.
-constexpr T::DataType kContextTypes[] = {
-    T::kKlineMain, T::kSpare,    T::kKlineMa,   T::kKlineBoll, T::kKlineVol,  T::kKlineMacd, T::kKlineKdj,
-    T::kKlineRsi,  T::kKlineCr,  T::kKlinePsy,  T::kKlineWr,   T::kKlineDma,  T::kKlineTrix, T::kKlineBias,
-    T::kKlineBrar, T::kKlineCci, T::kKlineDmi,  T::kKlineLabel, T::kKlineCross, T::kDateStrip,
-};
 
 bool IsMainPane(T::DataType type) {
   return type == T::kKlineMain || type == T::kKlineMa || type == T::kKlineBoll || type == T::kNone;
@@ -96,21 +93,9 @@ CKLineWnd::~CKLineWnd() {
 
 std::unique_ptr<CSSCustomTab> CKLineWnd::MakeTabStrip(UINT id, int index, const std::vector<const wchar_t*>& tabs) {
   auto strip = std::make_unique<CSSCustomTab>(this);
-  strip->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id);
-  strip->SetTabWidth(45);
-  strip->SetTabGap(0);
-  for (const wchar_t* tab : tabs) strip->AddTab(tab, 1, 1);
-  strip->SetTabTextFont(6);
-  strip->SetIndex(index);
+  CreateChartTabStrip(*strip, this, id, tabs, index, 45, 0, 6);
   strip->SetBorderVisble(1);
-  strip->SetCurrentItem(0);
-  strip->SetNormalClr(GetColorBg8());
-  strip->SetHorverClr(GetColorVol1());
-  strip->SetClickClr(GetColorVol2());
-  strip->SetTextNormalClr(GetColorT1());
-  strip->SetTextClickClr(GetColorT6());
   strip->SetBorderClr(GetColorVol1());
-  strip->setBackgroundClr(GetColorBg8());
   return strip;
 }
 
@@ -121,13 +106,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pDataCenter = CDataCenter::getInstance();
   m_pRefresh->SetWindow(m_hWnd);
 
-  // Kept for the window's life: the canvas is composed onto it outside paints.
-  if (HDC hdc = ::GetDC(m_hWnd); hdc != nullptr) {
-    m_pWindowDC = std::make_unique<CDC>();
-    m_pWindowDC->Attach(hdc);
-    m_pCanvas = std::make_unique<CLayeredCanvas>();
-    m_pCanvas->Init(m_pWindowDC.get(), 4);
-  }
+  OpenWindowCanvas(m_hWnd, 4, m_pWindowDC, m_pCanvas);
 
   m_pOverlayTab = MakeTabStrip(m_nNextChildId++, kOverlayTabIndex, {L"MA", L"BOLL"});
   m_pIndicatorTab = MakeTabStrip(m_nNextChildId++, kIndicatorTabIndex,
@@ -173,11 +152,8 @@ void CKLineWnd::OnDestroy() {
   m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pFrames = std::make_unique<CDrawMulti>(kMaxPanes);
-  if (m_pCanvas != nullptr) m_pCanvas->Release();
-  m_pCanvas.reset();
+  CloseWindowCanvas(m_hWnd, m_pWindowDC, m_pCanvas);
   m_tools.Release();
-  if (m_pWindowDC != nullptr) ::ReleaseDC(m_hWnd, m_pWindowDC->Detach());
-  m_pWindowDC.reset();
   m_pRefresh->SetWindow(nullptr);
   CWnd::OnDestroy();
 }
@@ -185,13 +161,11 @@ void CKLineWnd::OnDestroy() {
 // ---- Contexts -------------------------------------------------------------------------
 
 void CKLineWnd::ResetDrawContexts() {
-  m_mapContexts.clear();
-  for (T::DataType type : kContextTypes) m_mapContexts[type] = std::make_shared<DrawContext>(type);
+  ResetContexts(m_mapContexts, kKlineContextTypes);
 }
 
 std::shared_ptr<DrawContext> CKLineWnd::GetContext(DrawContext::DataType type) const {
-  auto it = m_mapContexts.find(type);
-  return it == m_mapContexts.end() ? nullptr : it->second;
+  return FindContext(m_mapContexts, type);
 }
 
 void CKLineWnd::MarkContextsUpdated(bool keepHiddenCross) {
@@ -216,22 +190,11 @@ void CKLineWnd::StartView(DrawContext& main) {
 
 // ---- Requests -------------------------------------------------------------------------
 
-QuoteReplyCallback CKLineWnd::ReplyCallback() {
-  std::weak_ptr<MsgQueue> queue = m_spQueue;
-  HWND hwnd = m_hWnd;
-  return [queue, hwnd](int reqId, google::protobuf::Message* msg) { OnQuoteCallback(queue, hwnd, reqId, msg); };
-}
+QuoteReplyCallback CKLineWnd::ReplyCallback() { return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP); }
 
 void CKLineWnd::OnQuoteCallback(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, int reqId,
                                 google::protobuf::Message* msg) {
-  auto* envelope = dynamic_cast<ztproto::BaseMsg*>(msg);
-  std::shared_ptr<MsgQueue> target = queue.lock();
-  if (envelope == nullptr || target == nullptr) return;
-  auto copy = std::make_shared<ztproto::BaseMsg>(*envelope);
-  // A shared subscription's pushes carry the first asker's id: keep ours.
-  copy->mutable_head()->set_reqid(static_cast<std::uint64_t>(reqId));
-  target->Push(std::move(copy));
-  ::PostMessage(hwnd, WM_KLINE_QUOTE_RSP, 0, 0);
+  QueueChartReply(queue, hwnd, WM_KLINE_QUOTE_RSP, reqId, msg);
 }
 
 void CKLineWnd::ShowContract(int period, std::string instrumentId) {
@@ -249,11 +212,9 @@ void CKLineWnd::ShowContract(int period, std::string instrumentId) {
 }
 
 void CKLineWnd::SendStaticCodeRequest() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceStaticCode);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strExchange);
-  if (m_pDataCenter != nullptr) m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nStaticReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
 }
 
 void CKLineWnd::CancelRequests() {
@@ -287,12 +248,9 @@ void CKLineWnd::CancelRequests() {
 }
 
 void CKLineWnd::RequestHistKline() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceHistKline);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
-  if (m_pDataCenter != nullptr) m_nHistReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nHistReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod), ReplyCallback());
 }
 
 void CKLineWnd::RequestRedraw() {
@@ -330,7 +288,7 @@ void CKLineWnd::OnQuoteReply(const ztproto::BaseMsg& msg) {
   switch (msg.head().msgid()) {
     case ztproto::Msg_Response: {
       ztproto::Response rsp;
-      if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+      if (!ParseServiceReply(msg, rsp)) return;
       switch (rsp.service()) {
         case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
         case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;
@@ -349,25 +307,16 @@ void CKLineWnd::OnQuoteReply(const ztproto::BaseMsg& msg) {
 
 void CKLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
   if (rsp.data_size() == 0) return;
-  const ztproto::QuoteData* entry = nullptr;
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (data.obj() == m_strExchange) {
-      entry = &data;
-      break;
-    }
-  }
+  const ztproto::QuoteData* entry = FindReplyEntry(rsp, m_strExchange);
   if (entry == nullptr) {
     RequestRedraw();
     return;
   }
   const ztproto::StaticCode& codes = entry->staticcodes();
   m_strTradingDay = codes.tradingday();
-  for (const ztproto::InstrumentInfo& instrument : codes.instruments()) {
-    if (instrument.instrumentid() + "." + codes.exchangeid() == m_strContract) {
-      m_strName = instrument.instrumentname();
-      ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument.instrumentname(), true);
-      break;
-    }
+  if (const ztproto::InstrumentInfo* instrument = FindContract(codes, m_strContract)) {
+    m_strName = instrument->instrumentname();
+    ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument->instrumentname(), true);
   }
   {
     WriteHold hold(InstrumentLock());
@@ -406,12 +355,9 @@ void CKLineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rs
     m_nLastHistReply = reqId;
   }
   UpdateMouseLabel();
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceKline);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
-  if (m_pDataCenter != nullptr) m_nKlineReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nKlineReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod), ReplyCallback());
 }
 
 void CKLineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {

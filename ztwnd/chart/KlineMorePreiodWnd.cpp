@@ -5,6 +5,7 @@
 #include "ZTControls/drawing/MemDC.h"
 #include "protocol/quote.pb.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztwnd/chart/ChartTabStrip.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
 #include "ztwnd/chartdraw/DrawItem.h"
@@ -83,19 +84,7 @@ int CKlineMorePreiodWnd::TabOfPeriod(int period) {
 CSSCustomTab* CKlineMorePreiodWnd::MakeTabStrip(int width, int gap, const std::vector<const wchar_t*>& tabs,
                                                 int index, int font) {
   auto* strip = new CSSCustomTab(this);
-  strip->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, m_nNextChildId++);
-  strip->SetTabWidth(width);
-  strip->SetTabGap(gap);
-  for (const wchar_t* tab : tabs) strip->AddTab(tab, 1, 1);
-  strip->SetIndex(index);
-  strip->SetCurrentItem(0);
-  strip->SetTabTextFont(font);
-  strip->SetTextNormalClr(GetColorT1());
-  strip->SetTextClickClr(GetColorT6());
-  strip->SetNormalClr(GetColorBg8());
-  strip->SetHorverClr(GetColorVol1());
-  strip->SetClickClr(GetColorVol2());
-  strip->setBackgroundClr(GetColorBg8());
+  CreateChartTabStrip(*strip, this, m_nNextChildId++, tabs, index, width, gap, font);
   return strip;
 }
 

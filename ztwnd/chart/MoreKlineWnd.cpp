@@ -13,10 +13,13 @@
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/KLineWnd.h"
 #include "ztwnd/chart/RWHold.h"
+#include "ztwnd/chart/WindowCanvas.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/MinLineMainPane.h"
@@ -28,12 +31,6 @@ namespace {
 using T = DrawContext;
 
 const char* const kBusTarget = "klineWnd";
-
-constexpr T::DataType kContextTypes[] = {
-    T::kKlineMain, T::kSpare,    T::kKlineMa,   T::kKlineBoll, T::kKlineVol,  T::kKlineMacd,  T::kKlineKdj,
-    T::kKlineRsi,  T::kKlineCr,  T::kKlinePsy,  T::kKlineWr,   T::kKlineDma,  T::kKlineTrix,  T::kKlineBias,
-    T::kKlineBrar, T::kKlineCci, T::kKlineDmi,  T::kKlineLabel, T::kKlineCross, T::kDateStrip,
-};
 
 // The menu items of the indicator panes, in index order ("kd" is WR).
 const char* const kIndicatorItems[] = {
@@ -78,6 +75,16 @@ ztproto::IndiReq BuildMoreKlineIndiReq(int period, const ztproto::QuoteKline& kl
   return req;
 }
 
+void PostMoreChartClicked(CWnd& chart, int period, int cellIndex) {
+  if (CWnd* host = chart.GetParent()) {
+    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, period, cellIndex);
+  }
+}
+
+void PostMoreChartFocus(CWnd& chart, bool focused, int cellIndex) {
+  if (CWnd* host = chart.GetParent()) host->PostMessage(WM_MORECHART_FOCUS, focused ? 1 : 0, cellIndex);
+}
+
 BEGIN_MESSAGE_MAP(CMoreKlineWnd, CWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
@@ -120,12 +127,7 @@ int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   SetWindowText(L"CMoreKlineWnd");
   m_pDataCenter = CDataCenter::getInstance();
-  if (HDC hdc = ::GetDC(m_hWnd); hdc != nullptr) {
-    m_pWindowDC = std::make_unique<CDC>();
-    m_pWindowDC->Attach(hdc);
-    m_pCanvas = std::make_unique<CLayeredCanvas>();
-    m_pCanvas->Init(m_pWindowDC.get(), 3);
-  }
+  OpenWindowCanvas(m_hWnd, 3, m_pWindowDC, m_pCanvas);
   ZtCfg cfg;
   const TMaxMinIcon marks = cfg.GetMaxMinIcon();
   // The order the main pane reads them: lowest Low, then highest High.
@@ -153,22 +155,17 @@ void CMoreKlineWnd::OnDestroy() {
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
   m_nLaidOutCount = 0;
-  if (m_pCanvas != nullptr) m_pCanvas->Release();
-  m_pCanvas.reset();
+  CloseWindowCanvas(m_hWnd, m_pWindowDC, m_pCanvas);
   m_tools.Release();
-  if (m_pWindowDC != nullptr) ::ReleaseDC(m_hWnd, m_pWindowDC->Detach());
-  m_pWindowDC.reset();
   CWnd::OnDestroy();
 }
 
 void CMoreKlineWnd::CreateDrawContexts() {
-  m_mapContexts.clear();
-  for (T::DataType type : kContextTypes) m_mapContexts[type] = std::make_shared<DrawContext>(type);
+  ResetContexts(m_mapContexts, kKlineContextTypes);
 }
 
 std::shared_ptr<DrawContext> CMoreKlineWnd::GetContext(DrawContext::DataType type) const {
-  auto it = m_mapContexts.find(type);
-  return it == m_mapContexts.end() ? nullptr : it->second;
+  return FindContext(m_mapContexts, type);
 }
 
 void CMoreKlineWnd::MarkDirty(bool keepCross) {
@@ -181,11 +178,7 @@ void CMoreKlineWnd::MarkDirty(bool keepCross) {
 // ---- Requests -------------------------------------------------------------------------
 
 QuoteReplyCallback CMoreKlineWnd::ReplyCallback() {
-  std::weak_ptr<MsgQueue> queue = m_spQueue;
-  HWND hwnd = m_hWnd;
-  return [queue, hwnd](int reqId, google::protobuf::Message* msg) {
-    CKLineWnd::OnQuoteCallback(queue, hwnd, reqId, msg);
-  };
+  return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP);
 }
 
 void CMoreKlineWnd::ShowObj(int period, const std::string& contract) {
@@ -209,12 +202,10 @@ void CMoreKlineWnd::ShowObj(int period, const std::string& contract) {
 }
 
 void CMoreKlineWnd::SendStaticCodeReq() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceStaticCode);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strExchange);
   m_bHistRequested = false;
-  if (m_pDataCenter != nullptr) m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nStaticReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
 }
 
 void CMoreKlineWnd::ReqStaticCodeAgain() {
@@ -223,12 +214,9 @@ void CMoreKlineWnd::ReqStaticCodeAgain() {
 }
 
 void CMoreKlineWnd::ReqHistKline() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceHistKline);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
-  if (m_pDataCenter != nullptr) m_nHistReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nHistReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod), ReplyCallback());
 }
 
 void CMoreKlineWnd::CancelAllReq() {
@@ -298,7 +286,7 @@ void CMoreKlineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
   switch (msg.head().msgid()) {
     case ztproto::Msg_Response: {
       ztproto::Response rsp;
-      if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+      if (!ParseServiceReply(msg, rsp)) return;
       switch (rsp.service()) {
         case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
         case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;
@@ -313,20 +301,10 @@ void CMoreKlineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
 }
 
 void CMoreKlineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
-  const ztproto::QuoteData* entry = nullptr;
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (data.obj() == m_strExchange) {
-      entry = &data;
-      break;
-    }
-  }
+  const ztproto::QuoteData* entry = FindReplyEntry(rsp, m_strExchange);
   if (entry == nullptr) return;
-  const ztproto::StaticCode& codes = entry->staticcodes();
-  for (const ztproto::InstrumentInfo& instrument : codes.instruments()) {
-    if (instrument.instrumentid() + "." + codes.exchangeid() == m_strContract) {
-      ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument.instrumentname(), true);
-      break;
-    }
+  if (const ztproto::InstrumentInfo* instrument = FindContract(entry->staticcodes(), m_strContract)) {
+    ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjName(), instrument->instrumentname(), true);
   }
   if (!m_bHistRequested) ReqHistKline();
   m_bHistRequested = true;
@@ -363,12 +341,9 @@ void CMoreKlineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response
     }
     m_nLastHistReply = static_cast<int>(reqId);
   }
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceKline);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  req.set_period(static_cast<ztproto::PeriodType>(m_nPeriod));
-  if (m_pDataCenter != nullptr) m_nKlineReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nKlineReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod), ReplyCallback());
 }
 
 void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
@@ -588,9 +563,7 @@ void CMoreKlineWnd::OnMouseMove(UINT flags, CPoint point) {
 
 void CMoreKlineWnd::OnLButtonDown(UINT flags, CPoint point) {
   m_ptLastClick = point;
-  if (CWnd* host = GetParent()) {
-    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, m_nPeriod, m_nCellIndex);
-  }
+  PostMoreChartClicked(*this, m_nPeriod, m_nCellIndex);
   SetFocus();
   CWnd::OnLButtonDown(flags, point);
 }
@@ -602,12 +575,12 @@ void CMoreKlineWnd::OnShowWindow(BOOL show, UINT status) {
 
 void CMoreKlineWnd::OnSetFocus(CWnd* old) {
   CWnd::OnSetFocus(old);
-  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 1, m_nCellIndex);
+  PostMoreChartFocus(*this, true, m_nCellIndex);
 }
 
 void CMoreKlineWnd::OnKillFocus(CWnd* next) {
   CWnd::OnKillFocus(next);
-  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 0, m_nCellIndex);
+  PostMoreChartFocus(*this, false, m_nCellIndex);
 }
 
 BOOL CMoreKlineWnd::PreTranslateMessage(MSG* msg) {

@@ -34,6 +34,11 @@
 // the focus comes (wParam 1) or goes (0), lParam the cell index.
 inline constexpr UINT WM_MORECHART_CLICKED = 2534;
 inline constexpr UINT WM_MORECHART_FOCUS = 2535;
+
+// The two posts of a cell's chart: to the page (the host's parent) on a
+// click, to the host on a focus change. Nothing without a parent.
+ZTWND_API void PostMoreChartClicked(CWnd& chart, int period, int cellIndex);
+ZTWND_API void PostMoreChartFocus(CWnd& chart, bool focused, int cellIndex);
 // Control index of the page's indicator tab strip as forwarded to the cells.
 inline constexpr int kMoreIndicatorTabIndex = 2533;
 

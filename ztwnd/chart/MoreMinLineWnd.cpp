@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "protocol/errorcode.pb.h"
 #include "protocol/information.pb.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/service.pb.h"
@@ -10,11 +9,14 @@
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineWnd.h"
 #include "ztwnd/chart/MoreKlineWnd.h"
 #include "ztwnd/chart/QuoteMinSession.h"
 #include "ztwnd/chart/RWHold.h"
+#include "ztwnd/chart/WindowCanvas.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
 #include "ztwnd/chartdraw/MinCrossHair.h"
@@ -25,9 +27,6 @@ namespace {
 using T = DrawContext;
 
 const char* const kBusTarget = "quoteMinWnd";
-
-constexpr T::DataType kContextTypes[] = {T::kMinMain,    T::kSpare,     T::kTimeAxis, T::kMinCross,
-                                         T::kMinAverage, T::kMinVolume, T::kMinLabel};
 
 }  // namespace
 
@@ -71,12 +70,7 @@ int CMoreMinLineWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   SetWindowText(L"CMoreMinLineWnd");
   m_pDataCenter = CDataCenter::getInstance();
-  if (HDC hdc = ::GetDC(m_hWnd); hdc != nullptr) {
-    m_pWindowDC = std::make_unique<CDC>();
-    m_pWindowDC->Attach(hdc);
-    m_pCanvas = std::make_unique<CLayeredCanvas>();
-    m_pCanvas->Init(m_pWindowDC.get(), 3);
-  }
+  OpenWindowCanvas(m_hWnd, 3, m_pWindowDC, m_pCanvas);
   for (T::DataType type : {T::kMinMain, T::kMinAverage, T::kTimeAxis, T::kMinVolume}) {
     m_pPanes->AddItem(std::make_shared<MultiItem>(type));
   }
@@ -89,22 +83,17 @@ int CMoreMinLineWnd::OnCreate(LPCREATESTRUCT cs) {
 void CMoreMinLineWnd::OnDestroy() {
   if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
   m_bRegistered = false;
-  if (m_pCanvas != nullptr) m_pCanvas->Release();
-  m_pCanvas.reset();
+  CloseWindowCanvas(m_hWnd, m_pWindowDC, m_pCanvas);
   m_tools.Release();
-  if (m_pWindowDC != nullptr) ::ReleaseDC(m_hWnd, m_pWindowDC->Detach());
-  m_pWindowDC.reset();
   CWnd::OnDestroy();
 }
 
 void CMoreMinLineWnd::CreateDrawContexts() {
-  m_mapContexts.clear();
-  for (T::DataType type : kContextTypes) m_mapContexts[type] = std::make_shared<DrawContext>(type);
+  ResetContexts(m_mapContexts, kMinContextTypes);
 }
 
 std::shared_ptr<DrawContext> CMoreMinLineWnd::GetContext(DrawContext::DataType type) const {
-  auto it = m_mapContexts.find(type);
-  return it == m_mapContexts.end() ? nullptr : it->second;
+  return FindContext(m_mapContexts, type);
 }
 
 std::shared_ptr<ztproto::QuoteData> CMoreMinLineWnd::GetDay() const {
@@ -115,11 +104,7 @@ std::shared_ptr<ztproto::QuoteData> CMoreMinLineWnd::GetDay() const {
 // ---- Requests -------------------------------------------------------------------------
 
 QuoteReplyCallback CMoreMinLineWnd::ReplyCallback() {
-  std::weak_ptr<MsgQueue> queue = m_spQueue;
-  HWND hwnd = m_hWnd;
-  return [queue, hwnd](int reqId, google::protobuf::Message* msg) {
-    CKLineWnd::OnQuoteCallback(queue, hwnd, reqId, msg);
-  };
+  return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP);
 }
 
 void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {
@@ -136,13 +121,10 @@ void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {
 
 void CMoreMinLineWnd::SendExchangeRequests() {
   if (m_pDataCenter == nullptr) return;
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceStaticCode);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strExchange);
-  m_nStaticReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
-  req.set_service(ztproto::ServiceInformation);
-  m_nInfoReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  m_nStaticReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
+  m_nInfoReqId =
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceInformation, m_strExchange), ReplyCallback());
   m_bStaticSeen = false;
 }
 
@@ -151,11 +133,8 @@ void CMoreMinLineWnd::ReqStaticCodeAgain() {
 }
 
 void CMoreMinLineWnd::RequestMinData() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceMin);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(m_strContract);
-  if (m_pDataCenter != nullptr) m_nMinReqId = m_pDataCenter->ReqQuote(req, ReplyCallback());
+  if (m_pDataCenter == nullptr) return;
+  m_nMinReqId = m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceMin, m_strContract), ReplyCallback());
 }
 
 void CMoreMinLineWnd::CancelAllReq() {
@@ -216,11 +195,10 @@ void CMoreMinLineWnd::EmptyDay() {
 
 void CMoreMinLineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
   // A broken link: no stale line stays on the chart.
-  const auto code = static_cast<std::int32_t>(msg.head().error().code());
-  if (code >= ztproto::ErrBaseSckInterrupted && code <= ztproto::ErrBaseSckOthers) EmptyDay();
+  if (IsLinkBroken(msg)) EmptyDay();
   if (msg.head().msgid() != ztproto::Msg_Response) return;
   ztproto::Response rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+  if (!ParseServiceReply(msg, rsp)) return;
   switch (rsp.service()) {
     case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
     case ztproto::ServiceInformation: OnInformationReply(rsp); break;
@@ -230,13 +208,7 @@ void CMoreMinLineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
 }
 
 void CMoreMinLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
-  const ztproto::StaticCode* codes = nullptr;
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (data.has_staticcodes() && data.staticcodes().exchangeid() == m_strExchange) {
-      codes = &data.staticcodes();
-      break;
-    }
-  }
+  const ztproto::StaticCode* codes = FindExchangeCodes(rsp, m_strExchange);
   auto main = GetContext(T::kMinMain);
   if (codes == nullptr || main == nullptr) return;
   std::vector<std::int64_t> times;
@@ -245,8 +217,7 @@ void CMoreMinLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
     main->m_StaticCode = *codes;
     main->m_strObj = m_strContract;
     for (const ztproto::InstrumentInfo& instrument : codes->instruments()) {
-      const bool described = instrument.has_sgeinfo() || instrument.has_ctpinfo() || instrument.has_intgoldinfo();
-      if (!described || instrument.instrumentid() != m_strCode) continue;
+      if (!IsDescribedInstrument(instrument) || instrument.instrumentid() != m_strCode) continue;
       m_strName = instrument.instrumentname();
       PublishContract();
       // Session times come in pairs: an odd record is not a session.
@@ -440,9 +411,7 @@ void CMoreMinLineWnd::OnMouseMove(UINT flags, CPoint point) {
 
 void CMoreMinLineWnd::OnLButtonDown(UINT flags, CPoint point) {
   // A time-share chart: the page reads period 0 whatever the cell started as.
-  if (CWnd* host = GetParent()) {
-    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, 0, m_nCellIndex);
-  }
+  PostMoreChartClicked(*this, 0, m_nCellIndex);
   SetFocus();
   CWnd::OnLButtonDown(flags, point);
 }
@@ -454,12 +423,12 @@ void CMoreMinLineWnd::OnShowWindow(BOOL show, UINT status) {
 
 void CMoreMinLineWnd::OnSetFocus(CWnd* old) {
   CWnd::OnSetFocus(old);
-  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 1, m_nCellIndex);
+  PostMoreChartFocus(*this, true, m_nCellIndex);
 }
 
 void CMoreMinLineWnd::OnKillFocus(CWnd* next) {
   CWnd::OnKillFocus(next);
-  if (CWnd* host = GetParent()) host->PostMessage(WM_MORECHART_FOCUS, 0, m_nCellIndex);
+  PostMoreChartFocus(*this, false, m_nCellIndex);
 }
 
 BOOL CMoreMinLineWnd::PreTranslateMessage(MSG* msg) { return CWnd::PreTranslateMessage(msg); }

@@ -12,8 +12,11 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/QuoteMinSession.h"
+#include "ztwnd/chart/RWHold.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
 #include "ztwnd/chartdraw/MinCrossHair.h"
@@ -24,34 +27,8 @@
 namespace {
 
 constexpr const char* kBusTarget = "quoteMinWnd";
-constexpr DrawContext::DataType kContextKinds[] = {DrawContext::kMinMain,  DrawContext::kSpare,
-                                                   DrawContext::kTimeAxis, DrawContext::kMinCross,
-                                                   DrawContext::kMinAverage, DrawContext::kMinVolume,
-                                                   DrawContext::kMinLabel};
 constexpr DrawContext::DataType kPaneKinds[] = {DrawContext::kMinMain, DrawContext::kMinAverage,
                                                 DrawContext::kTimeAxis, DrawContext::kMinVolume};
-
-class WriteLocked {
- public:
-  explicit WriteLocked(CMyRWLock& lock) : lock_(lock) { lock_.WriteLock(); }
-  ~WriteLocked() { lock_.Unlock(); }
-  WriteLocked(const WriteLocked&) = delete;
-  WriteLocked& operator=(const WriteLocked&) = delete;
-
- private:
-  CMyRWLock& lock_;
-};
-
-class ReadLocked {
- public:
-  explicit ReadLocked(CMyRWLock& lock) : lock_(lock) { lock_.ReadLock(); }
-  ~ReadLocked() { lock_.Unlock(); }
-  ReadLocked(const ReadLocked&) = delete;
-  ReadLocked& operator=(const ReadLocked&) = delete;
-
- private:
-  CMyRWLock& lock_;
-};
 
 void SetMinuteView(DrawContext& main, std::int64_t start, int dayMode) {
   main.m_View.m_nStartTime = start;
@@ -85,7 +62,7 @@ END_MESSAGE_MAP()
 // ---- Construction ------------------------------------------------------------------------------
 
 CQuoteMinLineWnd::CQuoteMinLineWnd() : m_pQueue(std::make_shared<MsgQueue>()) {
-  for (DrawContext::DataType kind : kContextKinds) m_mapContexts[kind] = std::make_shared<DrawContext>(kind);
+  ResetContexts(m_mapContexts, kMinContextTypes);
 }
 
 CQuoteMinLineWnd::~CQuoteMinLineWnd() {
@@ -101,8 +78,7 @@ CMyRWLock& CQuoteMinLineWnd::ClassLock() {
 }
 
 std::shared_ptr<DrawContext> CQuoteMinLineWnd::Main() const {
-  auto it = m_mapContexts.find(DrawContext::kMinMain);
-  return it == m_mapContexts.end() ? nullptr : it->second;
+  return FindContext(m_mapContexts, DrawContext::kMinMain);
 }
 
 RECT CQuoteMinLineWnd::PlotRect() const {
@@ -150,31 +126,11 @@ void CQuoteMinLineWnd::OnShowWindow(BOOL show, UINT status) {
 int CQuoteMinLineWnd::Request(ztproto::ServiceType service, const std::string& obj) {
   CDataCenter* center = m_pDataCenter != nullptr ? m_pDataCenter : CDataCenter::getInstance();
   if (center == nullptr) return -1;
-  ztproto::Request req;
-  req.set_service(service);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(obj);
-  std::weak_ptr<MsgQueue> queue = m_pQueue;
-  const HWND hwnd = m_hWnd;
-  return center->ReqQuote(std::move(req), [queue, hwnd](int id, google::protobuf::Message* msg) {
-    PushReply(queue, hwnd, id, msg);
-  });
-}
-
-// Holds only a weak reference: a reply after the window's end finds no queue.
-void CQuoteMinLineWnd::PushReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, int reqId,
-                                 google::protobuf::Message* msg) {
-  std::shared_ptr<MsgQueue> target = queue.lock();
-  auto* envelope = dynamic_cast<ztproto::BaseMsg*>(msg);
-  if (target == nullptr || envelope == nullptr) return;
-  auto copy = std::make_shared<ztproto::BaseMsg>(*envelope);
-  copy->mutable_head()->set_reqid(static_cast<std::uint64_t>(static_cast<std::int64_t>(reqId)));
-  target->Push(std::move(copy));
-  ::PostMessage(hwnd, WM_MINLINE_QUOTE_RSP, 0, 0);
+  return center->ReqQuote(SubscribeRequest(service, obj), ChartReplyCallback(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP));
 }
 
 void CQuoteMinLineWnd::QuoteCallback(int reqId, google::protobuf::Message* msg) {
-  PushReply(m_pQueue, m_hWnd, reqId, msg);
+  QueueChartReply(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP, reqId, msg);
 }
 
 void CQuoteMinLineWnd::SendRequests() {
@@ -219,7 +175,7 @@ void CQuoteMinLineWnd::CancelAndReset() {
     }
   }
   if (std::shared_ptr<DrawContext> main = Main()) {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->SetKline(nullptr);
     main->SetMin(nullptr);
     main->m_strObj.clear();
@@ -262,17 +218,16 @@ LRESULT CQuoteMinLineWnd::OnQuoteRsp(WPARAM, LPARAM) {
 }
 
 void CQuoteMinLineWnd::HandleReply(const ztproto::BaseMsg& msg) {
-  const std::int64_t code = msg.head().has_error() ? msg.head().error().code() : 0;
-  if (code >= ztproto::ErrBaseSckInterrupted && code <= ztproto::ErrBaseSckOthers) {
-    // A broken link: no stale line stays on the chart.
+  if (IsLinkBroken(msg)) {
+    // No stale line stays on the chart.
     if (std::shared_ptr<DrawContext> main = Main()) {
-      WriteLocked lock(ClassLock());
+      WriteHold lock(ClassLock());
       main->SetKline(nullptr);
     }
   }
   if (msg.head().msgid() != ztproto::Msg_Response) return;
   ztproto::Response rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata()) || rsp.result() != ztproto::ErrServiceOK) return;
+  if (!ParseServiceReply(msg, rsp)) return;
   const int reqId = static_cast<int>(static_cast<std::int64_t>(msg.head().reqid()));
   switch (rsp.service()) {
     case ztproto::ServiceStaticCode:
@@ -293,19 +248,13 @@ void CQuoteMinLineWnd::HandleReply(const ztproto::BaseMsg& msg) {
 }
 
 void CQuoteMinLineWnd::OnStaticCode(const ztproto::Response& rsp) {
-  const ztproto::StaticCode* statics = nullptr;
-  for (const ztproto::QuoteData& data : rsp.data()) {
-    if (data.has_staticcodes() && data.staticcodes().exchangeid() == m_strExchange) {
-      statics = &data.staticcodes();
-      break;
-    }
-  }
+  const ztproto::StaticCode* statics = FindExchangeCodes(rsp, m_strExchange);
   std::shared_ptr<DrawContext> main = Main();
   if (statics == nullptr || main == nullptr) return;
   m_nSessionMins = 0;
   std::vector<std::int64_t> times;
   {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     m_vecInstruments.clear();
     main->m_StaticCode = *statics;
     main->m_strObj = m_strContract;
@@ -313,8 +262,7 @@ void CQuoteMinLineWnd::OnStaticCode(const ztproto::Response& rsp) {
     zt_log::CLog::GetInstance().OutputA(PRI_DEBUG, "ztwnd", "CQuoteMinLineWnd receive ServiceStaticCode");
     for (const ztproto::InstrumentInfo& instrument : statics->instruments()) {
       m_vecInstruments.push_back(instrument);
-      const bool traded = instrument.has_sgeinfo() || instrument.has_ctpinfo() || instrument.has_intgoldinfo();
-      if (!traded || instrument.instrumentid() != m_strCode) continue;
+      if (!IsDescribedInstrument(instrument) || instrument.instrumentid() != m_strCode) continue;
       m_strName = instrument.instrumentname();
       PublishContract();
       if (statics->tradetime().duration_size() % 2 != 0) return;
@@ -324,7 +272,7 @@ void CQuoteMinLineWnd::OnStaticCode(const ztproto::Response& rsp) {
   }
   m_nSessionMins = SessionLength(m_strExchange, m_strContract, times, m_nDayMode);
   {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->m_View.m_nSessionMins = m_nSessionMins;
     if (!times.empty()) main->m_View.m_nStartTime = times.front();
   }
@@ -343,7 +291,7 @@ void CQuoteMinLineWnd::OnInformation(const ztproto::Response& rsp) {
   if (main == nullptr) return;
   bool restart = false;
   {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->SetKline(nullptr);
     main->SetMin(nullptr);
     zt_log::CLog::GetInstance().OutputA(PRI_DEBUG, "ztwnd", "CQuoteMinLineWnd receive ServiceInformation");
@@ -361,11 +309,11 @@ void CQuoteMinLineWnd::OnPredayMin(const ztproto::Response& rsp, int reqId) {
   if (reqId == -1 || reqId != m_nPredayReqId) return;
   std::shared_ptr<DrawContext> main = Main();
   if (main != nullptr && reqId != m_nPredayMergedId) {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->SetMin(nullptr);
   }
   if (main != nullptr && rsp.data_size() > 0 && main->GetMin() == nullptr) {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     if (rsp.data(0).has_mins()) main->SetMin(std::make_shared<ztproto::QuoteData>(rsp.data(0)));
     SetMinuteView(*main, m_nFirstStart, m_nDayMode);
     m_nPredayMergedId = reqId;
@@ -379,7 +327,7 @@ void CQuoteMinLineWnd::OnMin(const ztproto::Response& rsp, int reqId) {
   if (reqId == -1 || reqId != m_nMinReqId) return;
   std::shared_ptr<DrawContext> main = Main();
   if (main != nullptr && reqId != m_nMinMergedId) {
-    WriteLocked lock(ClassLock());
+    WriteHold lock(ClassLock());
     main->SetKline(nullptr);
   }
   if (main != nullptr && rsp.data_size() > 0) {
@@ -387,12 +335,12 @@ void CQuoteMinLineWnd::OnMin(const ztproto::Response& rsp, int reqId) {
       // The merge works on a copy that replaces the slot at once, so a
       // paint never sees half a push.
       if (std::shared_ptr<ztproto::QuoteData> merged = MergeMinutes(*stored, rsp.data(0))) {
-        WriteLocked lock(ClassLock());
+        WriteHold lock(ClassLock());
         main->SetKline(std::move(merged));
         main->m_bUpdated = 1;
       }
     } else {
-      WriteLocked lock(ClassLock());
+      WriteHold lock(ClassLock());
       if (rsp.data(0).has_mins()) main->SetKline(std::make_shared<ztproto::QuoteData>(rsp.data(0)));
       SetMinuteView(*main, m_nFirstStart, m_nDayMode);
       m_nMinMergedId = reqId;
@@ -515,7 +463,7 @@ void CQuoteMinLineWnd::DrawPanes() {
   if (layer == nullptr) return;
   layer->FillSolidRect(&client, GetColorBg8());
   {
-    ReadLocked lock(ClassLock());
+    ReadHold lock(ClassLock());
     for (auto& [kind, context] : m_mapContexts) {
       if (context->m_bUpdated == 0) continue;
       if (kind == DrawContext::kMinAverage && !IsCurObjOutsideCondition0()) continue;
@@ -533,7 +481,7 @@ void CQuoteMinLineWnd::DrawCrossLayer() {
   std::shared_ptr<DrawContext> cross = m_mapContexts[DrawContext::kMinCross];
   if (layer == nullptr || cross == nullptr) return;
   RECT plot = PlotRect();
-  ReadLocked lock(ClassLock());
+  ReadHold lock(ClassLock());
   DrawMinLineCrossHair(m_tools, &m_mapContexts, &plot, layer, m_bCrossHair && cross->m_bUpdated != 0, &m_panes,
                        layer, m_bKeyMode);
 }
@@ -545,7 +493,7 @@ void CQuoteMinLineWnd::DrawLabelLayer() {
   std::shared_ptr<DrawContext> hover = m_mapContexts[DrawContext::kMinLabel];
   if (layer == nullptr || hover == nullptr || hover->m_bUpdated == 0) return;
   const RECT plot = PlotRect();
-  ReadLocked lock(ClassLock());
+  ReadHold lock(ClassLock());
   DrawMinLineCrossHairLabels(&m_mapContexts, &plot, layer, m_bKeyMode);
 }
 

@@ -155,7 +155,6 @@ class ZTWND_API CQuoteMinLineWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
-  static void PushReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, int reqId, google::protobuf::Message* msg);
   void SendRequests();
   int Request(ztproto::ServiceType service, const std::string& obj);
   void HandleReply(const ztproto::BaseMsg& msg);

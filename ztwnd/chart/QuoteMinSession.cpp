@@ -15,6 +15,17 @@ constexpr std::int64_t kDay = 86400;
 
 }  // namespace
 
+const ztproto::StaticCode* FindExchangeCodes(const ztproto::Response& rsp, const std::string& exchange) {
+  for (const ztproto::QuoteData& data : rsp.data()) {
+    if (data.has_staticcodes() && data.staticcodes().exchangeid() == exchange) return &data.staticcodes();
+  }
+  return nullptr;
+}
+
+bool IsDescribedInstrument(const ztproto::InstrumentInfo& instrument) {
+  return instrument.has_sgeinfo() || instrument.has_ctpinfo() || instrument.has_intgoldinfo();
+}
+
 std::optional<int> ParseTradingDay(const std::string& text) {
   if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
     return std::nullopt;

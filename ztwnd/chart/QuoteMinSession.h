@@ -1,6 +1,7 @@
 // What the time-share window derives from an exchange's static codes and
-// how it folds minute replies together: the session times from the
-// exchange's trading-time pairs, the session length in minute slots, and
+// how it folds minute replies together: the exchange's codes in a reply and
+// its described instruments, the session times from the exchange's
+// trading-time pairs, the session length in minute slots, and
 // the merge of a minute push into the day's stored minutes. Pure
 // functions; any thread.
 #pragma once
@@ -12,8 +13,17 @@
 #include <vector>
 
 #include "protocol/quote.pb.h"
+#include "protocol/service.pb.h"
 #include "protocol/static.pb.h"
 #include "ztwnd/ZtWndExport.h"
+
+// The static codes of the exchange among the reply's data; null when no
+// entry carries them.
+ZTWND_API const ztproto::StaticCode* FindExchangeCodes(const ztproto::Response& rsp, const std::string& exchange);
+
+// An instrument described by one of the markets (SGE, CTP, international
+// gold): only such an instrument gives the chart its name and session.
+ZTWND_API bool IsDescribedInstrument(const ztproto::InstrumentInfo& instrument);
 
 // The trading day "yyyymmdd" as a number; nullopt unless eight digits.
 ZTWND_API std::optional<int> ParseTradingDay(const std::string& text);

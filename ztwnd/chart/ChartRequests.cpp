@@ -1,0 +1,62 @@
+#include "ztwnd/chart/ChartRequests.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/win/Message.h"
+#include "protocol/errorcode.pb.h"
+
+void QueueChartReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, UINT message, int reqId,
+                     google::protobuf::Message* msg) {
+  auto* envelope = dynamic_cast<ztproto::BaseMsg*>(msg);
+  std::shared_ptr<MsgQueue> target = queue.lock();
+  if (envelope == nullptr || target == nullptr) return;
+  auto copy = std::make_shared<ztproto::BaseMsg>(*envelope);
+  copy->mutable_head()->set_reqid(static_cast<std::uint64_t>(reqId));
+  target->Push(std::move(copy));
+  ::PostMessage(hwnd, message, 0, 0);
+}
+
+QuoteReplyCallback ChartReplyCallback(const std::shared_ptr<MsgQueue>& queue, HWND hwnd, UINT message) {
+  std::weak_ptr<MsgQueue> weak = queue;
+  return [weak, hwnd, message](int reqId, google::protobuf::Message* msg) {
+    QueueChartReply(weak, hwnd, message, reqId, msg);
+  };
+}
+
+ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& obj) {
+  ztproto::Request req;
+  req.set_service(service);
+  req.set_sub(ztproto::SubOn);
+  req.add_objs(obj);
+  return req;
+}
+
+ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& contract, int period) {
+  ztproto::Request req = SubscribeRequest(service, contract);
+  req.set_period(static_cast<ztproto::PeriodType>(period));
+  return req;
+}
+
+bool ParseServiceReply(const ztproto::BaseMsg& msg, ztproto::Response& rsp) {
+  return rsp.ParseFromString(msg.body().msgdata()) && rsp.result() == ztproto::ErrServiceOK;
+}
+
+bool IsLinkBroken(const ztproto::BaseMsg& msg) {
+  const std::int64_t code = msg.head().error().code();
+  return code >= ztproto::ErrBaseSckInterrupted && code <= ztproto::ErrBaseSckOthers;
+}
+
+const ztproto::QuoteData* FindReplyEntry(const ztproto::Response& rsp, const std::string& obj) {
+  for (const ztproto::QuoteData& data : rsp.data()) {
+    if (data.obj() == obj) return &data;
+  }
+  return nullptr;
+}
+
+const ztproto::InstrumentInfo* FindContract(const ztproto::StaticCode& codes, const std::string& contract) {
+  for (const ztproto::InstrumentInfo& instrument : codes.instruments()) {
+    if (instrument.instrumentid() + "." + codes.exchangeid() == contract) return &instrument;
+  }
+  return nullptr;
+}
