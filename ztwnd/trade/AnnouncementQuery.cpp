@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -111,13 +109,8 @@ void CAnnouncementQuery::OnPaint() {
 
 BOOL CAnnouncementQuery::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CAnnouncementQuery::DropRequest() {
-  if (m_nRequest != kNotSent) AfxGetTradeApi()->DelCallback(m_nRequest);
-  m_nRequest = kNotSent;
-}
-
 void CAnnouncementQuery::OnDestroy() {
-  DropRequest();
+  m_requests.DropAll();
   CTradeView::OnDestroy();
   for (CWnd* child : std::initializer_list<CWnd*>{m_pCalendar.get(), m_pGrid.get(), m_pButton.get(),
                                                   m_pEndEdit.get(), m_pStartEdit.get()}) {
@@ -148,30 +141,22 @@ void CAnnouncementQuery::OnQuery() {
   m_pEndEdit->GetWindowText(endText);
   std::string start, end;
   if (!DateRange::Accept(DateRange::Check(UnicodeToAnsi(startText), UnicodeToAnsi(endText), start, end))) return;
-  DropRequest();
-  HWND view = m_hWnd;
-  const std::uint64_t id = AfxGetTradeApi()->NoticeQuery(start, end, "", "", [view](std::shared_ptr<ztproto::BaseMsg> m) {
-    if (m) OnQueryReply(view, *m);
-  });
+  m_requests.DropAll();
   // A refusal on the spot may already have answered; keep only what waits.
-  m_nRequest = id;
+  m_requests.Add(
+      AfxGetTradeApi()->NoticeQuery(start, end, "", "", trade_query::ReplyCallback(m_hWnd, &OnQueryReply)));
 }
 
 void CAnnouncementQuery::OnQueryReply(HWND view, const ztproto::BaseMsg& reply) {
-  if (history_strip::NotifyError(reply)) return;
-  if (reply.head().msgid() != ztproto::Msg_RspNoticeQuery) return;
-  auto posted = std::make_unique<PostedNotices>();
-  posted->request = reply.head().reqid();
-  posted->reply = std::make_unique<ztproto::TradeRspNoticeQuery>();
-  posted->reply->ParsePartialFromString(reply.body().msgdata());
-  zt::win::PostOwned(view, WM_NOTICE_QUERY_RESPONSE, 0, std::move(posted));
+  trade_query::PostAnswer<ztproto::TradeRspNoticeQuery>(view, WM_NOTICE_QUERY_RESPONSE, 0,
+                                                         ztproto::Msg_RspNoticeQuery, reply);
 }
 
 LRESULT CAnnouncementQuery::OnNoticeResponse(WPARAM, LPARAM lParam) {
   auto posted = zt::win::TakeOwned<PostedNotices>(lParam);
   // Nothing, or the answer of a request a later query replaced.
-  if (!posted || !posted->reply || posted->request != m_nRequest) return 0;
-  const auto& notices = posted->reply->noticequery();
+  if (!posted || !posted->message || posted->request != GetRequest()) return 0;
+  const auto& notices = posted->message->noticequery();
   if (notices.empty() || !m_pGrid) return 0;
   CRect client;
   GetClientRect(&client);

@@ -1,13 +1,7 @@
 #include "ztwnd/trade/DayInquiry.h"
 
 #include "ztbase/config/ZtCfg.h"
-#include "ztdatacenter/trade/TradeApi.h"
 #include "ztwnd/trade/TradeSkin.h"
-#include "ztwnd/trade/TradeSysHandle.h"
-
-namespace {
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
-}
 
 IMPLEMENT_DYNAMIC(CDayInquiry, CTradeView)
 
@@ -41,16 +35,8 @@ int CDayInquiry::OnCreate(LPCREATESTRUCT cs) {
   return 0;
 }
 
-void CDayInquiry::DropRequests() {
-  if (!m_vecRequests.empty()) {
-    CTradeApi* api = AfxGetTradeApi();
-    for (std::uint64_t id : m_vecRequests) api->DelCallback(id);
-  }
-  m_vecRequests.clear();
-}
-
 void CDayInquiry::RefreshView() {
-  DropRequests();
+  m_requests.DropAll();
   SendQuery();
 }
 
@@ -70,7 +56,7 @@ void CDayInquiry::OnSize(UINT type, int cx, int cy) {
 BOOL CDayInquiry::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CDayInquiry::OnDestroy() {
-  DropRequests();
+  m_requests.DropAll();
   CTradeView::OnDestroy();
   if (m_pGrid && m_pGrid->GetSafeHwnd() != nullptr) m_pGrid->DestroyWindow();
   m_pGrid.reset();
@@ -109,22 +95,4 @@ void CDayInquiry::FillRows(CGridCtrlEx& grid, const std::vector<InquiryColumn>& 
     grid.SetRowHeight(r, kRowHeight);
   }
   grid.Refresh();
-}
-
-TradeReplyCallback CDayInquiry::ReplyCallback(ReplyHandler handler) const {
-  HWND view = m_hWnd;
-  return [view, handler](std::shared_ptr<ztproto::BaseMsg> reply) {
-    if (reply) handler(view, *reply);
-  };
-}
-
-void CDayInquiry::AddRequest(std::uint64_t id) {
-  if (id != kNotSent) m_vecRequests.push_back(id);
-}
-
-bool CDayInquiry::NotifyError(const ztproto::BaseMsg& reply) {
-  const ztproto::BaseError& error = reply.head().error();
-  if (error.code() == 0) return false;
-  PostTradeNotifyError(static_cast<int>(error.code()), error.message());
-  return true;
 }

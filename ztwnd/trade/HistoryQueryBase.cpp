@@ -1,6 +1,5 @@
 #include "ztwnd/trade/HistoryQueryBase.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,14 +7,10 @@
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "ztbase/config/ZtCfg.h"
-#include "ztdatacenter/trade/TradeApi.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
-#include "ztwnd/trade/TradeSysHandle.h"
 
 namespace {
-
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -135,13 +130,6 @@ void OpenCalendar(CMonthCalCtrl& calendar, CWnd& edit, int below, int width, int
   calendar.SetWindowPos(&CWnd::wndTop, rc.left, rc.bottom + below, width, height, SWP_SHOWWINDOW);
   calendar.SetFocus();
   if (parent != nullptr) parent->Invalidate();
-}
-
-bool NotifyError(const ztproto::BaseMsg& reply) {
-  const ztproto::BaseError& error = reply.head().error();
-  if (error.code() == 0) return false;
-  PostTradeNotifyError(static_cast<int>(error.code()), error.message());
-  return true;
 }
 
 }  // namespace history_strip
@@ -272,7 +260,7 @@ void CHistoryQueryBase::OnPaint() {
 BOOL CHistoryQueryBase::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CHistoryQueryBase::OnDestroy() {
-  ReplaceRequests(kNotSent);
+  ReplaceRequests(CTradeRequestIds::kNotSent);
   CTradeView::OnDestroy();
   for (CWnd* child : std::initializer_list<CWnd*>{m_pCalendar.get(), m_pGrid.get(), m_pButton.get(),
                                                   m_pEndEdit.get(), m_pStartEdit.get()}) {
@@ -352,20 +340,9 @@ LRESULT CHistoryQueryBase::OnFilterChange(WPARAM, LPARAM) {
   return 0;
 }
 
-TradeReplyCallback CHistoryQueryBase::ReplyCallback(ReplyHandler handler) const {
-  HWND view = m_hWnd;
-  return [view, handler](std::shared_ptr<ztproto::BaseMsg> reply) {
-    if (reply) handler(view, *reply);
-  };
-}
-
 void CHistoryQueryBase::ReplaceRequests(std::uint64_t id) {
-  if (!m_vecRequests.empty()) {
-    CTradeApi* api = AfxGetTradeApi();
-    for (std::uint64_t old : m_vecRequests) api->DelCallback(old);
-  }
-  m_vecRequests.clear();
-  if (id != kNotSent) m_vecRequests.push_back(id);
+  m_requests.DropAll();
+  m_requests.Add(id);
 }
 
 LRESULT CHistoryQueryBase::OnHistoryResponse(WPARAM wParam, LPARAM lParam) {
@@ -376,7 +353,7 @@ LRESULT CHistoryQueryBase::OnHistoryResponse(WPARAM wParam, LPARAM lParam) {
   auto posted = zt::win::TakeOwned<PostedReply>(lParam);
   if (!posted || static_cast<int>(wParam) != ReplyId()) return 0;
   // The answer of a request that a later query replaced.
-  if (std::find(m_vecRequests.begin(), m_vecRequests.end(), posted->request) == m_vecRequests.end()) return 0;
+  if (!m_requests.Holds(posted->request)) return 0;
   TakeReply(std::move(posted->message));
   FillGrid(true);
   return 0;
