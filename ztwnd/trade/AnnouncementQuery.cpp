@@ -112,15 +112,7 @@ BOOL CAnnouncementQuery::OnEraseBkgnd(CDC*) { return TRUE; }
 void CAnnouncementQuery::OnDestroy() {
   m_requests.DropAll();
   CTradeView::OnDestroy();
-  for (CWnd* child : std::initializer_list<CWnd*>{m_pCalendar.get(), m_pGrid.get(), m_pButton.get(),
-                                                  m_pEndEdit.get(), m_pStartEdit.get()}) {
-    if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-  }
-  m_pCalendar.reset();
-  m_pGrid.reset();
-  m_pButton.reset();
-  m_pEndEdit.reset();
-  m_pStartEdit.reset();
+  history_strip::DestroyChildren(m_pCalendar, m_pGrid, m_pButton, m_pEndEdit, m_pStartEdit);
 }
 
 BOOL CAnnouncementQuery::PreTranslateMessage(MSG* msg) {
@@ -136,11 +128,8 @@ void CAnnouncementQuery::RefreshView() {
 
 void CAnnouncementQuery::OnQuery() {
   if (!m_pStartEdit || !m_pEndEdit) return;
-  CString startText, endText;
-  m_pStartEdit->GetWindowText(startText);
-  m_pEndEdit->GetWindowText(endText);
   std::string start, end;
-  if (!DateRange::Accept(DateRange::Check(UnicodeToAnsi(startText), UnicodeToAnsi(endText), start, end))) return;
+  if (!history_strip::ReadDates(*m_pStartEdit, *m_pEndEdit, start, end)) return;
   m_requests.DropAll();
   // A refusal on the spot may already have answered; keep only what waits.
   m_requests.Add(
@@ -228,11 +217,7 @@ LRESULT CAnnouncementQuery::OnEditClick(WPARAM wParam, LPARAM) {
 }
 
 void CAnnouncementQuery::OnCalendarSelect(NMHDR*, LRESULT* result) {
-  SYSTEMTIME day{};
-  if (m_pCalendar->GetCurSel(&day)) {
-    CEditEx* target = m_nCalendarTarget == 1 ? m_pStartEdit.get() : m_pEndEdit.get();
-    if (target != nullptr) target->SetWindowText(DateRange::CalendarText(day));
-  }
+  history_strip::PickDay(*m_pCalendar, m_nCalendarTarget == 1 ? m_pStartEdit.get() : m_pEndEdit.get());
   *result = 0;
   HideCalendar();
 }
@@ -254,15 +239,7 @@ void CAnnouncementQuery::OnKillFocus(CWnd* newWnd) {
 }
 
 void CAnnouncementQuery::OnMouseMove(UINT flags, CPoint point) {
-  if (m_bTrackMouse) {
-    TRACKMOUSEEVENT track{};
-    track.cbSize = sizeof track;
-    track.dwFlags = TME_LEAVE | TME_HOVER;
-    track.hwndTrack = m_hWnd;
-    track.dwHoverTime = HOVER_DEFAULT;
-    ::TrackMouseEvent(&track);
-    m_bTrackMouse = false;
-  }
+  history_strip::TrackMouse(m_hWnd, m_bTrackMouse);
   CTradeView::OnMouseMove(flags, point);
 }
 

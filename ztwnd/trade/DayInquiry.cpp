@@ -1,8 +1,5 @@
 #include "ztwnd/trade/DayInquiry.h"
 
-#include "ztbase/config/ZtCfg.h"
-#include "ztwnd/trade/TradeSkin.h"
-
 IMPLEMENT_DYNAMIC(CDayInquiry, CTradeView)
 
 BEGIN_MESSAGE_MAP(CDayInquiry, CTradeView)
@@ -18,18 +15,7 @@ CDayInquiry::~CDayInquiry() = default;
 
 int CDayInquiry::OnCreate(LPCREATESTRUCT cs) {
   if (CTradeView::OnCreate(cs) == -1) return -1;
-  m_pGrid = std::make_unique<CGridCtrlEx>();
-  m_pGrid->Create(CRect(0, 0, 0, 0), this, kGridId, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-  m_pGrid->SetFixedRowCount(1);
-  m_pGrid->SetIndex(static_cast<int>(kGridId));
-  m_pGrid->SetTextBkColor1(RGB(255, 255, 255));
-  m_pGrid->SetTextBkColor2(RGB(255, 255, 255));
-  m_pGrid->SetSelectColor(ZtCfg().GetColor("bg3"));
-  m_pGrid->SetGridLineColor(TradeSkin.GridLineColor);
-  m_pGrid->EnableHover(TRUE);
-  m_pGrid->SetHoverColor(0xFFF6F2);
-  m_pGrid->SetGridLines();
-  m_pGrid->SetGridLinesCustom(TRUE);
+  m_pGrid = trade_query::MakeListGrid(this, kGridId);
   InitColumns();
   RefreshView();
   return 0;

@@ -57,6 +57,20 @@ ZTWND_API std::unique_ptr<CZTButton> MakeQueryButton(CWnd* parent, UINT id, COLO
 // Moves the calendar under the edit (`below` pixels under its bottom; may
 // be negative), sizes it, shows it on top and gives it the focus.
 ZTWND_API void OpenCalendar(CMonthCalCtrl& calendar, CWnd& edit, int below, int width, int height);
+// The calendar's chosen day into `target` (may be null).
+ZTWND_API void PickDay(CMonthCalCtrl& calendar, CEditEx* target);
+// The edits' dates checked (a failed check shown in a box); on true start
+// and end hold "yyyymmdd".
+ZTWND_API bool ReadDates(CEditEx& startEdit, CEditEx& endEdit, std::string& start, std::string& end);
+// Asks for one leave and hover notification of `wnd` when `pending`, then
+// clears it (the page sets it again on the leave).
+ZTWND_API void TrackMouse(HWND wnd, bool& pending);
+// Destroys each child window, then frees them all, in the order given.
+template <class... Child>
+void DestroyChildren(std::unique_ptr<Child>&... children) {
+  ((children && children->GetSafeHwnd() != nullptr ? (void)children->DestroyWindow() : (void)0), ...);
+  (children.reset(), ...);
+}
 }  // namespace history_strip
 
 class ZTWND_API CHistoryQueryBase : public CTradeView {

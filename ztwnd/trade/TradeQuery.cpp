@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "ztbase/config/ZtCfg.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 
 namespace trade_query {
@@ -11,6 +13,22 @@ TradeReplyCallback ReplyCallback(HWND view, ReplyHandler handler) {
   return [view, handler](std::shared_ptr<ztproto::BaseMsg> reply) {
     if (reply) handler(view, *reply);
   };
+}
+
+std::unique_ptr<CGridCtrlEx> MakeListGrid(CWnd* parent, UINT id) {
+  auto grid = std::make_unique<CGridCtrlEx>();
+  grid->Create(CRect(0, 0, 0, 0), parent, id, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
+  grid->SetFixedRowCount(1);
+  grid->SetIndex(static_cast<int>(id));
+  grid->SetTextBkColor1(RGB(255, 255, 255));
+  grid->SetTextBkColor2(RGB(255, 255, 255));
+  grid->SetSelectColor(ZtCfg().GetColor("bg3"));
+  grid->SetGridLineColor(TradeSkin.GridLineColor);
+  grid->EnableHover(TRUE);
+  grid->SetHoverColor(0xFFF6F2);
+  grid->SetGridLines();
+  grid->SetGridLinesCustom(TRUE);
+  return grid;
 }
 
 bool NotifyError(const ztproto::BaseMsg& reply) {

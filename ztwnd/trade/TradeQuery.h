@@ -1,14 +1,16 @@
-// The request steps the trade query pages share. trade_query: the callback
-// that carries only the page's window, so a reply that comes after the page
-// is gone fails its post and is freed, and the reply steps, which run on the
-// trading thread and only parse and post. CTradeRequestIds: the ids of a
-// page's requests in flight, dropped together; UI thread only.
+// What the trade query pages share. trade_query: the callback that carries
+// only the page's window, so a reply that comes after the page is gone
+// fails its post and is freed; the reply steps, which run on the trading
+// thread and only parse and post; and the read-only list grid of the pages
+// (UI thread). CTradeRequestIds: the ids of a page's requests in flight,
+// dropped together; UI thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "ZTControls/grid/GridCtrlEx.h"
 #include "platform/win/PostedPayload.h"
 #include "protocol/base.pb.h"
 #include "ztdatacenter/trade/ZtTradeClient.h"
@@ -21,6 +23,10 @@ using ReplyHandler = void (*)(HWND view, const ztproto::BaseMsg& reply);
 
 // A callback for CTradeApi that hands the reply to `handler` with `view`.
 ZTWND_API TradeReplyCallback ReplyCallback(HWND view, ReplyHandler handler);
+
+// A visible list grid with one fixed row in the pages' colours, hover and
+// custom grid lines; its index is its id.
+ZTWND_API std::unique_ptr<CGridCtrlEx> MakeListGrid(CWnd* parent, UINT id);
 
 // A reply's head error to the trade window; true when there was one.
 ZTWND_API bool NotifyError(const ztproto::BaseMsg& reply);
