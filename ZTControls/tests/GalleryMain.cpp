@@ -124,11 +124,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 }
 
 int main() {
-  Say(std::string("backend ") + zt::win::GetBackend().Name());
-  if (!controls_gallery::LoadSkin()) {
-    Say("no skin");
-    return 1;
-  }
+  if (!controls_gallery::StartProgram()) return 1;
   CProgramWnd wnd;
   wnd.onButton = [](UINT message, LPARAM index) {
     if (message == WM_ZTBUTTON_LEAVE) Say("leave " + std::to_string(index));

@@ -5,7 +5,9 @@
 #include <memory>
 #include <thread>
 
+#include "ZTControls/tests/Gallery.h"
 #include "platform/mfc/Afx.h"
+#include "platform/win/Backend.h"
 #include "platform/win/PostedPayload.h"
 
 namespace controls_gallery {
@@ -26,6 +28,13 @@ void Say(const std::string& line) {
 std::string Text(const RECT& r) {
   return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
          std::to_string(r.bottom);
+}
+
+bool StartProgram() {
+  Say(std::string("backend ") + zt::win::GetBackend().Name());
+  if (LoadSkin()) return true;
+  Say("no skin");
+  return false;
 }
 
 int RunCommands(HWND target) {

@@ -19,7 +19,6 @@
 #include <string>
 
 #include "ZTControls/grid/GridCtrl.h"
-#include "ZTControls/tests/Gallery.h"
 #include "ZTControls/tests/GalleryProgram.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/win/PostedPayload.h"
@@ -104,11 +103,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 }
 
 int main() {
-  Say(std::string("backend ") + zt::win::GetBackend().Name());
-  if (!controls_gallery::LoadSkin()) {
-    Say("no skin");
-    return 1;
-  }
+  if (!controls_gallery::StartProgram()) return 1;
   CGridWindow wnd;
   if (!wnd.Build()) {
     Say("failed");
