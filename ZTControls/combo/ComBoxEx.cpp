@@ -30,10 +30,7 @@ HHOOK g_mouseHook = nullptr;
 BEGIN_MESSAGE_MAP(CComboxList, CListPopup)
   ON_WM_CREATE()
   ON_WM_PAINT()
-  ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 CComboxList::CComboxList() : CListPopup(kRowHeight) {}
@@ -130,46 +127,14 @@ LRESULT CComboxList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CListPopup::WindowProc(message, wParam, lParam);
 }
 
-void CComboxList::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (!IsWindowVisible()) return;
-  switch (key) {
-    case VK_LEFT:
-    case VK_UP:
-      MoveHot(-1);
-      break;
-    case VK_RIGHT:
-    case VK_DOWN:
-      MoveHot(1);
-      break;
-    case VK_RETURN:
-      if (ComboAlive()) m_pCombo->SetListButtonDown(m_nHot, m_nHotAtOpen);
-      CloseAndFocus(false);
-      break;
-    case VK_ESCAPE:
-    case VK_TAB:
-    case VK_MENU:
-    case VK_LMENU:
-    case VK_RMENU:
-      CloseAndFocus(key != VK_ESCAPE);
-      if (m_nHotAtOpen == -1) m_nHot = -1;
-      break;
-    default:
-      CListPopup::OnKeyDown(key, repeat, flags);
-      break;
-  }
+void CComboxList::ChooseByKey() {
+  if (ComboAlive()) m_pCombo->SetListButtonDown(m_nHot, m_nHotAtOpen);
+  CloseAndFocus(false);
 }
 
-void CComboxList::OnMouseMove(UINT flags, CPoint point) {
-  if (RowsArea().PtInRect(point)) {
-    const int row = RowAt(point);
-    if (row != m_nHot) {
-      m_nHot = row;
-      Invalidate();
-    }
-    if (GetFocus() != this) SetFocus();
-    TrackLeave();
-  }
-  CListPopup::OnMouseMove(flags, point);
+void CComboxList::CloseByKey(bool toParent) {
+  CloseAndFocus(toParent);
+  if (m_nHotAtOpen == -1) m_nHot = -1;
 }
 
 void CComboxList::OnLButtonDown(UINT flags, CPoint point) {
@@ -184,13 +149,9 @@ void CComboxList::OnLButtonDown(UINT flags, CPoint point) {
   CListPopup::OnLButtonDown(flags, point);
 }
 
-void CComboxList::OnLButtonUp(UINT flags, CPoint point) {
-  if (RowsArea().PtInRect(point) && IsWindowVisible()) {
-    if (ComboAlive()) m_pCombo->SetListButtonDown(m_nHot, m_nHotAtOpen);
-    Hide(TRUE);
-    return;
-  }
-  CListPopup::OnLButtonUp(flags, point);
+void CComboxList::ChooseByClick() {
+  if (ComboAlive()) m_pCombo->SetListButtonDown(m_nHot, m_nHotAtOpen);
+  Hide(TRUE);
 }
 
 void CComboxList::OnPaint() {

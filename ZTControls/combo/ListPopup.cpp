@@ -17,6 +17,9 @@ BEGIN_MESSAGE_MAP(CListPopup, CWnd)
   ON_WM_VSCROLL()
   ON_WM_MOUSEWHEEL()
   ON_WM_MOUSELEAVE()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 BOOL CListPopup::RegisterWindowClass() { return RegisterPlainClass(kClassName); }
@@ -158,6 +161,58 @@ void CListPopup::TrackLeave() {
 }
 
 void CListPopup::OnMouseLeave() { m_bTracking = 0; }
+
+// ---- Keys and mouse ------------------------------------------------------------------------------------
+
+void CListPopup::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (!IsWindowVisible()) return;
+  switch (key) {
+    case VK_LEFT:
+    case VK_UP:
+      MoveHot(-1);
+      break;
+    case VK_RIGHT:
+    case VK_DOWN:
+      MoveHot(1);
+      break;
+    case VK_RETURN:
+      ChooseByKey();
+      break;
+    case VK_ESCAPE:
+    case VK_TAB:
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+      CloseByKey(key != VK_ESCAPE);
+      break;
+    default:
+      CWnd::OnKeyDown(key, repeat, flags);
+      break;
+  }
+}
+
+void CListPopup::OnMouseMove(UINT flags, CPoint point) {
+  if (RowsArea().PtInRect(point)) {
+    const int row = RowAt(point);
+    if (row != m_nHot) {
+      const int previous = m_nHot;
+      m_nHot = row;
+      HotMoved(previous);
+      Invalidate();
+    }
+    if (GetFocus() != this) SetFocus();
+    TrackLeave();
+  }
+  CWnd::OnMouseMove(flags, point);
+}
+
+void CListPopup::OnLButtonUp(UINT flags, CPoint point) {
+  if (RowsArea().PtInRect(point) && IsWindowVisible()) {
+    ChooseByClick();
+    return;
+  }
+  CWnd::OnLButtonUp(flags, point);
+}
 
 // ---- Painting ----------------------------------------------------------------------------------------
 

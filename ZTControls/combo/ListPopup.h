@@ -59,6 +59,14 @@ class ZTCONTROLS_API CListPopup : public CWnd {
   virtual CString ItemText(int row) const = 0;
   // The slots of this kind of list.
   virtual HookSlots Hooks() const = 0;
+  // Enter on the shown list.
+  virtual void ChooseByKey() = 0;
+  // Esc (`toParent` false), Tab or Alt (true) on the shown list.
+  virtual void CloseByKey(bool toParent) = 0;
+  // A left button up over the rows of the shown list.
+  virtual void ChooseByClick() = 0;
+  // The mouse moved the highlight away from `previous`.
+  virtual void HotMoved(int previous) { (void)previous; }
 
   // The hidden top-most popup, owned by `owner` (may be null).
   BOOL CreateList(CWnd* owner);
@@ -94,6 +102,13 @@ class ZTCONTROLS_API CListPopup : public CWnd {
   afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
   afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
   afx_msg void OnMouseLeave();
+  // Over the rows: the row under the mouse is highlighted and the list
+  // takes the focus and a leave notification.
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  // While shown: arrows move the highlight; Enter, Esc, Tab and Alt go to
+  // ChooseByKey and CloseByKey.
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   DECLARE_MESSAGE_MAP()
 
   int m_nHot = -1;  // the highlighted row

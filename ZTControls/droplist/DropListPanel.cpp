@@ -21,10 +21,7 @@ HWND CDropListPanel::m_hListWnd = nullptr;
 BEGIN_MESSAGE_MAP(CDropListPanel, CListPopup)
   ON_WM_CREATE()
   ON_WM_PAINT()
-  ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 CDropListPanel::CDropListPanel() : CListPopup(kDefaultRowHeight) {
@@ -214,48 +211,9 @@ LRESULT CDropListPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- Keys and mouse ------------------------------------------------------------------------------------
 
-void CDropListPanel::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-  if (!IsWindowVisible()) return;
-  switch (key) {
-    case VK_LEFT:
-    case VK_UP:
-      MoveHot(-1);
-      break;
-    case VK_RIGHT:
-    case VK_DOWN:
-      MoveHot(1);
-      break;
-    case VK_RETURN:
-      Choose();
-      HideAndFocus(false);
-      break;
-    case VK_ESCAPE:
-      HideAndFocus(false);
-      break;
-    case VK_TAB:
-    case VK_MENU:
-    case VK_LMENU:
-    case VK_RMENU:
-      HideAndFocus(true);
-      break;
-    default:
-      CListPopup::OnKeyDown(key, repeat, flags);
-      break;
-  }
-}
-
-void CDropListPanel::OnMouseMove(UINT flags, CPoint point) {
-  if (RowsArea().PtInRect(point)) {
-    const int row = RowAt(point);
-    if (row != m_nHot) {
-      m_nPrevRow = m_nHot;
-      m_nHot = row;
-      Invalidate();
-    }
-    if (GetFocus() != this) SetFocus();
-    TrackLeave();
-  }
-  CListPopup::OnMouseMove(flags, point);
+void CDropListPanel::ChooseByKey() {
+  Choose();
+  HideAndFocus(false);
 }
 
 void CDropListPanel::OnLButtonDown(UINT flags, CPoint point) {
@@ -263,13 +221,9 @@ void CDropListPanel::OnLButtonDown(UINT flags, CPoint point) {
   CListPopup::OnLButtonDown(flags, point);
 }
 
-void CDropListPanel::OnLButtonUp(UINT flags, CPoint point) {
-  if (RowsArea().PtInRect(point) && IsWindowVisible()) {
-    Choose();
-    HideListWnd();
-    return;
-  }
-  CListPopup::OnLButtonUp(flags, point);
+void CDropListPanel::ChooseByClick() {
+  Choose();
+  HideListWnd();
 }
 
 void CDropListPanel::OnPaint() {

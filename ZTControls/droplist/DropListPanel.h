@@ -81,14 +81,15 @@ class ZTCONTROLS_API CDropListPanel : public CListPopup {
   CString ItemText(int row) const override;
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnPaint();
-  afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  afx_msg void OnLButtonUp(UINT flags, CPoint point);
-  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   DECLARE_MESSAGE_MAP()
 
  private:
   HookSlots Hooks() const override { return Slots(); }
+  void ChooseByKey() override;
+  void CloseByKey(bool toParent) override { HideAndFocus(toParent); }
+  void ChooseByClick() override;
+  void HotMoved(int previous) override { m_nPrevRow = previous; }
   static HookSlots Slots();
   static LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam);

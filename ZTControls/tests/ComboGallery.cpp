@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ZTControls/ControlMessages.h"
-#include "ZTControls/drawing/MemDC.h"
+#include "ZTControls/tests/GalleryPaint.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 
@@ -15,10 +15,6 @@ namespace {
 constexpr COLORREF kBackground = RGB(0xF4, 0xF6, 0xF9);
 constexpr COLORREF kLabel = RGB(0x40, 0x46, 0x50);
 
-struct Label {
-  int x, y;
-  const wchar_t* text;
-};
 constexpr Label kLabels[] = {{20, 26, L"合约"}, {250, 26, L"资金账号"}, {20, 226, L"委托类型"}, {250, 226, L"其他窗口"}};
 
 }  // namespace
@@ -103,21 +99,9 @@ LRESULT CComboGallery::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CComboGallery::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CComboGallery::OnPaint() {
-  CPaintDC paint(this);
-  CRect rc;
-  GetClientRect(&rc);
-  XXXMS_MEMDC dc(&paint, rc);
-  dc.FillSolidRect(rc, kBackground);
-  LOGFONTW lf = ZtCfg().GetFontStyle(1);
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  CFont* old = dc.SelectObject(&font);
-  dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(kLabel);
-  for (const Label& label : kLabels) {
-    CRect cell(label.x, label.y, label.x + 160, label.y + 20);
-    dc.DrawText(label.text, -1, &cell, DT_LEFT | DT_SINGLELINE);
-  }
+  GalleryPaint paint(this, kBackground, kLabel);
+  paint.DrawLabels(kLabels, 160);
+  CDC& dc = paint.dc();
   // The account box the panel drops from.
   CRect box(kAccountBox);
   dc.FillSolidRect(box, RGB(255, 255, 255));
@@ -127,7 +111,6 @@ void CComboGallery::OnPaint() {
   text.left += 8;
   dc.SetTextColor(RGB(0x20, 0x26, 0x30));
   dc.DrawText(L"1008600002", -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-  dc.SelectObject(old);
 }
 
 }  // namespace controls_gallery

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ZTControls/drawing/ImageOpt.h"
-#include "ZTControls/drawing/MemDC.h"
+#include "ZTControls/tests/GalleryPaint.h"
 #include "ztbase/config/ZtCfg.h"
 
 namespace controls_gallery {
@@ -19,10 +19,6 @@ constexpr COLORREF kGray = RGB(0x5A, 0x61, 0x6B);
 
 constexpr DWORD kSingleLine = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
 
-struct Label {
-  int x, y;
-  const wchar_t* text;
-};
 constexpr Label kLabels[] = {
     {16, 24, L"输入框"},   {110, 50, L"常态"},  {250, 50, L"焦点"},    {390, 50, L"禁用"},
     {530, 50, L"只读"},    {16, 84, L"提示与密码"}, {110, 110, L"提示"}, {330, 110, L"密码"}, {16, 144, L"步进"},
@@ -150,22 +146,8 @@ BOOL CEditsGallery::Build(CWnd* owner) {
 BOOL CEditsGallery::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CEditsGallery::OnPaint() {
-  CPaintDC paint(this);
-  CRect rc;
-  GetClientRect(&rc);
-  XXXMS_MEMDC dc(&paint, rc);
-  dc.FillSolidRect(rc, kBackground);
-  LOGFONTW lf = ZtCfg().GetFontStyle(1);
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  CFont* old = dc.SelectObject(&font);
-  dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(kText);
-  for (const Label& label : kLabels) {
-    CRect cell(label.x, label.y, label.x + 120, label.y + 20);
-    dc.DrawText(label.text, -1, &cell, DT_LEFT | DT_SINGLELINE);
-  }
-  dc.SelectObject(old);
+  GalleryPaint paint(this, kBackground, kText);
+  paint.DrawLabels(kLabels, 120);
 }
 
 }  // namespace controls_gallery

@@ -2,7 +2,7 @@
 
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/drawing/ImageOpt.h"
-#include "ZTControls/drawing/MemDC.h"
+#include "ZTControls/tests/GalleryPaint.h"
 #include "platform/base/Paths.h"
 #include "platform/gdi/Icon.h"
 #include "ztbase/config/ZtCfg.h"
@@ -26,10 +26,6 @@ constexpr COLORREF kNone = static_cast<COLORREF>(-1);
 constexpr int kColumn[4] = {120, 230, 340, 450};
 constexpr const wchar_t* kStates[4] = {L"常态", L"悬停", L"按下", L"禁用"};
 
-struct Label {
-  int x, y;
-  const wchar_t* text;
-};
 constexpr Label kLabels[] = {
     {16, 42, L"九宫格"}, {16, 86, L"纯色"}, {16, 142, L"样式 0-6"}, {16, 186, L"样式 7-12"}, {16, 336, L"图标"},
 };
@@ -183,26 +179,12 @@ LRESULT CGalleryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CGalleryWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CGalleryWnd::OnPaint() {
-  CPaintDC paint(this);
-  CRect rc;
-  GetClientRect(&rc);
-  XXXMS_MEMDC dc(&paint, rc);
-  dc.FillSolidRect(rc, kBackground);
-  LOGFONTW lf = ZtCfg().GetFontStyle(1);
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  CFont* old = dc.SelectObject(&font);
-  dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(kText);
+  GalleryPaint paint(this, kBackground, kText);
   for (int k = 0; k < 4; ++k) {
     CRect cell(kColumn[k], 12, kColumn[k] + 96, 30);
-    dc.DrawText(kStates[k], -1, &cell, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    paint.dc().DrawText(kStates[k], -1, &cell, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
   }
-  for (const Label& label : kLabels) {
-    CRect cell(label.x, label.y, label.x + 100, label.y + 20);
-    dc.DrawText(label.text, -1, &cell, DT_LEFT | DT_SINGLELINE);
-  }
-  dc.SelectObject(old);
+  paint.DrawLabels(kLabels, 100);
 }
 
 }  // namespace controls_gallery

@@ -18,34 +18,23 @@
 //                      answer to "state": the contract combo's list
 //   clicks <n>         answer to "clicks": left button downs the window to click received
 // It ends when its stdin ends or says "quit".
-#include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "ZTControls/tests/BoxScript.h"
 #include "ZTControls/tests/ComboGallery.h"
 #include "ZTControls/tests/Gallery.h"
+#include "ZTControls/tests/GalleryProgram.h"
 #include "ZTControls/tests/PopupGallery.h"
 #include "platform/gtk/GtkBackend.h"
-#include "platform/mfc/Afx.h"
 
 namespace {
 
-constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // an owned std::string: a line of stdin
-
-void Say(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
-
-std::string Text(const CRect& r) {
-  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-         std::to_string(r.bottom);
-}
+using controls_gallery::Say;
+using controls_gallery::Text;
+using controls_gallery::WM_GALLERY_COMMAND;
 
 class CProgramWnd : public controls_gallery::CGalleryWnd {
  protected:
@@ -126,10 +115,6 @@ class CProgramWnd : public controls_gallery::CGalleryWnd {
   zt_controls_test::BoxScript script_;
 };
 
-void Post(HWND target, const std::string& line) {
-  zt::win::PostOwned(target, WM_GALLERY_COMMAND, 0, std::make_unique<std::string>(line));
-}
-
 }  // namespace
 
 // Leak checks of sanitizer builds: fontconfig keeps its caches until the
@@ -139,11 +124,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 }
 
 int main() {
-  Say(std::string("backend ") + zt::win::GetBackend().Name());
-  if (!controls_gallery::LoadSkin()) {
-    Say("no skin");
-    return 1;
-  }
+  if (!controls_gallery::StartProgram()) return 1;
   CProgramWnd wnd;
   wnd.onButton = [](UINT message, LPARAM index) {
     if (message == WM_ZTBUTTON_LEAVE) Say("leave " + std::to_string(index));
@@ -157,18 +138,5 @@ int main() {
   CRect tool;
   wnd.Button(controls_gallery::kTipTool)->GetWindowRect(&tool);
   Say("ready " + std::to_string(zt::gtk::NativeWindowId(wnd.m_hWnd)) + " " + Text(hover) + " " + Text(tool));
-  HWND target = wnd.m_hWnd;
-  std::thread reader([target] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      Post(target, line);
-      if (line == "quit") return;
-    }
-    Post(target, "quit");
-  });
-  reader.detach();
-  while (AfxPumpMessage()) {
-  }
-  Say("bye");
-  return 0;
+  return controls_gallery::RunCommands(wnd.m_hWnd);
 }

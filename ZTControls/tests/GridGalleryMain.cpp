@@ -15,32 +15,20 @@
 // Columns are 60 wide and rows 24 high below one fixed row and column; the
 // text of (1, 1) is too long for it. It ends when its stdin ends or says
 // "quit".
-#include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "ZTControls/grid/GridCtrl.h"
-#include "ZTControls/tests/Gallery.h"
+#include "ZTControls/tests/GalleryProgram.h"
 #include "platform/gtk/GtkBackend.h"
-#include "platform/mfc/Afx.h"
 #include "platform/win/PostedPayload.h"
 #include "ztbase/text/Encoding.h"
 
 namespace {
 
-constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // an owned std::string: a line of stdin
-
-void Say(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
-
-std::string Text(const RECT& r) {
-  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-         std::to_string(r.bottom);
-}
+using controls_gallery::Say;
+using controls_gallery::Text;
+using controls_gallery::WM_GALLERY_COMMAND;
 
 class CGridWindow : public CWnd {
  public:
@@ -106,10 +94,6 @@ class CGridWindow : public CWnd {
   CGridCtrl grid_;
 };
 
-void Post(HWND target, const std::string& line) {
-  zt::win::PostOwned(target, WM_GALLERY_COMMAND, 0, std::make_unique<std::string>(line));
-}
-
 }  // namespace
 
 // Leak checks of sanitizer builds: fontconfig keeps its caches until the
@@ -119,11 +103,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 }
 
 int main() {
-  Say(std::string("backend ") + zt::win::GetBackend().Name());
-  if (!controls_gallery::LoadSkin()) {
-    Say("no skin");
-    return 1;
-  }
+  if (!controls_gallery::StartProgram()) return 1;
   CGridWindow wnd;
   if (!wnd.Build()) {
     Say("failed");
@@ -135,18 +115,5 @@ int main() {
   wnd.Grid().GetClientRect(&client);
   wnd.Grid().ClientToScreen(&client);
   Say("ready " + std::to_string(zt::gtk::NativeWindowId(wnd.m_hWnd)) + " " + Text(client));
-  HWND target = wnd.m_hWnd;
-  std::thread reader([target] {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-      Post(target, line);
-      if (line == "quit") return;
-    }
-    Post(target, "quit");
-  });
-  reader.detach();
-  while (AfxPumpMessage()) {
-  }
-  Say("bye");
-  return 0;
+  return controls_gallery::RunCommands(wnd.m_hWnd);
 }

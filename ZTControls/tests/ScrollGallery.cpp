@@ -1,6 +1,6 @@
 #include "ZTControls/tests/ScrollGallery.h"
 
-#include "ZTControls/drawing/MemDC.h"
+#include "ZTControls/tests/GalleryPaint.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 
@@ -100,19 +100,8 @@ BOOL CScrollGallery::Build() {
 BOOL CScrollGallery::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CScrollGallery::OnPaint() {
-  CPaintDC paint(this);
-  CRect rc;
-  GetClientRect(&rc);
-  XXXMS_MEMDC dc(&paint, rc);
-  dc.FillSolidRect(rc, kBackground);
-  LOGFONTW lf = ZtCfg().GetFontStyle(1);
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  CFont* old = dc.SelectObject(&font);
-  dc.SetBkMode(TRANSPARENT);
-  dc.SetTextColor(kText);
-  for (int i = 0; i < 3; ++i) Text(&dc, kLooks[i], CRect(328 + i * 36, 12, 364 + i * 36, 32), DT_CENTER);
-  dc.SelectObject(old);
+  GalleryPaint paint(this, kBackground, kText);
+  for (int i = 0; i < 3; ++i) Text(&paint.dc(), kLooks[i], CRect(328 + i * 36, 12, 364 + i * 36, 32), DT_CENTER);
 }
 
 }  // namespace controls_gallery

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -111,23 +109,10 @@ void CAnnouncementQuery::OnPaint() {
 
 BOOL CAnnouncementQuery::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CAnnouncementQuery::DropRequest() {
-  if (m_nRequest != kNotSent) AfxGetTradeApi()->DelCallback(m_nRequest);
-  m_nRequest = kNotSent;
-}
-
 void CAnnouncementQuery::OnDestroy() {
-  DropRequest();
+  m_requests.DropAll();
   CTradeView::OnDestroy();
-  for (CWnd* child : std::initializer_list<CWnd*>{m_pCalendar.get(), m_pGrid.get(), m_pButton.get(),
-                                                  m_pEndEdit.get(), m_pStartEdit.get()}) {
-    if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-  }
-  m_pCalendar.reset();
-  m_pGrid.reset();
-  m_pButton.reset();
-  m_pEndEdit.reset();
-  m_pStartEdit.reset();
+  history_strip::DestroyChildren(m_pCalendar, m_pGrid, m_pButton, m_pEndEdit, m_pStartEdit);
 }
 
 BOOL CAnnouncementQuery::PreTranslateMessage(MSG* msg) {
@@ -143,35 +128,24 @@ void CAnnouncementQuery::RefreshView() {
 
 void CAnnouncementQuery::OnQuery() {
   if (!m_pStartEdit || !m_pEndEdit) return;
-  CString startText, endText;
-  m_pStartEdit->GetWindowText(startText);
-  m_pEndEdit->GetWindowText(endText);
   std::string start, end;
-  if (!DateRange::Accept(DateRange::Check(UnicodeToAnsi(startText), UnicodeToAnsi(endText), start, end))) return;
-  DropRequest();
-  HWND view = m_hWnd;
-  const std::uint64_t id = AfxGetTradeApi()->NoticeQuery(start, end, "", "", [view](std::shared_ptr<ztproto::BaseMsg> m) {
-    if (m) OnQueryReply(view, *m);
-  });
+  if (!history_strip::ReadDates(*m_pStartEdit, *m_pEndEdit, start, end)) return;
+  m_requests.DropAll();
   // A refusal on the spot may already have answered; keep only what waits.
-  m_nRequest = id;
+  m_requests.Add(
+      AfxGetTradeApi()->NoticeQuery(start, end, "", "", trade_query::ReplyCallback(m_hWnd, &OnQueryReply)));
 }
 
 void CAnnouncementQuery::OnQueryReply(HWND view, const ztproto::BaseMsg& reply) {
-  if (history_strip::NotifyError(reply)) return;
-  if (reply.head().msgid() != ztproto::Msg_RspNoticeQuery) return;
-  auto posted = std::make_unique<PostedNotices>();
-  posted->request = reply.head().reqid();
-  posted->reply = std::make_unique<ztproto::TradeRspNoticeQuery>();
-  posted->reply->ParsePartialFromString(reply.body().msgdata());
-  zt::win::PostOwned(view, WM_NOTICE_QUERY_RESPONSE, 0, std::move(posted));
+  trade_query::PostAnswer<ztproto::TradeRspNoticeQuery>(view, WM_NOTICE_QUERY_RESPONSE, 0,
+                                                         ztproto::Msg_RspNoticeQuery, reply);
 }
 
 LRESULT CAnnouncementQuery::OnNoticeResponse(WPARAM, LPARAM lParam) {
   auto posted = zt::win::TakeOwned<PostedNotices>(lParam);
   // Nothing, or the answer of a request a later query replaced.
-  if (!posted || !posted->reply || posted->request != m_nRequest) return 0;
-  const auto& notices = posted->reply->noticequery();
+  if (!posted || !posted->message || posted->request != GetRequest()) return 0;
+  const auto& notices = posted->message->noticequery();
   if (notices.empty() || !m_pGrid) return 0;
   CRect client;
   GetClientRect(&client);
@@ -243,11 +217,7 @@ LRESULT CAnnouncementQuery::OnEditClick(WPARAM wParam, LPARAM) {
 }
 
 void CAnnouncementQuery::OnCalendarSelect(NMHDR*, LRESULT* result) {
-  SYSTEMTIME day{};
-  if (m_pCalendar->GetCurSel(&day)) {
-    CEditEx* target = m_nCalendarTarget == 1 ? m_pStartEdit.get() : m_pEndEdit.get();
-    if (target != nullptr) target->SetWindowText(DateRange::CalendarText(day));
-  }
+  history_strip::PickDay(*m_pCalendar, m_nCalendarTarget == 1 ? m_pStartEdit.get() : m_pEndEdit.get());
   *result = 0;
   HideCalendar();
 }
@@ -269,15 +239,7 @@ void CAnnouncementQuery::OnKillFocus(CWnd* newWnd) {
 }
 
 void CAnnouncementQuery::OnMouseMove(UINT flags, CPoint point) {
-  if (m_bTrackMouse) {
-    TRACKMOUSEEVENT track{};
-    track.cbSize = sizeof track;
-    track.dwFlags = TME_LEAVE | TME_HOVER;
-    track.hwndTrack = m_hWnd;
-    track.dwHoverTime = HOVER_DEFAULT;
-    ::TrackMouseEvent(&track);
-    m_bTrackMouse = false;
-  }
+  history_strip::TrackMouse(m_hWnd, m_bTrackMouse);
   CTradeView::OnMouseMove(flags, point);
 }
 

@@ -45,13 +45,13 @@ class ZTWND_API CAnnouncementQuery : public CTradeView {
   CEditEx* GetEndEdit() const { return m_pEndEdit.get(); }
   const std::map<int, Notice>& GetNotices() const { return m_mapNotices; }
   const CString& GetLastNotice() const { return m_strNotice; }
-  std::uint64_t GetRequest() const { return m_nRequest; }
+  // The request that waits (all ones: none).
+  std::uint64_t GetRequest() const {
+    return m_requests.Ids().empty() ? CTradeRequestIds::kNotSent : m_requests.Ids().front();
+  }
 
  protected:
-  struct PostedNotices {
-    std::uint64_t request = 0;
-    std::unique_ptr<ztproto::TradeRspNoticeQuery> reply;
-  };
+  using PostedNotices = trade_query::Posted<ztproto::TradeRspNoticeQuery>;
   static void OnQueryReply(HWND view, const ztproto::BaseMsg& reply);
 
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -75,7 +75,6 @@ class ZTWND_API CAnnouncementQuery : public CTradeView {
  private:
   static constexpr int kDateWidth = 80;
   void HideCalendar();
-  void DropRequest();
 
   std::unique_ptr<CGridCtrlEx> m_pGrid;
   std::unique_ptr<CEditEx> m_pStartEdit;
@@ -86,6 +85,6 @@ class ZTWND_API CAnnouncementQuery : public CTradeView {
   int m_nCalendarTarget = -1;
   std::map<int, Notice> m_mapNotices;
   CString m_strNotice;
-  std::uint64_t m_nRequest = ~std::uint64_t{0};
+  CTradeRequestIds m_requests;
   bool m_bTrackMouse = true;
 };

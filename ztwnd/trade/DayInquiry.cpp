@@ -1,14 +1,5 @@
 #include "ztwnd/trade/DayInquiry.h"
 
-#include "ztbase/config/ZtCfg.h"
-#include "ztdatacenter/trade/TradeApi.h"
-#include "ztwnd/trade/TradeSkin.h"
-#include "ztwnd/trade/TradeSysHandle.h"
-
-namespace {
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
-}
-
 IMPLEMENT_DYNAMIC(CDayInquiry, CTradeView)
 
 BEGIN_MESSAGE_MAP(CDayInquiry, CTradeView)
@@ -24,33 +15,14 @@ CDayInquiry::~CDayInquiry() = default;
 
 int CDayInquiry::OnCreate(LPCREATESTRUCT cs) {
   if (CTradeView::OnCreate(cs) == -1) return -1;
-  m_pGrid = std::make_unique<CGridCtrlEx>();
-  m_pGrid->Create(CRect(0, 0, 0, 0), this, kGridId, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-  m_pGrid->SetFixedRowCount(1);
-  m_pGrid->SetIndex(static_cast<int>(kGridId));
-  m_pGrid->SetTextBkColor1(RGB(255, 255, 255));
-  m_pGrid->SetTextBkColor2(RGB(255, 255, 255));
-  m_pGrid->SetSelectColor(ZtCfg().GetColor("bg3"));
-  m_pGrid->SetGridLineColor(TradeSkin.GridLineColor);
-  m_pGrid->EnableHover(TRUE);
-  m_pGrid->SetHoverColor(0xFFF6F2);
-  m_pGrid->SetGridLines();
-  m_pGrid->SetGridLinesCustom(TRUE);
+  m_pGrid = trade_query::MakeListGrid(this, kGridId);
   InitColumns();
   RefreshView();
   return 0;
 }
 
-void CDayInquiry::DropRequests() {
-  if (!m_vecRequests.empty()) {
-    CTradeApi* api = AfxGetTradeApi();
-    for (std::uint64_t id : m_vecRequests) api->DelCallback(id);
-  }
-  m_vecRequests.clear();
-}
-
 void CDayInquiry::RefreshView() {
-  DropRequests();
+  m_requests.DropAll();
   SendQuery();
 }
 
@@ -70,7 +42,7 @@ void CDayInquiry::OnSize(UINT type, int cx, int cy) {
 BOOL CDayInquiry::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CDayInquiry::OnDestroy() {
-  DropRequests();
+  m_requests.DropAll();
   CTradeView::OnDestroy();
   if (m_pGrid && m_pGrid->GetSafeHwnd() != nullptr) m_pGrid->DestroyWindow();
   m_pGrid.reset();
@@ -109,22 +81,4 @@ void CDayInquiry::FillRows(CGridCtrlEx& grid, const std::vector<InquiryColumn>& 
     grid.SetRowHeight(r, kRowHeight);
   }
   grid.Refresh();
-}
-
-TradeReplyCallback CDayInquiry::ReplyCallback(ReplyHandler handler) const {
-  HWND view = m_hWnd;
-  return [view, handler](std::shared_ptr<ztproto::BaseMsg> reply) {
-    if (reply) handler(view, *reply);
-  };
-}
-
-void CDayInquiry::AddRequest(std::uint64_t id) {
-  if (id != kNotSent) m_vecRequests.push_back(id);
-}
-
-bool CDayInquiry::NotifyError(const ztproto::BaseMsg& reply) {
-  const ztproto::BaseError& error = reply.head().error();
-  if (error.code() == 0) return false;
-  PostTradeNotifyError(static_cast<int>(error.code()), error.message());
-  return true;
 }

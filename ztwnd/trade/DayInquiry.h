@@ -15,10 +15,8 @@
 #include <vector>
 
 #include "ZTControls/grid/GridCtrlEx.h"
-#include "platform/win/PostedPayload.h"
-#include "protocol/base.pb.h"
-#include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztwnd/trade/TradeMessages.h"
+#include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeView.h"
 
 // One column of a same-day page: what it shows, its header, and how its
@@ -47,11 +45,10 @@ class ZTWND_API CDayInquiry : public CTradeView {
   void RefreshView() override;
 
   CGridCtrlEx* GetGrid() const { return m_pGrid.get(); }
-  const std::vector<std::uint64_t>& GetRequests() const { return m_vecRequests; }
+  const std::vector<std::uint64_t>& GetRequests() const { return m_requests.Ids(); }
 
  protected:
-  // Runs on the trading thread with the page's window and the reply.
-  using ReplyHandler = void (*)(HWND view, const ztproto::BaseMsg& reply);
+  using ReplyHandler = trade_query::ReplyHandler;
 
   // The grid over the whole page, then FillGrid.
   virtual void LayoutGrid();
@@ -66,23 +63,21 @@ class ZTWND_API CDayInquiry : public CTradeView {
   static void FillRows(CGridCtrlEx& grid, const std::vector<InquiryColumn>& columns, int records,
                        const std::function<CString(int record, int kind)>& text);
   // A callback for CTradeApi that hands the reply to `handler` with this page's window.
-  TradeReplyCallback ReplyCallback(ReplyHandler handler) const;
+  TradeReplyCallback ReplyCallback(ReplyHandler handler) const { return trade_query::ReplyCallback(m_hWnd, handler); }
   // Keeps the id of a request that was sent (all ones: not sent).
-  void AddRequest(std::uint64_t id);
+  void AddRequest(std::uint64_t id) { m_requests.Add(id); }
   // The shared reply steps: an error goes to the trade window; a reply of
   // `replyId` is parsed and posted to the page as an owned copy; any other
   // reply posts a bare repaint.
   template <class Reply>
   static void OnQueryReply(HWND view, int replyId, const ztproto::BaseMsg& reply) {
-    if (NotifyError(reply)) return;
+    if (trade_query::NotifyError(reply)) return;
     if (reply.head().msgid() != replyId) {
       ::PostMessage(view, WM_DAY_INQUIRY_RESPONSE, 0, 0);
       return;
     }
-    auto parsed = std::make_unique<Reply>();
     // A record missing a required field still shows, with "-" in its place.
-    parsed->ParsePartialFromString(reply.body().msgdata());
-    zt::win::PostOwned(view, WM_DAY_INQUIRY_RESPONSE, 0, std::move(parsed));
+    zt::win::PostOwned(view, WM_DAY_INQUIRY_RESPONSE, 0, trade_query::Parse<Reply>(reply));
   }
 
   afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -93,10 +88,6 @@ class ZTWND_API CDayInquiry : public CTradeView {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // An error of the reply's head to the trade window; true when there was one.
-  static bool NotifyError(const ztproto::BaseMsg& reply);
-  void DropRequests();
-
   std::unique_ptr<CGridCtrlEx> m_pGrid;
-  std::vector<std::uint64_t> m_vecRequests;
+  CTradeRequestIds m_requests;
 };

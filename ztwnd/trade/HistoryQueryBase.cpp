@@ -1,6 +1,5 @@
 #include "ztwnd/trade/HistoryQueryBase.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,14 +7,10 @@
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "ztbase/config/ZtCfg.h"
-#include "ztdatacenter/trade/TradeApi.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
-#include "ztwnd/trade/TradeSysHandle.h"
 
 namespace {
-
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -137,11 +132,27 @@ void OpenCalendar(CMonthCalCtrl& calendar, CWnd& edit, int below, int width, int
   if (parent != nullptr) parent->Invalidate();
 }
 
-bool NotifyError(const ztproto::BaseMsg& reply) {
-  const ztproto::BaseError& error = reply.head().error();
-  if (error.code() == 0) return false;
-  PostTradeNotifyError(static_cast<int>(error.code()), error.message());
-  return true;
+void PickDay(CMonthCalCtrl& calendar, CEditEx* target) {
+  SYSTEMTIME day{};
+  if (calendar.GetCurSel(&day) && target != nullptr) target->SetWindowText(DateRange::CalendarText(day));
+}
+
+bool ReadDates(CEditEx& startEdit, CEditEx& endEdit, std::string& start, std::string& end) {
+  CString startText, endText;
+  startEdit.GetWindowText(startText);
+  endEdit.GetWindowText(endText);
+  return DateRange::Accept(DateRange::Check(UnicodeToAnsi(startText), UnicodeToAnsi(endText), start, end));
+}
+
+void TrackMouse(HWND wnd, bool& pending) {
+  if (!pending) return;
+  TRACKMOUSEEVENT track{};
+  track.cbSize = sizeof track;
+  track.dwFlags = TME_LEAVE | TME_HOVER;
+  track.hwndTrack = wnd;
+  track.dwHoverTime = HOVER_DEFAULT;
+  ::TrackMouseEvent(&track);
+  pending = false;
 }
 
 }  // namespace history_strip
@@ -176,18 +187,7 @@ int CHistoryQueryBase::OnCreate(LPCREATESTRUCT cs) {
   m_pCalendar->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kCalendarId);
   InitColumns();
 
-  m_pGrid = std::make_unique<CGridCtrlEx>();
-  m_pGrid->Create(CRect(0, 0, 0, 0), this, kGridId, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
-  m_pGrid->SetFixedRowCount(1);
-  m_pGrid->SetIndex(static_cast<int>(kGridId));
-  m_pGrid->SetTextBkColor1(RGB(255, 255, 255));
-  m_pGrid->SetTextBkColor2(RGB(255, 255, 255));
-  m_pGrid->SetSelectColor(ZtCfg().GetColor("bg3"));
-  m_pGrid->SetGridLineColor(TradeSkin.GridLineColor);
-  m_pGrid->EnableHover(TRUE);
-  m_pGrid->SetHoverColor(0xFFF6F2);
-  m_pGrid->SetGridLines();
-  m_pGrid->SetGridLinesCustom(TRUE);
+  m_pGrid = trade_query::MakeListGrid(this, kGridId);
 
   m_pButton = history_strip::MakeQueryButton(this, kButtonId, 0xFFFFFF);
   CString start, end;
@@ -209,11 +209,8 @@ void CHistoryQueryBase::RefreshView() { OnQuery(); }
 void CHistoryQueryBase::OnQuery() {
   HideCalendar();
   if (!m_pStartEdit || !m_pEndEdit) return;
-  CString startText, endText;
-  m_pStartEdit->GetWindowText(startText);
-  m_pEndEdit->GetWindowText(endText);
   std::string start, end;
-  if (!DateRange::Accept(DateRange::Check(UnicodeToAnsi(startText), UnicodeToAnsi(endText), start, end))) return;
+  if (!history_strip::ReadDates(*m_pStartEdit, *m_pEndEdit, start, end)) return;
   SendQuery(start, end);
   Invalidate();
 }
@@ -272,17 +269,9 @@ void CHistoryQueryBase::OnPaint() {
 BOOL CHistoryQueryBase::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CHistoryQueryBase::OnDestroy() {
-  ReplaceRequests(kNotSent);
+  ReplaceRequests(CTradeRequestIds::kNotSent);
   CTradeView::OnDestroy();
-  for (CWnd* child : std::initializer_list<CWnd*>{m_pCalendar.get(), m_pGrid.get(), m_pButton.get(),
-                                                  m_pEndEdit.get(), m_pStartEdit.get()}) {
-    if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-  }
-  m_pCalendar.reset();
-  m_pGrid.reset();
-  m_pButton.reset();
-  m_pEndEdit.reset();
-  m_pStartEdit.reset();
+  history_strip::DestroyChildren(m_pCalendar, m_pGrid, m_pButton, m_pEndEdit, m_pStartEdit);
 }
 
 BOOL CHistoryQueryBase::PreTranslateMessage(MSG* msg) {
@@ -298,15 +287,7 @@ void CHistoryQueryBase::OnLButtonDown(UINT flags, CPoint point) {
 }
 
 void CHistoryQueryBase::OnMouseMove(UINT flags, CPoint point) {
-  if (m_bTrackMouse) {
-    TRACKMOUSEEVENT track{};
-    track.cbSize = sizeof track;
-    track.dwFlags = TME_LEAVE | TME_HOVER;
-    track.hwndTrack = m_hWnd;
-    track.dwHoverTime = HOVER_DEFAULT;
-    ::TrackMouseEvent(&track);
-    m_bTrackMouse = false;
-  }
+  history_strip::TrackMouse(m_hWnd, m_bTrackMouse);
   CTradeView::OnMouseMove(flags, point);
 }
 
@@ -333,11 +314,7 @@ LRESULT CHistoryQueryBase::OnEditClick(WPARAM wParam, LPARAM) {
 }
 
 void CHistoryQueryBase::OnCalendarSelect(NMHDR*, LRESULT* result) {
-  SYSTEMTIME day{};
-  if (m_pCalendar->GetCurSel(&day)) {
-    CEditEx* target = m_nCalendarTarget == 1 ? m_pStartEdit.get() : m_pEndEdit.get();
-    if (target != nullptr) target->SetWindowText(DateRange::CalendarText(day));
-  }
+  history_strip::PickDay(*m_pCalendar, m_nCalendarTarget == 1 ? m_pStartEdit.get() : m_pEndEdit.get());
   *result = 0;
   HideCalendar();
 }
@@ -352,20 +329,9 @@ LRESULT CHistoryQueryBase::OnFilterChange(WPARAM, LPARAM) {
   return 0;
 }
 
-TradeReplyCallback CHistoryQueryBase::ReplyCallback(ReplyHandler handler) const {
-  HWND view = m_hWnd;
-  return [view, handler](std::shared_ptr<ztproto::BaseMsg> reply) {
-    if (reply) handler(view, *reply);
-  };
-}
-
 void CHistoryQueryBase::ReplaceRequests(std::uint64_t id) {
-  if (!m_vecRequests.empty()) {
-    CTradeApi* api = AfxGetTradeApi();
-    for (std::uint64_t old : m_vecRequests) api->DelCallback(old);
-  }
-  m_vecRequests.clear();
-  if (id != kNotSent) m_vecRequests.push_back(id);
+  m_requests.DropAll();
+  m_requests.Add(id);
 }
 
 LRESULT CHistoryQueryBase::OnHistoryResponse(WPARAM wParam, LPARAM lParam) {
@@ -376,7 +342,7 @@ LRESULT CHistoryQueryBase::OnHistoryResponse(WPARAM wParam, LPARAM lParam) {
   auto posted = zt::win::TakeOwned<PostedReply>(lParam);
   if (!posted || static_cast<int>(wParam) != ReplyId()) return 0;
   // The answer of a request that a later query replaced.
-  if (std::find(m_vecRequests.begin(), m_vecRequests.end(), posted->request) == m_vecRequests.end()) return 0;
+  if (!m_requests.Holds(posted->request)) return 0;
   TakeReply(std::move(posted->message));
   FillGrid(true);
   return 0;

@@ -20,10 +20,8 @@
 #include "ZTControls/edit/EditEx.h"
 #include "ZTControls/grid/GridCtrlEx.h"
 #include "platform/mfc/MonthCal.h"
-#include "platform/win/PostedPayload.h"
-#include "protocol/base.pb.h"
-#include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztwnd/trade/TradeMessages.h"
+#include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeView.h"
 
 // What a query's date texts give.
@@ -59,8 +57,20 @@ ZTWND_API std::unique_ptr<CZTButton> MakeQueryButton(CWnd* parent, UINT id, COLO
 // Moves the calendar under the edit (`below` pixels under its bottom; may
 // be negative), sizes it, shows it on top and gives it the focus.
 ZTWND_API void OpenCalendar(CMonthCalCtrl& calendar, CWnd& edit, int below, int width, int height);
-// A reply's head error to the trade window; true when there was one.
-ZTWND_API bool NotifyError(const ztproto::BaseMsg& reply);
+// The calendar's chosen day into `target` (may be null).
+ZTWND_API void PickDay(CMonthCalCtrl& calendar, CEditEx* target);
+// The edits' dates checked (a failed check shown in a box); on true start
+// and end hold "yyyymmdd".
+ZTWND_API bool ReadDates(CEditEx& startEdit, CEditEx& endEdit, std::string& start, std::string& end);
+// Asks for one leave and hover notification of `wnd` when `pending`, then
+// clears it (the page sets it again on the leave).
+ZTWND_API void TrackMouse(HWND wnd, bool& pending);
+// Destroys each child window, then frees them all, in the order given.
+template <class... Child>
+void DestroyChildren(std::unique_ptr<Child>&... children) {
+  ((children && children->GetSafeHwnd() != nullptr ? (void)children->DestroyWindow() : (void)0), ...);
+  (children.reset(), ...);
+}
 }  // namespace history_strip
 
 class ZTWND_API CHistoryQueryBase : public CTradeView {
@@ -89,21 +99,17 @@ class ZTWND_API CHistoryQueryBase : public CTradeView {
   CEditEx* GetStartEdit() const { return m_pStartEdit.get(); }
   CEditEx* GetEndEdit() const { return m_pEndEdit.get(); }
   CZTButton* GetQueryButton() const { return m_pButton.get(); }
-  const std::vector<std::uint64_t>& GetRequests() const { return m_vecRequests; }
+  const std::vector<std::uint64_t>& GetRequests() const { return m_requests.Ids(); }
   int GetCalendarTarget() const { return m_nCalendarTarget; }
 
  protected:
-  // A posted reply: the request it answers and the parsed message.
-  struct PostedReply {
-    std::uint64_t request = 0;
-    std::unique_ptr<google::protobuf::Message> message;
-  };
+  using PostedReply = trade_query::Posted<google::protobuf::Message>;
   struct Column {
     const wchar_t* title;
     bool titleRight;
     bool cellRight;
   };
-  using ReplyHandler = void (*)(HWND view, const ztproto::BaseMsg& reply);
+  using ReplyHandler = trade_query::ReplyHandler;
 
   // Layout constants.
   static constexpr int kCalendarWidth = 220;
@@ -148,7 +154,7 @@ class ZTWND_API CHistoryQueryBase : public CTradeView {
   void DrawLabel(CDC* pDC, const CString& text, const CRect& rect) const;
   void DrawDateGap(CDC* pDC) const;
 
-  TradeReplyCallback ReplyCallback(ReplyHandler handler) const;
+  TradeReplyCallback ReplyCallback(ReplyHandler handler) const { return trade_query::ReplyCallback(m_hWnd, handler); }
   // Drops the callbacks of every outstanding request, then keeps `id`
   // (all ones: not sent, nothing kept).
   void ReplaceRequests(std::uint64_t id);
@@ -156,15 +162,8 @@ class ZTWND_API CHistoryQueryBase : public CTradeView {
   // a reply of `replyId` parsed and posted; any other dropped.
   template <class Reply>
   static void OnQueryReply(HWND view, int replyId, const ztproto::BaseMsg& reply) {
-    if (history_strip::NotifyError(reply)) return;
-    if (reply.head().msgid() != replyId) return;
-    auto posted = std::make_unique<PostedReply>();
-    posted->request = reply.head().reqid();
-    auto parsed = std::make_unique<Reply>();
-    // A record missing a required field still shows.
-    parsed->ParsePartialFromString(reply.body().msgdata());
-    posted->message = std::move(parsed);
-    zt::win::PostOwned(view, WM_HISTORY_QUERY_RESPONSE, static_cast<WPARAM>(replyId), std::move(posted));
+    trade_query::PostAnswer<Reply, google::protobuf::Message>(view, WM_HISTORY_QUERY_RESPONSE,
+                                                              static_cast<WPARAM>(replyId), replyId, reply);
   }
 
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -197,7 +196,7 @@ class ZTWND_API CHistoryQueryBase : public CTradeView {
   std::unique_ptr<CEditEx> m_pStartEdit;
   std::unique_ptr<CEditEx> m_pEndEdit;
   std::unique_ptr<CMonthCalCtrl> m_pCalendar;
-  std::vector<std::uint64_t> m_vecRequests;
+  CTradeRequestIds m_requests;
   int m_nCalendarTarget = -1;
   bool m_bTrackMouse = true;
 };

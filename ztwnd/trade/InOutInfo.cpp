@@ -13,11 +13,9 @@
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
-#include "ztwnd/trade/TradeSysHandle.h"
 
 namespace {
 
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 constexpr COLORREF kTitleBack = RGB(237, 239, 242);
 constexpr int kTitleHeight = 30;
 
@@ -32,27 +30,11 @@ CustomerTexts& Customer() {
   return texts;
 }
 
-// An error of the head to the trade window; true when there was one.
-bool NotifyError(const ztproto::BaseMsg& reply) {
-  const ztproto::BaseError& error = reply.head().error();
-  if (error.code() == 0) return false;
-  PostTradeNotifyError(static_cast<int>(error.code()), error.message());
-  return true;
-}
-
 void DestroyButtons(std::unique_ptr<CZTButton>* buttons, int count) {
   for (int i = 0; i < count; ++i) {
     if (buttons[i] && buttons[i]->GetSafeHwnd() != nullptr) buttons[i]->DestroyWindow();
     buttons[i].reset();
   }
-}
-
-void DropRequests(std::vector<std::uint64_t>& ids) {
-  if (!ids.empty()) {
-    CTradeApi* api = AfxGetTradeApi();
-    for (std::uint64_t id : ids) api->DelCallback(id);
-  }
-  ids.clear();
 }
 
 void Place(CZTButton* button, int x, int y, int w, int h) {
@@ -156,7 +138,7 @@ BOOL CInOutInfo::OnEraseBkgnd(CDC*) { return TRUE; }
 void CInOutInfo::OnDestroy() {
   DestroyButtons(m_pButtons, 7);
   CWnd::OnDestroy();
-  DropRequests(m_vecRequests);
+  m_requests.DropAll();
 }
 
 void CInOutInfo::ReqAccountInfo() {
@@ -166,16 +148,12 @@ void CInOutInfo::ReqAccountInfo() {
   texts.code = AnsiToUnicode(user.UserId);
   texts.name = CString(zt::Utf8ToWide(user.UserName).c_str());
   texts.agency = AnsiToUnicode(user.BranchId);
-  HWND pane = m_hWnd;
-  const std::uint64_t id = AfxGetTradeApi()->ReqAccountInfoQuery(
-      user.UserId, "", "", [pane](std::shared_ptr<ztproto::BaseMsg> reply) {
-        if (reply) OnAccountReply(pane, *reply);
-      });
-  if (id != kNotSent) m_vecRequests.push_back(id);
+  m_requests.Add(AfxGetTradeApi()->ReqAccountInfoQuery(user.UserId, "", "",
+                                                      trade_query::ReplyCallback(m_hWnd, &OnAccountReply)));
 }
 
 void CInOutInfo::OnAccountReply(HWND pane, const ztproto::BaseMsg& reply) {
-  if (NotifyError(reply) || reply.head().msgid() != ztproto::Msg_RspAcctNoInfoQuery) return;
+  if (trade_query::NotifyError(reply) || reply.head().msgid() != ztproto::Msg_RspAcctNoInfoQuery) return;
   ztproto::TradeRspAcctNoInfoQuery rsp;
   rsp.ParsePartialFromString(reply.body().msgdata());
   if (rsp.acctnoinfoquery_size() == 0) return;
@@ -323,19 +301,15 @@ void CInOutCapitalInfo::OnDestroy() {
   DestroyButtons(m_pLabels, kLabels);
   DestroyButtons(m_pValues, kValues);
   CWnd::OnDestroy();
-  DropRequests(m_vecRequests);
+  m_requests.DropAll();
 }
 
 void CInOutCapitalInfo::ReqFundQuery() {
-  HWND pane = m_hWnd;
-  const std::uint64_t id = AfxGetTradeApi()->FundQuery([pane](std::shared_ptr<ztproto::BaseMsg> reply) {
-    if (reply) OnFundReply(pane, *reply);
-  });
-  if (id != kNotSent) m_vecRequests.push_back(id);
+  m_requests.Add(AfxGetTradeApi()->FundQuery(trade_query::ReplyCallback(m_hWnd, &OnFundReply)));
 }
 
 void CInOutCapitalInfo::OnFundReply(HWND pane, const ztproto::BaseMsg& reply) {
-  if (NotifyError(reply) || reply.head().msgid() != ztproto::Msg_RspFundQuery) return;
+  if (trade_query::NotifyError(reply) || reply.head().msgid() != ztproto::Msg_RspFundQuery) return;
   ztproto::TradeRspFundQuery rsp;
   rsp.ParsePartialFromString(reply.body().msgdata());
   if (rsp.fundquery_size() == 0) return;

@@ -16,6 +16,7 @@
 #include "ZTControls/button/ZTButton.h"
 #include "protocol/base.pb.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/trade/TradeQuery.h"
 
 // What the customer pane takes from the last entry of an account reply;
 // "-" for a field the reply does not have.
@@ -57,7 +58,7 @@ class ZTWND_API CInOutInfo : public CWnd {
   // The label and value buttons of row 0 to 2.
   CZTButton* GetLabel(int row) const;
   CZTButton* GetValue(int row) const;
-  const std::vector<std::uint64_t>& GetRequests() const { return m_vecRequests; }
+  const std::vector<std::uint64_t>& GetRequests() const { return m_requests.Ids(); }
 
  protected:
   static void OnAccountReply(HWND pane, const ztproto::BaseMsg& reply);
@@ -74,7 +75,7 @@ class ZTWND_API CInOutInfo : public CWnd {
   int m_nNextId = 1000;
   COLORREF m_clrBack = RGB(255, 255, 255);
   std::unique_ptr<CZTButton> m_pButtons[7];  // title, then label and value of each row
-  std::vector<std::uint64_t> m_vecRequests;
+  CTradeRequestIds m_requests;
 };
 
 class ZTWND_API CInOutCapitalInfo : public CWnd {
@@ -97,7 +98,7 @@ class ZTWND_API CInOutCapitalInfo : public CWnd {
   const std::vector<CString>& GetValueTexts() const { return m_vecTexts; }
   // Where AlignValues put the value's text in its button.
   int GetValueOffset(Value v) const { return m_nValueOffsets[v]; }
-  const std::vector<std::uint64_t>& GetRequests() const { return m_vecRequests; }
+  const std::vector<std::uint64_t>& GetRequests() const { return m_requests.Ids(); }
 
  protected:
   static void OnFundReply(HWND pane, const ztproto::BaseMsg& reply);
@@ -122,6 +123,6 @@ class ZTWND_API CInOutCapitalInfo : public CWnd {
   LOGFONTW m_valueFonts[kValues]{};
   int m_nValueOffsets[kValues]{};
   FundQueryCopy m_fund;
-  std::vector<std::uint64_t> m_vecRequests;
+  CTradeRequestIds m_requests;
   std::vector<CString> m_vecTexts;
 };

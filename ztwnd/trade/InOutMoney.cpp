@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 constexpr int kMaxFormatted = 16;
 constexpr wchar_t kDigits[] = L"零壹贰叁肆伍陆柒捌玖";
 // By the position counted from the right end of "%.2f" (1 = the last).
@@ -238,11 +237,7 @@ void CInOutMoney::OnPaint() {
 BOOL CInOutMoney::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CInOutMoney::OnDestroy() {
-  if (!m_vecRequests.empty()) {
-    CTradeApi* api = AfxGetTradeApi();
-    for (std::uint64_t id : m_vecRequests) api->DelCallback(id);
-  }
-  m_vecRequests.clear();
+  m_requests.DropAll();
   CWnd::OnDestroy();
   for (auto& button : m_pButtons) {
     if (button && button->GetSafeHwnd() != nullptr) button->DestroyWindow();
@@ -336,12 +331,8 @@ LRESULT CInOutMoney::OnButtonDown(WPARAM, LPARAM lParam) {
 void CInOutMoney::ReqFundTransfer(const std::string& accessWay, double amount, const std::string& fundPwd) {
   const CTradePassword* login = GetTradeLoginPassword();
   const std::string digest = login != nullptr ? login->Digest() : std::string();
-  HWND form = m_hWnd;
-  const std::uint64_t id = AfxGetTradeApi()->FundTransferHashed(
-      accessWay, amount, digest, fundPwd, [form](std::shared_ptr<ztproto::BaseMsg> reply) {
-        if (reply) OnTransferReply(form, *reply);
-      });
-  if (id != kNotSent) m_vecRequests.push_back(id);
+  m_requests.Add(AfxGetTradeApi()->FundTransferHashed(accessWay, amount, digest, fundPwd,
+                                                     trade_query::ReplyCallback(m_hWnd, &OnTransferReply)));
 }
 
 void CInOutMoney::OnTransferReply(HWND form, const ztproto::BaseMsg& reply) {

@@ -20,6 +20,7 @@
 #include "ZTControls/edit/EditEx.h"
 #include "protocol/base.pb.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/trade/TradeQuery.h"
 
 // "%.2f" of the amount in capital numerals ("壹仟零伍元叁角"); "出错!" when
 // that text is longer than 16 characters.
@@ -61,7 +62,7 @@ class ZTWND_API CInOutMoney : public CWnd {
   // A label or button by index (1001 to 1005).
   CZTButton* GetButton(int index) const;
   CCheckEx* GetCheck(int index) const;
-  const std::vector<std::uint64_t>& GetRequests() const { return m_vecRequests; }
+  const std::vector<std::uint64_t>& GetRequests() const { return m_requests.Ids(); }
 
   BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -92,5 +93,5 @@ class ZTWND_API CInOutMoney : public CWnd {
   std::unique_ptr<CEditEx> m_pAmountEdit;
   std::unique_ptr<CEditEx> m_pPasswordEdit;
   std::unique_ptr<CCheckEx> m_pChecks[2];  // 1008, 1009
-  std::vector<std::uint64_t> m_vecRequests;
+  CTradeRequestIds m_requests;
 };

@@ -15,11 +15,9 @@
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradePassword.h"
 #include "ztwnd/trade/TradeSkin.h"
-#include "ztwnd/trade/TradeSysHandle.h"
 
 namespace {
 
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kTop = 15;
 constexpr int kRowHeight = 25;
@@ -107,11 +105,7 @@ void CModifyPasswordWnd::OnPaint() {
 BOOL CModifyPasswordWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CModifyPasswordWnd::OnDestroy() {
-  if (!m_vecRequests.empty()) {
-    CTradeApi* api = AfxGetTradeApi();
-    for (std::uint64_t id : m_vecRequests) api->DelCallback(id);
-  }
-  m_vecRequests.clear();
+  m_requests.DropAll();
   CTradeView::OnDestroy();
   if (m_keyboard.GetSafeHwnd() != nullptr) m_keyboard.DestroyWindow();
   if (m_pConfirm && m_pConfirm->GetSafeHwnd() != nullptr) m_pConfirm->DestroyWindow();
@@ -194,7 +188,7 @@ void CModifyPasswordWnd::Confirm() {
 void CModifyPasswordWnd::SubmitModify(const std::string&, const std::string&) {}
 
 void CModifyPasswordWnd::AddRequest(std::uint64_t id) {
-  if (id != kNotSent) m_vecRequests.push_back(id);
+  m_requests.Add(id);
 }
 
 void CModifyPasswordWnd::EmptyEdits() {
@@ -204,9 +198,7 @@ void CModifyPasswordWnd::EmptyEdits() {
 }
 
 bool CModifyPasswordWnd::NotifyError(HWND page, const ztproto::BaseMsg& reply) {
-  const ztproto::BaseError& error = reply.head().error();
-  if (error.code() == 0) return false;
-  PostTradeNotifyError(static_cast<int>(error.code()), error.message());
+  if (!trade_query::NotifyError(reply)) return false;
   ::PostMessage(page, WM_MODIFY_PWD_ANSWER, 0, 0);
   return true;
 }

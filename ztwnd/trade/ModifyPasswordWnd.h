@@ -21,6 +21,7 @@
 #include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztwnd/trade/PswEditEx.h"
 #include "ztwnd/trade/SoftKeyboard.h"
+#include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeView.h"
 
 class ZTWND_API CModifyPasswordWnd : public CTradeView {
@@ -42,7 +43,7 @@ class ZTWND_API CModifyPasswordWnd : public CTradeView {
   CPswEditEx* GetEdit(UINT id) const;
   CZTButton* GetConfirmButton() const { return m_pConfirm.get(); }
   CSoftKeyboard& GetKeyboard() { return m_keyboard; }
-  const std::vector<std::uint64_t>& GetRequests() const { return m_vecRequests; }
+  const std::vector<std::uint64_t>& GetRequests() const { return m_requests.Ids(); }
 
  protected:
   // Sends the change; the base sends nothing.
@@ -95,7 +96,7 @@ class ZTWND_API CModifyPasswordWnd : public CTradeView {
   std::unique_ptr<CZTButton> m_pConfirm;
   std::unique_ptr<CPswEditEx> m_pEdits[3];
   CSoftKeyboard m_keyboard;
-  std::vector<std::uint64_t> m_vecRequests;
+  CTradeRequestIds m_requests;
 };
 
 class ZTWND_API CExchModifyPwdWnd : public CModifyPasswordWnd {
