@@ -112,7 +112,7 @@ class KLineWindowTest : public ChartWindowTest {
   DrawContext& Main() { return *wnd_->GetContext(DrawContext::kKlineMain); }
   // The view as the key leaves it: the redraw it asks for has not run yet.
   BOOL Key(UINT key) {
-    MSG msg{wnd_->m_hWnd, WM_KEYDOWN, key, 0};
+    MSG msg{wnd_->m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
     return wnd_->PreTranslateMessage(&msg);
   }
   void View(int shown, int cross, int offset = 0) {

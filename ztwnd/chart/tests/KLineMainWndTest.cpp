@@ -80,7 +80,7 @@ class ChartPageTest : public zt_chart_test::ChartWindowTest {
   bool KLineVisible() const { return page_->GetKLineWnd()->IsWindowVisible() != FALSE; }
   bool MinVisible() const { return page_->GetTimeShare()->Window()->IsWindowVisible() != FALSE; }
   BOOL Key(UINT key) {
-    MSG msg{page_->m_hWnd, WM_KEYDOWN, key, 0};
+    MSG msg{page_->m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
     const BOOL taken = page_->PreTranslateMessage(&msg);
     RunUntilIdle();
     return taken;
@@ -351,7 +351,7 @@ TEST_F(ChartPageTest, PictureOfTheDayChartWithAZoomStrip) {
   const RECT frame = kline.GetFrames().GetItem(1)->rect;
   kline.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(frame.left + 30, frame.top + 30));
   for (UINT key : {VK_LEFT, VK_LEFT, VK_LEFT}) {
-    MSG msg{kline.m_hWnd, WM_KEYDOWN, key, 0};
+    MSG msg{kline.m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
     kline.PreTranslateMessage(&msg);
   }
   RunUntilIdle();

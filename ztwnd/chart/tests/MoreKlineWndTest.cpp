@@ -101,7 +101,7 @@ class MoreKlineTest : public zt_chart_test::ChartTest {
     return std::dynamic_pointer_cast<ztproto::QuoteKline>(wnd_->GetContext(T::kKlineMain)->GetKline());
   }
   void Key(WPARAM key) {
-    MSG msg{wnd_->m_hWnd, WM_KEYDOWN, key, 0};
+    MSG msg{wnd_->m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
     EXPECT_TRUE(wnd_->PreTranslateMessage(&msg));
   }
 

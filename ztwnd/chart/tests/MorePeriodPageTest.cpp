@@ -141,7 +141,7 @@ TEST_F(MorePeriodPageTest, CellsGridTabsKeysAndShownAgain) {
 
   // Enter and F5 stay in the grid.
   for (WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_F5}}) {
-    MSG msg{Cell(2)->m_hWnd, WM_KEYDOWN, key, 0};
+    MSG msg{Cell(2)->m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
     EXPECT_TRUE(Cell(2)->PreTranslateMessage(&msg)) << key;
   }
 
@@ -183,7 +183,7 @@ TEST_F(MorePeriodPageTest, NineCellsUnderPushesAndTheirPicture) {
   for (int round = 0; round < 6; ++round) {
     market_.Sim().Advance(60);
     page_.MoveWindow(0, 0, 1600 + round * 50, 900 + round * 30);
-    MSG key{Cell(round + 1)->GetKline()->m_hWnd, WM_KEYDOWN, round % 2 == 0 ? VK_UP : VK_DOWN, 0};
+    MSG key{Cell(round + 1)->GetKline()->m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(round % 2 == 0 ? VK_UP : VK_DOWN), 0, 0, {}};
     Cell(round + 1)->GetKline()->PreTranslateMessage(&key);
     page_.SendMessage(WM_CUSTOMTAB_CLICK, round % 3, CKlineMorePreiodWnd::kIndicatorTabIndex);
     RunUntil([] { return false; }, 100);

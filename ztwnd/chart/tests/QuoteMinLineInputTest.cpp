@@ -41,7 +41,7 @@ class MinLineInputTest : public MinLineWndTest {
     session.Pass();
   }
   void Key(UINT vk) {
-    MSG msg{wnd->m_hWnd, WM_KEYDOWN, vk, 0};
+    MSG msg{wnd->m_hWnd, WM_KEYDOWN, vk, 0, 0, {}};
     wnd->OnArrowKey(&msg);
   }
   const std::vector<LineRecord>& TodayLine() { return wnd->Main()->m_MainItem->m_vecLines; }
@@ -60,7 +60,7 @@ class MinLineInputTest : public MinLineWndTest {
 TEST_F(MinLineInputTest, EscapeDoubleClicksAndTheBusCommandDriveTheCrossHair) {
   Create();
   ASSERT_TRUE(Load(kAu, 0));
-  MSG escape{wnd->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
+  MSG escape{wnd->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
   EXPECT_FALSE(wnd->PreTranslateMessage(&escape));  // off: the key goes on
 
   // A double click above the band does nothing; inside it turns the cross-hair on.

@@ -59,7 +59,7 @@ TEST_F(MinLineWndTest, PictureOfTheKeyboardCrossHairWithTheDataDialog) {
   const POINT at = zt::headless::ScreenPoint(wnd->m_hWnd, 640, 240);
   zt::headless::MoveMouse(at.x, at.y);
   session.Pass();
-  MSG right{wnd->m_hWnd, WM_KEYDOWN, VK_RIGHT, 0};
+  MSG right{wnd->m_hWnd, WM_KEYDOWN, VK_RIGHT, 0, 0, {}};
   wnd->OnArrowKey(&right);
   wnd->OnArrowKey(&right);
   session.Pass();

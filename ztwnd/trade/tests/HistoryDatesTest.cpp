@@ -48,7 +48,9 @@ TEST(DateRangeTest, TheOneMonthAndStartLaterRules) {
   for (const Case& c : cases) {
     std::string start = "unset", end = "unset";
     EXPECT_EQ(DateRange::Check(c.start, c.end, start, end), c.check) << c.start << " to " << c.end;
-    if (c.check != DateRangeCheck::kOk) EXPECT_EQ(start, "unset");
+    if (c.check != DateRangeCheck::kOk) {
+      EXPECT_EQ(start, "unset");
+    }
   }
   std::string start, end;
   ASSERT_EQ(DateRange::Check("2016.2.3", "2016.02.09", start, end), DateRangeCheck::kOk);
