@@ -103,7 +103,9 @@ TEST_F(MainCommandsTest, BusVocabulary) {
     EXPECT_EQ(Bus(row.params), row.result) << row.params;
     EXPECT_EQ(bus.Take(), row.sent) << row.params;
     EXPECT_EQ(ShownPanes(), row.shown.value_or(kWatchList)) << row.params;
-    if (row.instrument != nullptr) EXPECT_EQ(dlg->CurrentInstrument(), row.instrument) << row.params;
+    if (row.instrument != nullptr) {
+      EXPECT_EQ(dlg->CurrentInstrument(), row.instrument) << row.params;
+    }
   }
   EXPECT_FALSE(dlg->CmdCenterCallBack("klineMainWnd", "Status=Open&Wnd=tickmainWnd"));
   EXPECT_TRUE(bus.Take().empty());

@@ -136,7 +136,9 @@ TEST_F(OleTest, TheDragLoopAsksTheTargetUnderThePointerAndDropsOnRelease) {
     if (c.ctrl) KeyUp(VK_CONTROL);
     EXPECT_EQ(data.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE), c.result);
     EXPECT_EQ(target.calls, c.calls);
-    if (!c.escape) EXPECT_EQ(target.lastPoint, CPoint(50, 50));
+    if (!c.escape) {
+      EXPECT_EQ(target.lastPoint, CPoint(50, 50));
+    }
     EXPECT_EQ((target.lastKeys & MK_CONTROL) != 0, c.ctrl);
     EXPECT_EQ(GetCapture(), nullptr);
     RunUntilIdle();

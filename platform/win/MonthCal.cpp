@@ -108,12 +108,6 @@ void NotifySelect(HWND hwnd, const MonthCal& c) {
   if (parent != nullptr) SendMessage(parent, WM_NOTIFY, n.nmhdr.idFrom, reinterpret_cast<LPARAM>(&n));
 }
 
-void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
-
 void PaintArrow(HDC dc, const RECT& r, bool left) {
   const int cx = (r.left + r.right) / 2;
   const int cy = (r.top + r.bottom) / 2;

@@ -413,7 +413,7 @@ std::wstring CRightInfoWnd::GetTradeStatusText(const ztproto::TradeTime& times, 
   const int first = static_cast<int>(d.Get(0) < 0 ? -d.Get(0) : d.Get(0));
   const int last = static_cast<int>(d.Get(n - 1) < 0 ? -d.Get(n - 1) : d.Get(n - 1));
   const int hours = last / 100 + first / 100;
-  char mid[16];
+  char mid[32];
   std::snprintf(mid, sizeof mid, "%02d%02d", hours / 2, (last + first - hours * 100) / 2);
   char start[16];
   std::snprintf(start, sizeof start, "%04d", first);

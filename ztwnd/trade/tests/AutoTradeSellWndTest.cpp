@@ -136,7 +136,9 @@ TEST_F(AutoTradeSellWndTest, TradableContractsMergedWithStoredLimitsInRowsOfThre
     EXPECT_EQ(std::wstring(row.Check->GetString().GetString()), zt::GbkToWide(list[i].ContractCode));
   }
   // The list is 0.4 of the page high, less than its content: H + 10 + 3 rows of 30.
-  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL};
+  SCROLLINFO info{};
+  info.cbSize = sizeof(SCROLLINFO);
+  info.fMask = SIF_ALL;
   ASSERT_TRUE(::GetScrollInfo(scroll.m_hWnd, SB_VERT, &info));
   EXPECT_EQ(info.nMax, H + 10 + 90);
 

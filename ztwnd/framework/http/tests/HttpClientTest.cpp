@@ -185,7 +185,9 @@ TEST_F(HttpClientTest, FileProgressReportsBytesAndTheAnnouncedLength) {
   client.SetFileProgress({});  // turned off again
   ASSERT_EQ(client.Get(Url("/package.bin"), zt::Utf8ToWide(path)), 0);
   for (const auto& [name, value] : LastRequest().headers) {
-    if (name == "User-Agent") EXPECT_EQ(value, "test");
+    if (name == "User-Agent") {
+      EXPECT_EQ(value, "test");
+    }
   }
 }
 
