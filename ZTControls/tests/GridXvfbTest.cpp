@@ -58,6 +58,23 @@ bool StateSo(xharness::Child& grid, const std::function<bool(const State&)>& wan
   return false;
 }
 
+// The fixed cells' background the program sets.
+constexpr std::uint32_t kFixedColour = 0xE4E8EE;
+
+// The screen once it shows what is wanted and has stopped changing (or the
+// last one taken after ten seconds).
+xdriver::Shot SettledScreen(xdriver::Client& X, const std::function<bool(const xdriver::Shot&)>& wanted) {
+  auto until = Clock::now() + std::chrono::seconds(10);
+  xdriver::Shot last = X.Screenshot();
+  while (Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    xdriver::Shot next = X.Screenshot();
+    if (wanted(next) && next.rgb == last.rgb) return next;
+    last = std::move(next);
+  }
+  return last;
+}
+
 }  // namespace
 
 using GridXvfb = xharness::XvfbFixture;
@@ -77,8 +94,12 @@ TEST_F(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothing
   const int borderX = client.left + 179;
   const int headerY = client.top + 12;
   const int dataY = client.top + 24 * 4 + 12;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const xdriver::Shot before = X.Screenshot();
+  // The screen to compare with once the grid has painted: a busy machine may
+  // show the window's bare background for a while after it is viewable.
+  const xdriver::Shot before = SettledScreen(X, [&](const xdriver::Shot& s) {
+    return s.At(borderX - 10, headerY) == kFixedColour;
+  });
+  ASSERT_EQ(before.At(borderX - 10, headerY), kFixedColour);
 
   State state;
   X.MoveTo(borderX - 20, headerY);

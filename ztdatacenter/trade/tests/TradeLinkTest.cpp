@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -167,7 +168,7 @@ TEST(SynSocketTest, UnresolvableAddressIsReportedBeforeRequestReturns) {
 }
 
 TEST(SynSocketTest, SilentServerTimesOutCountedFromTheRequest) {
-  Clock::time_point requestSeen;
+  std::optional<Clock::time_point> requestSeen;
   std::mutex m;
   TradeTestPeer peer([&](int fd) {
     std::string body;
@@ -178,12 +179,20 @@ TEST(SynSocketTest, SilentServerTimesOutCountedFromTheRequest) {
   });
   Reports r;
   CSynSocket socket;
+  const Clock::time_point requested = Clock::now();
   StartRequest(socket, r, "127.0.0.1", peer.Port(), 200);
   ASSERT_TRUE(WaitUntil([&] { return r.ErrorCount() == 1; }, 3s));
+  // The peer's thread may run late on a busy machine, so the full delay is
+  // counted from the request's start and the bound above from its arrival.
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(m);
+    return requestSeen.has_value();
+  }, 3s));
   std::lock_guard lock(m);
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(r.lastAt - requestSeen);
-  EXPECT_GE(waited.count(), 190);
-  EXPECT_LT(waited.count(), 1000);
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  EXPECT_GE(duration_cast<milliseconds>(r.lastAt - requested).count(), 200);
+  EXPECT_LT(duration_cast<milliseconds>(r.lastAt - *requestSeen).count(), 1000);
   EXPECT_EQ(r.errors[0], tl::kTimeout);
 }
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/grid/GridCellButton.h"
 #include "ZTControls/tests/ControlTest.h"
@@ -289,6 +293,41 @@ TEST(TabListAreaLots, HalfAndThirdRoundUp) {
 
 // ---- Against the simulator ---------------------------------------------------------------
 
+// Keeps the simulator's loop busy while it lives, so nothing it serves is
+// answered until then; requests wait in their connections.
+class SimHold {
+ public:
+  explicit SimHold(ztsim::Simulator& sim)
+      : thread_([this, &sim] {
+          sim.WithMarket([this](auto&) {
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+          });
+        }) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return held_; });
+  }
+  ~SimHold() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  SimHold(const SimHold&) = delete;
+  SimHold& operator=(const SimHold&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool released_ = false;
+  std::thread thread_;
+};
+
 class TabListSimTest : public TabListAreaTest {
  protected:
   void SetUp() override {
@@ -397,8 +436,13 @@ TEST_F(TabListSimTest, OrdersAreCancelledOneByOneOrAll) {
   EXPECT_TRUE(area.GetButton(CTabListArea::kStopBtn)->IsWindowEnabled());
 
   // Every cancellable lot in one question; both go, and the one answer the
-  // trading client keeps (one callback per method) shows its text.
-  Press(CTabListArea::kStopBtn, 2);
+  // trading client keeps (one callback per method) shows its text. The
+  // simulator answers once both are out: on a busy machine the first answer
+  // could otherwise come back before the second cancel replaces its callback.
+  {
+    SimHold hold(session.Sim());
+    Press(CTabListArea::kStopBtn, 2);
+  }
   ASSERT_TRUE(Until([&] { return boxes.Done(); }));
   ASSERT_EQ(boxes.Seen().size(), 2u);
   EXPECT_EQ(boxes.Seen()[0].text, L"可撤单共有7手, 是否要全部撤单！");
