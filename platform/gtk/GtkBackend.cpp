@@ -699,7 +699,25 @@ class GtkBackend final : public win::Backend {
     return TRUE;
   }
 
+  // A release can be lost on its way: the press grabbed the pointer for a
+  // window that was hidden before the release came (a tip that hides on the
+  // press). GTK's events say which buttons are really down; one the layer
+  // still holds down is released where the pointer is.
+  static void ReleaseLostButtons(guint state) {
+    static constexpr struct {
+      guint mask;
+      int vk;
+    } kButtons[] = {{GDK_BUTTON1_MASK, VK_LBUTTON}, {GDK_BUTTON2_MASK, VK_MBUTTON}, {GDK_BUTTON3_MASK, VK_RBUTTON}};
+    for (const auto& b : kButtons) {
+      if ((state & b.mask) != 0 || (GetAsyncKeyState(b.vk) & 0x8000) == 0) continue;
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      InjectMouse(Kind::kButtonUp, cursor, b.vk);
+    }
+  }
+
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* ev, TopWindow*) {
+    ReleaseLostButtons(ev->state);
     InjectMouse(Kind::kMouseMove, RootPoint(ev->x_root, ev->y_root));
     return TRUE;
   }
@@ -720,6 +738,7 @@ class GtkBackend final : public win::Backend {
   }
 
   static gboolean OnKey(GtkWidget*, GdkEventKey* ev, TopWindow* tw) {
+    ReleaseLostButtons(ev->state);
     // A native child with the focus gets its keys the way GTK hands them on.
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(tw->window));
     if (focus != nullptr && focus != tw->area) return FALSE;
