@@ -350,6 +350,9 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // shipped settings ask nothing); the simulator cancels only what has
   // not filled (a filled order answers 2005), and the answer box says so.
   clickTrade(676, 58);  // "委托"
+  // The order's answer has the lists asked again: the row is there once
+  // the simulator has answered the orders query that followed it.
+  EXPECT_TRUE(WaitFor([&] { return simSaw("trade: request 111 of 1008600001 answered 0", mark); }, 20000));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   clickTrade(735, 122);  // the order's row
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
