@@ -4,7 +4,9 @@
 // a chart starts with) gives p50 and p99 beside, in the same run, a bare
 // DEALER/ROUTER pair moving the same request and reply bytes and the time
 // the fifteen take to compute, and the ratio of the service's p50 to the
-// sum of the two. Several DEALER clients at once give requests per second.
+// sum of the two. In process, what a request task does for one request
+// (decode, compute, pack) and the decoding alone show what the service adds
+// to the computing. Several DEALER clients at once give requests per second.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -203,6 +205,32 @@ void BM_RoundTrip(benchmark::State& state) {
   state.counters["reply_bytes"] = static_cast<double>(reply.size());
 }
 BENCHMARK(BM_RoundTrip)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What a request task does for one request, in process: the envelope and
+// request decoded, the fifteen computed and the reply packed, into a reply
+// buffer reused as the task reuses its own. Beside it, the decoding alone.
+void BM_Serve(benchmark::State& state) {
+  const ztproto::IndiReq req = ds_test::ChartIndicatorRequest(ds_test::RandomWalkKLines(static_cast<int>(state.range(0))));
+  const std::string request = Envelope(req, 1);
+  indicate::ReplyPacker packer;
+  std::string reply;
+  packer.Serve(request, reply);
+  for (auto _ : state) benchmark::DoNotOptimize(packer.Serve(request, reply));
+  state.counters["reply_bytes"] = static_cast<double>(reply.size());
+}
+BENCHMARK(BM_Serve)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_Decode(benchmark::State& state) {
+  const std::string request =
+      Envelope(ds_test::ChartIndicatorRequest(ds_test::RandomWalkKLines(static_cast<int>(state.range(0)))), 1);
+  ztproto::BaseMsg msg;
+  ztproto::IndiReq req;
+  for (auto _ : state) {
+    msg.ParseFromString(request);
+    benchmark::DoNotOptimize(req.ParseFromString(msg.body().msgdata()));
+  }
+}
+BENCHMARK(BM_Decode)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // Each benchmark thread is one DEALER client with one request in flight.
 void BM_ConcurrentClients(benchmark::State& state) {
