@@ -354,7 +354,8 @@ bool HasUnknownType(const ztproto::IndiReq& req) {
 
 // Runs the handler of every requested type once, in the order of Types.
 bool CalcAll(const ztproto::IndiReq& req, ztproto::IndiRsp& rsp, std::bitset<kLists.size()>& done,
-             std::array<std::vector<Computed>, kLists.size()>* outcomes) {
+             std::array<std::vector<Computed>, kLists.size()>* outcomes, ReplyPacker::Step step = [](void*) {},
+             void* stepArg = nullptr) {
   done.reset();
   if (HasUnknownType(req)) return false;
   for (const int type : req.types()) {
@@ -366,6 +367,7 @@ bool CalcAll(const ztproto::IndiReq& req, ztproto::IndiRsp& rsp, std::bitset<kLi
     if (done[type]) continue;
     kLists[type].handle(req, rsp, outcomes ? &(*outcomes)[type] : nullptr);
     done.set(type);
+    step(stepArg);
   }
   return true;
 }
@@ -456,12 +458,19 @@ bool ReplyPacker::Serve(std::string_view data, std::string& out) {
              static_cast<unsigned long long>(msg_.head().reqid()), bound, maxReplyBytes_);
     return false;
   }
+  step_(stepArg_);
   // The previous request's lists stay allocated for this one's.
-  if (!CalcAll(req_, rsp_, requested_, &outcomes_)) {
+  if (!CalcAll(req_, rsp_, requested_, &outcomes_, step_, stepArg_)) {
     LogError("CalcAndPack error");
     return false;
   }
   return Encode(out);
+}
+
+void ReplyPacker::FreeMemory() {
+  ReplyPacker fresh(maxReplyBytes_);
+  fresh.OnStep(step_, stepArg_);
+  *this = std::move(fresh);
 }
 
 void ReplyPacker::EncodeTimes() {

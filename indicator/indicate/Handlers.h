@@ -65,6 +65,17 @@ class ReplyPacker {
   // when the request gets no reply.
   bool Serve(std::string_view data, std::string& out);
 
+  // Gives back the memory its messages keep; its limit and step stay.
+  void FreeMemory();
+
+  // Called between the steps of Serve (after decoding and after each
+  // type's lists), on the serving thread; nothing by default.
+  using Step = void (*)(void* arg);
+  void OnStep(Step step, void* arg) {
+    step_ = step;
+    stepArg_ = arg;
+  }
+
  private:
   static constexpr size_t kTypes = 16;  // IndiType values, 0 unused
 
@@ -72,6 +83,8 @@ class ReplyPacker {
   void EncodeTimes();
 
   size_t maxReplyBytes_;
+  Step step_ = [](void*) {};
+  void* stepArg_ = nullptr;
   ztproto::BaseMsg msg_;
   ztproto::IndiReq req_;
   ztproto::BaseHead head_;

@@ -110,8 +110,7 @@ void Indicator::Uninit() {
 constexpr size_t kTrimWorthy = utils::BufferPool::kMaxKeptBytes;
 
 struct Indicator::Task {
-  explicit Task(size_t maxReplyBytes) : maxReplyBytes(maxReplyBytes), packer(maxReplyBytes) {}
-  size_t maxReplyBytes;
+  explicit Task(size_t maxReplyBytes) : packer(maxReplyBytes) {}
   ReplyPacker packer;  // keeps the messages of the largest request it served
   bool heavy = false;  // since the last idle moment
 };
@@ -128,7 +127,7 @@ bool Indicator::Next(Task& task, Wait wait) {
   while (!wait(kIdleTrim)) {
     if (closeChan.IsClosed()) return false;
     if (task.heavy) {
-      task.packer = ReplyPacker(task.maxReplyBytes);
+      task.packer.FreeMemory();
       task.heavy = false;
       trimPending_ = true;
     }
@@ -144,6 +143,10 @@ void Indicator::process() {
   utils::LogInfo("run Indicator process...\n");
   net::NetData item;
   Task task(maxReplyBytes_);
+  // While it computes, the task looks now and then whether a request came
+  // that nobody watches for.
+  auto lookForRequests = [](void* net) { static_cast<net::ZmqNet*>(net)->HandOffIfWaiting(); };
+  task.packer.OnStep(lookForRequests, &net);
   std::string reply;
   // The task receives its request from the socket itself and sends the
   // reply itself: no other thread is woken on the way.

@@ -256,6 +256,7 @@ bool ZmqNet::Take(NetData& out, const utils::StopSignal& stop, std::chrono::mill
   // The network task leaves the socket to the request tasks as soon as one waits.
   if (watcher_ == Watcher::kNetwork) Signal(watchFd_);
   bool got = false;
+  bool more = true;  // whether a request may wait behind the one taken
   while (!stop.IsClosed() && !closeChan.IsClosed()) {
     // A request the network task read while every task was busy comes first.
     if (recvChan.TryPop(out)) {
@@ -264,8 +265,9 @@ bool ZmqNet::Take(NetData& out, const utils::StopSignal& stop, std::chrono::mill
     }
     if (watcher_ == Watcher::kNone) {
       watcher_ = Watcher::kTaker;
+      vacant_.store(false, std::memory_order_relaxed);
       role.unlock();
-      got = WatchFor(out, stop, deadline);
+      got = WatchFor(out, stop, deadline, more);
       role.lock();
       watcher_ = Watcher::kNone;
       break;
@@ -274,16 +276,44 @@ bool ZmqNet::Take(NetData& out, const utils::StopSignal& stop, std::chrono::mill
   }
   --takers_;
   // Whoever leaves an unwatched socket hands the watch on, to another
-  // caller waiting here or else to the network task.
+  // caller waiting here or else to the network task; but a request with
+  // none behind it leaves the watch vacant: waking a thread for it costs a
+  // lone request more than the caller's own return here (or a look at a
+  // checkpoint, HandOffIfWaiting) costs one that comes meanwhile.
   if (watcher_ == Watcher::kNone) {
-    if (takers_ > 0) roleCv_.notify_one();
-    else Signal(wakeFd_);
+    if (got && !more) vacant_.store(true, std::memory_order_relaxed);
+    else HandOn();
   }
   if (takers_ == 0) roleCv_.notify_all();  // UnInit waits for it
   return got;
 }
 
-bool ZmqNet::WatchFor(NetData& out, const utils::StopSignal& stop, std::chrono::steady_clock::time_point deadline) {
+// Called with the role lock held.
+void ZmqNet::HandOn() {
+  if (takers_ > 0) roleCv_.notify_one();
+  else Signal(wakeFd_);
+}
+
+void ZmqNet::HandOffIfWaiting() {
+  if (!vacant_.load(std::memory_order_relaxed)) return;
+  // A look costs a system call: one every kLookInterval is enough.
+  const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+  int64_t last = lastLook_.load(std::memory_order_relaxed);
+  if (now - last < std::chrono::nanoseconds(kLookInterval).count() ||
+      !lastLook_.compare_exchange_strong(last, now, std::memory_order_relaxed)) {
+    return;
+  }
+  // Readable once ZeroMQ has news for the socket, such as a request
+  // arrived after the watch was left; the one woken finds out which.
+  pollfd fd{socketFd_, POLLIN, 0};
+  if (::poll(&fd, 1, 0) <= 0) return;
+  std::lock_guard role(roleLock_);
+  if (!vacant_.exchange(false, std::memory_order_relaxed) || watcher_ != Watcher::kNone) return;
+  HandOn();
+}
+
+bool ZmqNet::WatchFor(NetData& out, const utils::StopSignal& stop, std::chrono::steady_clock::time_point deadline,
+                      bool& more) {
   while (!stop.IsClosed() && !closeChan.IsClosed()) {
     // Beyond the requests' share ZeroMQ holds further requests until the
     // tasks give bytes back; the share is looked at again every poll interval.
@@ -294,6 +324,8 @@ bool ZmqNet::WatchFor(NetData& out, const utils::StopSignal& stop, std::chrono::
       std::lock_guard lock(socketLock_);
       ready = room && InputReady();
       if (ready) in = ReceiveOne();
+      // Asking also arms the socket's descriptor for the next request.
+      if (in) more = InputReady();
     }
     if (in) {
       out = std::move(*in);
@@ -312,6 +344,7 @@ bool ZmqNet::ClaimForNetwork() {
   std::lock_guard role(roleLock_);
   if (watcher_ != Watcher::kNone || takers_ > 0) return false;
   watcher_ = Watcher::kNetwork;
+  vacant_.store(false, std::memory_order_relaxed);
   return true;
 }
 

@@ -8,6 +8,9 @@
 // One thread at a time watches the socket for requests: one of those
 // waiting in Take, the others waiting for their turn; the network task only
 // while none waits (every task is busy), queueing what it reads for them.
+// A request with none behind it leaves the watch vacant rather than wake
+// another thread: its taker takes the watch up again in its next Take, or
+// hands it on sooner when it looks (HandOffIfWaiting) and a request came.
 // It also sends the replies of the send queue. Whoever uses the socket
 // holds its lock.
 // What it holds is bounded by the service's byte limits: it reads a request
@@ -19,6 +22,7 @@
 // called from any thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -49,6 +53,8 @@ class ZmqNet {
  public:
   static constexpr size_t kQueueCapacity = 512;
   static constexpr int kPollMs = 10;
+  // How often a busy caller looks whether a request came (HandOffIfWaiting).
+  static constexpr std::chrono::microseconds kLookInterval{20};
   // A larger message makes ZeroMQ drop the peer's connection.
   static constexpr int64_t kMaxMessageSize = 16 << 20;
   // What a reply held by ZeroMQ costs besides its bytes (message, record, identity).
@@ -76,6 +82,11 @@ class ZmqNet {
   // receives itself once it is its turn to watch the socket. False when
   // `stop` or the front end closed or `timeout` passed first.
   bool Take(NetData& out, const utils::StopSignal& stop, std::chrono::milliseconds timeout);
+  // Called by a caller of Take busy with its request, now and then: when
+  // the watch was left vacant (nothing waited behind that request) and the
+  // socket has news, it hands the watch to another caller of Take (or the
+  // network task). Cheap when there is nothing to do.
+  void HandOffIfWaiting();
   // Sends the reply now, from the calling thread, as the network task sends
   // a queued one (refused alike); dropped once the front end is closed.
   void Send(NetData&& reply);
@@ -105,7 +116,12 @@ class ZmqNet {
   bool ClaimForNetwork();
   // Watches the socket until a request comes (true), the deadline passes
   // or the caller must stop.
-  bool WatchFor(NetData& out, const utils::StopSignal& stop, std::chrono::steady_clock::time_point deadline);
+  // `more`: whether a request may wait behind the one received.
+  bool WatchFor(NetData& out, const utils::StopSignal& stop, std::chrono::steady_clock::time_point deadline,
+                bool& more);
+  // Gives the unwatched socket's watch to a caller waiting in Take, or
+  // else to the network task; with the role lock held.
+  void HandOn();
   // Waits up to `timeoutMs` (-1: no limit) for the socket to have something
   // to say (when `socket`) or for an event descriptor, and clears those.
   void WaitReadable(bool socket, int eventFd, int otherEventFd, int timeoutMs);
@@ -149,6 +165,10 @@ class ZmqNet {
   std::condition_variable roleCv_;  // the watch handed on, the last caller of Take gone
   Watcher watcher_ = Watcher::kNone;
   int takers_ = 0;  // callers inside Take
+  // Nobody watches and nobody was woken to: the callers' next Take or
+  // HandOffIfWaiting takes it up.
+  std::atomic<bool> vacant_{false};
+  std::atomic<int64_t> lastLook_{0};  // steady clock, of HandOffIfWaiting's last look
   TakerWake takerWake_{*this};
   std::string endpoint_;
 };

@@ -141,6 +141,52 @@ TEST(ZmqNetTest, RequestsWaitWhileTheBudgetIsFull) {
   EXPECT_EQ(taken, 10);
 }
 
+// A request with none behind it wakes no other caller of Take. One that
+// comes while its taker is busy is not lost: it goes to the taker's next
+// Take, or, once the busy taker looks (HandOffIfWaiting), to a caller
+// already waiting, while the first is still busy.
+TEST(ZmqNetTest, ARequestThatComesWhileItsWatcherIsBusyIsTakenUp) {
+  net::ZmqNet net;
+  ASSERT_FALSE(net.Init("0"));
+  Dealer dealer(net.Endpoint());
+  utils::StopSignal never;
+  net::NetData in;
+  dealer.Send("alone");
+  ASSERT_TRUE(net.Take(in, never, 5s));
+  EXPECT_EQ(in.Data, "alone");
+  dealer.Send("meanwhile");
+  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(net.Take(in, never, 5s));
+  EXPECT_EQ(in.Data, "meanwhile");
+
+  std::atomic<bool> firstTaken{false}, secondTaken{false}, secondWhileBusy{false};
+  auto task = [&] {
+    net::NetData item;
+    if (!net.Take(item, never, 10s)) return;
+    if (item.Data == "second") {
+      secondTaken = true;
+      return;
+    }
+    firstTaken = true;
+    // Busy with the first: it only looks now and then.
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!secondTaken && std::chrono::steady_clock::now() < end) {
+      net.HandOffIfWaiting();
+      std::this_thread::sleep_for(1ms);
+    }
+    secondWhileBusy = secondTaken.load();
+  };
+  std::thread one(task), two(task);
+  std::this_thread::sleep_for(50ms);  // both wait in Take, one of them watching
+  dealer.Send("first");
+  ASSERT_TRUE(WaitUntil([&] { return firstTaken.load(); }));
+  dealer.Send("second");
+  one.join();
+  two.join();
+  EXPECT_TRUE(secondWhileBusy);
+  net.UnInit();
+}
+
 class TcpFrontEndTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(net.Init("")); }
