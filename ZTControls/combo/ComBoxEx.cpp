@@ -161,7 +161,10 @@ void CComboxList::OnPaint() {
   XXXMS_MEMDC dc(&paint, rc);
   ZtCfg cfg;
   const COLORREF hot = cfg.GetColor("clrBorderEditHot1");
-  const ListLook look{kWhite, cfg.GetColor("clrBorderEditNor1"), kWhite, hot, cfg.GetColor("T1"), kWhite,
+  // The rows are white whatever the skin, and the skin's "T1" is made for
+  // dark grounds: rows not highlighted take the combo's own text colour.
+  const COLORREF text = ComboAlive() ? m_pCombo->GetTextColor() : RGB(0, 0, 0);
+  const ListLook look{kWhite, cfg.GetColor("clrBorderEditNor1"), kWhite, hot, text, kWhite,
                       kWhite, kWhite, kWhite, kWhite};
   PaintRows(dc, look, &m_font);
 }

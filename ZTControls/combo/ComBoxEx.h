@@ -119,6 +119,7 @@ class ZTCONTROLS_API CComBoxEx : public CWnd {
   CFont* GetDrawFont() { return &m_font; }
   const LOGFONTW& GetFontStyle() const { return m_lf; }
   void SetTextColor(COLORREF color) { m_clrText = color; }
+  COLORREF GetTextColor() const { return m_clrText; }
   void SetFatherBackColor(COLORREF color) { m_clrParentBk = color; }
   void SetLeftSpace(int space) { m_nLeftSpace = space; }
   void SetMargin(CPoint radii) { SetMargin(radii.x, radii.y); }

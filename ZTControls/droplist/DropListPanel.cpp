@@ -26,9 +26,10 @@ END_MESSAGE_MAP()
 
 CDropListPanel::CDropListPanel() : CListPopup(kDefaultRowHeight) {
   ZtCfg cfg;
-  const COLORREF text = cfg.GetColor("T1");
-  m_look = ListLook{kWhite, cfg.GetColor("clrBorderEditNor1"), kWhite, cfg.GetColor("clrBorderEditHot1"), text, text,
-                    kWhite, kWhite, kWhite, kWhite};
+  // The skin's "T1" is made for dark grounds and reads pale on these rows:
+  // the texts start black, and white on the highlight, as a combo's list.
+  m_look = ListLook{kWhite, cfg.GetColor("clrBorderEditNor1"), kWhite, cfg.GetColor("clrBorderEditHot1"),
+                    RGB(0, 0, 0), kWhite, kWhite, kWhite, kWhite, kWhite};
 }
 
 CDropListPanel::~CDropListPanel() { DestroyWindow(); }

@@ -2,7 +2,8 @@
 // their selection, the list's height, scroll bar and place (above the combo
 // near the bottom of the work area), the keys the hook steers, clicks
 // outside that close the list and reach nothing, the order of the
-// notifications, and hooks that never outlive a shown list.
+// notifications, the rows' text colours, and hooks that never outlive a
+// shown list.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "ZTControls/combo/ComBoxEx.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "platform/win/Layer.h"
+#include "ztbase/config/ZtCfg.h"
 
 using namespace zt::headless;
 using zt_controls_test::CHostWnd;
@@ -166,6 +168,23 @@ TEST_F(ComboTest, TheListShowsFiveRowsAtMostBelowTheCombo) {
   Wheel(in.x, in.y, -WHEEL_DELTA);
   RunUntilIdle();
   EXPECT_EQ(longer.GetFirstRow(), 1);
+}
+
+TEST_F(ComboTest, RowsNotHighlightedAreWrittenInTheCombosTextColour) {
+  CComBoxEx& c = Make(3);
+  c.SetCurSel(0);
+  CComboxList& list = Open();
+  // A row's text, clear of the row's edge lines.
+  const auto row = [](int r) { return CRect(11, r * CComboxList::kRowHeight + 3, 150, r * CComboxList::kRowHeight + 22); };
+  const COLORREF white = RGB(255, 255, 255);
+  EXPECT_GT(InkedPixels(list, row(1), RGB(0, 0, 0), white), 10);
+  EXPECT_GT(InkedPixels(list, row(0), white, ZtCfg().GetColor("clrBorderEditHot1")), 10);  // highlighted
+  const COLORREF red = RGB(160, 0, 0);
+  c.SetTextColor(red);
+  list.Invalidate();
+  EXPECT_GT(InkedPixels(list, row(2), red, white), 10);
+  EXPECT_EQ(InkedPixels(list, row(2), RGB(0, 0, 0), red), 0);
+  c.HideDropList(true);
 }
 
 TEST_F(ComboTest, NearTheBottomOfTheWorkAreaTheListOpensAbove) {

@@ -1,5 +1,6 @@
 #include "ZTControls/tests/ComboGallery.h"
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,17 @@ void CComboGallery::OnPaint() {
   dc.FrameRect(box, &border);
   CRect text(box);
   text.left += 8;
+  // In the panel's font, as a login window's account edit matches its list.
+  LOGFONTW lf{};
+  lf.lfHeight = 19;
+  lf.lfWeight = FW_NORMAL;
+  std::wcsncpy(lf.lfFaceName, L"Microsoft Yahei", LF_FACESIZE - 1);
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* old = dc.SelectObject(&font);
   dc.SetTextColor(RGB(0x20, 0x26, 0x30));
   dc.DrawText(L"1008600002", -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+  dc.SelectObject(old);
 }
 
 }  // namespace controls_gallery

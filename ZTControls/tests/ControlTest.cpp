@@ -1,5 +1,6 @@
 #include "ZTControls/tests/ControlTest.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/gdi/tests/Canvas.h"
@@ -82,6 +83,23 @@ COLORREF ControlTest::PixelOf(CWnd& wnd, int x, int y) {
   zt::headless::RunUntilIdle();
   std::uint32_t argb = zt::headless::PixelAt(wnd.m_hWnd, x, y);
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+int ControlTest::InkedPixels(CWnd& wnd, const RECT& rect, COLORREF ink, COLORREF ground) {
+  zt::headless::RunUntilIdle();
+  const auto distance = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+  };
+  int n = 0;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      const std::uint32_t argb = zt::headless::PixelAt(wnd.m_hWnd, x, y);
+      const COLORREF pixel = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+      n += distance(pixel, ink) < distance(pixel, ground);
+    }
+  }
+  return n;
 }
 
 }  // namespace zt_controls_test

@@ -61,6 +61,9 @@ class ControlTest : public zt_test::WindowTest {
   static void Release(POINT p, int button = VK_LBUTTON);
   // The colour of a client pixel of a window (after the pending paints).
   static COLORREF PixelOf(CWnd& wnd, int x, int y);
+  // How many client pixels of the rectangle are nearer `ink` than `ground`
+  // (summed channel differences): text of anti-aliased strokes in `ink`.
+  static int InkedPixels(CWnd& wnd, const RECT& rect, COLORREF ink, COLORREF ground);
 
   std::unique_ptr<zt_test::ProgramFolder> program;
   CHostWnd host;

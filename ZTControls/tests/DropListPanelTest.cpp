@@ -2,7 +2,8 @@
 // of AddItem and AddItems, SetCurSel posting at once, the rows the mouse
 // highlights and a click chooses, keys, a click outside that hides the panel
 // and reaches nothing, a place taller than the items, the colour of the hot
-// row's top line, and hooks that never outlive a shown panel.
+// row's top line, the texts' colours until set, and hooks that never
+// outlive a shown panel.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/droplist/DropListPanel.h"
 #include "ZTControls/tests/ControlTest.h"
+#include "ztbase/config/ZtCfg.h"
 
 using namespace zt::headless;
 using zt_controls_test::ControlTest;
@@ -191,6 +193,22 @@ TEST_F(DropListTest, TheHotTopLineColourChangesOnlyTheHotRowsTopLine) {
   EXPECT_EQ(PixelOf(*panel, 100, 57), hotBottom);
   EXPECT_EQ(PixelOf(*panel, 100, 1), otherTop);
   EXPECT_EQ(PixelOf(*panel, 100, 61), otherTop);
+}
+
+TEST_F(DropListTest, UnsetTextColoursAreBlackOnWhiteAndWhiteOnTheHighlight) {
+  Fill({L"1008600001", L"1008600002"});
+  panel->SetCurSel(1);
+  Show(60);
+  // The texts of rows 0 and 1 (highlighted), clear of their edge lines.
+  const CRect text(11, 4, 180, 26);
+  const COLORREF white = RGB(255, 255, 255);
+  EXPECT_GT(InkedPixels(*panel, text, RGB(0, 0, 0), white), 10);
+  EXPECT_GT(InkedPixels(*panel, text + CPoint(0, 30), white, ZtCfg().GetColor("clrBorderEditHot1")), 10);
+  const COLORREF blue = RGB(0, 0, 160);
+  panel->SetTextClr(blue, white);
+  panel->Invalidate();
+  EXPECT_GT(InkedPixels(*panel, text, blue, white), 10);
+  EXPECT_EQ(InkedPixels(*panel, text, RGB(0, 0, 0), blue), 0);
 }
 
 TEST_F(DropListTest, ShowingAgainHidingAndDestroyingLeaveNoHook) {

@@ -581,6 +581,8 @@ class ZTPLATFORM_API Graphics {
   InterpolationMode GetInterpolationMode() const;
   Status SetPixelOffsetMode(PixelOffsetMode mode);
   PixelOffsetMode GetPixelOffsetMode() const;
+  // The single-bit hints draw text without grey edges, fitted to the pixel
+  // grid; every other hint draws it anti-aliased.
   Status SetTextRenderingHint(TextRenderingHint hint);
   TextRenderingHint GetTextRenderingHint() const;
   Status SetCompositingMode(CompositingMode mode);

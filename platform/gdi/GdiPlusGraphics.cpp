@@ -700,7 +700,9 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
   RectF box = LineBox(s, *font, layout, format);
   cairo_t* cr = data_->ForImages();
   SetBrushSource(cr, brush);
-  zt::gdi::ShowTextLine(cr, font->LogFont(), s, box.X, box.Y);
+  const bool singleBit = data_->state.textHint == TextRenderingHintSingleBitPerPixel ||
+                         data_->state.textHint == TextRenderingHintSingleBitPerPixelGridFit;
+  zt::gdi::ShowTextLine(cr, font->LogFont(), s, box.X, box.Y, !singleBit);
   return Done(Ok);
 }
 

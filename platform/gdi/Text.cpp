@@ -103,12 +103,14 @@ struct Layout {
 struct LayoutKey {
   const FontFace* face;
   std::wstring text;
+  bool aliased;
   friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
 };
 
 struct LayoutKeyHash {
   size_t operator()(const LayoutKey& k) const {
-    return std::hash<std::wstring>()(k.text) ^ (reinterpret_cast<size_t>(k.face) * 0x9E3779B97F4A7C15ull);
+    return std::hash<std::wstring>()(k.text) ^ (reinterpret_cast<size_t>(k.face) * 0x9E3779B97F4A7C15ull) ^
+           static_cast<size_t>(k.aliased);
   }
 };
 
@@ -172,8 +174,8 @@ class TextEngine {
     return ref;
   }
 
-  Layout& LayoutOf(const FontFace& face, std::wstring_view text) {
-    LayoutKey key{&face, std::wstring(text)};
+  Layout& LayoutOf(const FontFace& face, std::wstring_view text, bool aliased = false) {
+    LayoutKey key{&face, std::wstring(text), aliased};
     auto it = current_.find(key);
     if (it != current_.end()) return *it->second;
     std::unique_ptr<Layout> layout;
@@ -182,7 +184,7 @@ class TextEngine {
       layout = std::move(old->second);
       previous_.erase(old);
     } else {
-      layout = Make(face, text);
+      layout = Make(aliased ? aliasedContext_ : context_, face, text);
     }
     if (current_.size() >= kGeneration) {
       FreeLayouts(previous_);
@@ -223,15 +225,23 @@ class TextEngine {
 
   TextEngine() {
     map_ = pango_cairo_font_map_new();
-    context_ = pango_font_map_create_context(map_);
+    context_ = MakeContext(CAIRO_ANTIALIAS_GRAY, CAIRO_HINT_STYLE_SLIGHT);
+    // Without grey levels the outlines are fitted to the pixel grid both
+    // ways, so thin strokes keep a pixel instead of falling between two.
+    aliasedContext_ = MakeContext(CAIRO_ANTIALIAS_NONE, CAIRO_HINT_STYLE_FULL);
+  }
+
+  PangoContext* MakeContext(cairo_antialias_t antialias, cairo_hint_style_t hinting) {
+    PangoContext* context = pango_font_map_create_context(map_);
     cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, antialias);
+    cairo_font_options_set_hint_style(options, hinting);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(context_, options);
+    pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(context_, 96);
-    pango_context_set_language(context_, pango_language_from_string("zh-cn"));
+    pango_cairo_context_set_resolution(context, 96);
+    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    return context;
   }
 
   FontMetrics Measure(PangoFontDescription* desc) {
@@ -248,9 +258,9 @@ class TextEngine {
     return m;
   }
 
-  std::unique_ptr<Layout> Make(const FontFace& face, std::wstring_view text) {
+  std::unique_ptr<Layout> Make(PangoContext* context, const FontFace& face, std::wstring_view text) {
     auto l = std::make_unique<Layout>();
-    l->layout = pango_layout_new(context_);
+    l->layout = pango_layout_new(context);
     pango_layout_set_font_description(l->layout, face.desc);
     if (face.attrs != nullptr) pango_layout_set_attributes(l->layout, face.attrs);
     pango_layout_set_single_paragraph_mode(l->layout, TRUE);
@@ -265,6 +275,7 @@ class TextEngine {
 
   PangoFontMap* map_;
   PangoContext* context_;
+  PangoContext* aliasedContext_;
   std::unordered_map<FontKey, std::unique_ptr<FontFace>, FontKeyHash> faces_;
   LayoutMap current_;
   LayoutMap previous_;
@@ -318,11 +329,12 @@ void Rotate(cairo_t* cr, const LOGFONTW& font, double& x, double& top) {
 
 }  // namespace
 
-void ShowTextLine(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, double x, double top) {
+void ShowTextLine(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, double x, double top,
+                  bool antialias) {
   if (text.empty()) return;
   TextEngine& e = TextEngine::Get();
   std::lock_guard lock(e.mutex);
-  Layout& l = e.LayoutOf(e.Face(font), text);
+  Layout& l = e.LayoutOf(e.Face(font), text, !antialias);
   cairo_save(cr);
   Rotate(cr, font, x, top);
   cairo_move_to(cr, x, LayoutTop(font, l, top));

@@ -10,6 +10,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztbase/text/Encoding.h"
 #include "ztwnd/chartdraw/ChartColors.h"
+#include "ztwnd/chartdraw/detail/PaintSupport.h"
 #include "ztwnd/quote/InfoLayoutConfig.h"
 
 namespace {
@@ -93,6 +94,7 @@ bool MeasureText(const std::string& text, Gdiplus::RectF& bounds, const LOGFONTW
 
 float DrawTextAtLeft(CDC* dc, const RECT& pane, const std::wstring& text) {
   Gdiplus::Graphics graphics(dc->GetSafeHdc());
+  chartdraw_detail::UseLayerText(graphics);
   Gdiplus::SolidBrush brush(Gdiplus::Color(ColorRefToArgb(GetColorT1())));
   LOGFONTW chartFont = GetChartFont();
   Gdiplus::Font font(dc->GetSafeHdc(), &chartFont);
@@ -126,5 +128,6 @@ void DrawElementText(Gdiplus::Graphics& graphics, HDC hdc, const DrawElement& el
 
 void DrawTextElements(CDC* dc, const CDrawItem& item) {
   Gdiplus::Graphics graphics(dc->GetSafeHdc());
+  chartdraw_detail::UseLayerText(graphics);
   for (const DrawElement& element : item.m_vecTexts) DrawElementText(graphics, dc->GetSafeHdc(), element);
 }

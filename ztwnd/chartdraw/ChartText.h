@@ -46,7 +46,8 @@ ZTWND_API bool AnsiToWide(const std::string& text, std::wstring& wide);
 // for a text without characters, leaving `bounds` as it was.
 ZTWND_API bool MeasureText(const std::string& text, Gdiplus::RectF& bounds, const LOGFONTW& font, CDC* dc);
 // Draws the text in "T1" and the chart font at x 15 on the pane's top, 12 px
-// high, left-aligned and centred vertically; returns its measured width.
+// high, left-aligned and centred vertically, without grey edges (it goes on
+// a layer of the layered canvas); returns its measured width.
 ZTWND_API float DrawTextAtLeft(CDC* dc, const RECT& pane, const std::wstring& text);
 
 // True for an ordinary contract: the current one has layout 0 in info
@@ -59,5 +60,7 @@ ZTWND_API bool IsCurObjOutsideCondition0();
 // its alignments (vertical first, then horizontal), a brush of its colour,
 // into its box moved down by `dy`.
 ZTWND_API void DrawElementText(Gdiplus::Graphics& graphics, HDC hdc, const DrawElement& element, float dy = 0);
-// Every text of the set's m_vecTexts, on one graphics made for the call.
+// Every text of the set's m_vecTexts, on one graphics made for the call,
+// without grey edges: the sets drawn so are the legends and readouts on the
+// layers of the layered canvas.
 ZTWND_API void DrawTextElements(CDC* dc, const CDrawItem& item);

@@ -81,6 +81,7 @@ float DrawPeriodTitle(CDC* dc, const MultiItem& pane, int period) {
   const std::wstring title =
       zt::Utf8ToWide(ZtGlobal::GetInstance()->GetStr(zt::gkey::QuoteCurObjName)) + zt::Utf8ToWide(PeriodText(period));
   Gdiplus::Graphics graphics(dc->GetSafeHdc());
+  UseLayerText(graphics);
   Gdiplus::SolidBrush brush(Gdiplus::Color(ColorRefToArgb(GetColorT1())));
   LOGFONTW logfont = GetChartFont();
   Gdiplus::Font font(dc->GetSafeHdc(), &logfont);

@@ -28,8 +28,8 @@ ZTWND_API void BuildIndicatorLegend(const IndicatorSpec& spec, CDrawItem& target
                                     int period, bool crossShown, int n, int c);
 
 // The contract's name ("QuoteCurObjName") followed by the period's text
-// ("[日K]"), drawn at the pane's left + 5 on its top; returns its measured
-// width, without the 5-px indent.
+// ("[日K]"), drawn at the pane's left + 5 on its top without grey edges, as
+// the legends are; returns its measured width, without the 5-px indent.
 ZTWND_API float DrawPeriodTitle(CDC* dc, const MultiItem& pane, int period);
 // The bracketed text of a wire period, empty for a value without one.
 ZTWND_API const char* PeriodText(int period);

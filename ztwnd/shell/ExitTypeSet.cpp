@@ -18,6 +18,7 @@ constexpr COLORREF kBack = RGB(249, 249, 249);
 constexpr COLORREF kBlue = RGB(26, 143, 245);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kDisabled = RGB(204, 204, 204);
+constexpr int kLabelLeft = 28;  // the label and the check box
 constexpr const char* kRadioOff = "img0\\radio\\Radio_nor.png";
 constexpr const char* kRadioOn = "img0\\radio\\Radio_down.png";
 constexpr const char* kCheckOff = "img0\\checkbox\\Checkbox_nor.png";
@@ -142,7 +143,7 @@ void CExitTypeSet::Resize() {
   GetClientRect(&client);
   if (m_pExit) m_pExit->MoveWindow(40, 82, client.right - 40, 16);
   if (m_pMinimise) m_pMinimise->MoveWindow(40, 111, client.right - 40, 16);
-  if (m_pNoAlert) m_pNoAlert->MoveWindow(28, 156, client.right - 28, 16);
+  if (m_pNoAlert) m_pNoAlert->MoveWindow(kLabelLeft, 156, client.right - kLabelLeft, 16);
   if (m_pOk) m_pOk->MoveWindow(170, 192, 64, 31);
   if (m_pCancel) m_pCancel->MoveWindow(247, 192, 64, 31);
 }
@@ -176,7 +177,8 @@ void CExitTypeSet::OnPaint() {
   GetClientRect(&client);
   dc.FillSolidRect(&client, kBack);
   const LOGFONTW font = ZtCfg().GetFontStyle(3);
-  const RECT box{client.left + 1, client.top + 56, client.right, client.top + 69};
+  // In line with the check box below, clear of the dialog's border.
+  const RECT box{client.left + kLabelLeft, client.top + 56, client.right, client.top + 69};
   DrawGdipText(&dc, RGB(0, 0, 0), L"点击关闭按钮:", box, std::abs(font.lfHeight), font.lfFaceName, 0, 1, 400);
 }
 

@@ -221,7 +221,11 @@ void CTradeSysWnd::SetTitleIcon() {
 BOOL CTradeSysWnd::OnInitDialog() {
   CPopupWindow::OnInitDialog();
   ModifyStyleEx(0, WS_EX_APPWINDOW);
-  MoveWindow(0, 0, kWindowWidth, kWindowHeight);
+  // Centred on the screen: at its top-left corner it would lie over the
+  // main window's title bar and menus.
+  const int x = std::max(0, (::GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2);
+  const int y = std::max(0, (::GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2);
+  MoveWindow(x, y, kWindowWidth, kWindowHeight);
   ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, true, false);
   ReqQueryAccount();
   return TRUE;

@@ -41,7 +41,8 @@ namespace {
 
 using xharness::Clock;
 
-// Room for the main window and the trade window beside each other's edges.
+// Room for the main window with the trade window over it, the trade
+// window's left edge showing beside the main window's.
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr int kLoginSize = 460;
@@ -294,7 +295,7 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // 4. The title bar's trade button (46 x 24, 175 left of its right edge)
   // asks for the trade login; the account and password typed, "登录"
   // logs in with the key the web side hands to the quote login, and the
-  // trade window opens at the screen's top left.
+  // trade window opens centred on the screen.
   mark = simMark();
   X.Click(main.x + main.width - 175 + 23, main.y + 20);
   const xdriver::TopWindow login = WaitWindow(X, kTradeLoginWidth, kTradeLoginHeight, 20000);
@@ -324,6 +325,14 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // off, 2.00 in all, well below the ask; "买多" sends it (the shipped
   // settings ask no confirmation) and the answer box says it was taken.
   const auto clickTrade = [&](int dx, int dy) { ClickAt(X, trade.x + dx, trade.y + dy); };
+  // A closed box gives the activation back to the main window, which then
+  // lies over the trade window: a click on the trade window's title strip,
+  // where it shows left of the main window, brings it to the front again.
+  ASSERT_LT(trade.x + 5, main.x);
+  const auto raiseTrade = [&] {
+    ClickAt(X, trade.x + 5, trade.y + 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
   // A click there whose request the simulator answers as `simSays` and
   // whose answer box shows: the box pictured, then closed by its OK. What
   // the simulator logged from the click on is checked against `simSays`.
@@ -337,6 +346,7 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
     Snapshot(X, picture);
     ClickBoxOk(X, box);
     EXPECT_TRUE(WaitGone(X, box.id, 10000));
+    raiseTrade();
   };
   clickTrade(265, 106);  // the price box
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

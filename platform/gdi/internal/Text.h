@@ -13,8 +13,10 @@
 
 namespace zt::gdi {
 
-// Draws one line in the cairo context's current source.
-void ShowTextLine(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, double x, double top);
+// Draws one line in the cairo context's current source, anti-aliased, or
+// with every pixel either fully covered or untouched.
+void ShowTextLine(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, double x, double top,
+                  bool antialias = true);
 // Appends the outlines of one line to the current path.
 void TextLinePath(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, double x, double top);
 // The face a LOGFONT face name stands for on this system.

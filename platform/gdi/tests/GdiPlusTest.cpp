@@ -233,6 +233,41 @@ TEST(GdiPlusText, DrawStringAlignsOneLineWithoutWrapping) {
   EXPECT_LT(ink.bottom, 2 + 14);
 }
 
+TEST(GdiPlusText, SingleBitHintsDrawOnlyTheBrushColour) {
+  // Over a colour key, grey edges would be neither key nor text.
+  const COLORREF key = RGB(253, 253, 253);
+  const COLORREF text = RGB(200, 188, 180);
+  const LOGFONTW lf = Font12();
+  struct Case {
+    TextRenderingHint hint;
+    bool twoColours;
+  };
+  const Case cases[] = {{TextRenderingHintSystemDefault, false},
+                        {TextRenderingHintAntiAlias, false},
+                        {TextRenderingHintSingleBitPerPixel, true},
+                        {TextRenderingHintSingleBitPerPixelGridFit, true}};
+  RECT smoothInk{};
+  for (const Case& k : cases) {
+    Canvas c(120, 20, key);
+    Graphics g(c.dc());
+    ASSERT_EQ(g.SetTextRenderingHint(k.hint), Ok);
+    Font font(c.dc(), &lf);
+    SolidBrush brush(Color(255, GetRValue(text), GetGValue(text), GetBValue(text)));
+    g.DrawString(L"黄金延期[日K]", -1, &font, PointF(4, 4), &brush);
+    int other = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 120; ++x) other += c.At(x, y) != key && c.At(x, y) != text;
+    }
+    EXPECT_EQ(other == 0, k.twoColours) << k.hint << ": " << other << " pixels of other colours";
+    const RECT ink = c.Ink();
+    if (!k.twoColours) smoothInk = ink;
+    // Every glyph keeps its strokes: the text covers the same ground.
+    EXPECT_LE(std::abs(ink.left - smoothInk.left), 1) << k.hint;
+    EXPECT_LE(std::abs(ink.right - smoothInk.right), 1) << k.hint;
+    EXPECT_GT(c.Count(RECT{0, 0, 120, 20}), 150) << k.hint;
+  }
+}
+
 TEST(GdiPlusText, MeasuringUsesTheMeasurer) {
   zt::gdi::ScopedFakeTextMetrics fake;
   const LOGFONTW lf = Font12();

@@ -18,6 +18,13 @@ inline std::shared_ptr<DrawContext> FindContext(DrawContextMap* contexts, DrawCo
   return it == contexts->end() ? nullptr : it->second;
 }
 
+// For texts on the legend and readout layers, which show over the key
+// colour: grey edges would mix with it and stay as a pale rim round every
+// stroke once the key is taken out.
+inline void UseLayerText(Gdiplus::Graphics& graphics) {
+  graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintSingleBitPerPixelGridFit);
+}
+
 inline bool IsEmptyRect(const RECT* r) { return r == nullptr || r->right - r->left < 1 || r->bottom <= r->top; }
 
 // A 1-pixel line from (x1, y1) up to (x2, y2), its own pen made and deleted.

@@ -3,13 +3,17 @@
 // which value each label shows, where it stands, and what is left out.
 #include "ztwnd/chartdraw/Legends.h"
 
+#include <set>
+
 #include "ztwnd/chartdraw/ChartColors.h"
+#include "ztwnd/chartdraw/LayeredCanvas.h"
 #include "ztwnd/chartdraw/tests/KlineCharts.h"
 
 namespace {
 
 using zt::gdi::Drawn;
 using zt_chart_test::Reply;
+using zt_chart_test::TestDc;
 using T = DrawContext;
 
 constexpr RECT kStrip{10, 5, 700, 20};
@@ -125,6 +129,41 @@ TEST_F(Legends, TitlesAloneWithoutValuesOrBars) {
   EXPECT_TRUE(Build(T::kNone).empty());
   EXPECT_EQ(spy->Texts(), (std::vector<std::wstring>{L"黄金延期[日K]"}));
   EXPECT_TRUE(Build(T::kKlineMain).empty());
+}
+
+TEST_F(Legends, OnTheLegendLayerTheyComposeInTheirOwnColoursAlone) {
+  // Grey edges drawn over the key colour would stay as a pale rim.
+  Store(T::kKlineMa, Reply(Spec(ztproto::MA), 40, [](int s, int i) { return 400.0 + s + i; }));
+  Store(T::kKlineMacd, Reply(Spec(ztproto::MACD), 40, [](int s, int i) { return 1.5 * s + i; }));
+  CDrawMulti panes(6);
+  for (auto [kind, top] : {std::pair{T::kKlineMa, 5}, {T::kKlineMacd, 30}}) {
+    auto pane = std::make_shared<MultiItem>(kind);
+    pane->rect = {10, top, 700, top + 15};
+    panes.AddItem(pane);
+  }
+  constexpr RECT kClient{0, 0, 700, 50};
+  TestDc window(700, 50);
+  CLayeredCanvas canvas;
+  canvas.Init(window.get(), 2);
+  canvas.GetLayerDC(0, kClient)->FillSolidRect(&kClient, GetColorBg2());
+  CDC* layer = canvas.GetLayerDC(1, kClient);
+  BuildPaneLegends(&contexts, &panes, layer, ztproto::Day, target, false, 40, 39);
+  DrawTextElements(layer, target);
+  canvas.Compose(kClient);
+
+  std::set<COLORREF> allowed{GetColorBg2(), GetColorT1()};
+  for (ztproto::IndiType type : {ztproto::MA, ztproto::MACD}) {
+    for (const IndicatorSeries& series : Spec(type).series) allowed.insert(GetChartColor(series.labelColor));
+  }
+  int inked = 0;
+  for (int y = 0; y < kClient.bottom; ++y) {
+    for (int x = 0; x < kClient.right; ++x) {
+      const COLORREF pixel = window.At(x, y);
+      ASSERT_TRUE(allowed.count(pixel)) << x << "," << y << " " << std::hex << pixel;
+      inked += pixel != GetColorBg2();
+    }
+  }
+  EXPECT_GT(inked, 500);
 }
 
 TEST_F(Legends, PeriodTitles) {

@@ -213,7 +213,8 @@ TEST_F(TradeSysWndTest, OpensOnTheTradeLoginAndShowsTheSimulatedFunds) {
   EXPECT_TRUE(ZtGlobal::GetInstance()->GetBool(zt::gkey::TradeisLogin, loggedIn) && loggedIn);
   CRect rc;
   wnd->GetWindowRect(&rc);
-  EXPECT_EQ(rc, CRect(0, 0, 1280, 360));
+  // Centred on the 1920 x 1080 screen, clear of the main window's title bar.
+  EXPECT_EQ(rc, CRect(320, 360, 1600, 720));
   ASSERT_TRUE(PassUntil([&] { return wnd->GetFundSummaries().count("1") == 1; }));
   EXPECT_EQ(wnd->TitleFigures().at(0).first, L"可用资金");
   EXPECT_EQ(Figure(0), L"1000000.00");
