@@ -159,20 +159,21 @@ std::vector<std::uint32_t> PixelsOf(const xdriver::Shot& shot, const Area& a) {
   return pixels;
 }
 
-// Polls until the area has shown the same pixels for `quietMs`: what the
-// program had to draw there is drawn. A caret blinks slower than that;
-// areas with quotes in them never hold still for long, so callers pick
-// parts without.
-bool WaitSteady(xdriver::Client& X, const Area& area, int timeoutMs = 30000, int quietMs = 400) {
+// Polls until the area has shown nothing new for `quietMs`: what the
+// program had to draw there is drawn. A blinking caret only brings back the
+// picture before the last, which is nothing new; areas with quotes in them
+// never hold still for long, so callers pick parts without.
+bool WaitSteady(xdriver::Client& X, const Area& area, int timeoutMs = 30000, int quietMs = 600) {
   std::vector<std::uint32_t> last = PixelsOf(X.Screenshot(), area);
+  std::vector<std::uint32_t> before;
   auto since = Clock::now();
   return WaitFor(
       [&] {
         std::vector<std::uint32_t> now = PixelsOf(X.Screenshot(), area);
+        if (now != last && now != before) since = Clock::now();
         if (now != last) {
+          before = std::move(last);
           last = std::move(now);
-          since = Clock::now();
-          return false;
         }
         return Clock::now() - since >= std::chrono::milliseconds(quietMs);
       },
