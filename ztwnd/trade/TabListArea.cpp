@@ -694,8 +694,10 @@ void CTabListArea::EnableControl(CZTButton* button, bool enabled) {
 }
 
 LRESULT CTabListArea::OnTabClick(WPARAM, LPARAM) {
-  QueryAllLists();
+  // The tab first: an answer may come back before the queries return, and
+  // one judged against the old tab would be dropped with nothing to follow.
   m_spCurrentTab->exchange(m_pTab ? m_pTab->GetCurrentTab() : kPositionsTab);
+  QueryAllLists();
   TradeApi();
   ApplyTabButtons();
   return 0;

@@ -142,6 +142,57 @@ bool WaitGone(xdriver::Client& X, unsigned long id, int timeoutMs) {
       timeoutMs);
 }
 
+// A rectangle of the screen, its right and bottom edges outside.
+struct Area {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+Area AreaOf(const xdriver::TopWindow& w) { return {w.x, w.y, w.x + w.width, w.y + w.height}; }
+
+std::vector<std::uint32_t> PixelsOf(const xdriver::Shot& shot, const Area& a) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = std::max(a.top, 0); y < std::min(a.bottom, shot.height); ++y) {
+    for (int x = std::max(a.left, 0); x < std::min(a.right, shot.width); ++x) pixels.push_back(shot.At(x, y));
+  }
+  return pixels;
+}
+
+// Polls until the area has shown nothing new for `quietMs`: what the
+// program had to draw there is drawn. A blinking caret only brings back the
+// picture before the last, which is nothing new; areas with quotes in them
+// never hold still for long, so callers pick parts without.
+bool WaitSteady(xdriver::Client& X, const Area& area, int timeoutMs = 30000, int quietMs = 600) {
+  std::vector<std::uint32_t> last = PixelsOf(X.Screenshot(), area);
+  std::vector<std::uint32_t> before;
+  auto since = Clock::now();
+  return WaitFor(
+      [&] {
+        std::vector<std::uint32_t> now = PixelsOf(X.Screenshot(), area);
+        if (now != last && now != before) since = Clock::now();
+        if (now != last) {
+          before = std::move(last);
+          last = std::move(now);
+        }
+        return Clock::now() - since >= std::chrono::milliseconds(quietMs);
+      },
+      timeoutMs);
+}
+
+// Polls until the area shows other pixels than `before`.
+bool WaitChanged(xdriver::Client& X, const Area& area, const std::vector<std::uint32_t>& before, int timeoutMs) {
+  return WaitFor([&] { return PixelsOf(X.Screenshot(), area) != before; }, timeoutMs);
+}
+
+// Polls until text shows in the area (a band of rows with ink, as TextBands finds it).
+bool WaitText(xdriver::Client& X, const Area& area, int timeoutMs) {
+  return WaitFor(
+      [&] { return !xdriver::TextBands(X.Screenshot(), area.left, area.right, area.top, area.bottom).empty(); },
+      timeoutMs);
+}
+
 // The pointer goes onto the spot first, as a hand moves it, then clicks.
 void ClickAt(xdriver::Client& X, int x, int y) {
   X.MoveTo(x, y);
@@ -233,7 +284,7 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   const int loginTop = (kScreenHeight - kLoginSize) / 2;
   const std::uint32_t ground = X.Screenshot().At(5, 5);
   ASSERT_TRUE(WaitFor([&] { return X.Screenshot().At(loginLeft + 230, loginTop + 340) != ground; }, 60000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(WaitSteady(X, {loginLeft, loginTop, loginLeft + kLoginSize, loginTop + kLoginSize}));
   Snapshot(X, "e2e_1_login");
   EXPECT_TRUE(ProcessesOf(service).empty());  // not before the login
   X.Click(loginLeft + 244, loginTop + 198);
@@ -249,10 +300,15 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   ASSERT_NE(main.id, 0u) << "no main window";
   EXPECT_TRUE(WaitFor([&] { return ProcessesOf(service).size() == 1; }, 30000));
   const std::vector<pid_t> started = ProcessesOf(service);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The quote list's tab strip drawn: its tabs take clicks.
+  EXPECT_TRUE(WaitText(X, {main.x + 200, main.y + 44, main.x + 265, main.y + 66}, 30000)) << "no Shanghai tab";
+  size_t mark = simMark();
   X.Click(main.x + 232, main.y + 56);
-  EXPECT_TRUE(WaitFor([&] { return simSaw("service 1,"); }, 20000));  // the list's snapshots
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(WaitFor([&] { return simSaw("service 1,", mark); }, 20000));  // the list's snapshots
+  // Its contracts in the code column, all of them.
+  const Area codes{main.x + 75, main.y + 95, main.x + 160, main.y + 640};
+  EXPECT_TRUE(WaitText(X, codes, 20000)) << "no contracts in the list";
+  EXPECT_TRUE(WaitSteady(X, codes));
   Snapshot(X, "e2e_2_quotes");
 
   // A second copy only brings this one forward, and ends.
@@ -264,7 +320,7 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // 3. "分析" of the title bar (its sixth button, 50 wide from 291) opens
   // its menu; the menu's second line, "K线图", shows the chart, whose
   // K-lines the simulator is asked for.
-  size_t mark = simMark();
+  mark = simMark();
   X.Click(main.x + 316, main.y + 21);
   xdriver::TopWindow menu;
   ASSERT_TRUE(WaitFor(
@@ -289,7 +345,10 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   X.Click(menu.x + 40, (lines[1].first + lines[1].second) / 2);
   ASSERT_TRUE(X.WaitPopup(false, 10000));
   EXPECT_TRUE(WaitFor([&] { return simSaw("service 2,", mark) || simSaw("service 8,", mark); }, 20000));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The K-lines drawn: the dates under them show.
+  const Area dates{main.x + 82, main.y + 467, main.x + 787, main.y + 483};
+  EXPECT_TRUE(WaitText(X, dates, 20000)) << "no dates under the chart";
+  EXPECT_TRUE(WaitSteady(X, dates));
   Snapshot(X, "e2e_3_kline");
 
   // 4. The title bar's trade button (46 x 24, 175 left of its right edge)
@@ -300,13 +359,15 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   X.Click(main.x + main.width - 175 + 23, main.y + 20);
   const xdriver::TopWindow login = WaitWindow(X, kTradeLoginWidth, kTradeLoginHeight, 20000);
   ASSERT_NE(login.id, 0u) << "no trade login";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   constexpr int kTitle = 35;  // the dialog's title bar
+  // Its "登录" drawn, the dialog takes input.
+  EXPECT_TRUE(WaitText(X, {login.x + 160, login.y + kTitle + 175, login.x + 260, login.y + kTitle + 205}, 20000));
+  EXPECT_TRUE(WaitSteady(X, AreaOf(login)));
   ClickAt(X, login.x + 250, login.y + kTitle + 54);  // the account
   X.Type("1008600001");
   ClickAt(X, login.x + 250, login.y + kTitle + 105);  // the password
   X.Type("trade123");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(WaitSteady(X, AreaOf(login)));
   Snapshot(X, "e2e_4_trade_login");
   ClickAt(X, login.x + 209, login.y + kTitle + 190);  // "登录"
   EXPECT_TRUE(WaitFor([&] { return simSaw("web: trade key handed to the login of \"demo\"", mark); }, 20000));
@@ -316,7 +377,8 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   EXPECT_TRUE(WaitGone(X, login.id, 10000));
   // Its first account query answered, the funds show.
   EXPECT_TRUE(WaitFor([&] { return simSaw("trade: request 121 of 1008600001 answered 0", mark); }, 20000));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The lists at the right hold no quotes.
+  EXPECT_TRUE(WaitSteady(X, {trade.x + 527, trade.y + 40, trade.x + kTradeWidth, trade.y + kTradeHeight}));
   Snapshot(X, "e2e_4_trade");
 
   // 5. A buy below the market on the trade window's first page (places
@@ -342,16 +404,18 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
     const xdriver::TopWindow box = WaitWindow(X, kBoxWidth, kBoxHeight, 20000);
     ASSERT_NE(box.id, 0u) << "no answer box for " << picture;
     EXPECT_TRUE(WaitFor([&] { return simSaw(simSays, from); }, 10000)) << simSays;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(WaitSteady(X, AreaOf(box))) << picture;
     Snapshot(X, picture);
     ClickBoxOk(X, box);
     EXPECT_TRUE(WaitGone(X, box.id, 10000));
     raiseTrade();
   };
+  const Area priceBox{trade.x + 222, trade.y + 96, trade.x + 308, trade.y + 118};
+  const std::vector<std::uint32_t> counterparty = PixelsOf(X.Screenshot(), priceBox);
   clickTrade(265, 106);  // the price box
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(WaitChanged(X, priceBox, counterparty, 10000)) << "the price box kept its word";
   for (int tick = 0; tick < 200; ++tick) X.Key(0xff54);  // Down
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(WaitSteady(X, priceBox));
   mark = simMark();
   answeredClick(183, 219, "trade: request 107 of 1008600001 answered 0", "e2e_5_order");  // "买多"
   EXPECT_TRUE(simSaw("trade: order of 1008600001: Au(T+D), b 0, 1 at ", mark));
@@ -360,12 +424,15 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // shipped settings ask nothing); the simulator cancels only what has
   // not filled (a filled order answers 2005), and the answer box says so.
   clickTrade(676, 58);  // "委托"
-  // The order's answer has the lists asked again: the row is there once
-  // the simulator has answered the orders query that followed it.
+  // The order's answer and the tab both have the lists asked again; the
+  // answer that comes while the tab shows puts the row on the screen.
   EXPECT_TRUE(WaitFor([&] { return simSaw("trade: request 111 of 1008600001 answered 0", mark); }, 20000));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const Area orderRow{trade.x + 530, trade.y + 110, trade.x + 1270, trade.y + 133};
+  EXPECT_TRUE(WaitText(X, orderRow, 20000)) << "no order in the list";
+  EXPECT_TRUE(WaitSteady(X, orderRow));
+  const std::vector<std::uint32_t> unselected = PixelsOf(X.Screenshot(), orderRow);
   clickTrade(735, 122);  // the order's row
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(WaitChanged(X, orderRow, unselected, 10000)) << "the row was not selected";
   answeredClick(1158, 57, "trade: request 109 of 1008600001 answered 0", "e2e_5_cancel");  // "撤单"
 
   // 6. "历史查询" of the page tree opens its first page, the deals of the
@@ -377,7 +444,8 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   mark = simMark();
   clickTrade(985, 66);  // "查询"
   EXPECT_TRUE(WaitFor([&] { return simSaw(dealsAsked, mark); }, 20000));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The page right of the tree.
+  EXPECT_TRUE(WaitSteady(X, {trade.x + 140, trade.y + 30, trade.x + kTradeWidth, trade.y + kTradeHeight}));
   Snapshot(X, "e2e_6_query");
 
   // 7. The main window's close button (34 x 34 at its top right) asks how
@@ -386,7 +454,8 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   ClickAt(X, main.x + main.width - 17, main.y + 17);
   const xdriver::TopWindow exit = WaitWindow(X, kExitWidth, 0, 20000);
   ASSERT_NE(exit.id, 0u) << "no exit dialog";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(WaitText(X, {exit.x + 170, exit.y + 192, exit.x + 234, exit.y + 222}, 20000)) << "no \"确定\"";
+  EXPECT_TRUE(WaitSteady(X, AreaOf(exit)));
   Snapshot(X, "e2e_7_exit");
   ClickAt(X, exit.x + 170 + 32, exit.y + 192 + 15);  // "确定"
   const int code = WaitExit(client, 30000);

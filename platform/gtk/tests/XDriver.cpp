@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -72,7 +73,8 @@ bool Client::WaitPopup(bool shown, int timeoutMs) {
     g_windowsMayGo = true;
     for (unsigned i = 0; i < count && !found; ++i) {
       XWindowAttributes wa{};
-      found = XGetWindowAttributes(d, children[i], &wa) && wa.override_redirect && wa.map_state == IsViewable;
+      found = XGetWindowAttributes(d, children[i], &wa) && wa.override_redirect && wa.map_state == IsViewable &&
+              wa.c_class == InputOutput;
     }
     g_windowsMayGo = false;
     if (children != nullptr) XFree(children);
@@ -102,7 +104,7 @@ std::vector<TopWindow> Client::Windows() {
     TopWindow top;
     top.id = children[i - 1];
     XWindowAttributes wa{};
-    if (!XGetWindowAttributes(d, top.id, &wa) || wa.map_state != IsViewable) continue;
+    if (!XGetWindowAttributes(d, top.id, &wa) || wa.map_state != IsViewable || wa.c_class != InputOutput) continue;
     top.x = wa.x;
     top.y = wa.y;
     top.width = wa.width;
@@ -322,6 +324,8 @@ int Distance(std::uint32_t a, std::uint32_t b) {
 }  // namespace
 
 std::vector<std::pair<int, int>> TextBands(const Shot& shot, int x0, int x1, int top, int bottom) {
+  x0 = std::max(x0, 0);
+  top = std::max(top, 0);
   std::map<std::uint32_t, int> counts;
   for (int y = top; y < bottom && y < shot.height; ++y) {
     for (int x = x0; x < x1 && x < shot.width; ++x) ++counts[shot.At(x, y)];

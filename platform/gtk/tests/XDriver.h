@@ -48,7 +48,9 @@ class Client {
   // Waits until a popup of some client (an override-redirect window, as
   // menus are) is on the screen, or until none is.
   bool WaitPopup(bool shown, int timeoutMs);
-  // The viewable top-level windows, topmost first.
+  // The viewable top-level windows, topmost first. Input-only windows draw
+  // nothing and are left out, here and in WaitPopup: GTK maps one off the
+  // screen beside each menu to hold its grab.
   std::vector<TopWindow> Windows();
   // Where a window's top-left is on the screen, and its size.
   void Geometry(unsigned long window, int* x, int* y, int* width, int* height);
@@ -89,6 +91,7 @@ class ClipboardOwner {
 
 // The bands of rows between top and bottom that hold text between x0 and
 // x1 (pixels far from the area's commonest colour), as first and last row.
+// Only the part of the area on the shot counts.
 std::vector<std::pair<int, int>> TextBands(const Shot& shot, int x0, int x1, int top, int bottom);
 
 bool SavePng(const Shot& shot, const std::string& path);
