@@ -53,8 +53,10 @@ class ZmqNet {
  public:
   static constexpr size_t kQueueCapacity = 512;
   static constexpr int kPollMs = 10;
-  // How often a busy caller looks whether a request came (HandOffIfWaiting).
-  static constexpr std::chrono::microseconds kLookInterval{20};
+  // How often a busy caller looks whether a request came (HandOffIfWaiting):
+  // each look is a system call, and a request that waits this long more
+  // still costs less than waking a thread for every lone one.
+  static constexpr std::chrono::microseconds kLookInterval{100};
   // A larger message makes ZeroMQ drop the peer's connection.
   static constexpr int64_t kMaxMessageSize = 16 << 20;
   // What a reply held by ZeroMQ costs besides its bytes (message, record, identity).
