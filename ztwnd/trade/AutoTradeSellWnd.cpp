@@ -16,12 +16,12 @@
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
+#include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeScrollWnd.h"
 #include "ztwnd/trade/TradeSkin.h"
 
 namespace {
 
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kHintColor = RGB(168, 174, 187);
 constexpr const wchar_t kHint[] = L"个最小变动价位";
@@ -162,14 +162,11 @@ int CTScrollWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CTScrollWnd::Resize(UINT, int, int, int xOffset, int yOffset) {
-  m_nOffsetX = xOffset;
-  m_nOffsetY = yOffset;
   const AutoStopStyle& style = AutoStopStyleValues;
   CRect rc;
   GetClientRect(&rc);
   if (m_pTitle && m_pTitle->GetSafeHwnd() != nullptr) {
-    m_pTitle->SetOffsets(xOffset, yOffset);
-    m_pTitle->Invalidate();
+    m_pTitle->SetOffsetX(xOffset);
     m_pTitle->MoveWindow(rc.left, rc.top, rc.Width(), style.CaptionHeight());
   }
   const int x0 = rc.left + xOffset;
@@ -315,7 +312,7 @@ void CAutoTradeSellWnd::RefreshView() {
 }
 
 void CAutoTradeSellWnd::AddRequest(std::uint64_t id) {
-  if (id != kNotSent) m_vecCfgIds.push_back(id);
+  if (id != CTradeRequestIds::kNotSent) m_vecCfgIds.push_back(id);
 }
 
 void CAutoTradeSellWnd::OnConfigReply(HWND page, const std::shared_ptr<ztproto::BaseMsg>& reply) {

@@ -56,7 +56,6 @@ struct AutoStopStyle {
   int EditWidth = 68, EditGap = 20, EntryTail = 46;
   int CtrlHeight = 20, RowPitch = 30;
   int CaptionX[3] = {15, 92, 180};
-  int CaptionWidth[3] = {75, 88, 114};
 
   int H() const { return Font.lfHeight < 0 ? -Font.lfHeight : Font.lfHeight; }
   int EntryWidth() const { return CheckWidth + CheckGap + EditWidth + EditGap + EditWidth + EntryTail; }
@@ -78,10 +77,7 @@ class ZTWND_API CScrollWndTitle : public CWnd {
   DECLARE_DYNAMIC(CScrollWndTitle)
 
  public:
-  void SetOffsets(int x, int y) {
-    m_nOffsetX = x;
-    m_nOffsetY = y;
-  }
+  void SetOffsetX(int x) { m_nOffsetX = x; }
   int GetOffsetX() const { return m_nOffsetX; }
   // The captions into the context, in the strip's client coordinates.
   void DrawCaptions(CDC* pDC, const CRect& client) const;
@@ -92,7 +88,6 @@ class ZTWND_API CScrollWndTitle : public CWnd {
 
  private:
   int m_nOffsetX = 0;
-  int m_nOffsetY = 0;
 };
 
 // The list of the page's entries; makes a row of controls per record of the
@@ -118,8 +113,6 @@ class ZTWND_API CTScrollWnd : public CScrollPanel {
 
  private:
   std::unique_ptr<CScrollWndTitle> m_pTitle;
-  int m_nOffsetX = 0;
-  int m_nOffsetY = 0;
 };
 
 class ZTWND_API CAutoTradeSellWnd : public CTradeView {

@@ -18,12 +18,13 @@
 #include "ztwnd/framework/tables/TradeTables.h"
 #include "ztwnd/trade/TabListArea.h"
 #include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/trade/TradeListFormat.h"
+#include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 
 namespace {
 
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlue = RGB(26, 143, 245);
 constexpr COLORREF kRed = RGB(224, 102, 102);
@@ -282,22 +283,15 @@ void CSurplusLoss::AddRow(const CString& lots, const CString& takeProfit, const 
 }
 
 void CSurplusLoss::LoadRows() {
-  const std::string code = UnicodeToAnsi(m_strContract);
-  int decimals = 2;
-  const auto& contracts = CDataStorage::GetInstance()->GetContractsMap();
-  if (auto it = contracts.find(code + "." + GetExchangeId(code)); it != contracts.end() && it->second) {
-    decimals = it->second->nPriceDecimals;
-  }
-  CString format;
-  format.Format(L"%%.%df", decimals);
+  const ztwnd_data::Contract* contract = trade_list::FindContract(UnicodeToAnsi(m_strContract));
   BracketGroup last;
   bool any = false;
   for (const auto& [idNum, records] : m_mapStored) {
     const BracketGroup group = MergeStopOrders(idNum, records);
     CString takeProfit, stopLoss, lots;
     // A pair that lost one of its orders shows that price empty.
-    if (group.hasTakeProfit) takeProfit.Format(format, group.takeProfitPrice);
-    if (group.hasStopLoss) stopLoss.Format(format, group.stopLossPrice);
+    if (group.hasTakeProfit) takeProfit = trade_list::Price(group.takeProfitPrice, contract);
+    if (group.hasStopLoss) stopLoss = trade_list::Price(group.stopLossPrice, contract);
     lots.Format(L"%d", group.lots);
     AddRow(lots, takeProfit, stopLoss, AnsiToUnicode(idNum), AnsiToUnicode(group.setTime));
     last = group;
@@ -360,7 +354,7 @@ void CSurplusLoss::Confirm() {
         UnicodeToAnsi(CTradeSysWnd::m_cstrAccount), UnicodeToAnsi(CTradeSysWnd::m_cstrToken), entries,
         [owner, saved](std::shared_ptr<ztproto::BaseMsg> reply) { OnBracketsSetReply(owner, saved, reply); });
     // Bounded: a silent server keeps the dialog at most this long.
-    if (id != 0 && id != kNotSent) m_spSaved->Wait(kAnswerWaitMs);
+    if (id != 0 && id != CTradeRequestIds::kNotSent) m_spSaved->Wait(kAnswerWaitMs);
   }
   ClosePopup();
 }

@@ -17,12 +17,12 @@
 #include "ztwnd/trade/TabListArea.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeListFormat.h"
+#include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 
 namespace {
 
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 constexpr const wchar_t kCaption[] = L"提示";
 
 TDealInfo DealSwitches() {
@@ -217,7 +217,7 @@ void CTabListArea::CancelOrphanStopOrders() {
   const std::uint64_t id = cfg->TradeReqBracketsOrderSet(UnicodeToAnsi(CTradeSysWnd::m_cstrAccount),
                                                           UnicodeToAnsi(CTradeSysWnd::m_cstrToken), rows,
                                                           ReplyCallback());
-  if (id != kNotSent) m_vecCfgIds.push_back(id);
+  if (id != CTradeRequestIds::kNotSent) m_vecCfgIds.push_back(id);
 }
 
 // ---- Answers ----------------------------------------------------------------------------

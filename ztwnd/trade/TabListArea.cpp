@@ -21,12 +21,12 @@
 #include "ztwnd/framework/tables/TradeTables.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeListFormat.h"
+#include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 
 namespace {
 
-constexpr std::uint64_t kNotSent = ~std::uint64_t{0};
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kCellText = RGB(10, 10, 10);
 constexpr COLORREF kLongRed = RGB(230, 36, 23);
@@ -388,7 +388,7 @@ CTradeApi* CTabListArea::TradeApi() {
 }
 
 void CTabListArea::AddTradeRequest(std::uint64_t id) {
-  if (id != kNotSent) m_vecTradeIds.push_back(id);
+  if (id != CTradeRequestIds::kNotSent) m_vecTradeIds.push_back(id);
 }
 
 TradeReplyCallback CTabListArea::ReplyCallback() const { return ReplyCallback(CloseContext()); }

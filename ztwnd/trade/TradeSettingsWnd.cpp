@@ -115,19 +115,12 @@ LRESULT CTradeSettingsWnd::OnButtonDown(WPARAM, LPARAM lParam) {
 }
 
 void CTradeSettingsWnd::Save() {
-  bool flags[kCheckCount] = {true, true, true, true, true};
-  for (int i = 0; i < kCheckCount; ++i) {
-    if (m_pChecks[i]) flags[i] = m_pChecks[i]->GetValue() != 0;
-  }
   CDataStorage* store = CDataStorage::GetInstance();
-  ztwnd_data::TradeSettingData setting;
-  setting.bShowFundsColumn = flags[0];
-  setting.bOrdersConfirm = flags[1];
-  setting.bFastPcFsConfirm = flags[2];
-  setting.bOrderRemoveConfirm = flags[3];
-  setting.bOrderAllRemoveConfirm = flags[4];
   // The automatic brackets are not this page's: what the server holds goes back.
-  setting.bAutoBrackets = store->GetTradeSetting().bAutoBrackets;
+  ztwnd_data::TradeSettingData setting = store->GetTradeSetting();
+  for (int i = 0; i < kCheckCount; ++i) {
+    setting.*ztwnd_data::kTradeSettingSwitches[i].setting = !m_pChecks[i] || m_pChecks[i]->GetValue() != 0;
+  }
   // The answer goes to the store, which asks for the switches again.
   store->SetTradeSeting(setting);
 }
