@@ -354,7 +354,7 @@ bool HasUnknownType(const ztproto::IndiReq& req) {
 
 // Runs the handler of every requested type once, in the order of Types.
 bool CalcAll(const ztproto::IndiReq& req, ztproto::IndiRsp& rsp, std::bitset<kLists.size()>& done,
-             std::array<std::vector<Computed>, kLists.size()>* outcomes, ReplyPacker::Step step = [](void*) {},
+             std::array<std::vector<Computed>, kLists.size()>* outcomes, ReplyPacker::Step step = nullptr,
              void* stepArg = nullptr) {
   done.reset();
   if (HasUnknownType(req)) return false;
@@ -367,7 +367,7 @@ bool CalcAll(const ztproto::IndiReq& req, ztproto::IndiRsp& rsp, std::bitset<kLi
     if (done[type]) continue;
     kLists[type].handle(req, rsp, outcomes ? &(*outcomes)[type] : nullptr);
     done.set(type);
-    step(stepArg);
+    if (step != nullptr) step(stepArg);
   }
   return true;
 }
@@ -458,7 +458,7 @@ bool ReplyPacker::Serve(std::string_view data, std::string& out) {
              static_cast<unsigned long long>(msg_.head().reqid()), bound, maxReplyBytes_);
     return false;
   }
-  step_(stepArg_);
+  if (step_ != nullptr) step_(stepArg_);
   // The previous request's lists stay allocated for this one's.
   if (!CalcAll(req_, rsp_, requested_, &outcomes_, step_, stepArg_)) {
     LogError("CalcAndPack error");

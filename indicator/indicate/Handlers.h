@@ -83,7 +83,7 @@ class ReplyPacker {
   void EncodeTimes();
 
   size_t maxReplyBytes_;
-  Step step_ = [](void*) {};
+  Step step_ = nullptr;
   void* stepArg_ = nullptr;
   ztproto::BaseMsg msg_;
   ztproto::IndiReq req_;

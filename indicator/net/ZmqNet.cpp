@@ -205,6 +205,16 @@ void ZmqNet::Send(NetData&& reply) {
   Write(reply);
 }
 
+std::optional<NetData> ZmqNet::TryReceive(bool room, bool& ready, bool* more) {
+  std::lock_guard lock(socketLock_);
+  ready = room && InputReady();
+  if (!ready) return std::nullopt;
+  std::optional<NetData> in = ReceiveOne();
+  // Asking also arms the socket's descriptor for the next request.
+  if (in && more != nullptr) *more = InputReady();
+  return in;
+}
+
 std::optional<NetData> ZmqNet::ReceiveOne() {
   zmq::message_t identity, data;
   try {
@@ -297,9 +307,10 @@ void ZmqNet::HandOn() {
 void ZmqNet::HandOffIfWaiting() {
   if (!vacant_.load(std::memory_order_relaxed)) return;
   // A look costs a system call: one every kLookInterval is enough.
-  const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
-  int64_t last = lastLook_.load(std::memory_order_relaxed);
-  if (now - last < std::chrono::nanoseconds(kLookInterval).count() ||
+  using Ticks = std::chrono::steady_clock::duration;
+  const Ticks::rep now = std::chrono::steady_clock::now().time_since_epoch().count();
+  Ticks::rep last = lastLook_.load(std::memory_order_relaxed);
+  if (Ticks(now - last) < kLookInterval ||
       !lastLook_.compare_exchange_strong(last, now, std::memory_order_relaxed)) {
     return;
   }
@@ -318,15 +329,8 @@ bool ZmqNet::WatchFor(NetData& out, const utils::StopSignal& stop, std::chrono::
     // Beyond the requests' share ZeroMQ holds further requests until the
     // tasks give bytes back; the share is looked at again every poll interval.
     const bool room = limits_->requests.HasRoom();
-    std::optional<NetData> in;
     bool ready = false;
-    {
-      std::lock_guard lock(socketLock_);
-      ready = room && InputReady();
-      if (ready) in = ReceiveOne();
-      // Asking also arms the socket's descriptor for the next request.
-      if (in) more = InputReady();
-    }
+    std::optional<NetData> in = TryReceive(room, ready, &more);
     if (in) {
       out = std::move(*in);
       return true;
@@ -369,13 +373,8 @@ void ZmqNet::Run() {
     // ZeroMQ holds further requests (up to its high-water mark) while the
     // request tasks catch up, and they can always put their replies.
     const bool room = !recvChan.Full() && limits_->requests.HasRoom();
-    std::optional<NetData> in;
     bool ready = false;
-    {
-      std::lock_guard lock(socketLock_);
-      ready = room && InputReady();
-      if (ready) in = ReceiveOne();
-    }
+    std::optional<NetData> in = TryReceive(room, ready, nullptr);
     // The task is the queue's only producer and saw room before reading.
     if (in) recvChan.TryPush(std::move(*in));
     else if (!ready) WaitReadable(room, wakeFd_, watchFd_, kPollMs);

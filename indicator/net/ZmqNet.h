@@ -128,6 +128,10 @@ class ZmqNet {
   // to say (when `socket`) or for an event descriptor, and clears those.
   void WaitReadable(bool socket, int eventFd, int otherEventFd, int timeoutMs);
 
+  // Takes the socket's lock: one request when `room` and one waits
+  // (`ready`: whether one waited); `more`, when given: whether another may
+  // wait behind it.
+  std::optional<NetData> TryReceive(bool room, bool& ready, bool* more);
   // Called with the socket's lock held: whether a request waits on the
   // socket; one received request, the request counted among the requests
   // held; a reply written (refused when ZeroMQ holds too much for its peer).
@@ -170,7 +174,7 @@ class ZmqNet {
   // Nobody watches and nobody was woken to: the callers' next Take or
   // HandOffIfWaiting takes it up.
   std::atomic<bool> vacant_{false};
-  std::atomic<int64_t> lastLook_{0};  // steady clock, of HandOffIfWaiting's last look
+  std::atomic<std::chrono::steady_clock::rep> lastLook_{0};  // of HandOffIfWaiting's last look
   TakerWake takerWake_{*this};
   std::string endpoint_;
 };

@@ -192,11 +192,6 @@ void CKLineWnd::StartView(DrawContext& main) {
 
 QuoteReplyCallback CKLineWnd::ReplyCallback() { return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP); }
 
-void CKLineWnd::OnQuoteCallback(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, int reqId,
-                                google::protobuf::Message* msg) {
-  QueueChartReply(queue, hwnd, WM_KLINE_QUOTE_RSP, reqId, msg);
-}
-
 void CKLineWnd::ShowContract(int period, std::string instrumentId) {
   ApplyStepLayout();
   m_strContract = std::move(instrumentId);

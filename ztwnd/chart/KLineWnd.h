@@ -114,10 +114,6 @@ class ZTWND_API CKLineWnd : public CWnd {
   void DrawLayers();
   void ResetDrawContexts();
 
-  // Data-centre threads: copies the envelope (stamped with the request id
-  // it came under) into the queue, when it still exists, and posts 2026.
-  static void OnQuoteCallback(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, int reqId,
-                              google::protobuf::Message* msg);
   // One queued envelope: responses, then indicator answers; anything else
   // is ignored.
   void OnQuoteReply(const ztproto::BaseMsg& msg);
