@@ -112,7 +112,7 @@ BOOL CAnnouncementQuery::OnEraseBkgnd(CDC*) { return TRUE; }
 void CAnnouncementQuery::OnDestroy() {
   m_requests.DropAll();
   CTradeView::OnDestroy();
-  history_strip::DestroyChildren(m_pCalendar, m_pGrid, m_pButton, m_pEndEdit, m_pStartEdit);
+  DestroyChildren(m_pCalendar, m_pGrid, m_pButton, m_pEndEdit, m_pStartEdit);
 }
 
 BOOL CAnnouncementQuery::PreTranslateMessage(MSG* msg) {

@@ -204,17 +204,8 @@ BOOL CTScrollWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CTScrollWnd::OnDestroy() {
   CScrollPanel::OnDestroy();
-  auto destroy = [](auto& control) {
-    if (!control) return;
-    if (control->GetSafeHwnd() != nullptr) control->DestroyWindow();
-    control.reset();
-  };
-  for (AutoStopRow& row : AutoStopRows()) {
-    destroy(row.Check);
-    destroy(row.Left);
-    destroy(row.Right);
-  }
-  destroy(m_pTitle);
+  for (AutoStopRow& row : AutoStopRows()) DestroyChildren(row.Check, row.Left, row.Right);
+  DestroyChildren(m_pTitle);
 }
 
 // ---- The page ---------------------------------------------------------------------------
@@ -294,10 +285,7 @@ void CAutoTradeSellWnd::OnDestroy() {
   }
   m_vecCfgIds.clear();
   CTradeView::OnDestroy();
-  if (m_pList && m_pList->GetSafeHwnd() != nullptr) m_pList->DestroyWindow();
-  m_pList.reset();
-  if (m_pSave && m_pSave->GetSafeHwnd() != nullptr) m_pSave->DestroyWindow();
-  m_pSave.reset();
+  DestroyChildren(m_pList, m_pSave);
 }
 
 void CAutoTradeSellWnd::RefreshView() {

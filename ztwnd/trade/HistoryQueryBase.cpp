@@ -271,7 +271,7 @@ BOOL CHistoryQueryBase::OnEraseBkgnd(CDC*) { return TRUE; }
 void CHistoryQueryBase::OnDestroy() {
   ReplaceRequests(CTradeRequestIds::kNotSent);
   CTradeView::OnDestroy();
-  history_strip::DestroyChildren(m_pCalendar, m_pGrid, m_pButton, m_pEndEdit, m_pStartEdit);
+  DestroyChildren(m_pCalendar, m_pGrid, m_pButton, m_pEndEdit, m_pStartEdit);
 }
 
 BOOL CHistoryQueryBase::PreTranslateMessage(MSG* msg) {

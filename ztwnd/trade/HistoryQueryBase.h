@@ -65,12 +65,6 @@ ZTWND_API bool ReadDates(CEditEx& startEdit, CEditEx& endEdit, std::string& star
 // Asks for one leave and hover notification of `wnd` when `pending`, then
 // clears it (the page sets it again on the leave).
 ZTWND_API void TrackMouse(HWND wnd, bool& pending);
-// Destroys each child window, then frees them all, in the order given.
-template <class... Child>
-void DestroyChildren(std::unique_ptr<Child>&... children) {
-  ((children && children->GetSafeHwnd() != nullptr ? (void)children->DestroyWindow() : (void)0), ...);
-  (children.reset(), ...);
-}
 }  // namespace history_strip
 
 class ZTWND_API CHistoryQueryBase : public CTradeView {

@@ -243,10 +243,7 @@ void CSurplusLoss::OnDestroy() {
     if (control && control->GetSafeHwnd() != nullptr) control->DestroyWindow();
     control.reset();
   }
-  for (auto* edit : {&m_pStopTicks, &m_pEarnTicks}) {
-    if (*edit && (*edit)->GetSafeHwnd() != nullptr) (*edit)->DestroyWindow();
-    edit->reset();
-  }
+  DestroyChildren(m_pStopTicks, m_pEarnTicks);
 }
 
 LRESULT CSurplusLoss::OnButtonDown(WPARAM, LPARAM lParam) {

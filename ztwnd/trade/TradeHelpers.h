@@ -2,7 +2,7 @@
 // update windows: narrow/wide conversion (narrow text is GBK), splitting,
 // numeric checks of typed amounts, the day of the year, the order-status and
 // trade-type dictionaries, the exchange id, GDI+ text and line drawing, and
-// the program folder. None keeps state; the text functions are safe on any
+// the program folder, the destruction of owned child windows. None keeps state; the text functions are safe on any
 // thread, the drawing functions belong to the UI thread.
 #pragma once
 
@@ -61,6 +61,13 @@ ZTWND_API CString GetExeDirectory();
 // clipboard cannot be opened (another window holds it) or holds no text.
 // UI thread.
 ZTWND_API bool ReadClipboardText(HWND owner, std::string& text);
+
+// Destroys each child window, then frees them all, in the order given.
+template <class... Child>
+void DestroyChildren(std::unique_ptr<Child>&... children) {
+  ((children && children->GetSafeHwnd() != nullptr ? (void)children->DestroyWindow() : (void)0), ...);
+  (children.reset(), ...);
+}
 
 // "r,g,b" (each decimal, 0x-hexadecimal or 0-octal, low 8 bits kept) as a
 // COLORREF. Components that are missing or unreadable come from `fallback`.

@@ -38,15 +38,7 @@ std::unique_ptr<CEditEx> MakeRowEdit(CWnd* list, const CString& text) {
 }
 
 void DestroyRowControls(BracketRow& row) {
-  auto destroy = [](auto& control) {
-    if (!control) return;
-    if (control->GetSafeHwnd() != nullptr) control->DestroyWindow();
-    control.reset();
-  };
-  destroy(row.lotsEdit);
-  destroy(row.stopLossEdit);
-  destroy(row.takeProfitEdit);
-  destroy(row.deleteButton);
+  DestroyChildren(row.lotsEdit, row.stopLossEdit, row.takeProfitEdit, row.deleteButton);
   for (Gdiplus::Image* image : row.images) CImageOpt::DelImage(image);
   row.images.clear();
 }

@@ -105,8 +105,7 @@ void CTradeSettingsWnd::OnDestroy() {
     if (check && check->GetSafeHwnd() != nullptr) check->DestroyWindow();
     check.reset();
   }
-  if (m_pSave && m_pSave->GetSafeHwnd() != nullptr) m_pSave->DestroyWindow();
-  m_pSave.reset();
+  DestroyChildren(m_pSave);
 }
 
 LRESULT CTradeSettingsWnd::OnButtonDown(WPARAM, LPARAM lParam) {
