@@ -209,10 +209,16 @@ void XServer::Start(const std::string& xvfb, int width, int height) {
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, ready[1], 3);
   std::string log = zt_test::TempDir() + "xvfb.log";
+  // Nothing of the test's own output stays open in the server: a test that
+  // dies is seen dead at once, not when its time-out runs out.
   posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 2, 1);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  // With -terminate the server ends once its last client goes: the harness's
+  // own connection lasts as long as the XServer, and the programs quit at
+  // the end of their input, so a test that dies takes the server with it.
   std::vector<std::string> argv = {xvfb, "-screen", "0", screen, "-nolisten", "tcp",
-                                   "-auth", auth_, "-displayfd", "3"};
+                                   "-auth", auth_, "-displayfd", "3", "-terminate"};
   std::vector<char*> a;
   for (std::string& s : argv) a.push_back(s.data());
   a.push_back(nullptr);

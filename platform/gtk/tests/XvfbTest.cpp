@@ -3,8 +3,10 @@
 // itself); real X key and button events reach it through XTest, the desktop
 // clipboard is read and written as another X client would, and a screenshot
 // of the server goes to build/snapshots/.
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -293,4 +295,50 @@ TEST_F(XvfbTest, AClickThroughXPicksADayOfTheMonthCalendar) {
   gallery.Send("quit");
   EXPECT_EQ(gallery.WaitFor("bye"), "bye");
   EXPECT_EQ(gallery.Stop(5000), 0);
+}
+
+// A test that dies as a crash leaves it (no destructor runs) takes its X
+// server and programs with it: nothing goes on holding its output, so the
+// test runner sees the death at once instead of waiting out the time-out.
+TEST(XvfbHarnessTest, ATestThatDiesLeavesNothingHoldingItsOutput) {
+  const std::string xvfb = xharness::FindProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  int output[2], told[2];
+  ASSERT_EQ(pipe(output), 0);
+  ASSERT_EQ(pipe(told), 0);
+  const pid_t test = fork();
+  ASSERT_GE(test, 0);
+  if (test == 0) {
+    setpgid(0, 0);  // what it starts shares its group, for the clean-up below
+    dup2(output[1], 1);
+    dup2(output[1], 2);
+    close(output[0]);
+    close(output[1]);
+    close(told[0]);
+    auto* x = new XServer(xvfb);
+    auto* gallery = new Child;
+    const bool shown = x->Ok() && xharness::StartShown(*gallery, xharness::ProgramDir() + "/platform_gallery",
+                                                       x->ProgramEnvironment({}))
+                                      .error.empty();
+    const char up = shown ? 'y' : 'n';
+    [[maybe_unused]] ssize_t n = write(told[1], &up, 1);
+    raise(SIGKILL);
+  }
+  close(output[1]);
+  close(told[1]);
+  char up = 0;
+  EXPECT_EQ(read(told[0], &up, 1), 1);
+  close(told[0]);
+  waitpid(test, nullptr, 0);
+  EXPECT_EQ(up, 'y') << "the server and the gallery did not come up";
+  bool closed = false;
+  for (auto end = Clock::now() + std::chrono::seconds(20); !closed && Clock::now() < end;) {
+    pollfd p{output[0], POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[4096];
+    closed = read(output[0], buf, sizeof buf) <= 0;
+  }
+  close(output[0]);
+  kill(-test, SIGKILL);  // whatever is left
+  EXPECT_TRUE(closed) << "something the dead test started still holds its output";
 }
