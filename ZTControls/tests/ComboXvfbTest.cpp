@@ -79,11 +79,12 @@ TEST_F(ComboXvfb, TheListIsANativePopupThatClicksElsewhereCloseUnseenAndTheWheel
   // top line is white where the dialog is grey.
   const int hotY = combo.bottom + 2 * 25 + 12;
   xdriver::Shot shot;
-  auto until = Clock::now() + std::chrono::seconds(10);
-  do {
-    shot = X.Screenshot();
-  } while ((shot.At(combo.left + 150, hotY) == 0xFFFFFF || shot.At(combo.left + 150, hotY) == 0xF4F6F9) &&
-           Clock::now() < until);
+  X.WaitScreen(
+      [&](const xdriver::Shot& s) {
+        const std::uint32_t hot = s.At(combo.left + 150, hotY);
+        return hot != 0xFFFFFF && hot != 0xF4F6F9;
+      },
+      shot);
   EXPECT_NE(shot.At(combo.left + 150, hotY), 0xFFFFFFu);
   EXPECT_EQ(shot.At(combo.left + 100, combo.bottom + 1), 0xFFFFFFu);
   EXPECT_TRUE(xdriver::SavePng(shot, zt_test::SnapshotDir() + "controls-combo-xvfb.png"));

@@ -52,28 +52,19 @@ TEST_F(ControlsXvfb, PointerMotionHoversAndLeavesAButtonAndTheTipIsAShapedBalloo
   ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
 
   xdriver::Shot shot;
-  auto screenShows = [&](const std::function<bool(const xdriver::Shot&)>& wanted) {
-    auto until = Clock::now() + std::chrono::seconds(10);
-    do {
-      shot = X.Screenshot();
-      if (wanted(shot)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (Clock::now() < until);
-    return false;
-  };
   // A point of the flat button's face away from its caption.
   const int fx = hover.left + 6;
   const int fy = (hover.top + hover.bottom) / 2;
-  ASSERT_TRUE(screenShows([&](const xdriver::Shot& s) { return s.At(fx, fy) == kAccent; }));
+  ASSERT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) { return s.At(fx, fy) == kAccent; }, shot));
 
   // The pointer comes in: the hover look; it goes: the leave, and the normal look.
   X.MoveTo(fx + 20, fy);
   X.MoveTo(fx, fy);
-  EXPECT_TRUE(screenShows([&](const xdriver::Shot& s) { return s.At(fx, fy) == kAccentHot; }))
+  EXPECT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) { return s.At(fx, fy) == kAccentHot; }, shot))
       << std::hex << shot.At(fx, fy);
   X.MoveTo(900, 700);
   EXPECT_TRUE(gallery.WaitForLine("leave 112"));
-  EXPECT_TRUE(screenShows([&](const xdriver::Shot& s) { return s.At(fx, fy) == kAccent; }));
+  EXPECT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) { return s.At(fx, fy) == kAccent; }, shot));
 
   // Resting on the tool shows the tip.
   const xdriver::Shot before = X.Screenshot();
@@ -100,9 +91,9 @@ TEST_F(ControlsXvfb, PointerMotionHoversAndLeavesAButtonAndTheTipIsAShapedBalloo
   // In the window's box beside the tail, cut away by the shape: the gallery shows through.
   const int outsideX = tip.right - 3;
   const int outsideY = tip.bottom - 4;
-  EXPECT_TRUE(screenShows([&](const xdriver::Shot& s) {
+  EXPECT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) {
     return s.At(bubbleX, bubbleY) == kWhite && s.At(outsideX, outsideY) == before.At(outsideX, outsideY);
-  })) << std::hex << shot.At(bubbleX, bubbleY) << " " << shot.At(outsideX, outsideY);
+  }, shot)) << std::hex << shot.At(bubbleX, bubbleY) << " " << shot.At(outsideX, outsideY);
   // The tail reaches down to the tool's top edge, beside its corner.
   int lowest = -1;
   for (int y = tool.top - 12; y < tool.top; ++y) {

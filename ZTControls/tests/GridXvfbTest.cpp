@@ -61,20 +61,6 @@ bool StateSo(xharness::Child& grid, const std::function<bool(const State&)>& wan
 // The fixed cells' background the program sets.
 constexpr std::uint32_t kFixedColour = 0xE4E8EE;
 
-// The screen once it shows what is wanted and has stopped changing (or the
-// last one taken after ten seconds).
-xdriver::Shot SettledScreen(xdriver::Client& X, const std::function<bool(const xdriver::Shot&)>& wanted) {
-  auto until = Clock::now() + std::chrono::seconds(10);
-  xdriver::Shot last = X.Screenshot();
-  while (Clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    xdriver::Shot next = X.Screenshot();
-    if (wanted(next) && next.rgb == last.rgb) return next;
-    last = std::move(next);
-  }
-  return last;
-}
-
 }  // namespace
 
 using GridXvfb = xharness::XvfbFixture;
@@ -96,7 +82,7 @@ TEST_F(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothing
   const int dataY = client.top + 24 * 4 + 12;
   // The screen to compare with once the grid has painted: a busy machine may
   // show the window's bare background for a while after it is viewable.
-  const xdriver::Shot before = SettledScreen(X, [&](const xdriver::Shot& s) {
+  const xdriver::Shot before = X.SettledScreen([&](const xdriver::Shot& s) {
     return s.At(borderX - 10, headerY) == kFixedColour;
   });
   ASSERT_EQ(before.At(borderX - 10, headerY), kFixedColour);
@@ -112,21 +98,12 @@ TEST_F(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothing
   ASSERT_TRUE(StateSo(grid, [&](const State& s) { return s.mode == 9 && s.cursor.x == borderX + 40; }, state));
   // The line is the inverse of what was there.
   xdriver::Shot shot;
-  auto screenShows = [&](const std::function<bool(const xdriver::Shot&)>& wanted) {
-    auto until = Clock::now() + std::chrono::seconds(10);
-    do {
-      shot = X.Screenshot();
-      if (wanted(shot)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (Clock::now() < until);
-    return false;
-  };
   const int lineX = borderX + 40;
-  EXPECT_TRUE(screenShows([&](const xdriver::Shot& s) {
+  EXPECT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) {
     return s.At(lineX, dataY) == (before.At(lineX, dataY) ^ 0xFFFFFFu) &&
            s.At(lineX + 1, dataY) == (before.At(lineX + 1, dataY) ^ 0xFFFFFFu) &&
            s.At(lineX + 2, dataY) == before.At(lineX + 2, dataY);
-  })) << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
+  }, shot)) << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
   EXPECT_TRUE(xdriver::SavePng(shot, zt_test::SnapshotDir() + "grid-xvfb.png"));
 
   // Far left of the column: the pointer stops right of its left edge, inside the grid.
@@ -144,10 +121,10 @@ TEST_F(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothing
   ASSERT_TRUE(StateSo(grid, [](const State& s) { return s.mode == 0 || s.mode == 8; }, state));
   EXPECT_EQ(state.width, 60);
   EXPECT_GT(state.clip.right, client.right);  // the confinement ended
-  EXPECT_TRUE(screenShows([&](const xdriver::Shot& s) {
+  EXPECT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) {
     return s.At(lineX, dataY) == before.At(lineX, dataY) && s.At(client.left + 121, dataY) == before.At(client.left + 121, dataY) &&
            s.At(borderX, dataY) == before.At(borderX, dataY);
-  })) << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
+  }, shot)) << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
 
   grid.Send("quit");
   EXPECT_EQ(grid.Stop(5000), 0);

@@ -112,10 +112,7 @@ TEST_F(PopupXvfb, TheTitleBarDragsAndMaximisesThePopupAndEscapeCancelsAMessageBo
   ASSERT_TRUE(PlacedSo(X, box, [](const Geometry& g) { return g.width > 0; }, place));
   // Shown when its white body is on the screen.
   xdriver::Shot shot;
-  auto until = Clock::now() + std::chrono::seconds(10);
-  do {
-    shot = X.Screenshot();
-  } while (shot.At(place.x + 10, place.y + 50) != 0xFFFFFF && Clock::now() < until);
+  X.WaitScreen([&](const xdriver::Shot& s) { return s.At(place.x + 10, place.y + 50) == 0xFFFFFF; }, shot);
   EXPECT_EQ(shot.At(place.x + 10, place.y + 50), 0xFFFFFFu);
   EXPECT_TRUE(xdriver::SavePng(shot, zt_test::SnapshotDir() + "controls-popup-xvfb.png"));
   X.Focus(box);

@@ -214,6 +214,28 @@ Shot Client::Screenshot() {
   return s;
 }
 
+bool Client::WaitScreen(const std::function<bool(const Shot&)>& wanted, Shot& shot, int timeoutMs) {
+  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    shot = Screenshot();
+    if (wanted(shot)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (Clock::now() < until);
+  return false;
+}
+
+Shot Client::SettledScreen(const std::function<bool(const Shot&)>& wanted, int timeoutMs) {
+  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  Shot last = Screenshot();
+  while (Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Shot next = Screenshot();
+    if (wanted(next) && next.rgb == last.rgb) return next;
+    last = std::move(next);
+  }
+  return last;
+}
+
 std::string Client::ReadClipboard(int timeoutMs) {
   Display* d = impl_->dpy;
   Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);

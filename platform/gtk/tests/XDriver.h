@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,6 +69,12 @@ class Client {
   void KeyBackSpace();
 
   Shot Screenshot();
+  // Takes screenshots until `wanted` holds of one (true) or the time-out
+  // passes (false); `shot` is the last one taken.
+  bool WaitScreen(const std::function<bool(const Shot&)>& wanted, Shot& shot, int timeoutMs = 10000);
+  // The screen once it shows what is wanted and has stopped changing, or
+  // the last one taken when the time-out passes first.
+  Shot SettledScreen(const std::function<bool(const Shot&)>& wanted, int timeoutMs = 10000);
   std::string ReadClipboard(int timeoutMs);
 
  private:

@@ -108,15 +108,6 @@ TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThro
     X.Geometry(window, &wx, &wy, &ww, &wh);  // for the message when it was not
     return placed;
   };
-  auto screenShows = [&](const std::function<bool(const xdriver::Shot&)>& wanted, xdriver::Shot* last) {
-    auto until = Clock::now() + std::chrono::seconds(10);
-    do {
-      *last = X.Screenshot();
-      if (wanted(*last)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (Clock::now() < until);
-    return false;
-  };
 
   // The native window is mapped where the layer put it, and shows its pixels.
   ASSERT_TRUE(X.WaitViewable(xid, 10000));
@@ -125,9 +116,9 @@ TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThro
   EXPECT_TRUE(placedAt(xid, gallery::kWindow.left, gallery::kWindow.top, width, height))
       << wx << "," << wy << " " << ww << "x" << wh;
   xdriver::Shot shot;
-  ASSERT_TRUE(screenShows(
+  ASSERT_TRUE(X.WaitScreen(
       [](const xdriver::Shot& s) { return s.At(gallery::kWindow.left + 5, gallery::kWindow.top + 5) == 0xECF0F5u; },
-      &shot));
+      shot));
   EXPECT_EQ(Ink(shot, edits[0]), 0);  // the edits are empty
 
   // No window manager: the test gives the window the keyboard.
@@ -186,7 +177,7 @@ TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThro
     }
     return differ == 0;
   };
-  EXPECT_TRUE(screenShows(sameAsDrawn, &shot)) << differ << " pixels differ";
+  EXPECT_TRUE(X.WaitScreen(sameAsDrawn, shot)) << differ << " pixels differ";
   std::filesystem::create_directories(std::string(ZT_BUILD_DIR) + "/snapshots");
   EXPECT_TRUE(xdriver::SavePng(shot, std::string(ZT_BUILD_DIR) + "/snapshots/xvfb_gallery.png"));
 
