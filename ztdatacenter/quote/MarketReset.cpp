@@ -6,17 +6,10 @@
 // subscriptions a market got at its previous reset are cancelled first.
 #include "ztdatacenter/quote/DataCenter.h"
 
-namespace {
+#include <string>
+#include <vector>
 
-ztproto::Request Subscription(ztproto::ServiceType service, const std::vector<std::string>& objs) {
-  ztproto::Request req;
-  req.set_service(service);
-  req.set_sub(ztproto::SubOn);
-  for (const std::string& obj : objs) req.add_objs(obj);
-  return req;
-}
-
-}  // namespace
+#include "ztdatacenter/quote/Subscriptions.h"
 
 bool CDataCenter::CheckMarketRetsetBS(std::shared_ptr<ztproto::BaseMsg>& msg) {
   if (!msg->head().has_msgid() || msg->head().msgid() != ztproto::Msg_MarketReset) {
@@ -55,7 +48,7 @@ void CDataCenter::ResetMarketData() {
   }
   m_staticCodeCache.EraseKeys(markets);
 
-  const ztproto::Request req = Subscription(ztproto::ServiceStaticCode, markets);
+  const ztproto::Request req = zt_quote::Subscription(ztproto::ServiceStaticCode, markets);
   const std::int32_t id = NewReqID();
   // Known before the request leaves: its answer may come at once.
   m_nMarketResetReqID = id;
@@ -111,7 +104,7 @@ void CDataCenter::ReReqInstruments(std::shared_ptr<ztproto::BaseMsg>& msg) {
     }
     std::vector<std::pair<std::int32_t, ztproto::ServiceType>> made;
     for (ztproto::ServiceType service : {ztproto::ServiceDyna, ztproto::ServiceMmp, ztproto::ServiceTick}) {
-      const int id = ReqQuote(Subscription(service, contracts), callback);
+      const int id = ReqQuote(zt_quote::Subscription(service, contracts), callback);
       if (id != -1) made.emplace_back(id, service);
     }
     std::lock_guard<std::mutex> lock(m_resetSubsLock);

@@ -8,6 +8,7 @@
 #include "protocol/errorcode.pb.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Envelopes.h"
+#include "ztdatacenter/quote/Subscriptions.h"
 
 namespace {
 
@@ -60,13 +61,6 @@ constexpr TStatusCode kStatusCodes[] = {
     {WSATRY_AGAIN, ztproto::ErrBaseSckDataError},
 };
 
-ztproto::Request Subscription(ztproto::ServiceType service) {
-  ztproto::Request req;
-  req.set_service(service);
-  req.set_sub(ztproto::SubOn);
-  return req;
-}
-
 }  // namespace
 
 std::int64_t CDataCenter::ErrorCodeOfStatus(std::int32_t status) {
@@ -99,7 +93,7 @@ void CDataCenter::SendAllReq() {
   m_tickReqTable.ReadCopy(ticks);
   for (const auto& [id, record] : ticks) {
     if (!record.bKeep) continue;
-    ztproto::Request req = Subscription(ztproto::ServiceTick);
+    ztproto::Request req = zt_quote::Subscription(ztproto::ServiceTick);
     if (record.nCount != 0) {
       req.set_start(-1);
       req.set_count(record.nCount);
@@ -116,7 +110,7 @@ void CDataCenter::SendAllReq() {
     for (const auto& [id, record] : records) {
       if (!record.bKeep) continue;
       NoticeBS(*registry, id);
-      ztproto::Request req = Subscription(service);
+      ztproto::Request req = zt_quote::Subscription(service);
       req.set_period(static_cast<ztproto::PeriodType>(record.nPeriod));
       req.add_objs(record.strObj);
       sendMsgToServer(zt_quote::NewEnvelope(id, ztproto::Msg_Request, req), ServerType_Quote);
@@ -130,7 +124,7 @@ void CDataCenter::ResendBS(const CGuardedStore<std::map<std::int32_t, tagBSReq>>
   table.ReadCopy(records);
   for (const auto& [id, record] : records) {
     if (!record.bKeep) continue;
-    ztproto::Request req = Subscription(service);
+    ztproto::Request req = zt_quote::Subscription(service);
     for (const std::string& obj : record.vecObjs) req.add_objs(obj);
     sendMsgToServer(zt_quote::NewEnvelope(id, ztproto::Msg_Request, req), ServerType_Quote);
   }

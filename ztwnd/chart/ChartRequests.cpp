@@ -24,16 +24,8 @@ QuoteReplyCallback ChartReplyCallback(const std::shared_ptr<MsgQueue>& queue, HW
   };
 }
 
-ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& obj) {
-  ztproto::Request req;
-  req.set_service(service);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(obj);
-  return req;
-}
-
 ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& contract, int period) {
-  ztproto::Request req = SubscribeRequest(service, contract);
+  ztproto::Request req = zt_quote::Subscription(service, contract);
   req.set_period(static_cast<ztproto::PeriodType>(period));
   return req;
 }

@@ -18,6 +18,7 @@
 #include "protocol/static.pb.h"
 #include "protocol/service.pb.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/framework/MsgQueue.h"
 
@@ -35,9 +36,7 @@ ZTWND_API void QueueChartReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, 
 // A data-centre callback that queues into `queue` as QueueChartReply does.
 ZTWND_API QuoteReplyCallback ChartReplyCallback(const std::shared_ptr<MsgQueue>& queue, HWND hwnd, UINT message);
 
-// A subscription (SubOn) to the service for one object.
-ZTWND_API ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& obj);
-// The same for a contract's bars at a wire period.
+// A subscription (SubOn) to the service for a contract's bars at a wire period.
 ZTWND_API ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& contract, int period);
 
 // The Response the envelope carries; false when it does not parse or

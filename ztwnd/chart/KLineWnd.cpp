@@ -209,7 +209,7 @@ void CKLineWnd::ShowContract(int period, std::string instrumentId) {
 void CKLineWnd::SendStaticCodeRequest() {
   if (m_pDataCenter == nullptr) return;
   m_nStaticReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
+      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
 }
 
 void CKLineWnd::CancelRequests() {

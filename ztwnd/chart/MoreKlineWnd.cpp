@@ -205,7 +205,7 @@ void CMoreKlineWnd::SendStaticCodeReq() {
   m_bHistRequested = false;
   if (m_pDataCenter == nullptr) return;
   m_nStaticReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
+      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
 }
 
 void CMoreKlineWnd::ReqStaticCodeAgain() {

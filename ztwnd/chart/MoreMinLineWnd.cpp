@@ -122,9 +122,9 @@ void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {
 void CMoreMinLineWnd::SendExchangeRequests() {
   if (m_pDataCenter == nullptr) return;
   m_nStaticReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
+      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
   m_nInfoReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceInformation, m_strExchange), ReplyCallback());
+      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceInformation, m_strExchange), ReplyCallback());
   m_bStaticSeen = false;
 }
 
@@ -134,7 +134,7 @@ void CMoreMinLineWnd::ReqStaticCodeAgain() {
 
 void CMoreMinLineWnd::RequestMinData() {
   if (m_pDataCenter == nullptr) return;
-  m_nMinReqId = m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceMin, m_strContract), ReplyCallback());
+  m_nMinReqId = m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceMin, m_strContract), ReplyCallback());
 }
 
 void CMoreMinLineWnd::CancelAllReq() {

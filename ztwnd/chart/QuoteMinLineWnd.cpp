@@ -126,7 +126,8 @@ void CQuoteMinLineWnd::OnShowWindow(BOOL show, UINT status) {
 int CQuoteMinLineWnd::Request(ztproto::ServiceType service, const std::string& obj) {
   CDataCenter* center = m_pDataCenter != nullptr ? m_pDataCenter : CDataCenter::getInstance();
   if (center == nullptr) return -1;
-  return center->ReqQuote(SubscribeRequest(service, obj), ChartReplyCallback(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP));
+  return center->ReqQuote(zt_quote::Subscription(service, obj),
+                          ChartReplyCallback(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP));
 }
 
 void CQuoteMinLineWnd::QuoteCallback(int reqId, google::protobuf::Message* msg) {

@@ -8,6 +8,7 @@
 #include "protocol/quote.pb.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/quote/Subscriptions.h"
 
 namespace {
 
@@ -123,10 +124,7 @@ void CExchange::ReqContractQuotes(const std::string& id) {
 
 int CExchange::SendQuoteRequest(const std::string& obj, ztproto::ServiceType service) {
   if (m_pDataCenter == nullptr) return -1;
-  ztproto::Request req;
-  req.set_service(service);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(obj);
+  ztproto::Request req = zt_quote::Subscription(service, obj);
   if (service == ztproto::ServiceTick) {
     req.set_start(-1);  // the newest tick only
     req.set_count(1);

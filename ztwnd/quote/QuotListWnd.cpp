@@ -15,6 +15,7 @@
 #include "ztbase/format/DataFormatter.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/framework/StepManager.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/quote/ZXPZ.h"
@@ -244,13 +245,8 @@ void CQuotListWnd::ReqStatic(const std::string& marketId) {
     CDataCenter* center = CDataCenter::getInstance();
     if (center == nullptr) return;
     if (m_nStaticReq >= 0) center->ReqCancel(m_nStaticReq, ztproto::ServiceStaticCode);
-    ztproto::Request req;
-    req.set_service(ztproto::ServiceStaticCode);
-    req.set_sub(ztproto::SubOn);
-    req.add_objs(marketId);
-    m_nStaticReq = center->ReqQuote(std::move(req), [this](int reqId, google::protobuf::Message* msg) {
-      DCCallback(reqId, msg);
-    });
+    m_nStaticReq = center->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, marketId),
+                                    [this](int reqId, google::protobuf::Message* msg) { DCCallback(reqId, msg); });
     return;
   }
   std::vector<std::string> ids;

@@ -11,6 +11,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/quote/Subscriptions.h"
 
 namespace {
 
@@ -77,11 +78,7 @@ int CUnivGoldIndiInfoWnd::ReqQuote(const std::string& id) {
   if (id.empty()) return 0;
   CDataCenter* center = CDataCenter::getInstance();
   if (center == nullptr) return -1;
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceDyna);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(id);
-  return center->ReqQuote(std::move(req),
+  return center->ReqQuote(zt_quote::Subscription(ztproto::ServiceDyna, id),
                           [this](int reqId, google::protobuf::Message* msg) { DCCallback(reqId, msg); });
 }
 

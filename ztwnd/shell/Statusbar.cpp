@@ -16,6 +16,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/style/ZtStyle.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/shell/RollNews.h"
 #include "ztwnd/trade/TradeHelpers.h"
 
@@ -158,10 +159,7 @@ int CStatusbar::OnCreate(LPCREATESTRUCT cs) {
 // ---- Requests and replies -------------------------------------------------------
 
 int CStatusbar::Subscribe(ztproto::ServiceType service, const std::string& obj) {
-  ztproto::Request req;
-  req.set_service(service);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(obj);
+  ztproto::Request req = zt_quote::Subscription(service, obj);
   CDataCenter* center = CDataCenter::getInstance();
   if (center == nullptr) return -1;
   return center->ReqQuote(req, [this](int id, google::protobuf::Message* msg) { UpdateStatus(id, msg); });

@@ -8,6 +8,7 @@
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
 
@@ -113,9 +114,7 @@ void CTrade::RefreshView() {
 void CTrade::OnQuoteReply(int, const ztproto::BaseMsg*) {}
 
 void CTrade::SubscribeStaticCodes() {
-  ztproto::Request req;
-  req.set_service(ztproto::ServiceStaticCode);
-  req.set_sub(ztproto::SubOn);
+  ztproto::Request req = zt_quote::Subscription(ztproto::ServiceStaticCode);
   std::vector<TMarketsInfo> markets;
   ZtCfg().GetShowMarkets(markets);
   for (const TMarketsInfo& market : markets) {
@@ -130,13 +129,10 @@ void CTrade::SubscribeStaticCodes() {
 void CTrade::SubscribeContract(const std::string& instrumentId) {
   if (m_pDataCenter == nullptr || m_setContracts.count(instrumentId) != 0) return;
   for (ztproto::ServiceType service : {ztproto::ServiceDyna, ztproto::ServiceMmp}) {
-    ztproto::Request req;
-    req.set_service(service);
-    req.set_sub(ztproto::SubOn);
-    req.add_objs(instrumentId);
-    const int id = m_pDataCenter->ReqQuote(req, [](int reqId, google::protobuf::Message* msg) {
-      OnQuoteReply(reqId, dynamic_cast<const ztproto::BaseMsg*>(msg));
-    });
+    const int id = m_pDataCenter->ReqQuote(
+        zt_quote::Subscription(service, instrumentId), [](int reqId, google::protobuf::Message* msg) {
+          OnQuoteReply(reqId, dynamic_cast<const ztproto::BaseMsg*>(msg));
+        });
     if (id != -1) m_mapQuoteIds[id] = service;
   }
   m_setContracts.insert(instrumentId);

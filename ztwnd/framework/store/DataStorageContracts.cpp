@@ -11,6 +11,7 @@
 #include "protocol/msgid.pb.h"
 #include "protocol/service.pb.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/MsgDipatch.h"
 #include "ztwnd/framework/store/DataStorage.h"
@@ -63,14 +64,6 @@ void ForEachKnown(const ztproto::Response& rsp, ztproto::ServiceType service,
   }
 }
 
-ztproto::Request Subscription(ztproto::ServiceType service, const std::string& obj) {
-  ztproto::Request req;
-  req.set_service(service);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(obj);
-  return req;
-}
-
 }  // namespace
 
 // ---- Requests ---------------------------------------------------------------------
@@ -84,7 +77,8 @@ void CDataStorage::ReqStatic() {
     // reconnection: a second login must not subscribe the market again.
     if (!market.bNeedReq || m_setStaticMarkets.count(market.id) != 0) continue;
     if (center == nullptr && (center = CDataCenter::getInstance()) == nullptr) return;
-    const int id = center->ReqQuote(Subscription(ztproto::ServiceStaticCode, market.id), CreateQuoteCallBack());
+    const int id =
+        center->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, market.id), CreateQuoteCallBack());
     if (id == -1) continue;  // not sent: the next login tries again
     m_vecStaticReq.push_back(id);
     m_setStaticMarkets.insert(market.id);
@@ -108,7 +102,7 @@ void CDataStorage::Subscribe(ztproto::ServiceType service, const std::string& in
   if (instrumentId.empty() || subscriptions.count(instrumentId) != 0) return;
   CDataCenter* center = CDataCenter::getInstance();
   if (center == nullptr) return;
-  const int id = center->ReqQuote(Subscription(service, instrumentId), CreateQuoteCallBack());
+  const int id = center->ReqQuote(zt_quote::Subscription(service, instrumentId), CreateQuoteCallBack());
   // Not sent: kept as not subscribed, so the next reader of the contract asks again.
   if (id != -1) subscriptions[instrumentId] = id;
 }

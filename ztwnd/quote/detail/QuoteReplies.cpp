@@ -6,6 +6,7 @@
 #include "platform/win/Message.h"
 #include "protocol/msgid.pb.h"
 #include "ztdatacenter/quote/DataCenter.h"
+#include "ztdatacenter/quote/Subscriptions.h"
 
 namespace zt_quote_detail {
 
@@ -13,10 +14,7 @@ int Subscribe(const std::string& id, ztproto::ServiceType service, const TickRan
               std::weak_ptr<MsgQueue> queue, HWND notify, UINT message) {
   CDataCenter* center = CDataCenter::getInstance();
   if (center == nullptr) return -1;
-  ztproto::Request req;
-  req.set_service(service);
-  req.set_sub(ztproto::SubOn);
-  req.add_objs(id);
+  ztproto::Request req = zt_quote::Subscription(service, id);
   if (ticks != nullptr) {
     req.set_start(ticks->start);
     req.set_count(ticks->count);
