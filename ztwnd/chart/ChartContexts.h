@@ -1,7 +1,8 @@
 // The draw contexts of the chart windows: the kinds a K-line chart and a
-// time-share chart keep one context of each, the refill of a window's map
-// with fresh contexts, and the look-up by kind. Used on the thread that
-// owns the map (the UI thread), under the window's lock where it has one.
+// time-share chart keep one context of each, and the refill of a window's
+// map with fresh contexts (FindContext, beside the map, looks one up).
+// Used on the thread that owns the map (the UI thread), under the window's
+// lock where it has one.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,3 @@ inline constexpr DrawContext::DataType kMinContextTypes[] = {
 
 // Empties the map and makes one fresh context of each kind.
 ZTWND_API void ResetContexts(DrawContextMap& contexts, std::span<const DrawContext::DataType> types);
-
-// The context of the kind; null when the map holds none.
-ZTWND_API std::shared_ptr<DrawContext> FindContext(const DrawContextMap& contexts, DrawContext::DataType type);

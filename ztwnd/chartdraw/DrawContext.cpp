@@ -38,3 +38,8 @@ std::shared_ptr<lua_calculator> DrawContext::GetCalculator() { return CopySlot(m
 void DrawContext::SetCalculator(std::shared_ptr<lua_calculator> calculator) {
   ReplaceSlot(m_CalcLock, m_Calc, std::move(calculator));
 }
+
+std::shared_ptr<DrawContext> FindContext(const DrawContextMap& contexts, DrawContext::DataType type) {
+  auto it = contexts.find(type);
+  return it == contexts.end() ? nullptr : it->second;
+}

@@ -162,3 +162,6 @@ class ZTWND_API DrawContext {
 
 // A chart window's contexts by kind, in ascending kind.
 using DrawContextMap = std::map<DrawContext::DataType, std::shared_ptr<DrawContext>>;
+
+// The context of the kind; null when the map holds none.
+ZTWND_API std::shared_ptr<DrawContext> FindContext(const DrawContextMap& contexts, DrawContext::DataType type);

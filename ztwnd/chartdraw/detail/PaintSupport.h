@@ -12,10 +12,9 @@
 
 namespace chartdraw_detail {
 
+// The painters are handed the map by pointer, maybe null.
 inline std::shared_ptr<DrawContext> FindContext(DrawContextMap* contexts, DrawContext::DataType kind) {
-  if (contexts == nullptr) return nullptr;
-  auto it = contexts->find(kind);
-  return it == contexts->end() ? nullptr : it->second;
+  return contexts == nullptr ? nullptr : ::FindContext(*contexts, kind);
 }
 
 // For texts on the legend and readout layers, which show over the key
