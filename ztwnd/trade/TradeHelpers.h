@@ -1,9 +1,10 @@
 // Free helpers of the trade windows and the login, proxy, exit-settings and
 // update windows: narrow/wide conversion (narrow text is GBK), splitting,
 // numeric checks of typed amounts, the day of the year, the order-status and
-// trade-type dictionaries, the exchange id, GDI+ text and line drawing, and
-// the program folder, the destruction of owned child windows. None keeps state; the text functions are safe on any
-// thread, the drawing functions belong to the UI thread.
+// trade-type dictionaries, the exchange id, GDI+ text and line drawing, the
+// program folder, and the destruction of owned child windows. None keeps
+// state; the text functions are safe on any thread, the drawing functions
+// belong to the UI thread.
 #pragma once
 
 #include <memory>
