@@ -52,6 +52,7 @@ TEST_F(QuoteMinSessionLength, FromPairsConfigurationAndTheCloseSlot) {
   const auto times = [](const ztproto::StaticCode& s) { return *SessionTimes(s); };
   const auto sge = times(Statics("SGE", {-2000, 230, 900, 1130, 1330, 1530}));
   const auto czce = times(Statics("CZCE", {-2100, -2330, 900, 1015, 1030, 1130, 1330, 1500}));
+  const auto allDay = times(Statics("SHFE", {0, 1200, 1200, 2400}));
   const struct {
     const char* exchange;
     const char* contract;
@@ -64,6 +65,8 @@ TEST_F(QuoteMinSessionLength, FromPairsConfigurationAndTheCloseSlot) {
       {"SHFE", "au2702.SHFE", sge, 0, 555},  // futurestradetimes.json, not the pairs
       {"SHFE", "au2702.SHFE", sge, 1, 1110},
       {"SHFE", "cu9999.SHFE", sge, 0, 0},  // not configured
+      {"SHFE", "au2702.SHFE", allDay, 0, 1440},  // a market open all day: its own hours
+      {"SHFE", "au2702.SHFE", allDay, 1, 2880},
       {"CZCE", "SR609.CZCE", czce, 0, 376},
       {"CZCE", "SR609.CZCE", czce, 1, 752},
       {"SGE", "Au(T+D).SGE", {}, 0, 0},
