@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ztwnd/chartdraw/IntradayTimeAxis.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 
 namespace {
@@ -73,6 +74,23 @@ TEST_F(QuoteMinSessionLength, FromPairsConfigurationAndTheCloseSlot) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SessionLength(c.exchange, c.contract, c.times, c.dayMode), c.expected) << c.contract << " " << c.dayMode;
+  }
+}
+
+// A day-only contract (09:00 to 15:00, 225 minutes, one day or two) is
+// labelled from the start the window stores for it, its first session.
+TEST_F(QuoteMinSessionLength, DayOnlyAxisStartsAtTheFirstSession) {
+  ztproto::StaticCode statics = Statics("SHFE", {900, 1015, 1030, 1130, 1330, 1500});
+  const std::vector<std::int64_t> times = *SessionTimes(statics);
+  for (int dayMode : {0, 1}) {
+    const int mins = 225 * (dayMode + 1);
+    std::string labels;
+    for (const TimeAxisLabel& label : IntradayAxisLabels(mins, times.front(), 1000)) {
+      labels += std::to_string(label.slot) + " " + label.text + ",";
+    }
+    EXPECT_EQ(labels, dayMode == 0 ? "0 09:00,75 10:15/10:30,135 11:30/13:30,165 14:00,225 15:00,"
+                                   : "0 09:00,75 10:15/10:30,135 11:30/13:30,225 09:00,300 10:15/10:30,"
+                                     "360 11:30/13:30,450 15:00,");
   }
 }
 
