@@ -2,7 +2,6 @@
 
 #include <google/protobuf/descriptor.h>
 
-#include <bitset>
 
 #include "protocol/service.pb.h"
 #include "ztwnd/chartdraw/IndicatorTable.h"
@@ -20,11 +19,6 @@ constexpr ztproto::IndiType kTypeOrder[] = {
 const FieldDescriptor* ListOf(ztproto::IndiType type) {
   const IndicatorSpec* spec = IndicatorOfType(type);
   return spec == nullptr ? nullptr : ztproto::IndiRsp::descriptor()->FindFieldByName(spec->list);
-}
-
-int ResultCount(const ztproto::IndiRsp& reply, ztproto::IndiType type) {
-  const FieldDescriptor* list = ListOf(type);
-  return list == nullptr ? 0 : reply.GetReflection()->FieldSize(reply, list);
 }
 
 }  // namespace
@@ -92,19 +86,6 @@ ztproto::IndiReq BuildKLineIndiReq(int period, const ztproto::QuoteKline& klines
   bias->set_n3(24);
   req.add_brar()->set_n(26);
   return req;
-}
-
-bool IndicatorReplyMatchesTypes(const ztproto::IndiRsp& reply) {
-  std::bitset<ztproto::IndiType_MAX + 1> listed;
-  for (int type : reply.types()) {
-    if (!ztproto::IndiType_IsValid(type)) continue;
-    listed.set(type);
-    if (ResultCount(reply, static_cast<ztproto::IndiType>(type)) == 0) return false;
-  }
-  for (int type = ztproto::IndiType_MIN; type <= ztproto::IndiType_MAX; ++type) {
-    if (!listed[type] && ResultCount(reply, static_cast<ztproto::IndiType>(type)) > 0) return false;
-  }
-  return true;
 }
 
 int FileIndicatorReply(const ztproto::IndiRsp& reply, DrawContextMap& contexts) {

@@ -16,12 +16,10 @@ ZTWND_API bool IsLongKLinePeriod(int period);
 // of the K-lines.
 ZTWND_API ztproto::IndiReq BuildKLineIndiReq(int period, const ztproto::QuoteKline& klines);
 
-// False when the reply's lists do not match its Types: a listed indicator
-// (1 to 15) without results, or results of one not listed.
-ZTWND_API bool IndicatorReplyMatchesTypes(const ztproto::IndiRsp& reply);
-
 // For each entry of Types, in order: an IndiRsp with that type alone and
 // all its results replaces the data of the K-line context that draws it,
-// which is marked updated. Types outside 1 to 15 or without a context are
-// skipped. Returns how many were filed.
+// which is marked updated. An indicator the service left without results
+// so shows nothing, while the others still update; results of a type not
+// listed, types outside 1 to 15 and types without a context are skipped.
+// Returns how many were filed.
 ZTWND_API int FileIndicatorReply(const ztproto::IndiRsp& reply, DrawContextMap& contexts);

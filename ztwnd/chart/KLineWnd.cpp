@@ -398,7 +398,7 @@ void CKLineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg
   // previous series or chart.
   if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
   ztproto::IndiRsp rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata()) || !IndicatorReplyMatchesTypes(rsp)) return;
+  if (!rsp.ParseFromString(msg.body().msgdata())) return;
   FileIndicatorReply(rsp, m_mapContexts);
   PostRedraw();
 }

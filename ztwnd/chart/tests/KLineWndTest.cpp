@@ -243,9 +243,6 @@ TEST_F(KLineWndTest, RepliesChangeTheChartOnlyAsTheyShould) {
   const int indicators = wnd_->GetIndicatorReqId();
   ASSERT_GT(indicators, 0);
 
-  ztproto::IndiRsp onlyMacd;
-  onlyMacd.add_types(ztproto::VOL);
-  onlyMacd.add_macd()->set_errcode(ztproto::ErrIndiOK);
   ztproto::IndiRsp volAnswer;
   volAnswer.add_types(ztproto::VOL);
   volAnswer.add_vol()->set_errcode(ztproto::ErrIndiOK);
@@ -258,7 +255,6 @@ TEST_F(KLineWndTest, RepliesChangeTheChartOnlyAsTheyShould) {
       {"unparsable body", Envelope(kline, ztproto::Msg_Response, "\xff\xff\xff")},
       {"history onto filled bars", KlineReply(wnd_->GetHistReqId(), Row(last + 86400, 1), ztproto::ServiceHistKline)},
       {"indicators of another request", Envelope(indicators + 1, ztproto::Msg_IndiRsp, volAnswer.SerializeAsString())},
-      {"lists unlike the types", Envelope(indicators, ztproto::Msg_IndiRsp, onlyMacd.SerializeAsString())},
       {"unparsable indicators", Envelope(indicators, ztproto::Msg_IndiRsp, "\xff\xff")},
   };
   const auto subscribing = [](const ztsim::quote::QuoteRequestRecord& r) {
@@ -283,6 +279,25 @@ TEST_F(KLineWndTest, RepliesChangeTheChartOnlyAsTheyShould) {
   RunUntilIdle();
   EXPECT_EQ(Indicator(T::kKlineVol)->SerializeAsString(), volAnswer.SerializeAsString());
   EXPECT_EQ(spy_->Count(WM_KLINE_REDRAW), 1);
+
+  // An answer is filed indicator by indicator: one the service left
+  // without results shows nothing, the others still update, and results
+  // of a type it does not list change nothing.
+  ztproto::IndiRsp partial;
+  partial.add_types(ztproto::MACD);
+  partial.add_types(ztproto::VOL);
+  partial.add_vol()->set_errcode(ztproto::ErrIndiOK);
+  partial.add_kdj()->set_errcode(ztproto::ErrIndiOK);
+  const std::string kdj = Indicator(T::kKlineKdj)->SerializeAsString();
+  wnd_->OnQuoteReply(Envelope(indicators, ztproto::Msg_IndiRsp, partial.SerializeAsString()));
+  EXPECT_EQ(Indicator(T::kKlineVol)->types_size(), 1);
+  EXPECT_EQ(Indicator(T::kKlineVol)->vol_size(), 1);
+  EXPECT_EQ(Indicator(T::kKlineVol)->vol(0).vol_size(), 0);
+  EXPECT_EQ(Indicator(T::kKlineMacd)->types(0), ztproto::MACD);
+  EXPECT_EQ(Indicator(T::kKlineMacd)->macd_size(), 0);
+  EXPECT_EQ(Indicator(T::kKlineKdj)->SerializeAsString(), kdj);
+  RunUntilIdle();
+  EXPECT_EQ(spy_->Count(WM_KLINE_REDRAW), 2);
 
   // A contract without an exchange asks for nothing and keeps the chart.
   const std::size_t asked = Journal().size();
