@@ -35,9 +35,12 @@ ztproto::IndiReq BuildKLineIndiReq(int period, const ztproto::QuoteKline& klines
     req.add_types(type);
     if (longPeriod && type == ztproto::VOL) break;
   }
-  req.add_ma()->set_n(5);
-  req.add_ma()->set_n(period == ztproto::Year ? 5 : 10);
-  req.add_ma()->set_n(longPeriod ? 5 : 20);
+  // The averages the legend names, each only once the chart holds the bars
+  // it needs: the rest read "-" rather than another average's value, and
+  // the service is not asked for what it cannot compute.
+  for (int n : kMaLengths) {
+    if (n <= klines.close_size()) req.add_ma()->set_n(n);
+  }
   auto* boll = req.add_boll();
   boll->set_n(26);
   boll->set_p(2);

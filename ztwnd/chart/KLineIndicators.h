@@ -12,8 +12,12 @@
 // Season, HalfYear and Year ask only for MA and VOL, over short averages.
 ZTWND_API bool IsLongKLinePeriod(int period);
 
+// The MA lengths the chart's legend names, in its order.
+inline constexpr int kMaLengths[] = {5, 10, 20};
+
 // Types and every parameter list for the wire PeriodType, SrcData a copy
-// of the K-lines.
+// of the K-lines; an MA length is asked for once the K-lines hold as many
+// bars.
 ZTWND_API ztproto::IndiReq BuildKLineIndiReq(int period, const ztproto::QuoteKline& klines);
 
 // For each entry of Types, in order: an IndiRsp with that type alone and

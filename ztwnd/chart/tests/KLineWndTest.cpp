@@ -44,14 +44,17 @@ TEST(KLineIndicatorRequest, TypesAndParametersByPeriod) {
     std::vector<int> vol;
     std::vector<int> types;
   } cases[] = {
-      {ztproto::Year, {5, 5, 5}, {1, 2, 3}, shortList},
-      {ztproto::HalfYear, {5, 10, 5}, {1, 2, 3}, shortList},
-      {ztproto::Season, {5, 10, 5}, {1, 2, 3}, shortList},
+      {ztproto::Year, {5, 10, 20}, {1, 2, 3}, shortList},
+      {ztproto::HalfYear, {5, 10, 20}, {1, 2, 3}, shortList},
+      {ztproto::Season, {5, 10, 20}, {1, 2, 3}, shortList},
       {ztproto::Day, {5, 10, 20}, {5, 10, 20}, all},
       {ztproto::Min3, {5, 10, 20}, {5, 10, 20}, all},
   };
   ztproto::QuoteKline klines;
-  klines.add_time(1);
+  for (int i = 0; i < 20; ++i) {
+    klines.add_time(i);
+    klines.add_close(1);
+  }
   for (const auto& c : cases) {
     const ztproto::IndiReq req = BuildKLineIndiReq(c.period, klines);
     std::vector<int> ma;
@@ -68,7 +71,18 @@ TEST(KLineIndicatorRequest, TypesAndParametersByPeriod) {
                   req.dmi_size() + req.rsi_size() + req.wr_size() + req.dma_size() + req.trix_size() +
                   req.bias_size() + req.brar_size(),
               13);
-    EXPECT_EQ(req.srcdata().time_size(), 1);
+    EXPECT_EQ(req.srcdata().time_size(), 20);
+  }
+  // An average is asked for once the chart holds its bars: the year chart
+  // of five bars gets MA5 alone, and MA10 and MA20 read "-".
+  for (const auto& [bars, ma] : std::vector<std::pair<int, std::vector<int>>>{
+           {4, {}}, {5, {5}}, {19, {5, 10}}, {20, {5, 10, 20}}}) {
+    ztproto::QuoteKline few;
+    for (int i = 0; i < bars; ++i) few.add_close(1);
+    const ztproto::IndiReq req = BuildKLineIndiReq(ztproto::Year, few);
+    std::vector<int> asked;
+    for (const auto& m : req.ma()) asked.push_back(static_cast<int>(m.n()));
+    EXPECT_EQ(asked, ma) << bars;
   }
   const ztproto::IndiReq day = BuildKLineIndiReq(ztproto::Day, klines);
   EXPECT_EQ(day.rsi(0).n1(), 7);
