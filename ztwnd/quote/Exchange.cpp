@@ -206,8 +206,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
           if (info.has_exchangeinstid()) row->SetString("ExchangeInstID", info.exchangeinstid());
           if (info.has_presettlementprice()) row->SetDouble("PreSettlementPrice", info.presettlementprice());
           if (info.has_precloseprice()) row->SetDouble("PreClosePrice", info.precloseprice());
-          if (info.has_upperlimitprice()) row->SetDouble("UpperLimitPrice", info.upperlimitprice());
-          if (info.has_lowerlimitprice()) row->SetDouble("LowerLimitPrice", info.lowerlimitprice());
+          SetLimitPrices(*row, info.upperlimitprice(), info.lowerlimitprice());
           if (info.has_sgeinfo()) {
             SetTypes(*row, info.sgeinfo());
           } else if (info.has_intgoldinfo()) {
