@@ -376,6 +376,17 @@ TEST_F(KLineWndTest, PicturesOfTheDayAndFiveMinuteCharts) {
   }
 }
 
+// The year chart of the simulator's years of history: MA5 over its bars,
+// MA10 and MA20 "-" (too few bars), nothing drawn for them.
+TEST_F(KLineWndTest, PictureOfTheYearChart) {
+  wnd_->ShowContract(ztproto::Year, "Au(T+D).SGE");
+  ASSERT_TRUE(RunUntil([&] { return Klines() != nullptr && Indicator(T::kKlineMa) != nullptr; }, 15000));
+  wnd_->SendMessage(WM_KLINE_REDRAW, 0, 0);
+  ASSERT_EQ(Klines()->id_size(), 5);
+  EXPECT_EQ(Indicator(T::kKlineMa)->ma_size(), 1);  // MA5 alone was asked for
+  zt_test::SaveSnapshot(wnd_->m_hWnd, "kline_year");
+}
+
 // The window without peers.
 class KLineBareTest : public zt_chart_test::ChartTest {
  protected:
