@@ -280,34 +280,35 @@ LRESULT CQuotListWnd::OnStaticCodes(WPARAM wParam, LPARAM lParam) {
       !SameId(reply->market, m_spExchange->GetMarketId())) {
     return 0;
   }
-  const std::vector<std::string>* ids = &reply->ids;
-  if (m_bRowsFilled) {
-    // A later push of the same load: new rows, the current contract stays.
-    for (const std::string& id : *ids) m_spExchange->AddContract(id);
-    RedrawGrid();
-    return 0;
-  }
-  m_bRowsFilled = true;
-  if (ids->empty()) {
+  // Every push is the exchange's whole table (after a market reset too):
+  // contracts it no longer lists go, and the current contract is chosen
+  // and published again.
+  const std::vector<std::string>& ids = reply->ids;
+  m_spExchange->RetainContracts(ids);
+  if (ids.empty()) {
     RedrawGrid();
     SelectRow(0);
     SetGridFocusRow(0);
     return 0;
   }
-  FillRows(*ids);
+  FillRows(ids);
   return 0;
 }
 
 void CQuotListWnd::FillRows(const std::vector<std::string>& ids) {
   const std::string current = ZtGlobal::GetInstance()->GetStr("QuoteCurObjID");
-  int found = -1;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (SameId(ids[i], current)) found = static_cast<int>(i) + 1;
-    m_spExchange->AddContract(ids[i]);
+  std::string chosen = ids.front();
+  for (const std::string& id : ids) {
+    if (SameId(id, current)) chosen = id;
+    m_spExchange->AddContract(id);
   }
   RedrawGrid();
-  std::string chosen = found > 0 ? ids[found - 1] : ids.front();
-  if (found < 0) found = 1;
+  // The grid row of the contract as the table holds it now (a sort or an
+  // earlier push may have moved it from its place in the list).
+  int found = 1;
+  for (int position = 0; position < m_spExchange->GetRowCount(); ++position) {
+    if (m_spExchange->GetObj(position) == chosen) found = position + 1;
+  }
   SelectRow(found);
   SetGridFocusRow(found);
   SetCurObj(chosen);
@@ -321,7 +322,6 @@ void CQuotListWnd::LoadMarket(const std::string& marketId) {
     if (CDataCenter* center = CDataCenter::getInstance()) center->ReqCancel(m_nStaticReq, ztproto::ServiceStaticCode);
     m_nStaticReq = -1;
   }
-  m_bRowsFilled = false;
   m_spExchange = std::make_shared<CExchange>(marketId);
   SelectRow(m_pGrid->GetFixedRowCount());
   ReqStatic(marketId);

@@ -72,6 +72,7 @@ class ZTWND_API CQuotListWnd : public CWnd {
   CGridCtrlEx* GetGrid() const { return m_pGrid.get(); }
   CUnivGoldIndiInfoWnd* GetRatioPanel() const { return m_pRatio.get(); }
   const std::shared_ptr<CExchange>& GetTable() const { return m_spExchange; }
+  int GetStaticReqId() const { return m_nStaticReq; }
   const CGridLayout& GetLayout() const { return m_layout; }
   bool GetStripSide() const { return m_bShowFirstTabs; }
   CRect GetLeftBtnRect() const { return m_rcLeftBtn; }
@@ -121,7 +122,4 @@ class ZTWND_API CQuotListWnd : public CWnd {
   int m_nStaticReq = -1;
   int m_nZXPZReg = -1;
   std::vector<TMarketsInfo> m_vecMarkets;
-  // Only the first static-code reply of a load fills the rows and moves the
-  // selection; later pushes add rows.
-  bool m_bRowsFilled = false;
 };
