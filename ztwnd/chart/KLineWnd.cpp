@@ -507,6 +507,8 @@ void CKLineWnd::DrawLayers() {
     // The mouse label of context 39.
     if (!shown) DrawCrossHairAxisLabels(&m_mapContexts, &area, cross, false);
   }
+  // After a layout that moved the panes the frame is drawn at its pane's new place.
+  DrawSelectionFrame(area);
 }
 
 void CKLineWnd::ComposeCanvas() {

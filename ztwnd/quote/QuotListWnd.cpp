@@ -251,7 +251,7 @@ void CQuotListWnd::ReqStatic(const std::string& marketId) {
   }
   std::vector<std::string> ids;
   if (CZXPZ::getInstance()->GetZXPZs(ids) == 0) return;
-  FillRows(ids);
+  FillRows(ids, true);
 }
 
 void CQuotListWnd::DCCallback(int reqId, google::protobuf::Message* msg) {
@@ -283,19 +283,23 @@ LRESULT CQuotListWnd::OnStaticCodes(WPARAM wParam, LPARAM lParam) {
   // Every push is the exchange's whole table (after a market reset too):
   // contracts it no longer lists go, and the current contract is chosen
   // and published again.
+  // Only the load's first fill takes the keyboard focus: a later push must
+  // not pull it from another window.
   const std::vector<std::string>& ids = reply->ids;
+  const bool takeFocus = !m_bRowsFilled;
+  m_bRowsFilled = true;
   m_spExchange->RetainContracts(ids);
   if (ids.empty()) {
     RedrawGrid();
     SelectRow(0);
-    SetGridFocusRow(0);
+    SetGridFocusRow(0, takeFocus);
     return 0;
   }
-  FillRows(ids);
+  FillRows(ids, takeFocus);
   return 0;
 }
 
-void CQuotListWnd::FillRows(const std::vector<std::string>& ids) {
+void CQuotListWnd::FillRows(const std::vector<std::string>& ids, bool takeFocus) {
   const std::string current = ZtGlobal::GetInstance()->GetStr("QuoteCurObjID");
   std::string chosen = ids.front();
   for (const std::string& id : ids) {
@@ -310,7 +314,7 @@ void CQuotListWnd::FillRows(const std::vector<std::string>& ids) {
     if (m_spExchange->GetObj(position) == chosen) found = position + 1;
   }
   SelectRow(found);
-  SetGridFocusRow(found);
+  SetGridFocusRow(found, takeFocus);
   SetCurObj(chosen);
 }
 
@@ -322,6 +326,7 @@ void CQuotListWnd::LoadMarket(const std::string& marketId) {
     if (CDataCenter* center = CDataCenter::getInstance()) center->ReqCancel(m_nStaticReq, ztproto::ServiceStaticCode);
     m_nStaticReq = -1;
   }
+  m_bRowsFilled = false;
   m_spExchange = std::make_shared<CExchange>(marketId);
   SelectRow(m_pGrid->GetFixedRowCount());
   ReqStatic(marketId);
@@ -466,12 +471,12 @@ LRESULT CQuotListWnd::OnSswmGridctrlResizecol(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void CQuotListWnd::SetGridFocusRow(int row) {
+void CQuotListWnd::SetGridFocusRow(int row, bool takeFocus) {
   if (row < 0) row = m_pGrid->GetFixedRowCount();
   int column = m_pGrid->GetFocusCell().col;
   if (column < m_pGrid->GetFixedColumnCount()) column = m_pGrid->GetFixedColumnCount();
   m_pGrid->SetFocusCell(row, column);
-  m_pGrid->SetFocus();
+  if (takeFocus) m_pGrid->SetFocus();
 }
 
 void CQuotListWnd::SetGridSelectRow(int row) {

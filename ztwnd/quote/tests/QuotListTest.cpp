@@ -145,8 +145,12 @@ TEST_F(QuotListSimTest, EveryPushOfTheContractTableRefillsTheRows) {
     session.Pass();
   };
 
+  // A push does not take the keyboard focus from another window.
+  HWND other = zt_test::MakePopup({0, 600, 100, 700});
+  ::SetFocus(other);
   commands.clear();
   push({"Au(T+D)", "Au99.99", "Au100g", "Ag99.99"});
+  EXPECT_EQ(::GetFocus(), other);
   EXPECT_EQ(Objs(), "Au(T+D).SGE Au99.99.SGE Au100g.SGE Ag99.99.SGE ");
   EXPECT_EQ(page.GetGrid()->GetRowCount(), 5);
   EXPECT_EQ(page.GetGrid()->GetFocusCell().row, 3);
