@@ -162,6 +162,7 @@ class ZTBASE_API ZtCfg {
 
   // ---- Style files ("colorstyle.json", "tabstyle.json", "editstyle.json") --
   COLORREF GetColor(const std::string& name);          // 0 when not listed
+  bool HasColor(const std::string& name);              // the skin lists it
   TTabStyle GetTabStyle(const EmTabStyleClr& index);   // all black out of range
   TEditStyle GetEditStyle(const EmEditSyleClr& index); // all black out of range
 

@@ -6,6 +6,7 @@
 #include "ZTControls/button/ZTButton.h"
 #include "platform/base/Paths.h"
 #include "platform/win/Clipboard.h"
+#include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 
 std::string UnicodeToAnsi(const CString& text) {
@@ -211,9 +212,15 @@ Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat*
   return {bounds.Width, bounds.Height};
 }
 
+COLORREF TradeColor(const std::string& name) {
+  ZtCfg cfg;
+  const std::string own = "Trade" + name;
+  return cfg.HasColor(own) ? cfg.GetColor(own) : cfg.GetColor(name);
+}
+
 void SetBlueButtonFaces(CZTButton& button) {
   constexpr COLORREF kWhite = RGB(255, 255, 255);
-  button.SetPureButton(TRUE, RGB(26, 143, 245), RGB(46, 163, 255), RGB(6, 123, 225), RGB(204, 204, 204));
+  button.SetPureButton(TRUE, kTradeBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
   button.SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
 }
 
