@@ -27,7 +27,8 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kActionRed = RGB(255, 0, 0);
+// A red that reads on the box's white (pure red does not, at 4:1).
+constexpr COLORREF kActionRed = RGB(204, 0, 0);
 
 // Layout constants of the panel.
 constexpr int kLeftMargin = 20, kTopMargin = 20, kFieldWidth = 128, kRowGap = 10;

@@ -46,12 +46,15 @@ double ContrastRatio(COLORREF a, COLORREF b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-std::vector<TextContrast> TextContrasts(HWND hwnd, const zt::gdi::TextSpy& spy) {
-  const Picture picture = PictureOf(hwnd);
-  RECT window{};
-  GetWindowRect(hwnd, &window);
+namespace {
+
+// Each mark against the picture; `disabledAt` says whether the window at a
+// point of the picture is disabled.
+template <class DisabledAt>
+std::vector<TextContrast> Judge(const Picture& picture, const std::vector<zt::gdi::TextMark>& marks,
+                                DisabledAt disabledAt) {
   std::vector<TextContrast> out;
-  for (const zt::gdi::TextMark& mark : spy.On(hwnd)) {
+  for (const zt::gdi::TextMark& mark : marks) {
     const RECT b{std::max<LONG>(mark.box.left, 0), std::max<LONG>(mark.box.top, 0),
                  std::min<LONG>(mark.box.right, picture.width), std::min<LONG>(mark.box.bottom, picture.height)};
     if (b.right - b.left < kLeastSide || b.bottom - b.top < kLeastSide) continue;
@@ -77,16 +80,14 @@ std::vector<TextContrast> TextContrasts(HWND hwnd, const zt::gdi::TextSpy& spy) 
       }
     }
     t.ratio = ContrastRatio(t.ink, t.ground);
-    const POINT centre{window.left + (b.left + b.right) / 2, window.top + (b.top + b.bottom) / 2};
-    t.disabled = !IsWindowEnabled(WindowAt(hwnd, centre));
+    t.disabled = disabledAt(POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
     out.push_back(std::move(t));
   }
   return out;
 }
 
-testing::AssertionResult AllTextReadable(HWND hwnd, const zt::gdi::TextSpy& spy) {
-  const std::vector<TextContrast> texts = TextContrasts(hwnd, spy);
-  if (texts.empty()) return testing::AssertionFailure() << "no text found on the window";
+testing::AssertionResult Readable(const std::vector<TextContrast>& texts) {
+  if (texts.empty()) return testing::AssertionFailure() << "no text found";
   std::ostringstream bad;
   int failures = 0;
   for (const TextContrast& t : texts) {
@@ -95,14 +96,35 @@ testing::AssertionResult AllTextReadable(HWND hwnd, const zt::gdi::TextSpy& spy)
     ++failures;
     char line[160];
     std::snprintf(line, sizeof line, " %.2f:1 (ink #%06X on #%06X) at (%ld,%ld)-(%ld,%ld)%s: ", t.ratio, Rgb(t.ink),
-                  Rgb(t.ground), static_cast<long>(t.box.left),
-                  static_cast<long>(t.box.top), static_cast<long>(t.box.right), static_cast<long>(t.box.bottom),
-                  t.disabled ? " disabled" : "");
+                  Rgb(t.ground), static_cast<long>(t.box.left), static_cast<long>(t.box.top),
+                  static_cast<long>(t.box.right), static_cast<long>(t.box.bottom), t.disabled ? " disabled" : "");
     bad << "\n" << line << zt::WideToUtf8Text(t.text);
   }
   if (failures == 0) return testing::AssertionSuccess();
   return testing::AssertionFailure() << failures << " of " << texts.size() << " texts below " << kReadableContrast
                                      << ":1 (" << kReadableDisabledContrast << ":1 disabled)" << bad.str();
+}
+
+}  // namespace
+
+std::vector<TextContrast> TextContrasts(HWND hwnd, const zt::gdi::TextSpy& spy) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  return Judge(PictureOf(hwnd), spy.On(hwnd), [&](POINT p) {
+    return !IsWindowEnabled(WindowAt(hwnd, POINT{window.left + p.x, window.top + p.y}));
+  });
+}
+
+std::vector<TextContrast> TextContrasts(HDC memoryDc, const zt::gdi::TextSpy& spy) {
+  return Judge(PictureOf(memoryDc), spy.On(memoryDc), [](POINT) { return false; });
+}
+
+testing::AssertionResult AllTextReadable(HWND hwnd, const zt::gdi::TextSpy& spy) {
+  return Readable(TextContrasts(hwnd, spy));
+}
+
+testing::AssertionResult AllTextReadable(HDC memoryDc, const zt::gdi::TextSpy& spy) {
+  return Readable(TextContrasts(memoryDc, spy));
 }
 
 }  // namespace zt_test

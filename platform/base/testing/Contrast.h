@@ -33,8 +33,11 @@ struct TextContrast {
 // Every text the spy saw on the window's pixels (its whole window
 // rectangle, children included), judged against what the window shows now.
 std::vector<TextContrast> TextContrasts(HWND hwnd, const zt::gdi::TextSpy& spy);
+// The same for what a memory context holds.
+std::vector<TextContrast> TextContrasts(HDC memoryDc, const zt::gdi::TextSpy& spy);
 
 // Fails with a line per unreadable text (and when no text was found at all).
 testing::AssertionResult AllTextReadable(HWND hwnd, const zt::gdi::TextSpy& spy);
+testing::AssertionResult AllTextReadable(HDC memoryDc, const zt::gdi::TextSpy& spy);
 
 }  // namespace zt_test
