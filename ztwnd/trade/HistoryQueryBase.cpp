@@ -249,7 +249,7 @@ void CHistoryQueryBase::OnSize(UINT type, int cx, int cy) {
 void CHistoryQueryBase::DrawLabel(CDC* pDC, const CString& text, const CRect& rect) const {
   const LOGFONTW font = ZtCfg().GetFontStyle(2);
   const int height = font.lfHeight != 0 ? std::abs(font.lfHeight) : 12;
-  DrawGdipText(pDC, TradeColor("T1"), text, rect, height, font.lfFaceName, 0, 1, 400);
+  DrawGdipText(pDC, ZtCfg().GetLightColor("T1"), text, rect, height, font.lfFaceName, 0, 1, 400);
 }
 
 void CHistoryQueryBase::DrawDateGap(CDC* pDC) const {

@@ -230,7 +230,7 @@ void CSurplusLoss::OnPaint() {
   CRect rc;
   GetClientRect(&rc);
   mem.FillSolidRect(rc, m_clrBack);
-  const COLORREF line = TradeColor("L4");
+  const COLORREF line = ZtCfg().GetLightColor("L4");
   for (int y : m_lines) DrawGdipLine(&mem, line, {rc.left + kMargin, y}, {rc.right - kMargin, y});
 }
 

@@ -79,7 +79,7 @@ void CTrade::OnPaint() {
   XXXMS_MEMDC mem(&dc);
   CRect rc;
   GetClientRect(&rc);
-  mem.FillSolidRect(rc, TradeColor("L1"));
+  mem.FillSolidRect(rc, ZtCfg().GetLightColor("L1"));
 }
 
 BOOL CTrade::OnEraseBkgnd(CDC*) { return TRUE; }

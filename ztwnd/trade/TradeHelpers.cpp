@@ -6,7 +6,6 @@
 #include "ZTControls/button/ZTButton.h"
 #include "platform/base/Paths.h"
 #include "platform/win/Clipboard.h"
-#include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 
 std::string UnicodeToAnsi(const CString& text) {
@@ -210,12 +209,6 @@ Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat*
   Gdiplus::RectF bounds;
   path.GetBounds(&bounds);
   return {bounds.Width, bounds.Height};
-}
-
-COLORREF TradeColor(const std::string& name) {
-  ZtCfg cfg;
-  const std::string own = "Trade" + name;
-  return cfg.HasColor(own) ? cfg.GetColor(own) : cfg.GetColor(name);
 }
 
 void SetBlueButtonFaces(CZTButton& button) {

@@ -88,11 +88,6 @@ ZTWND_API int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const R
 // Width and height of the text's outline in the font.
 ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat* format,
                                          const CString& text);
-// The light trade pages' colour of a skin colour name: the skin's
-// "Trade" + name when it lists one, else the name's own (the dark style's
-// keys would not read on white).
-ZTWND_API COLORREF TradeColor(const std::string& name);
-
 // Faces of the blue buttons with white captions, dark enough that the
 // caption reads in every state.
 inline constexpr COLORREF kTradeBlue = RGB(21, 112, 208);

@@ -119,8 +119,13 @@ std::vector<TextContrast> TextContrasts(HDC memoryDc, const zt::gdi::TextSpy& sp
   return Judge(PictureOf(memoryDc), spy.On(memoryDc), [](POINT) { return false; });
 }
 
-testing::AssertionResult AllTextReadable(HWND hwnd, const zt::gdi::TextSpy& spy) {
-  return Readable(TextContrasts(hwnd, spy));
+testing::AssertionResult AllTextReadable(HWND hwnd, const zt::gdi::TextSpy& spy,
+                                         const std::function<bool(const TextContrast&)>& shownDisabled) {
+  std::vector<TextContrast> texts = TextContrasts(hwnd, spy);
+  if (shownDisabled) {
+    for (TextContrast& t : texts) t.disabled = t.disabled || shownDisabled(t);
+  }
+  return Readable(texts);
 }
 
 testing::AssertionResult AllTextReadable(HDC memoryDc, const zt::gdi::TextSpy& spy) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,10 @@ std::vector<TextContrast> TextContrasts(HWND hwnd, const zt::gdi::TextSpy& spy);
 std::vector<TextContrast> TextContrasts(HDC memoryDc, const zt::gdi::TextSpy& spy);
 
 // Fails with a line per unreadable text (and when no text was found at all).
-testing::AssertionResult AllTextReadable(HWND hwnd, const zt::gdi::TextSpy& spy);
+// `shownDisabled` marks further texts drawn as disabled ones (a switched-off
+// row in an enabled list).
+testing::AssertionResult AllTextReadable(HWND hwnd, const zt::gdi::TextSpy& spy,
+                                         const std::function<bool(const TextContrast&)>& shownDisabled = {});
 testing::AssertionResult AllTextReadable(HDC memoryDc, const zt::gdi::TextSpy& spy);
 
 }  // namespace zt_test

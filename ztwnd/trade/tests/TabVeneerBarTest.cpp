@@ -577,7 +577,7 @@ TEST_F(TabVeneerBarOrderTest, WithConfirmationOnAnOrderWaitsForOkAndShowsWhatItS
   ASSERT_EQ(confirm.runs.size(), 3u);
   ASSERT_EQ(confirm.runs[2].strings.size(), 3u);
   EXPECT_EQ(confirm.runs[2].strings[1].text, L"卖平");
-  EXPECT_EQ(confirm.runs[2].strings[1].argb, Argb(TradeColor("T1")));
+  EXPECT_EQ(confirm.runs[2].strings[1].argb, Argb(ZtCfg().GetLightColor("T1")));
   EXPECT_TRUE(confirm.runs[2].readable);
   EXPECT_EQ(Positions().size(), 1u);
 }
