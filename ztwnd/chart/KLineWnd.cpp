@@ -398,7 +398,7 @@ void CKLineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg
   // previous series or chart.
   if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
   ztproto::IndiRsp rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata()) || !IndicatorReplyMatchesTypes(rsp)) return;
+  if (!rsp.ParseFromString(msg.body().msgdata())) return;
   FileIndicatorReply(rsp, m_mapContexts);
   PostRedraw();
 }
@@ -507,6 +507,8 @@ void CKLineWnd::DrawLayers() {
     // The mouse label of context 39.
     if (!shown) DrawCrossHairAxisLabels(&m_mapContexts, &area, cross, false);
   }
+  // After a layout that moved the panes the frame is drawn at its pane's new place.
+  DrawSelectionFrame(area);
 }
 
 void CKLineWnd::ComposeCanvas() {

@@ -379,7 +379,7 @@ void CMoreKlineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg&
   // Only the answer to the last request: an older one was made over older bars.
   if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
   ztproto::IndiRsp rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata()) || !IndicatorReplyMatchesTypes(rsp)) return;
+  if (!rsp.ParseFromString(msg.body().msgdata())) return;
   FileIndicatorReply(rsp, m_mapContexts);
   RequestRepaintUnlessScrolled();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include "protocol/msgid.pb.h"
@@ -68,16 +69,19 @@ CExchange::CExchange(std::string marketId)
       m_spReplies(std::make_shared<ReplyStore>()) {}
 
 CExchange::~CExchange() {
+  for (const auto& [id, req] : m_mapRowReq) CancelRow(req);
   if (m_pDataCenter != nullptr) {
-    for (const auto& [id, req] : m_mapRowReq) {
-      if (req.dyna >= 0) m_pDataCenter->ReqCancel(req.dyna, ztproto::ServiceDyna);
-      if (req.mmp >= 0) m_pDataCenter->ReqCancel(req.mmp, ztproto::ServiceMmp);
-      if (req.tick >= 0) m_pDataCenter->ReqCancel(req.tick, ztproto::ServiceTick);
-    }
     for (const auto& [exchange, handle] : m_mapStaticReq) {
       if (handle >= 0) m_pDataCenter->ReqCancel(handle, ztproto::ServiceStaticCode);
     }
   }
+}
+
+void CExchange::CancelRow(const RowRequests& req) {
+  if (m_pDataCenter == nullptr) return;
+  if (req.dyna >= 0) m_pDataCenter->ReqCancel(req.dyna, ztproto::ServiceDyna);
+  if (req.mmp >= 0) m_pDataCenter->ReqCancel(req.mmp, ztproto::ServiceMmp);
+  if (req.tick >= 0) m_pDataCenter->ReqCancel(req.tick, ztproto::ServiceTick);
 }
 
 void CExchange::SetReqSwitches(bool dyna, bool mmp, bool tick) {
@@ -106,6 +110,29 @@ void CExchange::AddContract(const std::string& id) {
     ++count->second;
   }
   ReqContractQuotes(id);
+}
+
+void CExchange::RetainContracts(const std::vector<std::string>& ids) {
+  const std::set<std::string> kept(ids.begin(), ids.end());
+  for (auto it = m_mapRows.begin(); it != m_mapRows.end();) {
+    if (kept.count(it->first) != 0) {
+      ++it;
+      continue;
+    }
+    const RowPtr row = it->second;
+    m_vecRows.erase(std::remove(m_vecRows.begin(), m_vecRows.end(), row), m_vecRows.end());
+    if (auto req = m_mapRowReq.find(it->first); req != m_mapRowReq.end()) {
+      CancelRow(req->second);
+      m_mapRowReq.erase(req);
+    }
+    std::string code;
+    std::string exchange;
+    ZtCfg::SplitObj(it->first, code, exchange);
+    if (auto count = m_mapExchangeRows.find(exchange); count != m_mapExchangeRows.end() && count->second > 0) {
+      --count->second;
+    }
+    it = m_mapRows.erase(it);
+  }
 }
 
 void CExchange::ReqExchangeStatic(const std::string& exchange) {
@@ -206,8 +233,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
           if (info.has_exchangeinstid()) row->SetString("ExchangeInstID", info.exchangeinstid());
           if (info.has_presettlementprice()) row->SetDouble("PreSettlementPrice", info.presettlementprice());
           if (info.has_precloseprice()) row->SetDouble("PreClosePrice", info.precloseprice());
-          if (info.has_upperlimitprice()) row->SetDouble("UpperLimitPrice", info.upperlimitprice());
-          if (info.has_lowerlimitprice()) row->SetDouble("LowerLimitPrice", info.lowerlimitprice());
+          SetLimitPrices(*row, info.upperlimitprice(), info.lowerlimitprice());
           if (info.has_sgeinfo()) {
             SetTypes(*row, info.sgeinfo());
           } else if (info.has_intgoldinfo()) {

@@ -48,6 +48,10 @@ class ZTWND_API CExchange {
 
   // Adds a row and subscribes its quotes; an id already present is ignored.
   void AddContract(const std::string& id);
+  // Drops every row whose id is not among `ids` (a contract the exchange no
+  // longer lists) and ends its subscriptions; the exchange's static codes
+  // stay subscribed.
+  void RetainContracts(const std::vector<std::string>& ids);
   // Applies the stored replies to the rows.
   void Update();
   // Sorts the rows by a variable: mode -1 puts the greater number first
@@ -79,6 +83,7 @@ class ZTWND_API CExchange {
   };
 
   void ApplyResponse(const ztproto::Response& rsp);
+  void CancelRow(const RowRequests& req);
   lua_calculator* FindRow(const std::string& id) const;
 
   CDataCenter* m_pDataCenter;

@@ -255,7 +255,7 @@ void CQuotListWnd::ReqStatic(const std::string& marketId) {
   }
   std::vector<std::string> ids;
   if (CZXPZ::getInstance()->GetZXPZs(ids) == 0) return;
-  FillRows(ids);
+  FillRows(ids, true);
 }
 
 void CQuotListWnd::DCCallback(int reqId, google::protobuf::Message* msg) {
@@ -284,36 +284,41 @@ LRESULT CQuotListWnd::OnStaticCodes(WPARAM wParam, LPARAM lParam) {
       !SameId(reply->market, m_spExchange->GetMarketId())) {
     return 0;
   }
-  const std::vector<std::string>* ids = &reply->ids;
-  if (m_bRowsFilled) {
-    // A later push of the same load: new rows, the current contract stays.
-    for (const std::string& id : *ids) m_spExchange->AddContract(id);
-    RedrawGrid();
-    return 0;
-  }
+  // Every push is the exchange's whole table (after a market reset too):
+  // contracts it no longer lists go, and the current contract is chosen
+  // and published again.
+  // Only the load's first fill takes the keyboard focus: a later push must
+  // not pull it from another window.
+  const std::vector<std::string>& ids = reply->ids;
+  const bool takeFocus = !m_bRowsFilled;
   m_bRowsFilled = true;
-  if (ids->empty()) {
+  m_spExchange->RetainContracts(ids);
+  if (ids.empty()) {
     RedrawGrid();
     SelectRow(0);
-    SetGridFocusRow(0);
+    SetGridFocusRow(0, takeFocus);
     return 0;
   }
-  FillRows(*ids);
+  FillRows(ids, takeFocus);
   return 0;
 }
 
-void CQuotListWnd::FillRows(const std::vector<std::string>& ids) {
+void CQuotListWnd::FillRows(const std::vector<std::string>& ids, bool takeFocus) {
   const std::string current = ZtGlobal::GetInstance()->GetStr("QuoteCurObjID");
-  int found = -1;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (SameId(ids[i], current)) found = static_cast<int>(i) + 1;
-    m_spExchange->AddContract(ids[i]);
+  std::string chosen = ids.front();
+  for (const std::string& id : ids) {
+    if (SameId(id, current)) chosen = id;
+    m_spExchange->AddContract(id);
   }
   RedrawGrid();
-  std::string chosen = found > 0 ? ids[found - 1] : ids.front();
-  if (found < 0) found = 1;
+  // The grid row of the contract as the table holds it now (a sort or an
+  // earlier push may have moved it from its place in the list).
+  int found = 1;
+  for (int position = 0; position < m_spExchange->GetRowCount(); ++position) {
+    if (m_spExchange->GetObj(position) == chosen) found = position + 1;
+  }
   SelectRow(found);
-  SetGridFocusRow(found);
+  SetGridFocusRow(found, takeFocus);
   SetCurObj(chosen);
 }
 
@@ -470,12 +475,12 @@ LRESULT CQuotListWnd::OnSswmGridctrlResizecol(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void CQuotListWnd::SetGridFocusRow(int row) {
+void CQuotListWnd::SetGridFocusRow(int row, bool takeFocus) {
   if (row < 0) row = m_pGrid->GetFixedRowCount();
   int column = m_pGrid->GetFocusCell().col;
   if (column < m_pGrid->GetFixedColumnCount()) column = m_pGrid->GetFixedColumnCount();
   m_pGrid->SetFocusCell(row, column);
-  m_pGrid->SetFocus();
+  if (takeFocus) m_pGrid->SetFocus();
 }
 
 void CQuotListWnd::SetGridSelectRow(int row) {
