@@ -288,6 +288,45 @@ TEST_F(XvfbTest, AClickThroughXPicksADayOfTheMonthCalendar) {
   EXPECT_EQ(gallery.Stop(5000), 0);
 }
 
+// A colour-keyed window shows what lies below its key colour, and its
+// shape follows each repaint of the keyed pixels, whichever way they change.
+TEST_F(XvfbTest, AKeyedWindowsShapeFollowsItsKeyColourThroughEveryRepaint) {
+  xharness::XServer& x = Server();
+  xdriver::Client& X = x.client();
+  Child gallery;
+  xharness::Shown shown =
+      xharness::StartShown(gallery, xharness::ProgramDir() + "/platform_gallery", x.ProgramEnvironment({}));
+  ASSERT_EQ(shown.error, "");
+  ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
+  gallery.Send("keyed");
+  std::istringstream at(gallery.WaitFor("keyed").substr(6));
+  RECT hole{};
+  at >> hole.left >> hole.top >> hole.right >> hole.bottom;
+  ASSERT_EQ(hole.right - hole.left, 60);
+  constexpr std::uint32_t kGround = 0xECF0F5;  // the gallery's, below
+  constexpr std::uint32_t kFrame = 0xFAC828;
+  constexpr std::uint32_t kFill = 0x143CC8;
+  // Inside the hole, and on the keyed window's own colour beside it.
+  auto shows = [&](std::uint32_t inside) {
+    return [&, inside](const xdriver::Shot& s) {
+      return s.At(hole.left + 5, hole.top + 5) == inside && s.At(hole.right - 5, hole.bottom - 5) == inside &&
+             s.At(hole.left - 5, hole.top + 5) == kFrame;
+    };
+  };
+  xdriver::Shot shot;
+  EXPECT_TRUE(X.WaitScreen(shows(kGround), shot)) << std::hex << shot.At(hole.left + 5, hole.top + 5);
+  for (const char* step : {"keyed fill", "keyed hole", "keyed fill"}) {
+    gallery.Send(step);
+    EXPECT_EQ(gallery.WaitFor("keyed"), step);
+    const bool filled = std::string(step) == "keyed fill";
+    EXPECT_TRUE(X.WaitScreen(shows(filled ? kFill : kGround), shot))
+        << step << ": " << std::hex << shot.At(hole.left + 5, hole.top + 5);
+  }
+  gallery.Send("quit");
+  EXPECT_EQ(gallery.WaitFor("bye"), "bye");
+  EXPECT_EQ(gallery.Stop(5000), 0);
+}
+
 // A test that dies as a crash leaves it (no destructor runs) takes its X
 // server and programs with it: nothing goes on holding its output, so the
 // test runner sees the death at once instead of waiting out the time-out.
