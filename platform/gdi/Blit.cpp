@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Surface.h"
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Raster.h"
 
@@ -174,6 +175,69 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop) {
   return Blit(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop, nullptr);
+}
+
+bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* layers, int count, COLORREF key,
+                                 COLORREF ground) {
+  std::shared_ptr<Dc> d = LookUpDc(dest);
+  if (d == nullptr || d->Target() == nullptr || width <= 0 || height <= 0) return d != nullptr;
+  struct Source {
+    const PixelSurface* surface;
+    POINT origin;  // where the layer's (0, 0) is on its surface
+  };
+  std::vector<std::shared_ptr<Dc>> held;  // the layers stay looked up while read
+  std::vector<Source> sources;            // topmost first
+  for (int i = count - 1; i >= 0; --i) {
+    std::shared_ptr<Dc> layer = layers[i] != nullptr ? LookUpDc(layers[i]) : nullptr;
+    if (layer == nullptr || layer->Target() == nullptr || layer->Target() == d->Target()) continue;
+    layer->Target()->BeginPixels();
+    sources.push_back(Source{layer->Target(), layer->ToSurface(0, 0)});
+    held.push_back(std::move(layer));
+  }
+  PixelSurface* ds = d->Target();
+  ds->BeginPixels();
+  const std::uint32_t keyPixel = OpaquePixel(key & 0xFFFFFF);
+  const std::uint32_t groundPixel = OpaquePixel(ground & 0xFFFFFF);
+  // TransparentBlt's test: a translucent pixel is the key when its straight colour is.
+  auto isKey = [keyPixel](std::uint32_t p) {
+    return p == keyPixel || ((p >> 24) != 255 && (Unpremultiply(p) | 0xFF000000u) == keyPixel);
+  };
+  const POINT dOrg = d->ToSurface(0, 0);
+  std::vector<const std::uint32_t*> rows(sources.size());
+  std::vector<int> ats(sources.size());
+  std::vector<int> begins(sources.size());
+  std::vector<int> ends(sources.size());
+  d->ForEachClipped(RECT{dOrg.x, dOrg.y, dOrg.x + width, dOrg.y + height}, [&](const RECT& c) {
+    for (int y = c.top; y < c.bottom; ++y) {
+      // Per layer: its row, and the destination columns its bitmap covers.
+      size_t used = 0;
+      for (const Source& src : sources) {
+        const int sy = src.origin.y + (y - dOrg.y);
+        if (sy < 0 || sy >= src.surface->Height()) continue;
+        const int at = dOrg.x - src.origin.x;  // the destination x of the layer's first column
+        rows[used] = src.surface->Row(sy);
+        ats[used] = at;
+        begins[used] = std::max<int>(c.left, at);
+        ends[used] = std::min<int>(c.right, at + src.surface->Width());
+        ++used;
+      }
+      std::uint32_t* drow = ds->Row(y);
+      for (int x = c.left; x < c.right; ++x) {
+        std::uint32_t out = groundPixel;
+        for (size_t i = 0; i < used; ++i) {
+          if (x < begins[i] || x >= ends[i]) continue;
+          const std::uint32_t p = rows[i][x - ats[i]];
+          if (!isKey(p)) {
+            out = p;
+            break;
+          }
+        }
+        drow[x] = out;
+      }
+    }
+  });
+  ds->EndPixels();
+  return true;
 }
 
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,

@@ -1,5 +1,6 @@
 #include "ztwnd/chartdraw/LayeredCanvas.h"
 
+#include "platform/gdi/Surface.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 
 CLayeredCanvas::~CLayeredCanvas() { Release(); }
@@ -17,17 +18,24 @@ CDC* CLayeredCanvas::GetLayerDC(int index, const RECT& rect) {
     auto dc = std::make_unique<CDC>();
     if (!dc->CreateCompatibleDC(m_pTarget)) return nullptr;
     layer.dc = std::move(dc);
-  } else if (layer.bitmap.GetSafeHandle() != nullptr) {
-    layer.dc->SelectObject(layer.original);
-    layer.bitmap.DeleteObject();
   }
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  // A bitmap that cannot be made leaves the layer without one: what is
-  // drawn there is lost and the composition leaves the layer out.
-  if (!layer.bitmap.CreateCompatibleBitmap(m_pTarget, width, height)) return layer.dc.get();
-  HGDIOBJ previous = layer.dc->SelectObject(layer.bitmap.GetSafeHandle());
-  if (layer.original == nullptr) layer.original = previous;
+  // A layer keeps its bitmap while its size holds: clearing it is one fill,
+  // where a new one would be made, zeroed and filled on every paint.
+  if (layer.bitmap.GetSafeHandle() == nullptr || layer.width != width || layer.height != height) {
+    if (layer.bitmap.GetSafeHandle() != nullptr) {
+      layer.dc->SelectObject(layer.original);
+      layer.bitmap.DeleteObject();
+    }
+    // A bitmap that cannot be made leaves the layer without one: what is
+    // drawn there is lost and the composition leaves the layer out.
+    if (!layer.bitmap.CreateCompatibleBitmap(m_pTarget, width, height)) return layer.dc.get();
+    HGDIOBJ previous = layer.dc->SelectObject(layer.bitmap.GetSafeHandle());
+    if (layer.original == nullptr) layer.original = previous;
+    layer.width = width;
+    layer.height = height;
+  }
   // The whole bitmap, whatever the rectangle's origin: it is composed from (0, 0).
   layer.dc->FillSolidRect(0, 0, width, height, kCanvasKeyColor);
   return layer.dc.get();
@@ -35,19 +43,15 @@ CDC* CLayeredCanvas::GetLayerDC(int index, const RECT& rect) {
 
 void CLayeredCanvas::Compose(const RECT& rect) {
   if (m_pTarget == nullptr) return;
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  CDC composed;
-  if (!composed.CreateCompatibleDC(m_pTarget)) return;
-  CBitmap bitmap;
-  if (!bitmap.CreateCompatibleBitmap(m_pTarget, width, height)) return;
-  HGDIOBJ original = composed.SelectObject(bitmap.GetSafeHandle());
+  std::vector<HDC> layers;
   for (Layer& layer : m_vecLayers) {
     if (!layer.visible || layer.dc == nullptr || layer.bitmap.GetSafeHandle() == nullptr) continue;
-    composed.TransparentBlt(0, 0, width, height, layer.dc.get(), 0, 0, width, height, kCanvasKeyColor);
+    layers.push_back(layer.dc->GetSafeHdc());
   }
-  m_pTarget->BitBlt(0, 0, width, height, &composed, 0, 0, SRCCOPY);
-  composed.SelectObject(original);
+  // One pass from the layers to the target; where every layer shows the key,
+  // the black of a fresh composition bitmap.
+  zt::gdi::ComposeKeyedLayers(m_pTarget->GetSafeHdc(), rect.right - rect.left, rect.bottom - rect.top, layers.data(),
+                              static_cast<int>(layers.size()), kCanvasKeyColor, RGB(0, 0, 0));
 }
 
 void CLayeredCanvas::SetLayerVisible(int index, bool visible) {
@@ -61,6 +65,7 @@ void CLayeredCanvas::Release() {
     if (layer.dc != nullptr && layer.original != nullptr) layer.dc->SelectObject(layer.original);
     layer.bitmap.DeleteObject();
     layer.dc.reset();
+    layer.width = layer.height = 0;
   }
   m_vecLayers.clear();
 }
