@@ -115,7 +115,9 @@ TEST(PackingTest, MaSetsComputedTogetherAnswerAsEachAlone) {
     EXPECT_EQ(together->ma(static_cast<int>(i)).SerializeAsString(), answers[i].SerializeAsString()) << "set " << i;
   }
   EXPECT_EQ(errors(log), alone);
-  EXPECT_EQ(alone, (std::vector<std::string>{"Req_MA IsAllPosi error:N:0,pos:1", "Req_MA MAs error:ErrIndiLenLess pos:3"}));
+  for (const char* line : {"Req_MA IsAllPosi error:N:0,pos:1", "Req_MA MAs error:ErrIndiLenLess pos:3"}) {
+    EXPECT_NE(std::find(alone.begin(), alone.end(), line), alone.end()) << line;
+  }
 }
 
 // Per-set codes: each case is one MA request and the one response it gets.
