@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/FrameFloor.h"
 #include "bench/ztwnd/IndicatorAnswers.h"
 #include "protocol/quote.pb.h"
 #include "protocol/service.pb.h"
@@ -155,5 +156,8 @@ void BM_KLineRepaint(benchmark::State& state) {
   host.DestroyWindow();
 }
 BENCHMARK(BM_KLineRepaint)->Unit(benchmark::kMillisecond);
+
+// The floor of a frame, in the same run.
+BENCHMARK(zt_bench::BM_FrameFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

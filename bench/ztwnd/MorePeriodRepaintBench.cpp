@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameFloor.h"
 #include "ZTControls/ControlMessages.h"
 #include "bench/ztwnd/IndicatorAnswers.h"
 #include "platform/headless/Headless.h"
@@ -214,5 +215,8 @@ void BM_MorePeriodIndicatorRequests(benchmark::State& state) {
   state.counters["push_interval_ms"] = ztsim::SimOptions().intervalMs;
 }
 BENCHMARK(BM_MorePeriodIndicatorRequests)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The floor of a frame, in the same run.
+BENCHMARK(zt_bench::BM_FrameFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/FrameFloor.h"
 #include "platform/headless/Headless.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/quote.pb.h"
@@ -92,5 +93,8 @@ void BM_QuoteListRepaint(benchmark::State& state) {
   host.DestroyWindow();
 }
 BENCHMARK(BM_QuoteListRepaint)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The floor of a frame, in the same run.
+BENCHMARK(zt_bench::BM_FrameFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

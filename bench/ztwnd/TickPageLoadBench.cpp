@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/FrameFloor.h"
 #include "platform/headless/Headless.h"
 #include "sim/Simulator.h"
 #include "ztbase/config/ZtCfg.h"
@@ -93,5 +94,8 @@ void BM_TickPageLoad(benchmark::State& state) {
   sim.reset();
 }
 BENCHMARK(BM_TickPageLoad)->Unit(benchmark::kMillisecond);
+
+// The floor of a frame, in the same run.
+BENCHMARK(zt_bench::BM_FrameFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -177,6 +177,95 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   return Blit(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop, nullptr);
 }
 
+namespace {
+
+// One layer row over the destination row, as a keyed copy lays it: pixels
+// of exactly the key (or translucent ones whose straight colour is the key)
+// leave what is below. The bottom layer writes the ground there instead. A
+// row all of the key (most rows of the upper layers) is only read; opaque
+// rows, the usual case, take the select loop.
+// Four pixels at a time (the base instruction set has 16-byte vectors).
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+Pixels4 Load4(const std::uint32_t* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void Store4(std::uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Whether the row has a pixel other than the key, and whether all are opaque.
+void ScanRow(const std::uint32_t* s, int n, std::uint32_t key, bool& ink, bool& opaque) {
+  Pixels4 any{0, 0, 0, 0};
+  Pixels4 alpha{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+  const Pixels4 k{key, key, key, key};
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const Pixels4 v = Load4(s + x);
+    any |= v ^ k;
+    alpha &= v;
+  }
+  std::uint32_t a = alpha[0] & alpha[1] & alpha[2] & alpha[3];
+  std::uint32_t i = any[0] | any[1] | any[2] | any[3];
+  for (; x < n; ++x) {
+    i |= s[x] ^ key;
+    a &= s[x];
+  }
+  ink = i != 0;
+  opaque = (a & 0xFF000000u) == 0xFF000000u;
+}
+
+// d = s where s is not the key, else `under` (d itself, or the ground).
+void SelectOpaque(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key, const std::uint32_t* ground) {
+  const Pixels4 k{key, key, key, key};
+  int x = 0;
+  if (ground != nullptr) {
+    const Pixels4 g{*ground, *ground, *ground, *ground};
+    for (; x + 4 <= n; x += 4) {
+      const Pixels4 v = Load4(s + x);
+      const Pixels4 keyed = v == k;  // all ones where the key is
+      Store4(d + x, (g & keyed) | (v & ~keyed));
+    }
+    for (; x < n; ++x) d[x] = s[x] == key ? *ground : s[x];
+    return;
+  }
+  for (; x + 4 <= n; x += 4) {
+    const Pixels4 v = Load4(s + x);
+    const Pixels4 keyed = v == k;
+    Store4(d + x, (Load4(d + x) & keyed) | (v & ~keyed));
+  }
+  for (; x < n; ++x) d[x] = s[x] == key ? d[x] : s[x];
+}
+
+// One layer row over the destination row, as a keyed copy lays it: pixels
+// of exactly the key (or translucent ones whose straight colour is the key)
+// leave what is below. The bottom layer writes the ground there instead. A
+// row all of the key (most rows of the upper layers) is only read.
+void OverlayKeyed(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key, const std::uint32_t* ground) {
+  bool ink = false;
+  bool opaque = false;
+  ScanRow(s, n, key, ink, opaque);
+  if (!ink) {
+    if (ground != nullptr) FillPixels(d, n, *ground);
+    return;
+  }
+  if (opaque) {
+    SelectOpaque(d, s, n, key, ground);
+    return;
+  }
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t p = s[x];
+    if (p == key || ((p >> 24) != 255 && (Unpremultiply(p) | 0xFF000000u) == key)) {
+      if (ground != nullptr) d[x] = *ground;
+      continue;
+    }
+    d[x] = p;
+  }
+}
+
+}  // namespace
+
 bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* layers, int count, COLORREF key,
                                  COLORREF ground) {
   std::shared_ptr<Dc> d = LookUpDc(dest);
@@ -186,8 +275,8 @@ bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* lay
     POINT origin;  // where the layer's (0, 0) is on its surface
   };
   std::vector<std::shared_ptr<Dc>> held;  // the layers stay looked up while read
-  std::vector<Source> sources;            // topmost first
-  for (int i = count - 1; i >= 0; --i) {
+  std::vector<Source> sources;            // in composition order
+  for (int i = 0; i < count; ++i) {
     std::shared_ptr<Dc> layer = layers[i] != nullptr ? LookUpDc(layers[i]) : nullptr;
     if (layer == nullptr || layer->Target() == nullptr || layer->Target() == d->Target()) continue;
     layer->Target()->BeginPixels();
@@ -198,42 +287,27 @@ bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* lay
   ds->BeginPixels();
   const std::uint32_t keyPixel = OpaquePixel(key & 0xFFFFFF);
   const std::uint32_t groundPixel = OpaquePixel(ground & 0xFFFFFF);
-  // TransparentBlt's test: a translucent pixel is the key when its straight colour is.
-  auto isKey = [keyPixel](std::uint32_t p) {
-    return p == keyPixel || ((p >> 24) != 255 && (Unpremultiply(p) | 0xFF000000u) == keyPixel);
-  };
   const POINT dOrg = d->ToSurface(0, 0);
-  std::vector<const std::uint32_t*> rows(sources.size());
-  std::vector<int> ats(sources.size());
-  std::vector<int> begins(sources.size());
-  std::vector<int> ends(sources.size());
+  // Row by row, so that the row stays in the cache while every layer is laid over it.
   d->ForEachClipped(RECT{dOrg.x, dOrg.y, dOrg.x + width, dOrg.y + height}, [&](const RECT& c) {
     for (int y = c.top; y < c.bottom; ++y) {
-      // Per layer: its row, and the destination columns its bitmap covers.
-      size_t used = 0;
+      std::uint32_t* drow = ds->Row(y);
+      bool grounded = false;  // the ground under the whole row yet
       for (const Source& src : sources) {
         const int sy = src.origin.y + (y - dOrg.y);
         if (sy < 0 || sy >= src.surface->Height()) continue;
         const int at = dOrg.x - src.origin.x;  // the destination x of the layer's first column
-        rows[used] = src.surface->Row(sy);
-        ats[used] = at;
-        begins[used] = std::max<int>(c.left, at);
-        ends[used] = std::min<int>(c.right, at + src.surface->Width());
-        ++used;
+        const int begin = std::max<int>(c.left, at);
+        const int end = std::min<int>(c.right, at + src.surface->Width());
+        if (begin >= end) continue;
+        // The first layer that covers the whole row lays the ground itself.
+        const bool first = !grounded && begin == c.left && end == c.right;
+        if (!grounded && !first) FillPixels(drow + c.left, c.right - c.left, groundPixel);
+        grounded = true;
+        OverlayKeyed(drow + begin, src.surface->Row(sy) + (begin - at), end - begin, keyPixel,
+                     first ? &groundPixel : nullptr);
       }
-      std::uint32_t* drow = ds->Row(y);
-      for (int x = c.left; x < c.right; ++x) {
-        std::uint32_t out = groundPixel;
-        for (size_t i = 0; i < used; ++i) {
-          if (x < begins[i] || x >= ends[i]) continue;
-          const std::uint32_t p = rows[i][x - ats[i]];
-          if (!isKey(p)) {
-            out = p;
-            break;
-          }
-        }
-        drow[x] = out;
-      }
+      if (!grounded) FillPixels(drow + c.left, c.right - c.left, groundPixel);
     }
   });
   ds->EndPixels();

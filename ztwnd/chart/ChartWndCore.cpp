@@ -4,6 +4,7 @@
 
 #include "platform/win/Message.h"
 #include "ztwnd/chart/ChartRequests.h"
+#include "ztwnd/chartdraw/ChartColors.h"
 
 ChartWndCore::ChartWndCore(UINT redrawMessage, UINT replyMessage, bool coalesce)
     : redrawMessage_(redrawMessage),
@@ -41,6 +42,10 @@ void ChartWndCore::Close() {
 
 CDC* ChartWndCore::Layer(int index, const RECT& rect) const {
   return canvas_ != nullptr ? canvas_->GetLayerDC(index, rect) : nullptr;
+}
+
+CDC* ChartWndCore::Ground(const RECT& rect) const {
+  return canvas_ != nullptr ? canvas_->GetLayerDC(0, rect, GetColorBg8()) : nullptr;
 }
 
 void ChartWndCore::Compose(const RECT& rect) const {

@@ -50,6 +50,8 @@ class ZTWND_API ChartWndCore {
   CLayeredCanvas* Canvas() const { return canvas_.get(); }
   // The layer cleared for painting over the rectangle; null without a canvas.
   CDC* Layer(int index, const RECT& rect) const;
+  // Layer 0, the panes' layer, filled with the charts' ground ("bg8").
+  CDC* Ground(const RECT& rect) const;
   // The visible layers onto the window over the rectangle's size.
   void Compose(const RECT& rect) const;
 

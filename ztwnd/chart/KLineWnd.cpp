@@ -452,9 +452,8 @@ void CKLineWnd::DrawLayers() {
   if (m_core.Canvas() == nullptr) return;
   CRect client;
   GetClientRect(&client);
-  CDC* chart = m_core.Layer(0, client);
+  CDC* chart = m_core.Ground(client);
   if (chart == nullptr) return;
-  chart->FillSolidRect(&client, GetColorBg8());
   RECT area = DrawingArea();
   RECT crossArea{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
   ReadHold hold(ChartLock());

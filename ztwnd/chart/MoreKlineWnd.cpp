@@ -484,9 +484,8 @@ void CMoreKlineWnd::DrawPanes() {
   if (m_core.Canvas() == nullptr) return;
   CRect client;
   GetClientRect(&client);
-  CDC* chart = m_core.Layer(0, client);
+  CDC* chart = m_core.Ground(client);
   if (chart == nullptr) return;
-  chart->FillSolidRect(&client, GetColorBg8());
   ReadHold hold(CellLock());
   DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, chart);
   if (CDC* cross = m_core.Layer(2, client)) {

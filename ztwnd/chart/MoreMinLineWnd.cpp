@@ -326,9 +326,8 @@ void CMoreMinLineWnd::DrawPanes() {
   if (m_core.Canvas() == nullptr) return;
   CRect client;
   GetClientRect(&client);
-  CDC* chart = m_core.Layer(0, client);
+  CDC* chart = m_core.Ground(client);
   if (chart == nullptr) return;
-  chart->FillSolidRect(&client, GetColorBg8());
   ReadHold hold(CellLock());
   for (auto& [type, context] : m_mapContexts) {
     if (context->m_bUpdated == 0) continue;

@@ -454,9 +454,8 @@ void CQuoteMinLineWnd::LayoutPanes() {
 void CQuoteMinLineWnd::DrawPanes() {
   CRect client;
   GetClientRect(&client);
-  CDC* layer = m_core.Layer(0, client);
+  CDC* layer = m_core.Ground(client);
   if (layer == nullptr) return;
-  layer->FillSolidRect(&client, GetColorBg8());
   {
     ReadHold lock(ClassLock());
     for (auto& [kind, context] : m_mapContexts) {

@@ -1,7 +1,17 @@
 #include "ztwnd/chartdraw/LayeredCanvas.h"
 
+#include <cstring>
+
 #include "platform/gdi/Surface.h"
 #include "ztwnd/chartdraw/ChartColors.h"
+
+namespace {
+
+// The key colour as a pixel of the layers (opaque ARGB).
+constexpr std::uint32_t kKeyPixel = 0xFF000000u | (std::uint32_t{GetRValue(kCanvasKeyColor)} << 16) |
+                                    (std::uint32_t{GetGValue(kCanvasKeyColor)} << 8) | GetBValue(kCanvasKeyColor);
+
+}  // namespace
 
 CLayeredCanvas::~CLayeredCanvas() { Release(); }
 
@@ -11,7 +21,8 @@ void CLayeredCanvas::Init(CDC* target, int count) {
   m_vecLayers = std::vector<Layer>(count > 0 ? static_cast<std::size_t>(count) : 0);
 }
 
-CDC* CLayeredCanvas::GetLayerDC(int index, const RECT& rect) {
+CDC* CLayeredCanvas::Prepare(int index, const RECT& rect, bool& kept) {
+  kept = false;
   if (index < 0 || index >= static_cast<int>(m_vecLayers.size())) return nullptr;
   Layer& layer = m_vecLayers[static_cast<std::size_t>(index)];
   if (layer.dc == nullptr) {
@@ -21,24 +32,65 @@ CDC* CLayeredCanvas::GetLayerDC(int index, const RECT& rect) {
   }
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  // A layer keeps its bitmap while its size holds: clearing it is one fill,
-  // where a new one would be made, zeroed and filled on every paint.
-  if (layer.bitmap.GetSafeHandle() == nullptr || layer.width != width || layer.height != height) {
-    if (layer.bitmap.GetSafeHandle() != nullptr) {
-      layer.dc->SelectObject(layer.original);
-      layer.bitmap.DeleteObject();
-    }
-    // A bitmap that cannot be made leaves the layer without one: what is
-    // drawn there is lost and the composition leaves the layer out.
-    if (!layer.bitmap.CreateCompatibleBitmap(m_pTarget, width, height)) return layer.dc.get();
-    HGDIOBJ previous = layer.dc->SelectObject(layer.bitmap.GetSafeHandle());
-    if (layer.original == nullptr) layer.original = previous;
-    layer.width = width;
-    layer.height = height;
+  // A layer keeps its bitmap while its size holds: clearing it costs a
+  // fill at most, where a new one would be made, zeroed and filled.
+  if (layer.bitmap.GetSafeHandle() != nullptr && layer.width == width && layer.height == height) {
+    kept = true;
+    return layer.dc.get();
   }
-  // The whole bitmap, whatever the rectangle's origin: it is composed from (0, 0).
-  layer.dc->FillSolidRect(0, 0, width, height, kCanvasKeyColor);
+  if (layer.bitmap.GetSafeHandle() != nullptr) {
+    layer.dc->SelectObject(layer.original);
+    layer.bitmap.DeleteObject();
+  }
+  layer.keyed = false;
+  // A bitmap that cannot be made leaves the layer without one: what is
+  // drawn there is lost and the composition leaves the layer out.
+  if (!layer.bitmap.CreateCompatibleBitmap(m_pTarget, width, height)) return nullptr;
+  HGDIOBJ previous = layer.dc->SelectObject(layer.bitmap.GetSafeHandle());
+  if (layer.original == nullptr) layer.original = previous;
+  layer.width = width;
+  layer.height = height;
   return layer.dc.get();
+}
+
+CDC* CLayeredCanvas::LayerWithoutBitmap(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_vecLayers.size())) return nullptr;
+  return m_vecLayers[static_cast<std::size_t>(index)].dc.get();
+}
+
+CDC* CLayeredCanvas::GetLayerDC(int index, const RECT& rect) {
+  bool kept = false;
+  CDC* dc = Prepare(index, rect, kept);
+  if (dc == nullptr) return LayerWithoutBitmap(index);
+  Layer& layer = m_vecLayers[static_cast<std::size_t>(index)];
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  // The whole bitmap, whatever the rectangle's origin: it is composed from
+  // (0, 0). An upper layer holds little ink: only the rows that differ
+  // from the key are filled again (a read of a row costs less than a write).
+  const zt::gdi::PixelBuffer pixels = zt::gdi::GetDCPixels(dc->GetSafeHdc());
+  if (kept && layer.keyed && pixels.pixels != nullptr && pixels.width == width) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * 4;
+    m_keyRow.resize(static_cast<std::size_t>(width), kKeyPixel);
+    for (int y = 0; y < height && y < pixels.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(pixels.pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * pixels.stride);
+      if (std::memcmp(row, m_keyRow.data(), bytes) != 0) std::memcpy(row, m_keyRow.data(), bytes);
+    }
+  } else {
+    dc->FillSolidRect(0, 0, width, height, kCanvasKeyColor);
+  }
+  layer.keyed = true;
+  return dc;
+}
+
+CDC* CLayeredCanvas::GetLayerDC(int index, const RECT& rect, COLORREF ground) {
+  bool kept = false;
+  CDC* dc = Prepare(index, rect, kept);
+  if (dc == nullptr) return LayerWithoutBitmap(index);
+  m_vecLayers[static_cast<std::size_t>(index)].keyed = false;
+  dc->FillSolidRect(0, 0, rect.right - rect.left, rect.bottom - rect.top, ground);
+  return dc;
 }
 
 void CLayeredCanvas::Compose(const RECT& rect) {

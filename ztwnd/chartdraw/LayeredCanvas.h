@@ -10,6 +10,7 @@
 // UI thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ class ZTWND_API CLayeredCanvas {
   // The layer's context over a bitmap as large as the rectangle, filled
   // with the key colour; null for an index outside the layers.
   CDC* GetLayerDC(int index, const RECT& rect);
+  // The same, filled with `ground` instead (a layer painted over whole).
+  CDC* GetLayerDC(int index, const RECT& rect, COLORREF ground);
   // The visible layers in index order, the key colour left out, onto the
   // target at (0, 0) over the rectangle's size; black where every layer
   // shows the key (as a fresh composition bitmap would).
@@ -40,15 +43,23 @@ class ZTWND_API CLayeredCanvas {
   void Release();
 
  private:
+  // The layer's context over a bitmap of the rectangle's size, kept when
+  // the size holds; null for an index outside the layers.
+  CDC* Prepare(int index, const RECT& rect, bool& kept);
+  // Drawing there is lost: the context of a layer whose bitmap could not be made.
+  CDC* LayerWithoutBitmap(int index) const;
+
   struct Layer {
     std::unique_ptr<CDC> dc;  // made at first use
     HGDIOBJ original = nullptr;  // the bitmap the context came with
     CBitmap bitmap;
     int width = 0;  // of the bitmap
     int height = 0;
+    bool keyed = false;  // only the key, or rows of the key and ink, since the last fill
     bool visible = true;
   };
 
   CDC* m_pTarget = nullptr;
   std::vector<Layer> m_vecLayers;
+  std::vector<std::uint32_t> m_keyRow;  // one row of the key, to compare and copy
 };
