@@ -1,9 +1,12 @@
-// The quote list page at 1920x1080 with 95 rows of the domestic layout's 21
-// columns (2,016 cells with the header): one RedrawGrid (the stored
-// replies applied, every cell rebuilt with its format and colour) and a
-// paint of the grid, as the page's one-second timer does. state.range(0)
-// snapshots per row wait before each frame, as a burst of pushes between
-// two ticks: only the newest of each is applied. A frame at 60 Hz has 16 ms.
+// The quote list page at 1920x1080 with the shipped skin and layout, 95 rows
+// of the domestic layout's 21 columns (2,016 cells with the header): one
+// RedrawGrid (the stored replies applied, the rows they changed built again
+// with their formats and colours) and a paint of the grid, as the page's
+// one-second timer does. state.range(0) snapshots and books per row wait
+// before each frame, as a burst of pushes between two ticks (only the newest
+// of each is applied); each frame's prices, volumes and book differ from the
+// last one's, so every quote cell shows a new text. With 0 nothing changed
+// since the last frame. A frame at 60 Hz has 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "platform/headless/Headless.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/quote.pb.h"
+#include "ztbase/config/ZtCfg.h"
 #include "ztwnd/quote/QuotListWnd.h"
 
 class CExchangeProbe {
@@ -30,7 +34,28 @@ const bool kEnvironment = [] {
   return true;
 }();
 
-ztproto::BaseMsg Snapshot(const std::string& obj, double last) {
+ztproto::BaseMsg Envelope(const ztproto::Response& rsp) {
+  ztproto::BaseMsg msg;
+  msg.mutable_head()->set_msgid(ztproto::Msg_Response);
+  rsp.SerializeToString(msg.mutable_body()->mutable_msgdata());
+  return msg;
+}
+
+ztproto::BaseMsg Book(const std::string& obj, double last, int frame) {
+  ztproto::Response rsp;
+  rsp.set_result(ztproto::ErrServiceOK);
+  rsp.set_service(ztproto::ServiceMmp);
+  ztproto::QuoteData* data = rsp.add_data();
+  data->set_obj(obj);
+  ztproto::QuoteMmp* m = data->mutable_mmps();
+  m->add_buyprice1(last - 0.01);
+  m->add_buyvolume1(10 + frame % 90);
+  m->add_sellprice1(last + 0.01);
+  m->add_sellvolume1(20 + frame % 70);
+  return Envelope(rsp);
+}
+
+ztproto::BaseMsg Snapshot(const std::string& obj, double last, int frame) {
   ztproto::Response rsp;
   rsp.set_result(ztproto::ErrServiceOK);
   rsp.set_service(ztproto::ServiceDyna);
@@ -41,16 +66,19 @@ ztproto::BaseMsg Snapshot(const std::string& obj, double last) {
   d->add_highestprice(last + 3);
   d->add_lowestprice(last - 4);
   d->add_lastprice(last);
-  d->add_volume(1200);
-  d->add_amount(last * 1200);
-  ztproto::BaseMsg msg;
-  msg.mutable_head()->set_msgid(ztproto::Msg_Response);
-  rsp.SerializeToString(msg.mutable_body()->mutable_msgdata());
-  return msg;
+  d->add_volume(1200 + frame);
+  d->add_amount(last * (1200 + frame));
+  return Envelope(rsp);
 }
 
 void BM_QuoteListRepaint(benchmark::State& state) {
   (void)kEnvironment;
+  ZtCfg cfg;
+  if (!cfg.LoadLayOutFile("layout.json")) {
+    state.SkipWithError("no layout.json in the program folder");
+    return;
+  }
+  cfg.LoadOtherFile();
   CWnd host;
   host.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1920, 1080), nullptr, 0);
   CQuotListWnd page;
@@ -81,8 +109,12 @@ void BM_QuoteListRepaint(benchmark::State& state) {
     ++frame;
     for (int p = 0; p < pushes; ++p) {
       for (int i = 0; i < kRows; ++i) {
-        ztproto::BaseMsg msg = Snapshot(table.GetObj(i), 880 + (i * 7 + frame + p) % 20 - 10);
-        CExchange::StoreReply(store, 100000 + i, &msg);
+        // A new price every frame: one more hundredth than the frame before.
+        const double last = 870 + i * 0.37 + (frame * 0.01 + p * 0.001);
+        ztproto::BaseMsg snapshot = Snapshot(table.GetObj(i), last, frame);
+        ztproto::BaseMsg book = Book(table.GetObj(i), last, frame);
+        CExchange::StoreReply(store, 100000 + i, &snapshot);
+        CExchange::StoreReply(store, 200000 + i, &book);
       }
     }
     page.RedrawGrid();

@@ -124,4 +124,5 @@ class ZTWND_API CQuotListWnd : public CWnd {
   // Only the first static-code reply of a load fills the rows and moves the
   // selection; later pushes add rows.
   bool m_bRowsFilled = false;
+  bool m_bGridStale = true;  // the next RedrawGrid builds every cell
 };
