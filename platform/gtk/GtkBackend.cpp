@@ -590,6 +590,25 @@ class GtkBackend final : public win::Backend {
 
   // The pixels of `area` that are not the key colour, as rectangles: runs
   // of each row, with equal runs of following rows merged into one band.
+  // The first pixel from x on that is (keyed false) or is not (keyed true)
+  // the key; eight pixels a time, since a frame rescans whole rows.
+  static int SkipPixels(const std::uint32_t* row, int x, int right, std::uint32_t key, bool keyed) {
+    using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+    const Pixels4 k{key, key, key, key};
+    for (; x + 8 <= right; x += 8) {
+      Pixels4 a;
+      Pixels4 b;
+      __builtin_memcpy(&a, row + x, sizeof a);
+      __builtin_memcpy(&b, row + x + 4, sizeof b);
+      const Pixels4 stop = keyed ? ((a != k) | (b != k)) : ((a == k) | (b == k));
+      std::uint64_t lanes[2];
+      __builtin_memcpy(lanes, &stop, sizeof lanes);
+      if ((lanes[0] | lanes[1]) != 0) break;
+    }
+    while (x < right && (row[x] == key) == keyed) ++x;
+    return x;
+  }
+
   static cairo_region_t* KeptPixels(const TopWindow& tw, std::uint32_t key, const cairo_rectangle_int_t& area) {
     std::vector<cairo_rectangle_int_t> rects;
     std::vector<std::pair<int, int>> runs;
@@ -600,9 +619,9 @@ class GtkBackend final : public win::Backend {
       runs.clear();
       const std::uint32_t* row = tw.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(tw.width);
       for (int x = area.x; x < right;) {
-        while (x < right && row[x] == key) ++x;
+        x = SkipPixels(row, x, right, key, true);
         const int start = x;
-        while (x < right && row[x] != key) ++x;
+        x = SkipPixels(row, x, right, key, false);
         if (x > start) runs.emplace_back(start, x);
       }
       if (y > area.y && runs == previous) {
