@@ -19,6 +19,7 @@ class SpareBuffers {
     for (auto it = spare_.begin(); it != spare_.end(); ++it) {
       if (it->first.cx == width && it->first.cy == height) {
         HBITMAP bitmap = it->second;
+        pixels_ -= Pixels(it->first);
         spare_.erase(it);
         return bitmap;
       }
@@ -26,16 +27,25 @@ class SpareBuffers {
     return nullptr;
   }
   void Give(int width, int height, HBITMAP bitmap) {
-    if (spare_.size() >= kKept) {
+    spare_.emplace_back(SIZE{width, height}, bitmap);
+    pixels_ += Pixels(spare_.back().first);
+    // The oldest go first, past the count or the pixels kept.
+    while (spare_.size() > kKept || (pixels_ > kKeptPixels && spare_.size() > 1)) {
+      pixels_ -= Pixels(spare_.front().first);
       ::DeleteObject(spare_.front().second);
       spare_.erase(spare_.begin());
     }
-    spare_.emplace_back(SIZE{width, height}, bitmap);
   }
 
  private:
-  static constexpr size_t kKept = 2;
+  // A page of several buffered panes (the tick page: the page, its frame
+  // and four grids) repaints without a new buffer; about 24 MB at most.
+  static constexpr size_t kKept = 4;
+  static constexpr long long kKeptPixels = 3LL * 1920 * 1080;
+  static long long Pixels(SIZE s) { return static_cast<long long>(s.cx) * s.cy; }
+
   std::vector<std::pair<SIZE, HBITMAP>> spare_;
+  long long pixels_ = 0;
 };
 
 // Paint handlers run on the UI thread; each thread keeps its own.

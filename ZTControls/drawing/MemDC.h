@@ -2,7 +2,7 @@
 // over the paint context (or any target), it is drawn on like the target,
 // in the target's coordinates, and copies the finished picture to the
 // target in one block transfer when it goes out of scope. Its buffer is
-// kept for the next paint of the same size (the last two sizes per thread). A printing
+// kept for the next paint of the same size (the last few sizes per thread). A printing
 // target is not buffered: drawing goes straight to it; so it does when no
 // buffer can be made for the rectangle. UI thread only; it never outlives
 // its target.

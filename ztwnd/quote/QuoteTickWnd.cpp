@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ZTControls/drawing/MemDC.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/format/DataFormatter.h"
 #include "ztwnd/quote/InfoLayoutConfig.h"
@@ -89,8 +88,8 @@ void CQuoteTickWnd::OnPaint() {
   CPaintDC paint(this);
   CRect rc;
   GetClientRect(&rc);
-  XXXMS_MEMDC mem(&paint, rc);
-  mem.FillSolidRect(&rc, m_clrBack);
+  // One fill needs no double buffer: the grids cover the rest.
+  paint.FillSolidRect(&rc, m_clrBack);
 }
 
 void CQuoteTickWnd::OnSize(UINT type, int cx, int cy) {
