@@ -111,7 +111,7 @@ CMoreKlineWnd::CMoreKlineWnd(int initialPeriod, int cellIndex, bool /*firstCell*
       m_pAreas(std::make_unique<CDrawMulti>(kMaxPanes)),
       m_nPeriod(initialPeriod),
       m_nCellIndex(cellIndex),
-      m_core(WM_KLINE_REDRAW, WM_KLINE_QUOTE_RSP) {
+      m_core(WM_KLINE_REDRAW, WM_KLINE_QUOTE_RSP, true) {
   CreateDrawContexts();
 }
 

@@ -54,7 +54,7 @@ CMoreMinLineWnd::CMoreMinLineWnd(int initialPeriod, int cellIndex, bool /*unused
       m_pTitles(std::make_unique<CDrawMulti>(kMaxPanes)),
       m_nInitialPeriod(initialPeriod),
       m_nCellIndex(cellIndex),
-      m_core(kRedrawMessage, WM_KLINE_QUOTE_RSP) {
+      m_core(kRedrawMessage, WM_KLINE_QUOTE_RSP, true) {
   CreateDrawContexts();
 }
 

@@ -216,6 +216,6 @@ class ZTWND_API CQuoteMinLineWnd : public CWnd {
   int m_nPredayMergedId = -1;
 
   // Canvas (3 layers), paint guard, reply queue, bus target and redraw road.
-  ChartWndCore m_core{WM_MINLINE_REDRAW, WM_MINLINE_QUOTE_RSP};
+  ChartWndCore m_core{WM_MINLINE_REDRAW, WM_MINLINE_QUOTE_RSP, true};
   ChartRefreshThread m_refresh{WM_MINLINE_REDRAW};
 };
