@@ -31,11 +31,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-constexpr int kLoginSize = 460;
-constexpr int kMainWidth = 1200;
-constexpr int kMainHeight = 722;
 // Drawing that follows within this gap belongs to the same answer.
 constexpr int kQuietMs = 150;
 

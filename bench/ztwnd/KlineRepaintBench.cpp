@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "bench/FrameFloor.h"
-#include "bench/ztwnd/ChartBars.h"
+#include "bench/ztwnd/ChartBench.h"
 #include "bench/ztwnd/IndicatorAnswers.h"
 #include "protocol/quote.pb.h"
 #include "protocol/service.pb.h"
@@ -42,14 +42,7 @@ using zt_bench::kChartBars;
 
 void BM_KlineFullRepaint(benchmark::State& state) {
   (void)kEnvironment;
-  ZtCfg cfg;
-  if (!cfg.LoadLayOutFile("layout.json")) {
-    state.SkipWithError("no layout.json in the program folder");
-    return;
-  }
-  cfg.LoadOtherFile();
-  ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
-  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
+  if (!zt_bench::LoadChartSkin(state)) return;
 
   DrawContextMap contexts;
   for (auto kind : {T::kKlineMain, T::kSpare, T::kKlineMa, T::kKlineBoll, T::kKlineVol, T::kKlineMacd, T::kKlineKdj,
@@ -111,24 +104,11 @@ BENCHMARK(BM_KlineFullRepaint)->Unit(benchmark::kMillisecond);
 // centre it takes has nothing to connect to.
 void BM_KLineRepaint(benchmark::State& state) {
   (void)kEnvironment;
-  ZtCfg cfg;
-  if (!cfg.LoadLayOutFile("layout.json")) {
-    state.SkipWithError("no layout.json in the program folder");
-    return;
-  }
-  cfg.LoadOtherFile();
-  ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
-  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
+  if (!zt_bench::LoadChartSkin(state)) return;
   CWnd host;
   host.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1920, 1080), nullptr, 0);
   CKLineWnd chart;
-  chart.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1920, 1080), &host, 100);
-  chart.GetPanes().AddItem(std::make_shared<MultiItem>(T::kKlineKdj));
-  std::shared_ptr<DrawContext> main = chart.GetContext(T::kKlineMain);
-  main->SetKline(zt_bench::ChartBars());
-  main->m_View.m_nPeriod = ztproto::Day;
-  DrawContextMap contexts = chart.GetContexts();  // the window's own contexts
-  StoreIndicatorReply(zt_bench::IndicatorAnswer({}, kChartBars), contexts);
+  const std::shared_ptr<DrawContext> main = zt_bench::OpenChart(chart, host);
   for (auto _ : state) {
     main->m_View.m_nShowCount = 500;
     chart.SendMessage(WM_KLINE_REDRAW, 0, 0);

@@ -13,19 +13,12 @@
 #include <mutex>
 #include <string>
 
-#include "bench/ztwnd/ChartBars.h"
+#include "bench/ztwnd/ChartBench.h"
 #include "bench/ztwnd/IndicatorAnswers.h"
 #include "platform/win/Backend.h"
-#include "protocol/quote.pb.h"
-#include "ztbase/config/ZtCfg.h"
-#include "ztbase/global/GlobalKeys.h"
-#include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/KLineWnd.h"
-#include "ztwnd/chartdraw/ChartText.h"
 
 namespace {
-
-using T = DrawContext;
 
 const bool kEnvironment = [] {
   setenv("ZT_PROGRAM_DIR", ZT_BIN_DIR "/", 0);
@@ -33,7 +26,6 @@ const bool kEnvironment = [] {
 }();
 
 constexpr COLORREF kKey = RGB(23, 0, 0);  // the client's main window's key
-using zt_bench::kChartBars;
 
 // One turn of the backend's loop, as the UI thread takes between two
 // messages: what is due before waiting (a shape), then what is ready.
@@ -64,14 +56,7 @@ void BM_ShapedKLineRepaint(benchmark::State& state) {
     state.SkipWithError("the gtk backend did not open the display");
     return;
   }
-  ZtCfg cfg;
-  if (!cfg.LoadLayOutFile("layout.json")) {
-    state.SkipWithError("no layout.json in the program folder");
-    return;
-  }
-  cfg.LoadOtherFile();
-  ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
-  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
+  if (!zt_bench::LoadChartSkin(state)) return;
   const bool keyed = state.range(0) != 0;
   CWnd host;
   host.CreateEx(keyed ? WS_EX_LAYERED : 0, nullptr, L"bench", WS_POPUP | WS_CLIPCHILDREN, CRect(0, 0, 1920, 1080),
@@ -79,13 +64,7 @@ void BM_ShapedKLineRepaint(benchmark::State& state) {
   if (keyed) SetLayeredWindowAttributes(host.m_hWnd, kKey, 0, LWA_COLORKEY);
   host.ShowWindow(SW_SHOWNOACTIVATE);
   CKLineWnd chart;
-  chart.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1920, 1080), &host, 100);
-  chart.GetPanes().AddItem(std::make_shared<MultiItem>(T::kKlineKdj));
-  std::shared_ptr<DrawContext> main = chart.GetContext(T::kKlineMain);
-  main->SetKline(zt_bench::ChartBars());
-  main->m_View.m_nPeriod = ztproto::Day;
-  DrawContextMap contexts = chart.GetContexts();
-  StoreIndicatorReply(zt_bench::IndicatorAnswer({}, kChartBars), contexts);
+  const std::shared_ptr<DrawContext> main = zt_bench::OpenChart(chart, host);
   // The first frames map the window and lay out the fonts.
   for (int i = 0; i < 3; ++i) {
     chart.SendMessage(WM_KLINE_REDRAW, 0, 0);

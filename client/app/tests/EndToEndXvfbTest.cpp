@@ -22,13 +22,8 @@ namespace {
 
 using namespace e2e;
 
-// Room for the main window with the trade window over it, the trade
-// window's left edge showing beside the main window's.
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-constexpr int kLoginSize = 460;
-constexpr int kMainWidth = 1200;
-constexpr int kMainHeight = 722;
+// The other windows' sizes; the trade window lies over the main window,
+// its left edge showing beside the main window's.
 constexpr int kTradeLoginWidth = 454;
 constexpr int kTradeLoginHeight = 284;
 constexpr int kTradeWidth = 1280;

@@ -82,6 +82,27 @@ std::vector<std::uint32_t> HeadlessEdit(const gallery::EditLayout& layout, const
 
 }  // namespace
 
+// The gallery started on the server and shown; fatal failures return early.
+void ShowGallery(XServer& x, Child& gallery) {
+  xharness::Shown shown =
+      xharness::StartShown(gallery, xharness::ProgramDir() + "/platform_gallery", x.ProgramEnvironment({}));
+  ASSERT_EQ(shown.error, "");
+  ASSERT_TRUE(x.client().WaitViewable(shown.window, 10000));
+}
+
+// The rectangle the gallery answers a command with ("<command> l t r b");
+// empty when no answer comes.
+RECT AskRect(Child& gallery, const std::string& command) {
+  gallery.Send(command);
+  const std::string line = gallery.WaitFor(command);
+  RECT r{};
+  if (line.size() > command.size()) {
+    std::istringstream at(line.substr(command.size() + 1));
+    at >> r.left >> r.top >> r.right >> r.bottom;
+  }
+  return r;
+}
+
 using XvfbTest = xharness::XvfbFixture;
 
 TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroughX) {
@@ -264,14 +285,8 @@ TEST_F(XvfbTest, AClickThroughXPicksADayOfTheMonthCalendar) {
   xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
   Child gallery;
-  xharness::Shown shown =
-      xharness::StartShown(gallery, xharness::ProgramDir() + "/platform_gallery", x.ProgramEnvironment({}));
-  ASSERT_EQ(shown.error, "");
-  ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
-  gallery.Send("monthcal");
-  std::istringstream at(gallery.WaitFor("monthcal").substr(9));
-  RECT r{};
-  at >> r.left >> r.top >> r.right >> r.bottom;
+  ASSERT_NO_FATAL_FAILURE(ShowGallery(x, gallery));
+  const RECT r = AskRect(gallery, "monthcal");
   ASSERT_EQ(r.right - r.left, 220);
   const zt::win::MonthCalLayout layout(RECT{0, 0, r.right - r.left, r.bottom - r.top});
   auto click = [&](const RECT& cell) {
@@ -294,14 +309,8 @@ TEST_F(XvfbTest, AKeyedWindowsShapeFollowsItsKeyColourThroughEveryRepaint) {
   xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
   Child gallery;
-  xharness::Shown shown =
-      xharness::StartShown(gallery, xharness::ProgramDir() + "/platform_gallery", x.ProgramEnvironment({}));
-  ASSERT_EQ(shown.error, "");
-  ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
-  gallery.Send("keyed");
-  std::istringstream at(gallery.WaitFor("keyed").substr(6));
-  RECT hole{};
-  at >> hole.left >> hole.top >> hole.right >> hole.bottom;
+  ASSERT_NO_FATAL_FAILURE(ShowGallery(x, gallery));
+  const RECT hole = AskRect(gallery, "keyed");
   ASSERT_EQ(hole.right - hole.left, 60);
   constexpr std::uint32_t kGround = 0xECF0F5;  // the gallery's, below
   constexpr std::uint32_t kFrame = 0xFAC828;
