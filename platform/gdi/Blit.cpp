@@ -8,6 +8,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Raster.h"
+#include "platform/gdi/internal/TextMarks.h"
 
 using namespace zt::gdi;
 
@@ -108,6 +109,11 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
     }
   });
   ds->EndPixels();
+  if (TrackingText() && (copy || key != nullptr)) {
+    RECT sr{std::min(sOrg.x, sOrg.x + sSize.cx), std::min(sOrg.y, sOrg.y + sSize.cy),
+            std::max(sOrg.x, sOrg.x + sSize.cx), std::max(sOrg.y, sOrg.y + sSize.cy)};
+    CopyMarks(src.Target(), sr, ds, dr, dst.ClipBounds());
+  }
   return true;
 }
 
@@ -132,6 +138,10 @@ bool SmoothStretch(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sS
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_restore(cr);
+  if (TrackingText()) {
+    CopyMarks(src.Target(), RECT{sOrg.x, sOrg.y, sOrg.x + sSize.cx, sOrg.y + sSize.cy}, dst.Target(),
+              RECT{dOrg.x, dOrg.y, dOrg.x + dSize.cx, dOrg.y + dSize.cy}, dst.ClipBounds());
+  }
   return true;
 }
 
