@@ -321,6 +321,35 @@ bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* lay
     }
   });
   ds->EndPixels();
+  // Texts go where the layer-by-layer copies would have carried them.
+  if (TrackingText()) {
+    const RECT to{dOrg.x, dOrg.y, dOrg.x + width, dOrg.y + height};
+    for (const Source& src : sources) {
+      CopyMarks(src.surface, RECT{src.origin.x, src.origin.y, src.origin.x + width, src.origin.y + height}, ds, to,
+                d->ClipBounds());
+    }
+  }
+  return true;
+}
+
+bool zt::gdi::FillKeyedRows(HDC hdc, int width, int height, COLORREF key) {
+  std::shared_ptr<Dc> d = LookUpDc(hdc);
+  if (d == nullptr || d->Target() == nullptr) return false;
+  PixelSurface* s = d->Target();
+  const int w = std::min(width, s->Width());
+  const int h = std::min(height, s->Height());
+  if (w <= 0 || h <= 0) return true;
+  const std::uint32_t k = OpaquePixel(key & 0xFFFFFF);
+  s->BeginPixels();
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = s->Row(y);
+    bool ink = false;
+    bool opaque = false;
+    ScanRow(row, w, k, ink, opaque);
+    if (ink) FillPixels(row, w, k);
+  }
+  s->EndPixels();
+  if (TrackingText()) CoverMarks(s, RECT{0, 0, w, h});
   return true;
 }
 

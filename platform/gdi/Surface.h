@@ -48,6 +48,11 @@ ZTPLATFORM_API PixelBuffer GetDCPixels(HDC hdc);
 // skipped; false for an unknown destination.
 ZTPLATFORM_API bool ComposeKeyedLayers(HDC dest, int width, int height, const HDC* layers, int count, COLORREF key,
                                        COLORREF ground);
+// Fills width x height from the surface's (0, 0) of a memory context with
+// the key, as FillSolidRect would, writing only the rows that hold another
+// colour (a layer of mostly key is read, not written). False for an unknown
+// context.
+ZTPLATFORM_API bool FillKeyedRows(HDC hdc, int width, int height, COLORREF key);
 
 // Writes the bitmap (or the bitmap selected into a memory context, or the
 // surface of a context) as a PNG file; false on failure.

@@ -1,17 +1,7 @@
 #include "ztwnd/chartdraw/LayeredCanvas.h"
 
-#include <cstring>
-
 #include "platform/gdi/Surface.h"
 #include "ztwnd/chartdraw/ChartColors.h"
-
-namespace {
-
-// The key colour as a pixel of the layers (opaque ARGB).
-constexpr std::uint32_t kKeyPixel = 0xFF000000u | (std::uint32_t{GetRValue(kCanvasKeyColor)} << 16) |
-                                    (std::uint32_t{GetGValue(kCanvasKeyColor)} << 8) | GetBValue(kCanvasKeyColor);
-
-}  // namespace
 
 CLayeredCanvas::~CLayeredCanvas() { Release(); }
 
@@ -66,18 +56,8 @@ CDC* CLayeredCanvas::GetLayerDC(int index, const RECT& rect) {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   // The whole bitmap, whatever the rectangle's origin: it is composed from
-  // (0, 0). An upper layer holds little ink: only the rows that differ
-  // from the key are filled again (a read of a row costs less than a write).
-  const zt::gdi::PixelBuffer pixels = zt::gdi::GetDCPixels(dc->GetSafeHdc());
-  if (kept && layer.keyed && pixels.pixels != nullptr && pixels.width == width) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * 4;
-    m_keyRow.resize(static_cast<std::size_t>(width), kKeyPixel);
-    for (int y = 0; y < height && y < pixels.height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(pixels.pixels) +
-                                                   static_cast<std::ptrdiff_t>(y) * pixels.stride);
-      if (std::memcmp(row, m_keyRow.data(), bytes) != 0) std::memcpy(row, m_keyRow.data(), bytes);
-    }
-  } else {
+  // (0, 0). An upper layer holds little ink: only its inked rows are filled.
+  if (!kept || !layer.keyed || !zt::gdi::FillKeyedRows(dc->GetSafeHdc(), width, height, kCanvasKeyColor)) {
     dc->FillSolidRect(0, 0, width, height, kCanvasKeyColor);
   }
   layer.keyed = true;

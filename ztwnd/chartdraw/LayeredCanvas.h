@@ -10,7 +10,6 @@
 // UI thread only.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -61,5 +60,4 @@ class ZTWND_API CLayeredCanvas {
 
   CDC* m_pTarget = nullptr;
   std::vector<Layer> m_vecLayers;
-  std::vector<std::uint32_t> m_keyRow;  // one row of the key, to compare and copy
 };
