@@ -97,6 +97,7 @@ void CExchange::AddContract(const std::string& id) {
   row->SetInt64("Index", m_nNextIndex++);
   m_mapRows[id] = row;
   m_vecRows.push_back(row);
+  m_bReordered = true;
 
   // Codes may hold a point ("Au99.99.SGE"): the exchange follows the last one.
   std::string code;
@@ -121,6 +122,9 @@ void CExchange::RetainContracts(const std::vector<std::string>& ids) {
     }
     const RowPtr row = it->second;
     m_vecRows.erase(std::remove(m_vecRows.begin(), m_vecRows.end(), row), m_vecRows.end());
+    // The rows below it moved up: the next build takes every row.
+    m_setChanged.erase(row.get());
+    m_bReordered = true;
     if (auto req = m_mapRowReq.find(it->first); req != m_mapRowReq.end()) {
       CancelRow(req->second);
       m_mapRowReq.erase(req);
@@ -185,6 +189,25 @@ void CExchange::Update() {
   }
 }
 
+lua_calculator* CExchange::ChangeRow(const std::string& id) {
+  lua_calculator* row = FindRow(id);
+  if (row != nullptr) m_setChanged.insert(row);
+  return row;
+}
+
+bool CExchange::TakeChangedRows(std::vector<int>& positions) {
+  positions.clear();
+  const bool kept = !m_bReordered;
+  if (kept) {
+    for (int i = 0; i < static_cast<int>(m_vecRows.size()); ++i) {
+      if (m_setChanged.count(m_vecRows[static_cast<size_t>(i)].get()) != 0) positions.push_back(i);
+    }
+  }
+  m_setChanged.clear();
+  m_bReordered = false;
+  return kept;
+}
+
 lua_calculator* CExchange::FindRow(const std::string& id) const {
   auto it = m_mapRows.find(id);
   return it == m_mapRows.end() ? nullptr : it->second.get();
@@ -195,7 +218,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
   for (const ztproto::QuoteData& data : rsp.data()) {
     switch (rsp.service()) {
       case ztproto::ServiceDyna: {
-        lua_calculator* row = FindRow(data.obj());
+        lua_calculator* row = ChangeRow(data.obj());
         if (row == nullptr || !data.has_dynas()) break;
         const ztproto::QuoteDyna& d = data.dynas();
         SetLastDouble(*row, "OpenPrice", d.openprice());
@@ -208,7 +231,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
         break;
       }
       case ztproto::ServiceMmp: {
-        lua_calculator* row = FindRow(data.obj());
+        lua_calculator* row = ChangeRow(data.obj());
         if (row == nullptr || !data.has_mmps()) break;
         const ztproto::QuoteMmp& m = data.mmps();
         SetLastDouble(*row, "BuyPrice1", m.buyprice1());
@@ -218,7 +241,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
         break;
       }
       case ztproto::ServiceTick: {
-        lua_calculator* row = FindRow(data.obj());
+        lua_calculator* row = ChangeRow(data.obj());
         if (row == nullptr || !data.has_ticks()) break;
         SetLastInt(*row, "NowVolume", data.ticks().volume());
         break;
@@ -226,7 +249,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
       case ztproto::ServiceStaticCode: {
         if (!data.has_staticcodes()) break;
         for (const ztproto::InstrumentInfo& info : data.staticcodes().instruments()) {
-          lua_calculator* row = FindRow(info.instrumentid() + "." + data.obj());
+          lua_calculator* row = ChangeRow(info.instrumentid() + "." + data.obj());
           if (row == nullptr) continue;
           if (info.has_instrumentid()) row->SetString("InstrumentID", info.instrumentid());
           if (info.has_instrumentname()) row->SetString("InstrumentName", info.instrumentname());
@@ -277,6 +300,7 @@ void CExchange::Sort(const std::string& field, int mode) {
   });
   m_vecRows.clear();
   for (auto& [key, row] : keyed) m_vecRows.push_back(std::move(row));
+  m_bReordered = true;
 }
 
 std::string CExchange::GetObj(int position) const {

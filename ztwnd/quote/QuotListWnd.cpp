@@ -200,6 +200,7 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT cs) {
   AfxGetStepManager().AddHwnd(m_hWnd);
 
   m_layout = OwnCopy(GetLayoutType(kWatchList));
+  m_bGridStale = true;
   m_spExchange = std::make_shared<CExchange>(kWatchList);
   SelectRow(m_pGrid->GetFixedRowCount());
   ReqStatic(kWatchList);
@@ -325,6 +326,7 @@ void CQuotListWnd::FillRows(const std::vector<std::string>& ids, bool takeFocus)
 void CQuotListWnd::LoadMarket(const std::string& marketId) {
   m_layout = OwnCopy(GetLayoutType(marketId));
   m_layout.BackDefault();
+  m_bGridStale = true;
   // A new load ends the old one's subscriptions, the watch list's too.
   if (m_nStaticReq >= 0) {
     if (CDataCenter* center = CDataCenter::getInstance()) center->ReqCancel(m_nStaticReq, ztproto::ServiceStaticCode);
@@ -369,6 +371,12 @@ void CQuotListWnd::RedrawGrid() {
   m_spExchange->Update();
   const int columns = m_layout.GetSize();
   const int rows = m_spExchange->GetRowCount() + 1;
+  // Only the rows whose quotes changed are built again, unless the rows,
+  // their order or the columns changed since the last build.
+  std::vector<int> changed;
+  const bool kept = m_spExchange->TakeChangedRows(changed) && !m_bGridStale && m_pGrid->GetColumnCount() == columns &&
+                    m_pGrid->GetRowCount() == rows;
+  m_bGridStale = false;
   m_pGrid->SetColumnCount(columns);
   m_pGrid->SetRowCount(rows);
   ZtCfg cfg;
@@ -378,7 +386,7 @@ void CQuotListWnd::RedrawGrid() {
   GV_ITEM item;
   item.validMask = ITM_TEXT | ITM_TEXTCOLOUR | ITM_FORMAT | ITM_FONT | ITM_MARGIN;
   item.fontSpec = font;
-  for (int r = 0; r < rows; ++r) {
+  auto build = [&](int r) {
     CExchange::RowPtr row = r > 0 ? m_spExchange->GetRow(r - 1) : nullptr;
     if (row) {
       std::string obj;
@@ -408,7 +416,13 @@ void CQuotListWnd::RedrawGrid() {
       item.textColour = colour;
       m_pGrid->SetItem(&item);
     }
+  };
+  if (kept) {
+    for (int position : changed) build(position + 1);
+    m_pGrid->Refresh();
+    return;
   }
+  for (int r = 0; r < rows; ++r) build(r);
   for (int r = 0; r < rows; ++r) m_pGrid->SetRowHeight(r, kRowHeight);
   m_pGrid->Refresh();
 }
@@ -454,6 +468,7 @@ LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {
   const int column = static_cast<int>(lParam);
   if (column < 0 || column >= m_layout.GetSize() || !m_spExchange) return 0;
   m_layout.SetSortColumn(column);
+  m_bGridStale = true;
   const CGridColumn& sorted = *m_layout[column];
   if (sorted.GetSortMode() != CGridColumn::EmSortNone && sorted.GetFieldSize() > 0) {
     m_spExchange->Sort(sorted.GetField(0).field, sorted.GetSortMode());
@@ -466,12 +481,14 @@ LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {
 
 LRESULT CQuotListWnd::OnSswmGrdictrlOndrop(WPARAM wParam, LPARAM lParam) {
   m_layout.Swap(static_cast<int>(wParam), static_cast<int>(lParam));
+  m_bGridStale = true;
   return 0;
 }
 
 LRESULT CQuotListWnd::OnSswmGridctrlResizecol(WPARAM wParam, LPARAM lParam) {
   const int column = static_cast<int>(wParam);
   if (column >= 0 && column < m_layout.GetSize()) m_layout[column]->SetWidth(static_cast<std::uint32_t>(lParam));
+  m_bGridStale = true;
   return 0;
 }
 

@@ -124,4 +124,5 @@ class ZTWND_API CQuotListWnd : public CWnd {
   int m_nZXPZReg = -1;
   std::vector<TMarketsInfo> m_vecMarkets;
   bool m_bRowsFilled = false;  // the load's first contract table has come
+  bool m_bGridStale = true;  // the next RedrawGrid builds every cell
 };
