@@ -1,7 +1,7 @@
 // Text followed from where it is drawn onto the window that shows it, and
 // judged against the pixels behind it: through a memory context blitted
 // onto a child, by GDI+ straight on the window, on a disabled child, and
-// gone once drawing covers it.
+// gone once drawing covers it; and text cut off by a window too small.
 #include "platform/base/testing/Contrast.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ using zt_test::TextContrast;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Paints white, then `text` in `ink`, through a memory context.
-zt_test::Handler BufferedText(const std::wstring* text, const COLORREF* ink) {
-  return [text, ink](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+zt_test::Handler BufferedText(const std::wstring* text, const COLORREF* ink, UINT place = DT_VCENTER | DT_LEFT) {
+  return [text, ink, place](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (message != WM_PAINT) return std::nullopt;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -36,7 +36,7 @@ zt_test::Handler BufferedText(const std::wstring* text, const COLORREF* ink) {
     if (!text->empty()) {
       SetBkMode(mem, TRANSPARENT);
       SetTextColor(mem, *ink);
-      DrawTextW(mem, text->c_str(), -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+      DrawTextW(mem, text->c_str(), -1, &rc, DT_SINGLELINE | place);
     }
     BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
@@ -117,6 +117,38 @@ TEST_F(ContrastTest, GdiPlusTextCountsAndCoveredTextIsGone) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, L"持仓");
   DestroyWindow(top);
+}
+
+// Cut off: ink that reaches an edge where the line box was cut; a box
+// clipping only the line spacing above and below the glyphs leaves it whole.
+TEST_F(ContrastTest, TextRunningIntoAnEdgeOfItsWindowIsCutOff) {
+  struct Case {
+    const char* what;
+    RECT child;
+    UINT place;
+    std::vector<std::string> cutAt;
+  };
+  const Case cases[] = {
+      {"room enough", RECT{10, 10, 190, 40}, DT_VCENTER | DT_LEFT, {}},
+      {"only the line's spacing clipped", RECT{10, 10, 190, 24}, DT_VCENTER | DT_LEFT, {}},
+      {"too low", RECT{10, 10, 190, 17}, DT_TOP | DT_LEFT, {"bottom"}},
+      {"too narrow", RECT{10, 10, 40, 40}, DT_VCENTER | DT_LEFT, {"right"}},
+      {"right-aligned in too narrow", RECT{10, 10, 40, 40}, DT_VCENTER | DT_RIGHT, {"left"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zt::gdi::TextSpy spy;
+    HWND top = zt_test::MakePopup(RECT{0, 0, 200, 80});
+    const std::wstring text = L"委托价格";
+    const COLORREF ink = RGB(40, 40, 40);
+    zt_test::MakeChild(top, c.child, 1, BufferedText(&text, &ink, c.place));
+    UpdateWindow(top);
+    const std::vector<TextContrast> texts = zt_test::TextContrasts(top, spy);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(texts[0].cutAt.begin(), texts[0].cutAt.end()), c.cutAt);
+    EXPECT_EQ(static_cast<bool>(zt_test::AllTextWhole(top, spy)), c.cutAt.empty());
+    DestroyWindow(top);
+  }
 }
 
 }  // namespace

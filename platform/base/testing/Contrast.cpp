@@ -38,6 +38,22 @@ unsigned Rgb(COLORREF c) { return (unsigned{GetRValue(c)} << 16) | (unsigned{Get
 // A line box narrower or lower than this is a clipped sliver, not text.
 constexpr int kLeastSide = 3;
 
+// Whether a pixel is ink: at least a third of the way from the ground to
+// the ink colour, and near the line between them (anti-aliased edges are
+// blends of the two; a border line of another colour is not ink).
+bool Inky(COLORREF pixel, COLORREF ink, COLORREF ground) {
+  const double d[3] = {double(GetRValue(ink)) - GetRValue(ground), double(GetGValue(ink)) - GetGValue(ground),
+                       double(GetBValue(ink)) - GetBValue(ground)};
+  const double p[3] = {double(GetRValue(pixel)) - GetRValue(ground), double(GetGValue(pixel)) - GetGValue(ground),
+                       double(GetBValue(pixel)) - GetBValue(ground)};
+  const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  if (dd < 1) return false;
+  const double t = (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / dd;
+  double off = 0;
+  for (int i = 0; i < 3; ++i) off += (p[i] - t * d[i]) * (p[i] - t * d[i]);
+  return t > 1.0 / 3 && off < 0.0625 * dd;
+}
+
 }  // namespace
 
 double ContrastRatio(COLORREF a, COLORREF b) {
@@ -80,6 +96,19 @@ std::vector<TextContrast> Judge(const Picture& picture, const std::vector<zt::gd
       }
     }
     t.ratio = ContrastRatio(t.ink, t.ground);
+    // The edges the line box was cut at, where the outermost pixels hold ink.
+    auto inkAlong = [&](int x0, int y0, int dx, int dy, int n) {
+      for (int k = 0; k < n; ++k) {
+        if (Inky(ColorOf(picture.At(x0 + k * dx, y0 + k * dy)), t.ink, t.ground)) return true;
+      }
+      return false;
+    };
+    const int w = b.right - b.left;
+    const int h = b.bottom - b.top;
+    if (mark.line.left < b.left && inkAlong(b.left, b.top, 0, 1, h)) t.cutAt.push_back("left");
+    if (mark.line.top < b.top && inkAlong(b.left, b.top, 1, 0, w)) t.cutAt.push_back("top");
+    if (mark.line.right > b.right && inkAlong(b.right - 1, b.top, 0, 1, h)) t.cutAt.push_back("right");
+    if (mark.line.bottom > b.bottom && inkAlong(b.left, b.bottom - 1, 1, 0, w)) t.cutAt.push_back("bottom");
     t.disabled = disabledAt(POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
     out.push_back(std::move(t));
   }
@@ -130,6 +159,23 @@ testing::AssertionResult AllTextReadable(HWND hwnd, const zt::gdi::TextSpy& spy,
 
 testing::AssertionResult AllTextReadable(HDC memoryDc, const zt::gdi::TextSpy& spy) {
   return Readable(TextContrasts(memoryDc, spy));
+}
+
+testing::AssertionResult AllTextWhole(HWND hwnd, const zt::gdi::TextSpy& spy) {
+  const std::vector<TextContrast> texts = TextContrasts(hwnd, spy);
+  if (texts.empty()) return testing::AssertionFailure() << "no text found";
+  std::ostringstream bad;
+  int failures = 0;
+  for (const TextContrast& t : texts) {
+    if (t.cutAt.empty()) continue;
+    ++failures;
+    bad << "\n cut at";
+    for (const char* side : t.cutAt) bad << " " << side;
+    bad << " (" << t.box.left << "," << t.box.top << ")-(" << t.box.right << "," << t.box.bottom
+        << "): " << zt::WideToUtf8Text(t.text);
+  }
+  if (failures == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << failures << " of " << texts.size() << " texts cut off" << bad.str();
 }
 
 }  // namespace zt_test

@@ -13,8 +13,9 @@ namespace zt::gdi {
 class PixelSurface;
 
 bool TrackingText();
-// Text of `color` whose line box is `box` (surface pixels, already clipped).
-void MarkText(const PixelSurface* surface, const RECT& box, COLORREF color, std::wstring_view text);
+// Text of `color` whose line box is `line` (surface pixels), of which `box`
+// was drawn (clipped).
+void MarkText(const PixelSurface* surface, const RECT& box, const RECT& line, COLORREF color, std::wstring_view text);
 // Opaque drawing over `area`: texts wholly under it are gone.
 void CoverMarks(const PixelSurface* surface, const RECT& area);
 // Pixels of `from` (surface rectangle `fromArea`) copied or stretched onto
