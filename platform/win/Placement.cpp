@@ -183,7 +183,9 @@ RECT MaximizedRect(HWND hwnd) {
 
 SIZE FrameSize(DWORD style, DWORD exStyle) {
   int f = 0;
-  if (HasThickFrame(style)) f = GetSystemMetrics(SM_CXFRAME);
+  // The sizing frame holds the window border; without WS_BORDER it is
+  // that much thinner (a borderless resizable popup paints its own line).
+  if (HasThickFrame(style)) f = GetSystemMetrics(SM_CXFRAME) - ((style & WS_BORDER) ? 0 : GetSystemMetrics(SM_CXBORDER));
   else if (HasDialogFrame(style, exStyle)) f = GetSystemMetrics(SM_CXDLGFRAME);
   else if (HasThinFrame(style)) f = GetSystemMetrics(SM_CXBORDER);
   return SIZE{f, f};
