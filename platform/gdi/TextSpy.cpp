@@ -74,7 +74,7 @@ void CoverMarks(const PixelSurface* surface, const RECT& area) {
 }
 
 void CopyMarks(const PixelSurface* from, const RECT& fromArea, const PixelSurface* to, const RECT& toArea,
-               const RECT& toClip) {
+               const RECT& toClip, bool covers) {
   if (from == nullptr || to == nullptr || Empty(fromArea) || Empty(toArea)) return;
   MarkTable& t = Table();
   std::lock_guard lock(t.mutex);
@@ -97,7 +97,7 @@ void CopyMarks(const PixelSurface* from, const RECT& fromArea, const PixelSurfac
     }
   }
   std::vector<TextMark>& marks = t.bySurface[Key(to)];
-  Cover(marks, drawn);
+  if (covers) Cover(marks, drawn);
   marks.insert(marks.end(), carried.begin(), carried.end());
 }
 

@@ -1,7 +1,8 @@
 // Text followed from where it is drawn onto the window that shows it, and
 // judged against the pixels behind it: through a memory context blitted
 // onto a child, by GDI+ straight on the window, on a disabled child, and
-// gone once drawing covers it; and text cut off by a window too small.
+// gone once drawing covers it; text cut off by a window too small; and
+// texts whose ink runs together.
 #include "platform/base/testing/Contrast.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,56 @@ TEST_F(ContrastTest, TextRunningIntoAnEdgeOfItsWindowIsCutOff) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(std::vector<std::string>(texts[0].cutAt.begin(), texts[0].cutAt.end()), c.cutAt);
     EXPECT_EQ(static_cast<bool>(zt_test::AllTextWhole(top, spy)), c.cutAt.empty());
+    DestroyWindow(top);
+  }
+}
+
+// Apart: two labels in a chart's 12-pixel font, the second `dy` below the
+// first, on a dark ground; a grid line of the first's colour may cross
+// both line boxes between them.
+TEST_F(ContrastTest, LabelsWhoseInkRunsTogetherOverlap) {
+  struct Case {
+    const char* what;
+    float dy;
+    Gdiplus::ARGB second;
+    bool rule;
+    bool apart;
+  };
+  constexpr Gdiplus::ARGB kGrey = 0xFFB4BCC8;
+  constexpr Gdiplus::ARGB kPurple = 0xFFC77DE8;
+  const Case cases[] = {
+      {"a row apart", 16, kGrey, false, true},
+      {"a row apart across a grid line", 16, kGrey, true, true},
+      {"close, glyph edges in each other's line box, two colours", 11, kPurple, false, true},
+      {"closer than a glyph's height", 6, kGrey, false, false},
+      {"closer than a glyph's height, two colours", 6, kPurple, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zt::gdi::TextSpy spy;
+    HWND top = zt_test::MakePopup(RECT{0, 0, 200, 80});
+    UpdateWindow(top);
+    HDC dc = GetDC(top);
+    {
+      Gdiplus::Graphics g(dc);
+      Gdiplus::SolidBrush ground(Gdiplus::Color(255, 20, 23, 28));
+      g.FillRectangle(&ground, 0, 0, 200, 80);
+      if (c.rule) {
+        Gdiplus::Pen pen{Gdiplus::Color{kGrey}};
+        g.DrawLine(&pen, 0.0f, 10.5f + c.dy, 200.0f, 10.5f + c.dy);
+      }
+      LOGFONTW lf{};
+      lf.lfHeight = -12;
+      std::wcscpy(lf.lfFaceName, L"Microsoft Yahei");
+      Gdiplus::Font font(dc, &lf);
+      Gdiplus::SolidBrush first(Gdiplus::Color{kGrey});
+      Gdiplus::SolidBrush second(Gdiplus::Color{c.second});
+      g.DrawString(L"981.72", -1, &font, Gdiplus::RectF(20, 10, 60, 20), nullptr, &first);
+      g.DrawString(L"979.25", -1, &font, Gdiplus::RectF(24, 10 + c.dy, 60, 20), nullptr, &second);
+    }
+    ReleaseDC(top, dc);
+    ASSERT_EQ(zt_test::TextContrasts(top, spy).size(), 2u);
+    EXPECT_EQ(static_cast<bool>(zt_test::AllTextApart(top, spy)), c.apart) << zt_test::AllTextApart(top, spy).message();
     DestroyWindow(top);
   }
 }

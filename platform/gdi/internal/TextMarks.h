@@ -19,9 +19,10 @@ void MarkText(const PixelSurface* surface, const RECT& box, const RECT& line, CO
 // Opaque drawing over `area`: texts wholly under it are gone.
 void CoverMarks(const PixelSurface* surface, const RECT& area);
 // Pixels of `from` (surface rectangle `fromArea`) copied or stretched onto
-// `toArea` of `to`, of which only `toClip` was drawn.
+// `toArea` of `to`, of which only `toClip` was drawn. An opaque copy
+// (`covers`) hides the texts it was drawn over; a keyed one leaves them.
 void CopyMarks(const PixelSurface* from, const RECT& fromArea, const PixelSurface* to, const RECT& toArea,
-               const RECT& toClip);
+               const RECT& toClip, bool covers = true);
 void ForgetMarks(const PixelSurface* surface);
 
 }  // namespace zt::gdi
