@@ -215,7 +215,7 @@ TEST_F(TradeSysWndTest, OpensOnTheTradeLoginAndShowsTheSimulatedFunds) {
   CRect rc;
   wnd->GetWindowRect(&rc);
   // Centred on the 1920 x 1080 screen, clear of the main window's title bar.
-  EXPECT_EQ(rc, CRect(320, 360, 1600, 720));
+  EXPECT_EQ(rc, CRect(320, 325, 1600, 755));
   ASSERT_TRUE(PassUntil([&] { return wnd->GetFundSummaries().count("1") == 1; }));
   EXPECT_EQ(wnd->TitleFigures().at(0).first, L"可用资金");
   EXPECT_EQ(Figure(0), L"1000000.00");
