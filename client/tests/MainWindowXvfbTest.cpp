@@ -4,6 +4,7 @@
 // back the window and its frame as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -75,10 +76,19 @@ TEST_F(MainWindowXvfb, TheKeyedFrameIsCutMaximisingFillsTheWorkAreaAndRestoringB
   const int midX = (w.left + w.right) / 2;
   const int titleY = w.top + 20;  // in the title bar
   xdriver::Shot shot;
+  std::vector<std::uint32_t> last;
   for (int i = 0; i < 100; ++i) {
     shot = X.Screenshot();
-    // Painted: neither the desktop nor the fresh window's white.
-    if (shot.At(midX, titleY) != shot.At(w.left - 5, titleY) && shot.At(midX, titleY) != 0xFFFFFFu) break;
+    // Painted: neither the desktop nor the fresh window's white, in the
+    // title and at every edge of the client, alike in two shots in a row
+    // (a loaded machine paints the panes one by one).
+    const std::vector<std::uint32_t> cut = FrameCut(shot, w);
+    const bool white = std::find(cut.begin(), cut.end(), 0xFFFFFFu) != cut.end();
+    if (shot.At(midX, titleY) != shot.At(w.left - 5, titleY) && shot.At(midX, titleY) != 0xFFFFFFu && !white &&
+        cut == last) {
+      break;
+    }
+    last = cut;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_NE(shot.At(midX, titleY), shot.At(w.left - 5, titleY));

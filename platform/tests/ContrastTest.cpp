@@ -20,9 +20,11 @@ using zt_test::TextContrast;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-// Paints white, then `text` in `ink`, through a memory context.
-zt_test::Handler BufferedText(const std::wstring* text, const COLORREF* ink, UINT place = DT_VCENTER | DT_LEFT) {
-  return [text, ink, place](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+// Paints white, then `text` in `ink`, through a memory context; with
+// `border`, a line of the ink's colour along the bottom edge.
+zt_test::Handler BufferedText(const std::wstring* text, const COLORREF* ink, UINT place = DT_VCENTER | DT_LEFT,
+                              bool border = false) {
+  return [text, ink, place, border](HWND hwnd, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (message != WM_PAINT) return std::nullopt;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -38,6 +40,12 @@ zt_test::Handler BufferedText(const std::wstring* text, const COLORREF* ink, UIN
       SetBkMode(mem, TRANSPARENT);
       SetTextColor(mem, *ink);
       DrawTextW(mem, text->c_str(), -1, &rc, DT_SINGLELINE | place);
+    }
+    if (border) {
+      HBRUSH line = CreateSolidBrush(*ink);
+      RECT bottom{0, rc.bottom - 1, rc.right, rc.bottom};
+      FillRect(mem, &bottom, line);
+      DeleteObject(line);
     }
     BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
@@ -128,10 +136,12 @@ TEST_F(ContrastTest, TextRunningIntoAnEdgeOfItsWindowIsCutOff) {
     RECT child;
     UINT place;
     std::vector<std::string> cutAt;
+    bool border = false;
   };
   const Case cases[] = {
       {"room enough", RECT{10, 10, 190, 40}, DT_VCENTER | DT_LEFT, {}},
       {"only the line's spacing clipped", RECT{10, 10, 190, 24}, DT_VCENTER | DT_LEFT, {}},
+      {"only the spacing clipped, at a border line", RECT{10, 10, 190, 24}, DT_VCENTER | DT_LEFT, {}, true},
       {"too low", RECT{10, 10, 190, 17}, DT_TOP | DT_LEFT, {"bottom"}},
       {"too narrow", RECT{10, 10, 40, 40}, DT_VCENTER | DT_LEFT, {"right"}},
       {"right-aligned in too narrow", RECT{10, 10, 40, 40}, DT_VCENTER | DT_RIGHT, {"left"}},
@@ -142,7 +152,7 @@ TEST_F(ContrastTest, TextRunningIntoAnEdgeOfItsWindowIsCutOff) {
     HWND top = zt_test::MakePopup(RECT{0, 0, 200, 80});
     const std::wstring text = L"委托价格";
     const COLORREF ink = RGB(40, 40, 40);
-    zt_test::MakeChild(top, c.child, 1, BufferedText(&text, &ink, c.place));
+    zt_test::MakeChild(top, c.child, 1, BufferedText(&text, &ink, c.place, c.border));
     UpdateWindow(top);
     const std::vector<TextContrast> texts = zt_test::TextContrasts(top, spy);
     ASSERT_EQ(texts.size(), 1u);

@@ -149,7 +149,8 @@ bool DrawMinLineVolPane(ChartGdiTools& tools, DrawContextMap* contexts, const RE
   const float glyph = static_cast<float>(std::abs(GetChartFont().lfHeight));
   const int step = rowPitch >= glyph || rowPitch <= 0 ? 1 : static_cast<int>(std::ceil(glyph / rowPitch));
   CDrawItem labels(CDrawItem::kScale);
-  for (int i = 3; i >= 1; i -= step) {
+  for (int i = 1; i <= 3; ++i) {
+    if ((3 - i) % step != 0) continue;
     const float y = static_cast<float>(pane.top) + static_cast<float>(4 - i) * rowPitch;
     labels.m_vecTexts.push_back(ChartTextElement(WholeToText((maximum - minimum) * 0.25 * i + minimum),
                                                  {static_cast<float>(pane.left - 73), y, 63, 20}, GetColorT1(),

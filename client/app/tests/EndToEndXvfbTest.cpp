@@ -28,7 +28,7 @@ using namespace e2e;
 constexpr int kTradeLoginWidth = 454;
 constexpr int kTradeLoginHeight = 284;
 constexpr int kTradeWidth = 1280;
-constexpr int kTradeHeight = 360;
+constexpr int kTradeHeight = 430;
 constexpr int kExitWidth = 330;
 // A message box of a short text keeps its least size.
 constexpr int kBoxWidth = 216;
@@ -178,6 +178,26 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // The lists at the right hold no quotes.
   EXPECT_TRUE(WaitSteady(X, {trade.x + 527, trade.y + 40, trade.x + kTradeWidth, trade.y + kTradeHeight}));
   Snapshot(X, "e2e_4_trade");
+  {
+    // One logo in the title strip: the 24-pixel disc at the layout's x 12,
+    // no second one of the popup's beside it.
+    const xdriver::Shot s = X.Screenshot();
+    auto gold = [&](int x) {
+      for (int y = trade.y + 6; y < trade.y + 34; ++y) {
+        const std::uint32_t c = s.At(x, y);
+        const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF), b = static_cast<int>(c & 0xFF);
+        if (r > 150 && g > 90 && r - b > 90) return true;
+      }
+      return false;
+    };
+    std::vector<int> columns;
+    for (int x = trade.x; x < trade.x + 80; ++x) {
+      if (gold(x)) columns.push_back(x - trade.x);
+    }
+    ASSERT_FALSE(columns.empty()) << "no logo";
+    EXPECT_GE(columns.front(), 11);
+    EXPECT_LE(columns.back() - columns.front() + 1, 25);
+  }
 
   // 5. A buy below the market on the trade window's first page (places
   // on the window as its layout puts them): a click on the price box puts

@@ -157,12 +157,15 @@ std::vector<TextContrast> Judge(const Picture& picture, const std::vector<zt::gd
       }
     }
     t.ratio = ContrastRatio(t.ink, t.ground);
-    // The edges the line box was cut at, where the outermost pixels hold ink.
+    // The edges the line box was cut at, where the outermost pixels hold
+    // ink; inky end to end, they are a border line of the text's colour
+    // along the edge, not glyphs.
     auto inkAlong = [&](int x0, int y0, int dx, int dy, int n) {
+      int inky = 0;
       for (int k = 0; k < n; ++k) {
-        if (Inky(ColorOf(picture.At(x0 + k * dx, y0 + k * dy)), t.ink, t.ground)) return true;
+        if (Inky(ColorOf(picture.At(x0 + k * dx, y0 + k * dy)), t.ink, t.ground)) ++inky;
       }
-      return false;
+      return inky > 0 && inky * 20 < n * 19;
     };
     const int w = b.right - b.left;
     const int h = b.bottom - b.top;

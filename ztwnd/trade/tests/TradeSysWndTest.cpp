@@ -15,6 +15,7 @@
 #include "client/ClientModule.h"
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
+#include "platform/base/WideText.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/MessageSpy.h"
@@ -642,6 +643,25 @@ TEST_F(TradeSysWndPictureTest, EveryPageReadsOnItsBackground) {
     ASSERT_TRUE(session.PassUntil([] { return true; }));
     wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(zt_test::AllTextReadable(wnd->m_hWnd, spy));
+    if (type == 0) {
+      // The position list's header and data alike in a font of 12 pixels or
+      // more: a line of 16 pixels at least.
+      CRect grid;
+      trade->GetListArea()->GetGrid(CTabListArea::kPositionGrid)->GetWindowRect(&grid);
+      CRect window;
+      wnd->GetWindowRect(&window);
+      grid.OffsetRect(-window.TopLeft());
+      int inGrid = 0;
+      for (const zt_test::TextContrast& t : zt_test::TextContrasts(wnd->m_hWnd, spy)) {
+        if (!grid.PtInRect(CPoint(t.box.left, t.box.top))) continue;
+        ++inGrid;
+        EXPECT_GE(t.box.bottom - t.box.top, 16) << zt::WideToUtf8Text(t.text);
+      }
+      EXPECT_GE(inGrid, 14);  // eight headers, the six texts of the position's row
+    }
+    // The positions' fourteen columns of 100 pixels scroll sideways: the
+    // window's edge cuts one by design.
+    if (type != 20) EXPECT_TRUE(zt_test::AllTextWhole(wnd->m_hWnd, spy));
     zt_test::SaveSnapshot(wnd->m_hWnd, "trade-page-" + std::to_string(type));
   }
 }
