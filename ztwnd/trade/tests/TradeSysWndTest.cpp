@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 #include <algorithm>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "ZTControls/ControlMessages.h"
@@ -340,6 +341,14 @@ TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemB
   // A narrower window moves the refresh button left of the system buttons.
   wnd->MoveWindow(0, 0, 1000, 360);
   expectClear("1000 wide");
+  // Maximised, it keeps its distance from the right edge, beside the system
+  // buttons as in the window of the default width.
+  wnd->ShowWindow(SW_MAXIMIZE);
+  CRect bar;
+  title->GetClientRect(&bar);
+  ASSERT_GT(bar.Width(), 1900);
+  expectClear("maximised");
+  EXPECT_EQ(bar.right - inBar(wnd->GetRefreshButton()).left, 1280 - 1150);
 }
 
 TEST_F(TradeSysWndTest, ARefreshRequestQueriesNowAndOnceMoreASecondLater) {
@@ -658,6 +667,10 @@ TEST_F(TradeSysWndPictureTest, EveryPageReadsOnItsBackground) {
         EXPECT_GE(t.box.bottom - t.box.top, 16) << zt::WideToUtf8Text(t.text);
       }
       EXPECT_GE(inGrid, 14);  // eight headers, the six texts of the position's row
+      // At the default height the order book shows its fifth levels and both limits.
+      std::set<std::wstring> shown;
+      for (const zt_test::TextContrast& t : zt_test::TextContrasts(wnd->m_hWnd, spy)) shown.insert(t.text);
+      for (const wchar_t* row : {L"卖五", L"买五", L"涨停", L"跌停"}) EXPECT_EQ(shown.count(row), 1u) << zt::WideToUtf8Text(row);
     }
     // The positions' fourteen columns of 100 pixels scroll sideways: the
     // window's edge cuts one by design.
