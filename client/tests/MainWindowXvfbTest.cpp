@@ -101,26 +101,27 @@ TEST_F(MainWindowXvfb, TheKeyedFrameIsCutMaximisingFillsTheWorkAreaAndRestoringB
   xdriver::SavePng(shot, zt_test::SnapshotDir() + "main_xvfb.png");
   const std::vector<std::uint32_t> frame = FrameCut(shot, w);
 
+  // The place the probe reports, and the native window there too.
+  auto expectAt = [&](const RECT& got, const RECT& want) {
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.top, want.top);
+    EXPECT_EQ(got.right, want.right);
+    EXPECT_EQ(got.bottom, want.bottom);
+    EXPECT_TRUE(
+        X.WaitPlaced(shown.window, want.left, want.top, want.right - want.left, want.bottom - want.top, 10000));
+  };
+
   probe.Send("maximize");
   std::istringstream placed(probe.WaitFor("placed").substr(6));
   const RECT maximised = ReadRect(placed);
   const RECT work = ReadRect(placed);
-  EXPECT_EQ(maximised.left, work.left);
-  EXPECT_EQ(maximised.top, work.top);
-  EXPECT_EQ(maximised.right, work.right);
-  EXPECT_EQ(maximised.bottom, work.bottom);
-  EXPECT_TRUE(X.WaitPlaced(shown.window, work.left, work.top, work.right - work.left, work.bottom - work.top, 10000));
+  expectAt(maximised, work);
 
   // Restored: the same place and size, and across its frame the same
   // pixels as before: the strips cut, the border line, no other line.
   probe.Send("restore");
   std::istringstream restored(probe.WaitFor("restored").substr(9));
-  const RECT back = ReadRect(restored);
-  EXPECT_EQ(back.left, w.left);
-  EXPECT_EQ(back.top, w.top);
-  EXPECT_EQ(back.right, w.right);
-  EXPECT_EQ(back.bottom, w.bottom);
-  EXPECT_TRUE(X.WaitPlaced(shown.window, w.left, w.top, w.right - w.left, w.bottom - w.top, 10000));
+  expectAt(ReadRect(restored), w);
   EXPECT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) { return FrameCut(s, w) == frame; }, shot, 10000))
       << "the frame differs after a restore";
   xdriver::SavePng(shot, zt_test::SnapshotDir() + "main_xvfb_restored.png");
