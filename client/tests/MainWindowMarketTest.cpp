@@ -4,6 +4,8 @@
 // a resume from sleep, and the store started again on a quote login.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "client/tests/MainWindowTesting.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/win/Power.h"
@@ -55,6 +57,53 @@ class MainMarketTest : public zt_client_test::MainWindowTest {
 
   zt_chart_test::IndicatorService service;
 };
+
+// A guest starts as the program starts: the window keeps the size it gave
+// itself while it was made (its only size message then came before its
+// panes existed), and no store is started.
+class GuestStartTest : public zt_client_test::MainWindowTest {
+ protected:
+  void BeforeWindow() override {
+    resizeAfterCreation = false;
+    ASSERT_TRUE(session.StartSimulator());
+    session.StoreUser("", true);
+    session.Store().ReqStatic();
+  }
+};
+
+// How many colours the rectangle of the picture shows: one for a flat fill.
+size_t Colours(const zt_test::Picture& picture, const CRect& r) {
+  std::set<std::uint32_t> seen;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) seen.insert(picture.At(x, y));
+  }
+  return seen.size();
+}
+
+TEST_F(GuestStartTest, TheFirstScreenIsLaidOutAndPainted) {
+  const CRect client = Client();
+  ASSERT_GT(client.Width(), 1000);
+  EXPECT_EQ(PaneRect(P::kTitle), CRect(0, 0, client.right, 40));
+  EXPECT_EQ(PaneRect(P::kQuoteList), CRect(70, 40, client.right - 335, client.bottom - 30));
+  auto* list = dynamic_cast<CQuotListWnd*>(dlg->GetPane(P::kQuoteList));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(session.PassUntil([&] { return list->GetTabStrip()->GetTabCount() > 1; }));
+  for (int i = 0; i < 3; ++i) session.Pass();
+  zt::headless::RunUntilIdle();
+  const zt_test::Picture picture = zt_test::PictureOf(dlg->m_hWnd);
+  ASSERT_FALSE(picture.Empty());
+  EXPECT_FALSE(zt_test::SaveSnapshot(picture, "main_guest_start").empty());
+  // Client coordinates sit inside the keyed frame.
+  CRect window;
+  dlg->GetWindowRect(&window);
+  CPoint origin(0, 0);
+  dlg->ClientToScreen(&origin);
+  for (int pane : {P::kTitle, P::kNavigation, P::kQuoteList, P::kStatusbar}) {
+    CRect r = PaneRect(pane);
+    r.OffsetRect(origin.x - window.left, origin.y - window.top);
+    EXPECT_GT(Colours(picture, r), 2u) << "pane " << pane << " is one flat colour";
+  }
+}
 
 TEST_F(MainMarketTest, PagesFromTheMarket) {
   Step([](STEP_CONF& s) {
