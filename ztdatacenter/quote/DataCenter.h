@@ -17,10 +17,12 @@
 // They must copy what they keep, must not block, and must not cancel their
 // own request id (ReqCancel of another id is fine). The login callback runs
 // on the login thread.
-// Indicator replies are called back on the indicator link's worker thread.
+// Indicator replies are called back on the indicator link's worker thread,
+// and their failed answers on the indicator-watch thread.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -118,7 +120,19 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   int ReqPushData(ztproto::PushSubReq req, QuoteReplyCallback callback);
   // An indicator computation, one reply, through the indicator link; -1
   // when the link cannot queue it at once (the service away for long).
+  // A request unanswered for TQuoteTimings::indicatorReplyMs, or one that
+  // FailIndicatorRequests ends, is answered all the same: a Msg_IndiRsp
+  // envelope under its id with a head Error and no body, so that nobody
+  // waits on an indicator for ever.
   int ReqIndicator(ztproto::IndiReq req, QuoteReplyCallback callback);
+  // The indicator service that had the waiting requests is gone: each of
+  // them gets its failed answer at once (on the indicator-watch thread).
+  // Any thread.
+  void FailIndicatorRequests();
+  // Called on the indicator-watch thread when a request went unanswered for
+  // the bound (not for those FailIndicatorRequests ends): the service is
+  // alive but not answering. Any thread may set it; empty: nothing.
+  void SetIndicatorStallHandler(std::function<void()> handler);
   // The quote-account login, one reply.
   int ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback callback);
   // Static codes by exchange, one reply once all of them are cached (at
@@ -153,7 +167,7 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   bool CloseReq(int reqId) override;
   // The callback of the centre's own requests: does nothing.
   virtual void UpdateReset(int reqId, google::protobuf::Message* msg);
-  // Called by the links for every envelope (status 0) and link state.
+  // Called by the quote link for every envelope (status 0) and link state.
   void Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) override;
 
   // ---- Cached path ------------------------------------------------------------
@@ -201,6 +215,8 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
 
   static unsigned ReConnectThreadProc(CDataCenter* center);
   static unsigned LoginConThreadCB(CDataCenter* center);
+  // Answers the indicator requests whose bound has passed.
+  static unsigned IndicatorWatchThreadProc(CDataCenter* center);
 
   // ---- Market reset -----------------------------------------------------------
   // Takes a MarketReset naming markets: the market-reset thread then drops
@@ -268,6 +284,16 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
                    const QuoteReplyCallback& callback, serverTypeID server);
   int sendMsgToServer(const std::shared_ptr<ztproto::BaseMsg>& msg, serverTypeID server);
   void Forget(int reqId);
+  // Hands a received envelope to the cached path and to its callback, and
+  // forgets a one-shot request after it.
+  void Dispatch(std::shared_ptr<ztproto::BaseMsg> msg);
+  // What the indicator link reports: its replies say nothing about the
+  // quote link, so the link status is left alone.
+  void UpdateIndicator(std::shared_ptr<ztproto::BaseMsg> msg);
+  // The expired (or lost) indicator waits, each answered with a failure.
+  void FailExpiredIndicatorRequests();
+  // Milliseconds until the next indicator wait expires; INFINITE for none.
+  DWORD NextIndicatorDeadlineMs();
   std::string MakeKey(const ztproto::Request& req);
   // Waits up to `ms`; false when the centre stops meanwhile.
   bool Pause(int ms);
@@ -360,10 +386,21 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   CEvent m_hResetMarketEvent{FALSE, FALSE};
   std::mutex m_resetSubsLock;
   std::map<std::string, std::vector<std::pair<std::int32_t, ztproto::ServiceType>>> m_resetSubs;  // under m_resetSubsLock
+  // Indicator requests waiting for their answer; `lost` when the service
+  // that had them is known to be gone.
+  struct TIndicatorWait {
+    std::chrono::steady_clock::time_point deadline;
+    bool lost = false;
+  };
+  std::mutex m_indicatorLock;
+  std::map<std::int32_t, TIndicatorWait> m_indicatorWaits;  // under m_indicatorLock
+  std::function<void()> m_indicatorStallHandler;            // under m_indicatorLock
+  CEvent m_hIndicatorWatchEvent{FALSE, FALSE};
   zt_quote::CWorkerThread m_hReconnetThread;
   zt_quote::CWorkerThread m_hLoginThread;
   zt_quote::CWorkerThread m_hResetMarketThread;
   zt_quote::CWorkerThread m_hThreadBS;
+  zt_quote::CWorkerThread m_hIndicatorWatchThread;
 
   // ---- Plain-struct family ------------------------------------------------------
   template <typename Group, typename Rsp>

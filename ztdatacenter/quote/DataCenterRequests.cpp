@@ -91,10 +91,6 @@ int CDataCenter::ReqPushData(ztproto::PushSubReq req, QuoteReplyCallback callbac
   return PlainRequest(ztproto::Msg_PushSubReq, req, true, callback, ServerType_Quote);
 }
 
-int CDataCenter::ReqIndicator(ztproto::IndiReq req, QuoteReplyCallback callback) {
-  return PlainRequest(ztproto::Msg_Request, req, false, callback, ServerType_Indicator);
-}
-
 int CDataCenter::ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback callback) {
   return PlainRequest(ztproto::Msg_UserLoginReq, req, false, callback, ServerType_Quote);
 }

@@ -13,6 +13,10 @@ struct TQuoteTimings {
   int loginStepMs = 1000;       // one pause of the login wait
   int reconnectPauseMs = 5000;  // between failed reconnection attempts
   int cachedPassMs = 100;       // the cached-reply thread's sleep after each pass
+  // An indicator request unanswered this long is answered with a failure.
+  // The service answers in milliseconds; a chart asks at most every 5 s,
+  // and an answer later than that would be stale anyway.
+  int indicatorReplyMs = 5000;
 };
 
 ZTDATACENTER_API TQuoteTimings GetQuoteTimings();
