@@ -3,13 +3,19 @@
 // user sees them (saved under build/snapshots/), the quote link resent on
 // a resume from sleep, and the store started again on a quote login.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <set>
 
+#include "client/app/DataServiceSupervisor.h"
 #include "client/tests/MainWindowTesting.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/win/Power.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztdatacenter/quote/QuoteTimings.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/KLineMainWnd.h"
 #include "ztwnd/chart/KLineWnd.h"
@@ -71,6 +77,74 @@ class GuestStartTest : public zt_client_test::MainWindowTest {
   }
 };
 
+// A loopback TCP port free now: the indicator service started again must
+// listen where the data centre, which reads the port once, connects.
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof addr;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&addr), size) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size) == 0) {
+    port = ntohs(addr.sin_port);
+  }
+  close(s);
+  return port;
+}
+
+// The indicator service as the client runs it: its supervisor starts the
+// build's ztdataservice in a folder of its own on a fixed port.
+class ServiceRestartTest : public zt_client_test::MainWindowTest {
+ protected:
+  void BeforeWindow() override {
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    zt_chart_test::WriteServiceFolder(folder_, port);
+    zt_test::WriteFile(session.Program().Cfg("zmq.json"),
+                       R"({"ZMQ": {"port": )" + std::to_string(port) + "}}");
+    ASSERT_TRUE(ZtCfg().LoadConfigFile("zmq.json"));
+    ASSERT_TRUE(session.LogIn());
+    ChartRefreshThread::SetPauseMs(400);
+  }
+  void TearDown() override {
+    if (supervisor) supervisor->Stop();
+    zt_client_test::MainWindowTest::TearDown();
+    ChartRefreshThread::SetPauseMs(5000);
+    SetQuoteTimings(TQuoteTimings());
+  }
+  void StartService() {
+    CDataServiceSupervisor::TOptions options;
+    options.program = ZT_DATASERVICE_PROGRAM;
+    options.folder = folder_;
+    options.pollMs = 50;
+    options.center = CDataCenter::m_pInstance.load();
+    ASSERT_NE(options.center, nullptr);
+    supervisor = std::make_unique<CDataServiceSupervisor>(std::move(options));
+    ASSERT_TRUE(supervisor->Start());
+  }
+  void KlinePage(const wchar_t* contract) {
+    Step([contract](STEP_CONF& s) {
+      s.m_PageType = STEP_PAGE_CONTRACT_DETAILS;
+      s.m_strContract = contract;
+      s.m_ContractDetailsSC.bIsKLineWnd = TRUE;
+      s.m_ContractDetailsSC.emKlineCycle = 2;
+    });
+  }
+  CKLineWnd* Chart() const { return dynamic_cast<CKLineMainWnd*>(dlg->GetPane(P::kKline))->GetKLineWnd(); }
+  // The series the chart holds for a pane; null while it has none.
+  std::shared_ptr<google::protobuf::Message> Series(DrawContext::DataType type) const {
+    const auto context = Chart()->GetContext(type);
+    return context != nullptr ? context->GetKline() : nullptr;
+  }
+
+  std::unique_ptr<CDataServiceSupervisor> supervisor;
+
+ private:
+  std::string folder_ = zt_test::TempDir() + "service/";
+};
+
 // How many colours the rectangle of the picture shows: one for a flat fill.
 size_t Colours(const zt_test::Picture& picture, const CRect& r) {
   std::set<std::uint32_t> seen;
@@ -103,6 +177,41 @@ TEST_F(GuestStartTest, TheFirstScreenIsLaidOutAndPainted) {
     r.OffsetRect(origin.x - window.left, origin.y - window.top);
     EXPECT_GT(Colours(picture, r), 2u) << "pane " << pane << " is one flat colour";
   }
+}
+
+TEST_F(ServiceRestartTest, AKilledServiceIsStartedAgainAndCandlesNeverWaitOnIndicators) {
+  StartService();
+  KlinePage(L"Au(T+D).SGE");
+  ASSERT_TRUE(session.PassUntil([&] { return Series(DrawContext::kKlineMacd) != nullptr; }));
+
+  // Killed as a crash would: the chart's panes are filled again by the
+  // service started in its place.
+  const int first = supervisor->ProcessId();
+  ASSERT_EQ(kill(first, SIGKILL), 0);
+  ASSERT_TRUE(session.PassUntil([&] { return supervisor->ProcessId() != 0 && supervisor->ProcessId() != first; }));
+  EXPECT_EQ(supervisor->Restarts(), 1);
+  // Held, so that a new series cannot take its address.
+  const auto before = Series(DrawContext::kKlineMacd);
+  EXPECT_TRUE(session.PassUntil([&] {
+    session.Sim().Advance(60);
+    return Series(DrawContext::kKlineMacd) != before && Series(DrawContext::kKlineMacd) != nullptr;
+  }));
+
+  // With no service at all and its requests left waiting, a new chart's
+  // candles are drawn at once, the indicator panes empty.
+  supervisor->Stop();
+  TQuoteTimings timings;
+  timings.indicatorReplyMs = 600000;
+  SetQuoteTimings(timings);
+  KlinePage(L"Ag(T+D).SGE");
+  EXPECT_TRUE(session.PassUntil([&] {
+    const auto main = Chart()->GetContext(DrawContext::kKlineMain);
+    return Chart()->GetContract() == "Ag(T+D).SGE" && main != nullptr && main->m_View.m_nTotal > 0;
+  }, std::chrono::seconds(5)));
+  EXPECT_EQ(Series(DrawContext::kKlineMacd), nullptr);
+  EXPECT_TRUE(Chart()->IsIndicatorPending());
+  zt::headless::RunUntilIdle();
+  EXPECT_FALSE(zt_test::SaveSnapshot(zt_test::PictureOf(dlg->m_hWnd), "main_kline_without_service").empty());
 }
 
 TEST_F(MainMarketTest, PagesFromTheMarket) {
