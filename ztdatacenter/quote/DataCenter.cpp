@@ -61,6 +61,9 @@ CDataCenter::CDataCenter() {
       [this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
         static_cast<CDataUpdate*>(this)->Update(status, std::move(msg));
       });
+  // The client information is answered and changes nothing: it asks a
+  // silent server whether it is still there.
+  m_pQuoteLink->SetIdleProbe([this] { SendVisonInfo(); });
   m_pQuoteLink->Connect();
   // Connects and starts its worker itself. Its replies go to their
   // callbacks like the quote link's, but say nothing of the quote link.

@@ -187,6 +187,41 @@ TEST_F(ReconnectTest, KeptSubscriptionsAreResentInTableOrderUnderTheirOwnIds) {
 // The server takes the new connection and drops it again while the centre
 // still resends (held up here in the K-line notice, which runs inside the
 // resend): that failure must not be lost with the wake-ups of the attempts.
+// A server that stops inside a frame, and one that goes silent and leaves
+// the probe unanswered, are left within their bounds and connected again.
+TEST_F(ReconnectTest, AStalledOrSilentServerIsLeftAndConnectedAgain) {
+  TQuoteTimings t = GetQuoteTimings();
+  t.idleProbeMs = 200;
+  t.idleLimitMs = 600;
+  SetQuoteTimings(t);
+  ScriptedPeer peer;
+  peer.Publish();
+  CDataCenter* dc = CDataCenter::getInstance();
+  ASSERT_TRUE(peer.Accept());
+  Next(peer);  // client information
+  ReplyLog ticks;
+  const int id = dc->ReqQuote(MakeRequest(ztproto::ServiceTick, ztproto::SubOn, {kAu}), ticks.Callback());
+  Next(peer);
+
+  const std::string half = ScriptedPeer::Frame(zt_test::MakeEnvelope(id, ztproto::Msg_Response,
+                                                                     MakeRequest(ztproto::ServiceTick, ztproto::SubOn,
+                                                                                 {kAu}))
+                                                   .SerializeAsString())
+                               .substr(0, 9);
+  for (const std::string& bytes : {half, std::string()}) {
+    SCOPED_TRACE(bytes.empty() ? "silent" : "half a frame");
+    if (bytes.empty()) {
+      EXPECT_EQ(Next(peer).head().msgid(), ztproto::Msg_ClientInfoSetReq);  // the probe
+    } else {
+      ASSERT_TRUE(peer.Write(bytes));
+    }
+    EXPECT_TRUE(peer.SeesEndOfStream());
+    ASSERT_TRUE(peer.Accept());
+    EXPECT_EQ(Next(peer).head().msgid(), ztproto::Msg_ClientInfoSetReq);
+    EXPECT_EQ(static_cast<int>(Next(peer).head().reqid()), id);
+  }
+}
+
 TEST_F(ReconnectTest, ConnectionLostDuringTheResendIsReconnectedAgain) {
   ScriptedPeer peer;
   peer.Publish();
