@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,8 +134,19 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   // the bound (not for those FailIndicatorRequests ends): the service is
   // alive but not answering. Any thread may set it; empty: nothing.
   void SetIndicatorStallHandler(std::function<void()> handler);
-  // The quote-account login, one reply.
+  // The quote-account login, one reply. A login the server accepts is the
+  // session's: see SetReloginHandler.
   int ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback callback);
+  // A new connection knows nothing of the session, so after a reconnection
+  // the session's last accepted login is sent again before anything else,
+  // and once the server accepts it the live push subscriptions follow under
+  // their own ids. The handler gets that login's reply envelope on the
+  // receive thread (a UserLoginRsp, or an error envelope) and must not
+  // block; a refused login is forgotten. Any thread; empty: nobody is told.
+  void SetReloginHandler(QuoteReplyCallback handler);
+  // The session runs without a quote login now (a guest, an external
+  // account): none is sent again. Any thread.
+  void ForgetUserLogin();
   // Static codes by exchange, one reply once all of them are cached (at
   // once, on the caller's thread, when they already are).
   int ReqStatic(ztproto::StaticReq req, QuoteReplyCallback callback);
@@ -203,8 +215,9 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   // resetNet makes the reconnect thread close, reconnect and resend.
   void resetNet();
   void ReConnectService();
-  // Sends the client information, then every kept subscription again under
-  // its own id; K-line and minute subscribers first get a notice.
+  // Sends the client information, the session's login, then every kept
+  // subscription again under its own id; K-line and minute subscribers
+  // first get a notice.
   void SendAllReq();
   // Writes the code of the first link error since the last reconnection
   // into the head's Error; false (envelope untouched) when there is none.
@@ -217,6 +230,11 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   static unsigned LoginConThreadCB(CDataCenter* center);
   // Answers the indicator requests whose bound has passed.
   static unsigned IndicatorWatchThreadProc(CDataCenter* center);
+
+  // Sends the session's login again, if it has one.
+  void SendSessionLogin();
+  // The reply to that login: the pushes follow an accepted one.
+  void OnRelogin(int reqId, google::protobuf::Message* msg);
 
   // ---- Market reset -----------------------------------------------------------
   // Takes a MarketReset naming markets: the market-reset thread then drops
@@ -392,6 +410,14 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
     std::chrono::steady_clock::time_point deadline;
     bool lost = false;
   };
+  // The session: its accepted quote login, the pending one sent again (-1
+  // for none), the live push subscriptions by id, and who hears of a login
+  // sent again.
+  std::mutex m_sessionLock;
+  std::optional<ztproto::UserLoginReq> m_sessionLogin;  // under m_sessionLock
+  std::int32_t m_nReloginReqId = -1;                     // under m_sessionLock
+  std::map<std::int32_t, ztproto::PushSubReq> m_pushSubs;  // under m_sessionLock
+  QuoteReplyCallback m_reloginHandler;                   // under m_sessionLock
   std::mutex m_indicatorLock;
   std::map<std::int32_t, TIndicatorWait> m_indicatorWaits;  // under m_indicatorLock
   std::function<void()> m_indicatorStallHandler;            // under m_indicatorLock

@@ -56,6 +56,10 @@ bool CDataCenter::CloseReq(int reqId) {
     std::lock_guard<std::mutex> lock(m_indicatorLock);
     m_indicatorWaits.erase(reqId);
   }
+  {
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    m_pushSubs.erase(reqId);
+  }
   Forget(reqId);
   return true;
 }
