@@ -8,22 +8,31 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
 #include <set>
 
 #include "client/app/DataServiceSupervisor.h"
 #include "client/tests/MainWindowTesting.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/win/Power.h"
+#include "sim/Log.h"
+#include "ztdatacenter/trade/TradeApi.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/KLineMainWnd.h"
 #include "ztwnd/chart/KLineWnd.h"
+#include "ztwnd/Resource.h"
 #include "ztwnd/chartdraw/tests/IndicatorService.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/quote/QuotListWnd.h"
 #include "ztwnd/quote/QuoteTickMainWnd.h"
 #include "ztwnd/quote/QuoteTickWnd.h"
+#include "ztwnd/shell/Statusbar.h"
+#include "ztwnd/shell/TradeLoginDlg.h"
+#include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
 
@@ -64,7 +73,108 @@ class MainMarketTest : public zt_client_test::MainWindowTest {
   zt_chart_test::IndicatorService service;
 };
 
-// A guest starts as the program starts: the window keeps the size it gave
+// What the simulator logged: the message ids it received, in order. The
+// sink holds the lines, so a line logged after the test is safe.
+class SimJournal {
+ public:
+  SimJournal() {
+    ztsim::SetLogLevel(ztsim::LogLevel::kDebug);
+    ztsim::SetLogSink([state = state_](ztsim::LogLevel, const std::string& line) {
+      unsigned long long connection = 0;
+      int msgId = 0;
+      if (std::sscanf(line.c_str(), "quote: connection %llu: message %d under", &connection, &msgId) != 2) return;
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->msgIds.push_back(msgId);
+    });
+  }
+  ~SimJournal() {
+    ztsim::SetLogSink(nullptr);
+    ztsim::SetLogLevel(ztsim::LogLevel::kInfo);
+  }
+  SimJournal(const SimJournal&) = delete;
+  SimJournal& operator=(const SimJournal&) = delete;
+
+  std::vector<int> Take() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return std::exchange(state_->msgIds, {});
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::vector<int> msgIds;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The servers die under a running client with a chart open and come back
+// on the same ports, as a restarted simulator does.
+class ServersBackTest : public MainMarketTest {
+ protected:
+  void BeforeWindow() override {
+    zt_trade_test::LoadShippedSkin(session.Program());
+    MainMarketTest::BeforeWindow();
+  }
+  void TearDown() override {
+    trade.reset();
+    CTradeApi::DeleteTradeApi();
+    MainMarketTest::TearDown();
+  }
+  void ChartPage() {
+    Step([](STEP_CONF& s) {
+      s.m_PageType = STEP_PAGE_CONTRACT_DETAILS;
+      s.m_strContract = L"Au(T+D).SGE";
+      s.m_ContractDetailsSC.bIsKLineWnd = TRUE;
+      s.m_ContractDetailsSC.emKlineCycle = 2;
+    });
+    ASSERT_TRUE(session.PassUntil([&] { return Macd() != nullptr; }));
+  }
+  CKLineWnd* Chart() const { return dynamic_cast<CKLineMainWnd*>(dlg->GetPane(P::kKline))->GetKLineWnd(); }
+  std::shared_ptr<google::protobuf::Message> Macd() const {
+    const auto context = Chart()->GetContext(DrawContext::kKlineMacd);
+    return context != nullptr ? context->GetKline() : nullptr;
+  }
+  std::wstring LinkState() const {
+    auto* bar = dynamic_cast<CStatusbar*>(dlg->GetPane(P::kStatusbar));
+    return bar->GetState()->GetButtonText().GetString();
+  }
+  static std::string Token() {
+    TUserInfo user;
+    ZtCfg().GetUserInfo(user);
+    return user.token;
+  }
+  // The trade login dialog, filled and sent as a user does; its tip once
+  // the answer came (empty after a login).
+  std::wstring TradeLogin() {
+    EXPECT_TRUE(zt::json::UpdateFile(session.Program().Cfg("config.json"), [&](rapidjson::Document& doc) {
+      doc["KeyUrl"].SetString((session.Sim().WebRoot() + "/trade/key").c_str(), doc.GetAllocator());
+      return true;
+    }));
+    trade = std::make_unique<CTradeLoginDlg>();
+    EXPECT_TRUE(trade->Create(IDD_TRACKING_CROSS_INFO_DLG, nullptr));
+    trade->ShowWindow(SW_SHOW);
+    zt::headless::RunUntilIdle();
+    for (auto [edit, text] : {std::pair{trade->GetAccountEdit(), L"1008600001"}, std::pair{trade->GetPasswordEdit(), L"trade123"}}) {
+      edit->SetInputString(L"");
+      edit->SetFocus();
+      zt_trade_test::TypeKeys(text);
+    }
+    session.Clock().Advance(1000);
+    CRect button;
+    trade->GetLoginButton()->GetClientRect(&button);
+    const POINT p = zt::headless::ScreenPoint(trade->GetLoginButton()->m_hWnd, button.CenterPoint().x,
+                                              button.CenterPoint().y);
+    zt::headless::Click(p.x, p.y);
+    zt::headless::RunUntilIdle();
+    EXPECT_TRUE(zt::headless::RunUntil([&] { return trade->ControlsEnabled(); }, 10000));
+    return trade->GetTip().GetString();
+  }
+
+  SimJournal journal;
+  std::unique_ptr<CTradeLoginDlg> trade;
+};
+
+// A guest starts as the program starts:// A guest starts as the program starts: the window keeps the size it gave
 // itself while it was made (its only size message then came before its
 // panes existed), and no store is started.
 class GuestStartTest : public zt_client_test::MainWindowTest {
@@ -214,6 +324,75 @@ TEST_F(ServiceRestartTest, AKilledServiceIsStartedAgainAndCandlesNeverWaitOnIndi
   EXPECT_FALSE(zt_test::SaveSnapshot(zt_test::PictureOf(dlg->m_hWnd), "main_kline_without_service").empty());
 }
 
+// Away, the status says so at every tick while the chart's indicator
+// requests keep being answered. Back, the session logs in again and
+// subscribes its pushes again, a push reaches the store, the new token is
+// kept, and a trade login with it succeeds.
+TEST_F(ServersBackTest, TheSessionGoesOnWhenTheServersComeBack) {
+  ASSERT_NO_FATAL_FAILURE(ChartPage());
+  ASSERT_TRUE(session.PassUntil([&] { return LinkState() == L"已连接"; }));
+  const std::string token = Token();
+  ASSERT_FALSE(token.empty());
+
+  session.StopSimulator();
+  ASSERT_TRUE(session.PassUntil([&] { return LinkState() == L"已断开"; }));
+  auto series = Macd();
+  int answers = 0;
+  for (int i = 0; i < 6; ++i) {
+    // As a change of the indicator panes asks.
+    Chart()->PostMessage(WM_KLINE_REFRESH, 0, 0);
+    EXPECT_TRUE(session.PassUntil([&] { return Macd() != series; }, std::chrono::seconds(5)));
+    answers += Macd() != series ? 1 : 0;
+    series = Macd();
+    EXPECT_EQ(LinkState(), L"已断开") << "tick " << i;
+  }
+  EXPECT_EQ(answers, 6);
+
+  journal.Take();
+  ASSERT_TRUE(session.RestartSimulator());
+  // The login, then the push subscription, on the new server.
+  std::vector<int> received;
+  EXPECT_TRUE(session.PassUntil([&] {
+    for (int id : journal.Take()) received.push_back(id);
+    const auto login = std::find(received.begin(), received.end(), ztproto::Msg_UserLoginReq);
+    return login != received.end() && std::find(login, received.end(), ztproto::Msg_PushSubReq) != received.end();
+  }));
+  ASSERT_TRUE(session.PassUntil([&] { return LinkState() == L"已连接" && Token() != token; }));
+
+  const std::string tip = R"json({"contractCode":"Au(T+D)","directionFlag":"1","idNum":"w1","score":"400"})json";
+  ASSERT_TRUE(session.Drain());
+  session.Sim().Push(tip, {session.UserId()});
+  EXPECT_TRUE(session.PassUntil([&] { return session.Store().GetCurrWarningTipJson() == tip; }));
+
+  EXPECT_EQ(TradeLogin(), L"");
+  TradeUserInfo user;
+  ZtCfg().GetTradeUserInfo(user);
+  EXPECT_EQ(user.UserName, "张三");
+}
+
+// The servers come back without the account: the login window opens
+// with the server's refusal, and the client does not ask again.
+TEST_F(ServersBackTest, ARefusedLoginOpensTheLoginWindowWithTheServersText) {
+  std::vector<std::wstring> tips;
+  CZTCLIENTDlg::SetLoginRunner([&](const std::wstring& tip) {
+    tips.push_back(tip);
+    return static_cast<INT_PTR>(IDCANCEL);
+  });
+  zt_test::BoxAnswers boxes;
+  session.StopSimulator();
+  const std::string accounts = zt_test::TempDir() + "accounts.json";
+  zt_test::WriteFile(accounts, R"({"accounts": []})");
+  journal.Take();
+  ASSERT_TRUE(session.RestartSimulator([&](ztsim::SimOptions& o) { o.accountsFile = accounts; }));
+  ASSERT_TRUE(session.PassUntil([&] { return !tips.empty(); }));
+  EXPECT_EQ(tips, std::vector<std::wstring>{L"用户名或密码错误！"});
+  // Nothing else was said: the pushes were not asked for without the login.
+  for (int i = 0; i < 3; ++i) session.Pass();
+  EXPECT_TRUE(boxes.Seen().empty());
+  const std::vector<int> received = journal.Take();
+  EXPECT_EQ(std::count(received.begin(), received.end(), ztproto::Msg_PushSubReq), 0);
+}
+
 TEST_F(MainMarketTest, PagesFromTheMarket) {
   Step([](STEP_CONF& s) {
     s.m_PageType = STEP_PAGE_CONTRACT_LIST;
@@ -277,17 +456,16 @@ TEST_F(MainMarketTest, AQuoteLoginRestartsTheStoreAndAResumeResendsTheQuoteReque
   EXPECT_EQ(seen[ZTM_STORAGE_UNINITED], 1);
   EXPECT_EQ(seen[ZTM_STORAGE_INITED], 0);
 
-  // The link comes back on a new connection without its login. What is
-  // resent is market data, which the server serves without one: no box.
+  // The link comes back on a new connection: the login goes first, the
+  // pushes follow its acceptance, the market data needs none: no box.
   zt_test::BoxAnswers boxes;
   boxes.Answer(100);
-  const size_t before = session.Sim().QuoteRequests().size();
-  ASSERT_GT(before, 0u);
+  ASSERT_FALSE(session.Sim().QuoteRequests().empty());
   const std::uint64_t first = session.Sim().QuoteRequests().back().connection;
   zt::win::BroadcastResumeFromSleep();
-  EXPECT_TRUE(session.PassUntil([&] { return session.Sim().QuoteRequests().size() > before; }));
-  const auto sent = session.Sim().QuoteRequests();
-  for (size_t i = before; i < sent.size(); ++i) EXPECT_NE(sent[i].connection, first) << i;
+  // The store's own requests may still reach the old connection before it
+  // closes; the resend comes on the new one.
+  EXPECT_TRUE(session.PassUntil([&] { return session.Sim().QuoteRequests().back().connection != first; }));
   ASSERT_TRUE(session.Drain());
   for (int i = 0; i < 3; ++i) session.Pass();
   EXPECT_TRUE(boxes.Seen().empty()) << ZtCfg::UNICODEtoUTF8(boxes.Seen().front().text);

@@ -56,7 +56,7 @@ class MainWindowTest : public ::testing::Test {
     if (HasFatalFailure()) return;
     AfxGetStepManager() = CStepManager();
     // The real login window is modal: a test that reaches it says how it ends.
-    CZTCLIENTDlg::SetLoginRunner([] { return static_cast<INT_PTR>(IDCANCEL); });
+    CZTCLIENTDlg::SetLoginRunner([](const std::wstring&) { return static_cast<INT_PTR>(IDCANCEL); });
     CZtCefBrowser::GlobInit();  // as the program starts
     dlg = std::make_unique<CZTCLIENTDlg>();
     ASSERT_TRUE(dlg->Create());

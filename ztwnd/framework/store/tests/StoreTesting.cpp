@@ -80,6 +80,27 @@ testing::AssertionResult StoreSession::StartSimulator(const std::function<void(z
   return testing::AssertionSuccess();
 }
 
+void StoreSession::StopSimulator() {
+  if (!sim_) return;
+  sim_->Stop();
+  stopped_ = std::move(sim_);
+}
+
+testing::AssertionResult StoreSession::RestartSimulator(const std::function<void(ztsim::SimOptions&)>& adjust) {
+  if (!stopped_) return testing::AssertionFailure() << "no stopped simulator";
+  ztsim::SimOptions options = stopped_->Options();
+  options.balancePort = stopped_->BalancePort();
+  options.quotePort = stopped_->QuotePort();
+  options.tradePort = stopped_->TradePort();
+  options.tradeCfgPort = stopped_->TradeCfgPort();
+  options.webPort = stopped_->WebPort();
+  if (adjust) adjust(options);
+  sim_ = std::make_unique<ztsim::Simulator>(options);
+  std::string error;
+  if (!sim_->Start(error)) return testing::AssertionFailure() << "the simulator did not start again: " << error;
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult StoreSession::QuoteLogin(const std::string& user, const std::string& password) {
   ztproto::UserLoginReq req;
   req.set_userid(user);
