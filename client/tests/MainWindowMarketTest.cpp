@@ -30,6 +30,7 @@
 #include "ztwnd/quote/QuotListWnd.h"
 #include "ztwnd/quote/QuoteTickMainWnd.h"
 #include "ztwnd/quote/QuoteTickWnd.h"
+#include "ztwnd/quote/ZXPZ.h"
 #include "ztwnd/shell/Statusbar.h"
 #include "ztwnd/shell/TradeLoginDlg.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
@@ -44,6 +45,9 @@ class MainMarketTest : public zt_client_test::MainWindowTest {
   // The session has loaded "config.json" already, and a second load would
   // add its markets again: only the port is read from a file of its own.
   void BeforeWindow() override {
+    // In the program the main window, and the watch list's model with it,
+    // exist before the loop hands them the store's first answers.
+    CZXPZ::getInstance();
     const int port = service.Port();
     ASSERT_NE(port, 0);
     zt_test::WriteFile(session.Program().Cfg("zmq.json"),
@@ -391,6 +395,27 @@ TEST_F(ServersBackTest, ARefusedLoginOpensTheLoginWindowWithTheServersText) {
   EXPECT_TRUE(boxes.Seen().empty());
   const std::vector<int> received = journal.Take();
   EXPECT_EQ(std::count(received.begin(), received.end(), ztproto::Msg_PushSubReq), 0);
+}
+
+// A demo user lands on the watch list, which the demo account starts with
+// the main contracts: the first screen shows the market.
+TEST_F(MainMarketTest, ADemoUsersFirstScreenListsTheMainContracts) {
+  ASSERT_EQ(AfxGetStepManager().GetCurrentStep().m_PageType, STEP_PAGE_OPTIONAL_LIST);
+  auto* list = dynamic_cast<CQuotListWnd*>(dlg->GetPane(P::kQuoteList));
+  Snapshot("main_watch_list", [&] {
+    const CGridCtrlEx* grid = list->GetGrid();
+    if (grid == nullptr || grid->GetRowCount() != 7) return false;
+    for (int row = 1; row < 7; ++row) {
+      if (grid->GetItemText(row, 2) == L"-") return false;
+    }
+    return true;
+  });
+  const CGridCtrlEx* grid = list->GetGrid();
+  ASSERT_EQ(grid->GetRowCount(), 7);
+  std::vector<std::wstring> names;
+  for (int row = 1; row < 7; ++row) names.push_back(grid->GetItemText(row, 1).GetString());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"黄金延期", L"白银延期", L"迷你黄金延期", L"黄金99.99", L"现货黄金",
+                                              L"现货白银"}));
 }
 
 TEST_F(MainMarketTest, PagesFromTheMarket) {

@@ -1,5 +1,9 @@
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -141,8 +145,20 @@ void StoreSession::StoreUser(const std::string& id, bool tourist) {
   ZtCfg().SetUserInfo(info);
 }
 
-testing::AssertionResult StoreSession::LogIn() {
-  if (testing::AssertionResult started = StartSimulator(); !started) return started;
+void WithoutStartingWatchLists(ztsim::SimOptions& options) {
+  rapidjson::Document doc;
+  doc.Parse(ReadFile(options.accountsFile).c_str());
+  ASSERT_TRUE(doc.IsObject() && doc.HasMember("accounts") && doc["accounts"].IsArray());
+  for (auto& account : doc["accounts"].GetArray()) account.RemoveMember("WatchList");
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  doc.Accept(writer);
+  options.accountsFile = TempDir() + "accounts-without-lists.json";
+  ASSERT_TRUE(WriteFile(options.accountsFile, text.GetString()));
+}
+
+testing::AssertionResult StoreSession::LogIn(const std::function<void(ztsim::SimOptions&)>& adjust) {
+  if (testing::AssertionResult started = StartSimulator(adjust); !started) return started;
   if (testing::AssertionResult login = QuoteLogin(); !login) return login;
   CDataStorage& store = Store();
   store.ReqStatic();

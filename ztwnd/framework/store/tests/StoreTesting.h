@@ -99,6 +99,10 @@ class ConfigRequests {
   std::map<int, int> counts_;
 };
 
+// For a simulator whose users start without the watch lists the accounts
+// file gives them: tests that build a list from nothing.
+void WithoutStartingWatchLists(ztsim::SimOptions& options);
+
 class StoreSession {
  public:
   StoreSession();
@@ -119,9 +123,10 @@ class StoreSession {
   testing::AssertionResult QuoteLogin(const std::string& user = "demo", const std::string& password = "demo123");
   // Stores the user without logging in: a guest, or not.
   void StoreUser(const std::string& id, bool tourist);
-  // StartSimulator and QuoteLogin, then the store's start as the client
-  // program runs it (ReqStatic, IsLogin(false), Init), then WaitForMarket.
-  testing::AssertionResult LogIn();
+  // StartSimulator (with `adjust`) and QuoteLogin, then the store's start as
+  // the client program runs it (ReqStatic, IsLogin(false), Init), then
+  // WaitForMarket.
+  testing::AssertionResult LogIn(const std::function<void(ztsim::SimOptions&)>& adjust = {});
   // Every active contract is in the store with its static data, trading
   // times, snapshot and book.
   bool MarketReady();
