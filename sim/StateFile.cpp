@@ -65,7 +65,7 @@ std::string TextOf(const rapidjson::Value& value) {
 bool StateFile::Load(tradecfg::ConfigService& config, trade::TradeAccounts& accounts, std::string& error) {
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) {
-    Log(LogLevel::kInfo, "state: %s does not exist yet; it is written at the first change", path_.c_str());
+    Log(LogLevel::kInfo, "state: %s does not exist yet; a new one is written", path_.c_str());
     return true;
   }
   std::ifstream in(path_, std::ios::binary);
