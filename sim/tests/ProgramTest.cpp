@@ -214,21 +214,7 @@ TEST(Program, KeepsTheUsersStateAcrossRunsAndRefusesADamagedFile) {
       ASSERT_TRUE(config.SendRaw(simtest::ConfigFrame(1, ztproto::Config_ReqOptionalShareSet, user,
                                                       simtest::ConfigBody(user, watch))));
       simtest::ConfigAnswer<ztproto::RspOptionalShareSet>(config, 1, ztproto::Config_ReqOptionalShareSet);
-      ztproto::TradeReqGoldPriceWarningSet set;
-      auto* w = set.add_goldpricewarningset();
-      w->set_contractcode("Au(T+D)");
-      w->set_scores(100000);
-      w->set_warnmethod(ztproto::ONLY_ONE);
-      w->set_actiontime("1");
-      w->set_actionenum(ztproto::INSERT);
-      w->set_isshow(true);
-      w->set_currentprice(0);
-      w->set_direction("1");
-      w->set_warningflag(false);
-      w->set_openprice(0);
-      w->set_idnum("w1");
-      w->set_subisactive(true);
-      w->set_marketcode("SGE");
+      const auto set = simtest::PriceWarning("w1", "1", 100000);
       ASSERT_TRUE(config.SendRaw(simtest::ConfigFrame(2, ztproto::Config_ReqTradeReqGoldPriceWarningSet, user,
                                                       simtest::ConfigBody(user, set))));
       simtest::ConfigAnswer<ztproto::TradeRspGoldPriceWarningSet>(config, 2,

@@ -18,6 +18,7 @@ using namespace ztproto;
 using simtest::ConfigAnswer;
 using simtest::ConfigBody;
 using simtest::ConfigFrame;
+using simtest::PriceWarning;
 using simtest::TestClient;
 
 const std::string kUser = "100001";
@@ -31,24 +32,6 @@ Rsp Call(TestClient& client, int msgId, const Req& body) {
   return ConfigAnswer<Rsp>(client, reqId, msgId);
 }
 
-TradeReqGoldPriceWarningSet Warning(const std::string& id, const std::string& direction, double scores) {
-  TradeReqGoldPriceWarningSet set;
-  auto* w = set.add_goldpricewarningset();
-  w->set_contractcode("Au(T+D)");
-  w->set_scores(scores);
-  w->set_warnmethod(ONLY_ONE);
-  w->set_actiontime("1");
-  w->set_actionenum(INSERT);
-  w->set_isshow(true);
-  w->set_currentprice(0);
-  w->set_direction(direction);
-  w->set_warningflag(false);
-  w->set_openprice(0);
-  w->set_idnum(id);
-  w->set_subisactive(true);
-  w->set_marketcode("SGE");
-  return set;
-}
 
 // The watch list, a warning that fires and one that waits, and a switch
 // turned off, in one run; all of it in the next, the fired warning not
@@ -69,7 +52,7 @@ TEST(StateFile, WhatUsersSavedIsThereAfterARestart) {
     watch.set_modifytime(1772532307123);
     EXPECT_EQ(Call<RspOptionalShareSet>(config, Config_ReqOptionalShareSet, watch).head().hrspcode(), SUCCESS);
     // A fall to a level far above the price fires at the next move; a rise far above waits.
-    for (const auto& set : {Warning("w1", "2", 100000), Warning("w2", "1", 100000)}) {
+    for (const auto& set : {PriceWarning("w1", "2", 100000), PriceWarning("w2", "1", 100000)}) {
       EXPECT_EQ(Call<TradeRspGoldPriceWarningSet>(config, Config_ReqTradeReqGoldPriceWarningSet, set).head().hrspcode(),
                 SUCCESS);
     }

@@ -18,6 +18,7 @@ using namespace ztproto;
 using simtest::ConfigAnswer;
 using simtest::ConfigBody;
 using simtest::ConfigFrame;
+using simtest::PriceWarning;
 using simtest::TestClient;
 
 }  // namespace
@@ -30,25 +31,8 @@ TEST(TradeCfgServer, RefusalsAnswerWithAFailureHead) {
   TradeReqBaseConfigSet partial;  // one switch missing
   partial.mutable_baseconfigset()->set_isordersconfirm(true);
   partial.mutable_baseconfigset()->set_actiontime("20260303100000");
-  TradeReqGoldPriceWarningSet badCondition, unknownWarning;
-  for (auto* req : {&badCondition, &unknownWarning}) {
-    auto* w = req->add_goldpricewarningset();
-    w->set_contractcode("Au(T+D)");
-    w->set_scores(900);
-    w->set_warnmethod(ONLY_ONE);
-    w->set_actiontime("1");
-    w->set_actionenum(UPDATE);
-    w->set_isshow(true);
-    w->set_currentprice(0);
-    w->set_direction("1");
-    w->set_warningflag(false);
-    w->set_openprice(0);
-    w->set_idnum("w1");
-    w->set_subisactive(true);
-    w->set_marketcode("SGE");
-  }
-  badCondition.mutable_goldpricewarningset(0)->set_direction("7");
-  badCondition.mutable_goldpricewarningset(0)->set_actionenum(INSERT);
+  const auto badCondition = PriceWarning("w1", "7", 900);
+  const auto unknownWarning = PriceWarning("w1", "1", 900, UPDATE);
   TradeReqBracketsOrderSet noLots;
   auto* o = noLots.add_bracketsset();
   o->set_contractcode("Au(T+D)");
@@ -194,21 +178,7 @@ TEST(TradeCfgServer, AFiredWarningIsPushedToItsQuoteUser) {
   ASSERT_TRUE(quote.ReadFor(2, Msg_PushSubRsp));
 
   // A fall to a level far above the price: met at the next move.
-  TradeReqGoldPriceWarningSet set;
-  auto* w = set.add_goldpricewarningset();
-  w->set_contractcode("Au(T+D)");
-  w->set_scores(100000);
-  w->set_warnmethod(ONLY_ONE);
-  w->set_actiontime("1");
-  w->set_actionenum(INSERT);
-  w->set_isshow(true);
-  w->set_currentprice(0);
-  w->set_direction("2");
-  w->set_warningflag(false);
-  w->set_openprice(0);
-  w->set_idnum("w1");
-  w->set_subisactive(true);
-  w->set_marketcode("SGE");
+  const auto set = PriceWarning("w1", "2", 100000);
   ASSERT_TRUE(config.SendRaw(ConfigFrame(3, Config_ReqTradeReqGoldPriceWarningSet, "100001", ConfigBody("100001", set))));
   EXPECT_EQ(ConfigAnswer<TradeRspGoldPriceWarningSet>(config, 3, Config_ReqTradeReqGoldPriceWarningSet).head().hrspcode(),
             SUCCESS);

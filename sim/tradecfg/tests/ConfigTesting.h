@@ -8,6 +8,7 @@
 #include <string>
 
 #include "protocol/base.pb.h"
+#include "protocol/config.pb.h"
 #include "protocol/msgid.pb.h"
 #include "sim/tests/SimFixture.h"
 #include "sim/tests/TestClient.h"
@@ -47,6 +48,28 @@ Rsp ConfigAnswer(TestClient& client, uint64_t reqId, int msgId) {
     EXPECT_TRUE(ParseInner(*reply, rsp));
   }
   return rsp;
+}
+
+// One price warning on Au(T+D) as the client sets it: once only, shown, active.
+inline ztproto::TradeReqGoldPriceWarningSet PriceWarning(const std::string& id, const std::string& direction,
+                                                          double scores,
+                                                          ztproto::GoldPriceWarningSetEnum action = ztproto::INSERT) {
+  ztproto::TradeReqGoldPriceWarningSet set;
+  auto* w = set.add_goldpricewarningset();
+  w->set_contractcode("Au(T+D)");
+  w->set_scores(scores);
+  w->set_warnmethod(ztproto::ONLY_ONE);
+  w->set_actiontime("1");
+  w->set_actionenum(action);
+  w->set_isshow(true);
+  w->set_currentprice(0);
+  w->set_direction(direction);
+  w->set_warningflag(false);
+  w->set_openprice(0);
+  w->set_idnum(id);
+  w->set_subisactive(true);
+  w->set_marketcode("SGE");
+  return set;
 }
 
 }  // namespace simtest
