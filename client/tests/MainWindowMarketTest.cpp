@@ -39,7 +39,27 @@ namespace {
 
 using P = CZTCLIENTDlg;
 
-class MainMarketTest : public zt_client_test::MainWindowTest {
+// The main window's K-line page and what its chart holds.
+class ChartWindowTest : public zt_client_test::MainWindowTest {
+ protected:
+  // The day chart of a contract, as its row's menu opens it.
+  void KlinePage(const wchar_t* contract) {
+    Step([contract](STEP_CONF& s) {
+      s.m_PageType = STEP_PAGE_CONTRACT_DETAILS;
+      s.m_strContract = contract;
+      s.m_ContractDetailsSC.bIsKLineWnd = TRUE;
+      s.m_ContractDetailsSC.emKlineCycle = 2;
+    });
+  }
+  CKLineWnd* Chart() const { return dynamic_cast<CKLineMainWnd*>(dlg->GetPane(P::kKline))->GetKLineWnd(); }
+  // The series the chart holds for a pane; null while it has none.
+  std::shared_ptr<google::protobuf::Message> Series(DrawContext::DataType type) const {
+    const auto context = Chart()->GetContext(type);
+    return context != nullptr ? context->GetKline() : nullptr;
+  }
+};
+
+class MainMarketTest : public ChartWindowTest {
  protected:
   // The data centre reads the indicator service's port once, when it is made.
   // The session has loaded "config.json" already, and a second load would
@@ -124,20 +144,7 @@ class ServersBackTest : public MainMarketTest {
     CTradeApi::DeleteTradeApi();
     MainMarketTest::TearDown();
   }
-  void ChartPage() {
-    Step([](STEP_CONF& s) {
-      s.m_PageType = STEP_PAGE_CONTRACT_DETAILS;
-      s.m_strContract = L"Au(T+D).SGE";
-      s.m_ContractDetailsSC.bIsKLineWnd = TRUE;
-      s.m_ContractDetailsSC.emKlineCycle = 2;
-    });
-    ASSERT_TRUE(session.PassUntil([&] { return Macd() != nullptr; }));
-  }
-  CKLineWnd* Chart() const { return dynamic_cast<CKLineMainWnd*>(dlg->GetPane(P::kKline))->GetKLineWnd(); }
-  std::shared_ptr<google::protobuf::Message> Macd() const {
-    const auto context = Chart()->GetContext(DrawContext::kKlineMacd);
-    return context != nullptr ? context->GetKline() : nullptr;
-  }
+  std::shared_ptr<google::protobuf::Message> Macd() const { return Series(DrawContext::kKlineMacd); }
   std::wstring LinkState() const {
     auto* bar = dynamic_cast<CStatusbar*>(dlg->GetPane(P::kStatusbar));
     return bar->GetState()->GetButtonText().GetString();
@@ -178,7 +185,7 @@ class ServersBackTest : public MainMarketTest {
   std::unique_ptr<CTradeLoginDlg> trade;
 };
 
-// A guest starts as the program starts:// A guest starts as the program starts: the window keeps the size it gave
+// A guest starts as the program starts: the window keeps the size it gave
 // itself while it was made (its only size message then came before its
 // panes existed), and no store is started.
 class GuestStartTest : public zt_client_test::MainWindowTest {
@@ -210,7 +217,7 @@ int FreePort() {
 
 // The indicator service as the client runs it: its supervisor starts the
 // build's ztdataservice in a folder of its own on a fixed port.
-class ServiceRestartTest : public zt_client_test::MainWindowTest {
+class ServiceRestartTest : public ChartWindowTest {
  protected:
   void BeforeWindow() override {
     const int port = FreePort();
@@ -238,21 +245,6 @@ class ServiceRestartTest : public zt_client_test::MainWindowTest {
     supervisor = std::make_unique<CDataServiceSupervisor>(std::move(options));
     ASSERT_TRUE(supervisor->Start());
   }
-  void KlinePage(const wchar_t* contract) {
-    Step([contract](STEP_CONF& s) {
-      s.m_PageType = STEP_PAGE_CONTRACT_DETAILS;
-      s.m_strContract = contract;
-      s.m_ContractDetailsSC.bIsKLineWnd = TRUE;
-      s.m_ContractDetailsSC.emKlineCycle = 2;
-    });
-  }
-  CKLineWnd* Chart() const { return dynamic_cast<CKLineMainWnd*>(dlg->GetPane(P::kKline))->GetKLineWnd(); }
-  // The series the chart holds for a pane; null while it has none.
-  std::shared_ptr<google::protobuf::Message> Series(DrawContext::DataType type) const {
-    const auto context = Chart()->GetContext(type);
-    return context != nullptr ? context->GetKline() : nullptr;
-  }
-
   std::unique_ptr<CDataServiceSupervisor> supervisor;
 
  private:
@@ -333,7 +325,8 @@ TEST_F(ServiceRestartTest, AKilledServiceIsStartedAgainAndCandlesNeverWaitOnIndi
 // subscribes its pushes again, a push reaches the store, the new token is
 // kept, and a trade login with it succeeds.
 TEST_F(ServersBackTest, TheSessionGoesOnWhenTheServersComeBack) {
-  ASSERT_NO_FATAL_FAILURE(ChartPage());
+  KlinePage(L"Au(T+D).SGE");
+  ASSERT_TRUE(session.PassUntil([&] { return Macd() != nullptr; }));
   ASSERT_TRUE(session.PassUntil([&] { return LinkState() == L"已连接"; }));
   const std::string token = Token();
   ASSERT_FALSE(token.empty());
