@@ -119,10 +119,14 @@ class IndicatorServiceTest : public ::testing::Test {
   }
   void TearDown() override { CDataCenter::DestroyDataCenter(); }
 
-  void ConfigureZmq(int port) {
+  // The data centre, made with the indicator service on `port`, once its
+  // quote link is up; null when that failed.
+  CDataCenter* StartCenter(int port) {
     zt_test::WriteFile(prog.Cfg("config.json"), R"({"ZMQ": {"ip": "127.0.0.1", "port": )" + std::to_string(port) + "}}");
     ZtCfg cfg;
-    ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+    if (!cfg.LoadConfigFile("config.json")) return nullptr;
+    CDataCenter* dc = CDataCenter::getInstance();
+    return quote.Accept() ? dc : nullptr;
   }
 
   zt_test::ProgramFolder prog;
@@ -138,9 +142,8 @@ TEST_F(IndicatorServiceTest, RequestsGoToTheServiceUnderMessageIdOneAndEachIsAns
   ServiceProcess service;
   const int port = service.ZmqPort();
   ASSERT_NE(port, 0) << service.Log();
-  ConfigureZmq(port);
-  CDataCenter* dc = CDataCenter::getInstance();
-  ASSERT_TRUE(quote.Accept());
+  CDataCenter* dc = StartCenter(port);
+  ASSERT_NE(dc, nullptr);
 
   std::mutex mutex;
   std::vector<Delivery> got;
@@ -181,9 +184,8 @@ TEST_F(IndicatorServiceTest, RequestsGoToTheServiceUnderMessageIdOneAndEachIsAns
 // refused at once with -1; the centre still ends at once.
 TEST_F(IndicatorServiceTest, WithoutTheServiceARequestThatCannotBeQueuedIsRefused) {
   ScriptedPeer absent(false);
-  ConfigureZmq(absent.Port());
-  CDataCenter* dc = CDataCenter::getInstance();
-  ASSERT_TRUE(quote.Accept());
+  CDataCenter* dc = StartCenter(absent.Port());
+  ASSERT_NE(dc, nullptr);
   std::atomic<bool> called{false};
   auto callback = [&](int, google::protobuf::Message*) { called = true; };
   const ztproto::IndiReq req = MovingAverage(5);
@@ -205,9 +207,8 @@ TEST_F(IndicatorServiceTest, WithoutTheServiceARequestThatCannotBeQueuedIsRefuse
 TEST_F(IndicatorServiceTest, ARefusedRequestIsForgottenAndTheQueuedOnesGoWhenTheServiceComes) {
   auto absent = std::make_unique<ScriptedPeer>(false);
   const int port = absent->Port();
-  ConfigureZmq(port);
-  CDataCenter* dc = CDataCenter::getInstance();
-  ASSERT_TRUE(quote.Accept());
+  CDataCenter* dc = StartCenter(port);
+  ASSERT_NE(dc, nullptr);
   std::mutex mutex;
   std::vector<int> answered;
   auto callback = [&](int id, google::protobuf::Message*) {
@@ -257,9 +258,8 @@ TEST_F(IndicatorServiceTest, AnUnansweredRequestGetsAFailedAnswerAfterTheBound) 
   t.indicatorReplyMs = 300;
   SetQuoteTimings(t);
   zt_test::RouterPeer service;
-  ConfigureZmq(service.Port());
-  CDataCenter* dc = CDataCenter::getInstance();
-  ASSERT_TRUE(quote.Accept());
+  CDataCenter* dc = StartCenter(service.Port());
+  ASSERT_NE(dc, nullptr);
   std::atomic<int> stalls{0};
   dc->SetIndicatorStallHandler([&] { ++stalls; });
   zt_test::ReplyLog log;
@@ -301,9 +301,8 @@ TEST_F(IndicatorServiceTest, AnUnansweredRequestGetsAFailedAnswerAfterTheBound) 
 // failure, and that is no stall (the one who said so restarts it).
 TEST_F(IndicatorServiceTest, RequestsOfAServiceThatWentAreFailedAtOnce) {
   zt_test::RouterPeer service;
-  ConfigureZmq(service.Port());
-  CDataCenter* dc = CDataCenter::getInstance();
-  ASSERT_TRUE(quote.Accept());
+  CDataCenter* dc = StartCenter(service.Port());
+  ASSERT_NE(dc, nullptr);
   std::atomic<int> stalls{0};
   dc->SetIndicatorStallHandler([&] { ++stalls; });
   zt_test::ReplyLog log;
@@ -328,9 +327,8 @@ TEST_F(IndicatorServiceTest, IndicatorRepliesLeaveTheQuoteLinkStatusAlone) {
   ServiceProcess service;
   const int port = service.ZmqPort();
   ASSERT_NE(port, 0) << service.Log();
-  ConfigureZmq(port);
-  CDataCenter* dc = CDataCenter::getInstance();
-  ASSERT_TRUE(quote.Accept());
+  CDataCenter* dc = StartCenter(port);
+  ASSERT_NE(dc, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() == 0; }));
   quote.CloseListener();
   quote.CloseConnection();
