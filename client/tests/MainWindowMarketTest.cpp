@@ -43,6 +43,21 @@ using P = CZTCLIENTDlg;
 // The main window's K-line page and what its chart holds.
 class ChartWindowTest : public zt_client_test::MainWindowTest {
  protected:
+  // The data centre reads the indicator service's port once, when it is made.
+  // The session has loaded "config.json" already, and a second load would
+  // add its markets again: only the port is read from a file of its own.
+  void LogInWithIndicatorsOn(int port) {
+    ASSERT_NE(port, 0);
+    zt_test::WriteFile(session.Program().Cfg("zmq.json"),
+                       R"({"ZMQ": {"port": )" + std::to_string(port) + "}}");
+    ASSERT_TRUE(ZtCfg().LoadConfigFile("zmq.json"));
+    ASSERT_TRUE(session.LogIn());
+    ChartRefreshThread::SetPauseMs(400);
+  }
+  void TearDown() override {
+    zt_client_test::MainWindowTest::TearDown();
+    ChartRefreshThread::SetPauseMs(5000);
+  }
   // The day chart of a contract, as its row's menu opens it.
   void KlinePage(const wchar_t* contract) {
     Step([contract](STEP_CONF& s) {
@@ -62,24 +77,11 @@ class ChartWindowTest : public zt_client_test::MainWindowTest {
 
 class MainMarketTest : public ChartWindowTest {
  protected:
-  // The data centre reads the indicator service's port once, when it is made.
-  // The session has loaded "config.json" already, and a second load would
-  // add its markets again: only the port is read from a file of its own.
   void BeforeWindow() override {
     // In the program the main window, and the watch list's model with it,
     // exist before the loop hands them the store's first answers.
     CZXPZ::getInstance();
-    const int port = service.Port();
-    ASSERT_NE(port, 0);
-    zt_test::WriteFile(session.Program().Cfg("zmq.json"),
-                       R"({"ZMQ": {"port": )" + std::to_string(port) + "}}");
-    ASSERT_TRUE(ZtCfg().LoadConfigFile("zmq.json"));
-    ASSERT_TRUE(session.LogIn());
-    ChartRefreshThread::SetPauseMs(400);
-  }
-  void TearDown() override {
-    zt_client_test::MainWindowTest::TearDown();
-    ChartRefreshThread::SetPauseMs(5000);
+    LogInWithIndicatorsOn(service.Port());
   }
   // Passes until `done` holds, then paints the window and saves it.
   void Snapshot(const std::string& name, const std::function<bool()>& done) {
@@ -225,16 +227,11 @@ class ServiceRestartTest : public ChartWindowTest {
     const int port = FreePort();
     ASSERT_NE(port, 0);
     zt_chart_test::WriteServiceFolder(folder_, port);
-    zt_test::WriteFile(session.Program().Cfg("zmq.json"),
-                       R"({"ZMQ": {"port": )" + std::to_string(port) + "}}");
-    ASSERT_TRUE(ZtCfg().LoadConfigFile("zmq.json"));
-    ASSERT_TRUE(session.LogIn());
-    ChartRefreshThread::SetPauseMs(400);
+    LogInWithIndicatorsOn(port);
   }
   void TearDown() override {
     if (supervisor) supervisor->Stop();
-    zt_client_test::MainWindowTest::TearDown();
-    ChartRefreshThread::SetPauseMs(5000);
+    ChartWindowTest::TearDown();
     SetQuoteTimings(TQuoteTimings());
   }
   void StartService() {
