@@ -455,9 +455,11 @@ TEST_F(TabVeneerBarOrderTest, APartialCloseKeepsTheStopOrdersAndACloseBeyondTheW
   SetLots(L"2");
   ASSERT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenLong), L"委托下单成功!");
   PickLong(2);
-  // One lot far above the market: it waits and holds its lot.
+  // One lot above the market (within the day's limits): it waits and holds its lot.
   SetLots(L"1");
-  panel.GetPriceEdit()->SetInputString(L"5000");
+  CString above;
+  above.Format(L"%.2f", SimAsk() * 1.04);
+  panel.GetPriceEdit()->SetInputString(above);
   panel.UpdateButtonCaptions();
   posted.clear();
   EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kClose), L"委托下单成功!");
