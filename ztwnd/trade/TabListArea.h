@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,8 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
   DECLARE_ZT_MSGMAP()
 
   bool OnDynaUpdated(int id);
+  // The floating profit cell of a position; empty without the figures.
+  static CString FloatingText(const TPositionInfo& info);
 
  private:
   using CellFormatter = std::function<int(int column, int row, GV_ITEM& item)>;
@@ -183,6 +186,7 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
   int m_nSelDeal = -1;
   std::array<TOrderInfo, kCapacity> m_orders;
   std::array<TMatchInfo, kCapacity> m_deals;
+  std::vector<std::optional<double>> m_vecClosingProfits;  // of m_deals, at the last fill
   std::vector<std::uint64_t> m_vecTradeIds;
   std::vector<std::uint64_t> m_vecCfgIds;
   Gdiplus::Image* m_pPlusLossImage = nullptr;

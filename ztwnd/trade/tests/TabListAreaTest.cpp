@@ -123,6 +123,7 @@ class TabListCellsTest : public TabListAreaTest {
     contract->nPriceDecimals = 2;
     contract->dPreSettlementPrice = 298.0;
     contract->dyna.dLastPrice = 301.0;
+    contract->nTradingUnit = 1000;
     CDataStorageProbe(session.Store()).Contracts()["Au(T+D).SGE"] = contract;
   }
 
@@ -143,7 +144,7 @@ TEST_F(TabListCellsTest, CellsFollowTheSkinsColumnsAndTheStore) {
     EXPECT_FALSE(area.GetButton(b)->IsWindowEnabled()) << b;
   }
 
-  TPositionInfo gold;  // 5 long, 2 of them today: 3 x 3.00 + 2 x 1.00
+  TPositionInfo gold;  // 5 long, 2 of them today: (3 x 3.00 + 2 x 1.00) x 1000 g
   gold.ProdCode = "Au(T+D)";
   gold.LongOrShort = "long";
   gold.Amt = 5;
@@ -164,7 +165,7 @@ TEST_F(TabListCellsTest, CellsFollowTheSkinsColumnsAndTheStore) {
             (std::vector<std::wstring>{L"合约代码", L"持仓量", L"方向", L"开仓均价", L"持仓均价", L"浮动盈亏",
                                        L"占用保证金", L"止损盈"}));
   EXPECT_EQ(Row(CTabListArea::kPositionGrid, 1),
-            (std::vector<std::wstring>{L"Au(T+D)", L"5", L"多", L"300.00", L"299.50", L"11.00", L"150.25", L""}));
+            (std::vector<std::wstring>{L"Au(T+D)", L"5", L"多", L"300.00", L"299.50", L"11000.00", L"150.25", L""}));
   EXPECT_EQ(Row(CTabListArea::kPositionGrid, 2),
             (std::vector<std::wstring>{L"Ag(T+D)", L"1", L"空", L"0.00", L"0.00", L"", L"0.00", L""}));
   EXPECT_EQ(positions.GetRowHeight(1), CTabListArea::kRowHeight);
@@ -214,23 +215,27 @@ TEST_F(TabListCellsTest, CellsFollowTheSkinsColumnsAndTheStore) {
   EXPECT_EQ(W(area.GetButton(CTabListArea::kCloseBtn)->GetButtonText()), L"撤单");
   EXPECT_FALSE(area.GetButton(CTabListArea::kHalfBtn)->IsWindowVisible());
 
-  // Deals against a settlement of 300: 2 x (302.50 - 300).
+  // Deals against a settlement of 300: 2 of the 3 older lots, 2 x (302.50 - 300) x 1000 g.
   CDataStorageProbe(session.Store()).Contracts()["Au(T+D).SGE"]->dPreSettlementPrice = 300.0;
   ShowTab(CTabListArea::kDealsTab);
   TMatchInfo close;
   close.ProdCode = "Au(T+D)";
   close.ExchType = "4043";  // 延期平多仓
+  close.Bs = "s";
+  close.OffsetFlag = "平仓";
   close.MatchPrice = 302.5;
   close.MatchAmount = 2;
   close.ExchTime = "093005";
   TMatchInfo open = close;
   open.ExchType = "4041";
+  open.Bs = "b";
+  open.OffsetFlag = "开仓";
   TMatchInfo unknown = close;
   unknown.ProdCode = "Ag(T+D)";
   Post(ztproto::Msg_RspMatchQuery, std::vector<TMatchInfo>{close, open, unknown});
   std::vector<std::wstring> profits;
   for (int r = 1; r <= 3; ++r) profits.push_back(W(Grid(CTabListArea::kDealGrid).GetItemText(r, 7)));
-  EXPECT_EQ(profits, (std::vector<std::wstring>{L"5.00", L"-", L""}));
+  EXPECT_EQ(profits, (std::vector<std::wstring>{L"5000.00", L"-", L""}));
   EXPECT_EQ(W(Grid(CTabListArea::kDealGrid).GetItemText(1, 0)), L"09:30:05");
   for (int b : {CTabListArea::kStopBtn, CTabListArea::kCloseBtn}) {
     EXPECT_FALSE(area.GetButton(b)->IsWindowVisible()) << b;
