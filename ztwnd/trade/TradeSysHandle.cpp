@@ -7,6 +7,7 @@
 #include "ztwnd/trade/TradeMessages.h"
 
 std::atomic<HWND> pTradeSysWnd{nullptr};
+std::atomic<bool> bTradeFundsKnown{false};
 
 bool PostTradeNotifyError(int code, const std::string& utf8Message) {
   HWND target = pTradeSysWnd.load();

@@ -10,6 +10,11 @@
 #include "ztwnd/ZtWndExport.h"
 
 ZTWND_API extern std::atomic<HWND> pTradeSysWnd;
+// Whether a fund reply of this trade login has arrived, so that the global
+// "CurrCanUse" holds the account's usable funds: the trade system window
+// clears it when it is made and when it goes, and sets it at each fund
+// reply. Until then the order entry says the figures are loading.
+ZTWND_API extern std::atomic<bool> bTradeFundsKnown;
 
 // Posts WM_TRADE_NOTIFY_ERROR (code, owned wide text of the UTF-8 message)
 // to the trade system window. False, with nothing left behind, when there

@@ -37,6 +37,7 @@ TStopOrderMap StopOrderMap;
 TPositionTable PositionTable;
 
 CString CTradeSysWnd::m_cstrToken;
+DWORD CTradeSysWnd::s_dwAccountPollMs = CTradeSysWnd::kAccountPollMs;
 CString CTradeSysWnd::m_cstrAccount;
 CTradePassword CTradeSysWnd::m_cstrPwd;
 
@@ -125,6 +126,10 @@ BEGIN_MESSAGE_MAP(CTradeSysWnd, CPopupWindow)
   ON_MESSAGE(CTradeSysWnd::WM_TRADESYS_STOP_ORDERS, &CTradeSysWnd::OnStopOrders)
 END_MESSAGE_MAP()
 
+BEGIN_ZT_MSGMAP(CTradeSysWnd, CZtCmdTarget)
+  ON_ZT_MSG(ZTM_TRADE_SETTING_UPDATED, &CTradeSysWnd::OnTradeSettingUpdated)
+END_ZT_MSGMAP()
+
 void CTradeSysWnd::SetQuoteToken(const CString& token) { m_cstrToken = token; }
 
 void CTradeSysWnd::SetTradeAccount(const CString& account) { m_cstrAccount = account; }
@@ -160,6 +165,10 @@ CRuntimeClass* CTradeSysWnd::PageClassOf(int type) {
 int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CPopupWindow::OnCreate(cs) == -1) return -1;
   CDataStorage::GetInstance()->ReqActiveContracts();
+  // The account's own switches (confirmations, the fund strip) from the
+  // login on, not only once the settings page is opened.
+  CDataStorage::GetInstance()->ReqTradeSetting();
+  bTradeFundsKnown = false;
   if (CTitleBar* title = GetTitleBar()) title->ModifyStyle(0, WS_CLIPCHILDREN);
   pTradeSysWnd = m_hWnd;
   SetTradeLoginPassword(&m_cstrPwd);
@@ -365,6 +374,7 @@ void CTradeSysWnd::DrawTitle(CTitleBar* title, CDC* pDC) {
 void CTradeSysWnd::ReqQueryAccount() {
   CTradeApi* api = AfxGetTradeApi();
   if (api == nullptr) return;
+  m_dwLastQuery = ::GetTickCount();
   const HWND window = m_hWnd;
   auto callback = [window](std::shared_ptr<ztproto::BaseMsg> reply) { OnRespone(window, reply); };
   Keep(m_vecTradeIds, api->FundQuery(callback));
@@ -406,9 +416,15 @@ void CTradeSysWnd::OnRespone(HWND window, const std::shared_ptr<ztproto::BaseMsg
 LRESULT CTradeSysWnd::OnFundReply(WPARAM, LPARAM lParam) {
   auto funds = zt::win::TakeOwned<ztproto::TradeRspFundQuery>(lParam);
   if (!funds) return 0;
+  bool filled = false;
   for (const auto& entry : funds->fundquery()) {
     auto [it, added] = m_mapFunds.try_emplace(entry.currencyid());
     FundSummary& s = it->second;
+    // Only a fill (or a transfer) moves these; the floating profit moves
+    // with every price.
+    filled = filled || (!added && (s.CurrBal != entry.currbal() || s.CurrCanUse != entry.currcanuse() ||
+                                   s.ExchFrozBal != entry.exchfrozbal() || s.PosiMargin != entry.posimargin() ||
+                                   s.ExchFare != entry.exchfare()));
     s.CurrencyId = entry.currencyid();
     s.CurrBal = entry.currbal();
     s.CurrCanUse = entry.currcanuse();
@@ -419,8 +435,20 @@ LRESULT CTradeSysWnd::OnFundReply(WPARAM, LPARAM lParam) {
     s.ExchFare = entry.exchfare();
     s.FloatSurplus = entry.floatsurplus();
     ZtGlobal::GetInstance()->Set("CurrCanUse", s.CurrCanUse, false);
+    bTradeFundsKnown = true;
   }
   if (CTitleBar* title = GetTitleBar()) title->Invalidate(FALSE);
+  if (auto it = m_mapFunds.find("1"); it != m_mapFunds.end()) {
+    for (auto& [type, page] : m_mapPages) {
+      if (page->GetSafeHwnd() != nullptr) page->SendMessage(WM_TRADE_FUNDS_UPDATED, 0, reinterpret_cast<LPARAM>(&it->second));
+    }
+  }
+  // What filled on the server shows in the lists too.
+  if (filled) {
+    if (auto it = m_mapPages.find(0); it != m_mapPages.end() && it->second->GetSafeHwnd() != nullptr) {
+      it->second->PostMessage(WM_TRADE_REFRESH_LISTS, 0, 0);
+    }
+  }
   return 0;
 }
 
@@ -439,9 +467,12 @@ LRESULT CTradeSysWnd::OnRefreshMoney(WPARAM, LPARAM) {
 
 void CTradeSysWnd::OnTimer(UINT_PTR id) {
   if (id != kTimerId) return;
+  const DWORD now = ::GetTickCount();
   // Pending -1 (just made) is always due.
-  if (m_dwPendingQuery != 0 && ::GetTickCount() - m_dwPendingQuery >= kSecondQueryDelay) {
+  if (m_dwPendingQuery != 0 && now - m_dwPendingQuery >= kSecondQueryDelay) {
     m_dwPendingQuery = 0;
+    ReqQueryAccount();
+  } else if (s_dwAccountPollMs != 0 && now - m_dwLastQuery >= s_dwAccountPollMs) {
     ReqQueryAccount();
   }
 }
@@ -452,6 +483,12 @@ LRESULT CTradeSysWnd::OnRefresh(WPARAM, LPARAM lParam) {
   CDataStorage::GetInstance()->ReqActiveContracts();
   if (m_pCurrentPage != nullptr) m_pCurrentPage->RefreshView();
   return 0;
+}
+
+bool CTradeSysWnd::OnTradeSettingUpdated(int) {
+  if (GetSafeHwnd() == nullptr) return false;
+  OnUpdate(0, 0);
+  return true;
 }
 
 LRESULT CTradeSysWnd::OnUpdate(WPARAM, LPARAM) {
@@ -698,5 +735,6 @@ void CTradeSysWnd::OnDestroy() {
   m_pHelpImage = nullptr;
   ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, false, false);
   SetTradeLoginPassword(nullptr);
+  bTradeFundsKnown = false;
   pTradeSysWnd = nullptr;
 }

@@ -23,6 +23,7 @@
 #include "protocol/config.pb.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
+#include "sim/market/Market.h"
 #include "sim/trade/TradeAccounts.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
@@ -94,6 +95,7 @@ class TradeSysWndTest : public ::testing::Test {
 
   void TearDown() override {
     if (HWND open = pTradeSysWnd.load()) ::DestroyWindow(open);
+    CTradeSysWnd::SetAccountPollInterval(CTradeSysWnd::kAccountPollMs);
     app.m_pMainWnd = nullptr;
     mainWnd.onMessage = nullptr;
     mainWnd.DestroyWindow();
@@ -286,9 +288,14 @@ TEST_F(TradeSysWndTest, TheTitleStripLaysOutItsFiguresWithTheirColours) {
 
 TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemButtons) {
   zt::gdi::ScopedFakeTextMetrics fake;
-  ShowFigures(false);
+  // The window follows the account's switch on the server from its
+  // creation: the fund column is turned off there first.
+  zt_test::IdRecorder ids;
+  CDataStorage::GetInstance()->SetTradeSeting({false, true, true, true, true, true});
+  ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_TRADE_SETTING_UPDATED) > 0; }));
+  ids.Take();
   CMsgDipatch::GetInstance()->Dispatch(ZTM_TRADE_LOGIN);
-  ASSERT_TRUE(session.PassUntil([&] { return program.window != nullptr; }));
+  ASSERT_TRUE(session.PassUntil([&] { return program.window != nullptr && ids.Count(ZTM_TRADE_SETTING_UPDATED) > 0; }));
   wnd = program.window;
   CTitleBar* title = wnd->GetTitleBar();
   auto inBar = [&](CWnd* button) {
@@ -321,10 +328,10 @@ TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemB
     EXPECT_LE(refresh.right, inBar(title->GetSysBtn(CTitleBar::kMinimize)).left) << when;
   };
 
-  // No figures painted (the switch off, the settings not yet changed): the
-  // help button stays visible, after the logo.
+  // No figures painted (the switch off): the help button, which explains
+  // them, is hidden in its place after the logo.
   expectClear("no figures");
-  EXPECT_TRUE(wnd->GetHelpButton()->IsWindowVisible());
+  EXPECT_FALSE(wnd->GetHelpButton()->IsWindowVisible());
   EXPECT_EQ(inBar(wnd->GetHelpButton()).left, logo.right + 10);
   EXPECT_EQ(inBar(wnd->GetRefreshButton()).left, 1150) << "the shipped layout's place";
   zt_test::SaveSnapshot(title->m_hWnd, "trade-window-title-before-figures");
@@ -341,6 +348,7 @@ TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemB
 }
 
 TEST_F(TradeSysWndTest, ARefreshRequestQueriesNowAndOnceMoreASecondLater) {
+  CTradeSysWnd::SetAccountPollInterval(0);  // only the asked-for queries
   Open();
   // The first tick after creation queries too.
   ASSERT_TRUE(session.Pass());
@@ -590,7 +598,13 @@ class TradeSysWndPictureTest : public TradeSysWndTest {
 TEST_F(TradeSysWndPictureTest, TheWindowWithFiguresTreeAndOrderEntry) {
   Open();
   zt_test::ReplyCollector order;
-  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", 2000, 2, order.Callback());
+  double upper = 0;
+  session.Sim().WithMarket([&](ztsim::market::Market& m) {
+    for (const auto& exchange : m.Exchanges())
+      if (const auto* c = exchange->Find("Au(T+D)")) upper = c->Price(c->UpperLimit());
+  });
+  // At the day's upper limit: it fills at once, at the ask.
+  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", upper, 2, order.Callback());
   ASSERT_EQ(order.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
   wnd->SendMessage(WM_TRADE_REFRESH_MONEY, 0, 0);
   ASSERT_TRUE(PassUntil([&] {
