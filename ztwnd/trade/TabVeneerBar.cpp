@@ -40,6 +40,7 @@ constexpr const char* kSightImage = "img0\\sight.png";
 
 const wchar_t kNoPrice[] = L"当前无有效价格，无法下单";
 const wchar_t kNoLots[] = L"委托手数必须大于0，请重新填写";
+const wchar_t kFundsLoading[] = L"账户资金正在加载，请稍候再下单";
 
 // The leading number of a text, 0 when it has none (a price-mode word).
 double WToF(const CString& text) { return std::wcstod(text.GetString(), nullptr); }
@@ -415,36 +416,39 @@ bool CTabVeneerBar::OnStoreUpdated(int) {
   return true;
 }
 
+std::int64_t CTabVeneerBar::MaxLotsOf(const ztwnd_data::Contract& contract, double last, double funds,
+                                      std::int64_t perOrderMax) {
+  // Margin and fee are rates on the money of the lots: price x trading unit.
+  const double lotCost = (contract.dMarginRatio + contract.dFee) * last * contract.nTradingUnit;
+  if (!(lotCost > 0) || !(funds > 0)) return 0;
+  const double n = std::floor(funds / lotCost + 1e-9);
+  if (perOrderMax > 0 && n >= static_cast<double>(perOrderMax)) return perOrderMax;
+  return static_cast<std::int64_t>(std::min(n, 2147483647.0));
+}
+
 void CTabVeneerBar::UpdateMaxLots() {
   const ztwnd_data::Contract* contract = FindContract(m_strInstrumentId);
-  if (contract == nullptr) return;
-  const double funds = ZtGlobal::GetInstance()->GetDouble("CurrCanUse");
-  const double price = contract->GetDyna().dLastPrice;
-  const double cost = (contract->dMarginRatio + contract->dFee) * price;
-  if (cost > 0) {
-    std::int64_t n = static_cast<std::int64_t>(funds / cost);
-    const std::int64_t cap = std::max(std::max(static_cast<std::int64_t>(m_nAuMax) * 1000,
-                                               static_cast<std::int64_t>(m_nAgMax)),
-                                      static_cast<std::int64_t>(m_nmAuMax) * 100);
-    if (n > cap) n = cap;
-    if (n > 0) {
-      const std::string code = UnicodeToAnsi(m_strContractCode);
-      if (code == "Au(T+D)") {
-        m_nMaxLots = std::min<std::int64_t>(n / 1000, m_nAuMax);
-      } else if (code == "Ag(T+D)") {
-        m_nMaxLots = std::min<std::int64_t>(n, m_nAgMax);
-      } else if (code == "mAu(T+D)") {
-        m_nMaxLots = std::min<std::int64_t>(n / 100, m_nmAuMax);
-      } else {
-        // Any other contract: the lots the funds pay for.
-        m_nMaxLots = n;
-      }
-    } else {
-      m_nMaxLots = 0;
-    }
-  }
   CString text;
-  text.Format(L"最大可买手数:%d手", static_cast<int>(m_nMaxLots));
+  if (!bTradeFundsKnown) {
+    // The account's funds have not come yet: no figure at all.
+    m_nMaxLots = 0;
+    m_eMaxLots = MaxLotsState::kLoading;
+    text = L"最大可买手数:加载中";
+  } else {
+    // A contract the store lacks, or one without a price, unit or margin,
+    // shows 0 rather than the last contract's figure.
+    const double last = contract != nullptr ? contract->GetDyna().dLastPrice : 0;
+    const bool known = contract != nullptr && last > 0 && contract->nTradingUnit > 0 &&
+                       contract->dMarginRatio + contract->dFee > 0;
+    std::int64_t perOrderMax = 0;
+    const std::string code = UnicodeToAnsi(m_strContractCode);
+    if (code == "Au(T+D)") perOrderMax = m_nAuMax;
+    if (code == "Ag(T+D)") perOrderMax = m_nAgMax;
+    if (code == "mAu(T+D)") perOrderMax = m_nmAuMax;
+    m_nMaxLots = known ? MaxLotsOf(*contract, last, ZtGlobal::GetInstance()->GetDouble("CurrCanUse"), perOrderMax) : 0;
+    m_eMaxLots = known ? MaxLotsState::kKnown : MaxLotsState::kMissing;
+    text.Format(L"最大可买手数:%d手", static_cast<int>(m_nMaxLots));
+  }
   if (m_pMaxLotsLabel) {
     m_pMaxLotsLabel->SetButtonText(text);
     m_pMaxLotsLabel->Invalidate(FALSE);
@@ -754,6 +758,15 @@ bool CTabVeneerBar::CoversPosition(const OrderPick& pick, int lots) const {
 
 std::int64_t CTabVeneerBar::CheckFunds() {
   if (m_nMaxLots > 0) return m_nMaxLots;
+  // Only funds known to be short offer the transfer.
+  if (m_eMaxLots == MaxLotsState::kLoading) {
+    Tip(kFundsLoading);
+    return 0;
+  }
+  if (m_eMaxLots == MaxLotsState::kMissing) {
+    Tip(kNoPrice);
+    return 0;
+  }
   if (RunConfirmation(L"操作确认", L"立即转账", &CTabVeneerBar::DrawFundsPrompt) == IDOK) {
     if (CWnd* trade = TradeWindow()) {
       trade->PostMessage(WM_TRADE_TREE_CHANGE, 1, 0);

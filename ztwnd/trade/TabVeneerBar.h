@@ -30,6 +30,7 @@
 #include "protocol/base.pb.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/framework/ZtCmdTarget.h"
+#include "ztwnd/framework/store/Contract.h"
 #include "ztwnd/trade/TabTreeBar.h"
 #include "ztwnd/trade/TradeMessages.h"
 
@@ -101,7 +102,12 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   // ---- Captions, caches and the order ----
   void UpdateButtonCaptions();
   void RebuildQuoteCaches();
+  // The maximum-lots label: loading until the account's funds are known,
+  // then the lots the usable funds pay for (0 when a figure is missing).
   void UpdateMaxLots();
+  // The lots `funds` pay for at `last`, at most `perOrderMax` when that is above 0.
+  static std::int64_t MaxLotsOf(const ztwnd_data::Contract& contract, double last, double funds,
+                                std::int64_t perOrderMax);
   void FillContracts();
   void SendOrder(const std::string& code, const std::string& side, const std::string& offsetFlag, int lots,
                  double price, bool clearStops);
@@ -148,7 +154,9 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   void OnEditClicked(const CString& text, int tag);
   // 0 allows the paste, 1 refuses it.
   LRESULT OnQueryPaste(HWND edit);
-  // The funds box when the maximum is not above 0; returns the maximum.
+  // When the maximum is not above 0: the funds box if the funds are known
+  // to be short, else a tip that they are loading or a price is missing;
+  // returns the maximum.
   std::int64_t CheckFunds();
   // The price-mode menu's choice, applied.
   void ChoosePriceMode();
@@ -178,6 +186,8 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   int m_nPriceMode = 0;
   int m_nPriceFromCommand = 0;
   std::int64_t m_nMaxLots = 0;
+  enum class MaxLotsState { kLoading, kMissing, kKnown };
+  MaxLotsState m_eMaxLots = MaxLotsState::kLoading;
   int m_nAuMax = 1000, m_nAgMax = 2000, m_nmAuMax = 2000;
   OrderPick m_lastPick;
   std::string m_strCloseSide;

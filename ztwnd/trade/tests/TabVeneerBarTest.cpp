@@ -54,6 +54,7 @@ class TabVeneerBarTest : public ::testing::Test {
     zt_trade_test::LoadShippedSkin(session.Program());
     ASSERT_TRUE(session.LogIn());
     ZtGlobal::GetInstance()->Set("CurrCanUse", 1000000.0, false);
+    bTradeFundsKnown = true;
     ASSERT_TRUE(tradeWnd.Make(CRect(0, 0, 900, 400)));
     tradeWnd.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_TRADE_TREE_CHANGE || message == WM_TRADE_BUTTON_STATUS ||
@@ -79,6 +80,7 @@ class TabVeneerBarTest : public ::testing::Test {
 
   void TearDown() override {
     pTradeSysWnd = nullptr;
+    bTradeFundsKnown = false;
     if (panel.GetSafeHwnd() != nullptr) panel.DestroyWindow();
     tradeWnd.onMessage = nullptr;
     page.onMessage = nullptr;
@@ -178,29 +180,38 @@ TEST_F(TabVeneerBarTest, TheContractListIsTheActiveListAndTheFirstIsApplied) {
   EXPECT_EQ(Count(WM_TRADE_SUBSCRIBE_CONTRACT), 2);
 }
 
-TEST_F(TabVeneerBarTest, MaximumLotsFollowFundsMarginAndFee) {
+TEST_F(TabVeneerBarTest, MaximumLotsPayMarginAndFeeOnTheMoneyOfTheLots) {
   Open();
   const struct {
     const wchar_t* code;
     double funds, margin, fee, last;
-    const wchar_t* label;
+    int unit;
     std::int64_t max;
   } cases[] = {
-      {L"Au(T+D)", 100000, 0.07, 0.0005, 250, L"最大可买手数:5手", 5},
-      {L"Ag(T+D)", 100000, 0.08, 0.0005, 4000, L"最大可买手数:310手", 310},
-      {L"Ag(T+D)", 0, 0.08, 0.0005, 4000, L"最大可买手数:0手", 0},
-      {L"mAu(T+D)", 100000, 0.07, 0.0005, 250, L"最大可买手数:56手", 56},
-      // Other contracts take what the funds pay for.
-      {L"Au99.99", 100000, 0.07, 0.0005, 250, L"最大可买手数:5673手", 5673},
+      {L"Au(T+D)", 100000, 0.07, 0.0005, 250, 1000, 5},
+      {L"Ag(T+D)", 100000, 0.08, 0.0005, 4000, 1, 310},
+      {L"Ag(T+D)", 0, 0.08, 0.0005, 4000, 1, 0},
+      // The per-order maximum of the skin.
+      {L"Ag(T+D)", 1e9, 0.08, 0.0005, 4000, 1, 2000},
+      {L"mAu(T+D)", 100000, 0.07, 0.0005, 250, 100, 56},
+      {L"Au99.99", 100000, 0.07, 0.0005, 250, 10, 567},
+      // A figure missing: 0, not the last contract's maximum.
+      {L"Au99.95", 100000, 0.07, 0.0005, 0, 1000, 0},
+      {L"Au100g", 100000, 0, 0, 250, 100, 0},
+      {L"Pt99.95", 100000, 0.07, 0.0005, 250, 0, 0},
   };
   for (const auto& c : cases) {
     ztwnd_data::Contract& contract = Contract(UnicodeToAnsi(c.code) + ".SGE");
     contract.dMarginRatio = c.margin;
     contract.dFee = c.fee;
     contract.dyna.dLastPrice = c.last;
+    contract.nTradingUnit = c.unit;
     ZtGlobal::GetInstance()->Set("CurrCanUse", c.funds, false);
+    Select(L"Au(T+D)");  // a contract with a figure before
     Select(c.code);
-    EXPECT_EQ(panel.GetMaxLotsLabel()->GetButtonText(), c.label) << zt::WideToUtf8(c.code);
+    CString label;
+    label.Format(L"最大可买手数:%d手", static_cast<int>(c.max));
+    EXPECT_EQ(panel.GetMaxLotsLabel()->GetButtonText(), label) << zt::WideToUtf8(c.code) << " " << c.funds;
     EXPECT_EQ(panel.GetMaxLots(), c.max);
   }
 }
@@ -401,6 +412,37 @@ class TabVeneerBarOrderTest : public TabVeneerBarTest {
     AfxGetTradeApi()->PositionQuery(reply.Callback());
     const auto body = reply.Body<ztproto::TradeRspPositionSplitQuery>();
     return {body.positionquery().begin(), body.positionquery().end()};
+  }
+
+  // Cancels what waits and closes what filled, at the day's limits, so
+  // that the account's funds are free again.
+  void Flatten() {
+    CTradeApi* api = AfxGetTradeApi();
+    zt_test::ReplyCollector orders;
+    api->OrderQuery(100, 1, orders.Callback());
+    const auto list = orders.Body<ztproto::TradeRspOrderQuery>();
+    for (const auto& o : list.orderquery()) {
+      if (o.unmatchamt() == 0 || o.entrstat() != "o") continue;
+      zt_test::ReplyCollector cancel;
+      api->CancelOrder(o.prodcode(), o.orderno(), cancel.Callback());
+      ASSERT_EQ(cancel.Body<ztproto::TradeRspCancelOrder>().head().hrspcode(), 0) << o.prodcode();
+    }
+    for (const auto& p : Positions()) {
+      if (p.canuse() == 0) continue;
+      double lower = 0, upper = 0;
+      session.Sim().WithMarket([&](ztsim::market::Market& m) {
+        for (const auto& exchange : m.Exchanges())
+          if (const auto* c = exchange->Find(p.prodcode())) {
+            lower = c->Price(c->LowerLimit());
+            upper = c->Price(c->UpperLimit());
+          }
+      });
+      const bool isLong = p.longorshort() == "long";
+      zt_test::ReplyCollector close;
+      api->Order(p.prodcode(), isLong ? "s" : "b", "1", isLong ? lower : upper, static_cast<int>(p.canuse()),
+                 close.Callback());
+      ASSERT_EQ(close.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0) << p.prodcode();
+    }
   }
 
   void PickLong(int lots) {
@@ -612,6 +654,58 @@ TEST_F(TabVeneerBarTest, WithoutFundsForOneLotTheTransferBoxLeadsToTheTransferPa
   }
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(panel.GetPendingOrders().empty());
+}
+
+TEST_F(TabVeneerBarTest, UntilTheFundsAreKnownTheLabelAndAPressSayTheyAreLoading) {
+  bTradeFundsKnown = false;
+  Open();
+  Select(L"Au(T+D)");
+  EXPECT_EQ(panel.GetMaxLotsLabel()->GetButtonText(), L"最大可买手数:加载中");
+  ConfirmRuns confirm;
+  boxes.Answer();
+  SetLots(L"1");
+  Press(CTabVeneerBar::kOpenLong);
+  ASSERT_TRUE(boxes.Done());
+  EXPECT_EQ(boxes.Seen().back().text, L"账户资金正在加载，请稍候再下单");
+  EXPECT_TRUE(confirm.runs.empty()) << "no transfer offered";
+  EXPECT_TRUE(panel.GetPendingOrders().empty());
+
+  // The trade window's fund reply reaches the panel through its page.
+  bTradeFundsKnown = true;
+  FundSummary funds;
+  funds.CurrCanUse = 1000000;
+  page.SendMessage(WM_TRADE_FUNDS_UPDATED, 0, reinterpret_cast<LPARAM>(&funds));
+  panel.UpdateMaxLots();
+  EXPECT_NE(panel.GetMaxLotsLabel()->GetButtonText(), L"最大可买手数:加载中");
+}
+
+// For every contract of the order entry (the shipped market file's
+// exchange), the label's figure is the largest order the simulated account
+// takes at the last price: one lot more is refused for want of funds.
+TEST_F(TabVeneerBarOrderTest, TheMaximumLotsAreWhatTheAccountTakesForEveryContract) {
+  const int count = panel.GetCombo()->GetCount();
+  ASSERT_GE(count, 7);
+  for (int i = 0; i < count; ++i) {
+    const std::string code = UnicodeToAnsi(panel.GetCombo()->GetDataText(i));
+    zt_test::ReplyCollector funds;
+    AfxGetTradeApi()->FundQuery(funds.Callback());
+    const auto reply = funds.Body<ztproto::TradeRspFundQuery>();
+    ASSERT_GT(reply.fundquery_size(), 0);
+    ZtGlobal::GetInstance()->Set("CurrCanUse", reply.fundquery(0).currcanuse(), false);
+    Select(AnsiToUnicode(code));
+    const double last = Contract(code + ".SGE").GetDyna().dLastPrice;
+    const std::int64_t max = panel.GetMaxLots();
+    CString label;
+    label.Format(L"最大可买手数:%d手", static_cast<int>(max));
+    EXPECT_EQ(panel.GetMaxLotsLabel()->GetButtonText(), label) << code;
+    ASSERT_GT(max, 0) << code;
+    zt_test::ReplyCollector more, exact;
+    AfxGetTradeApi()->Order(code, "b", "0", last, static_cast<int>(max + 1), more.Callback());
+    EXPECT_EQ(more.Body<ztproto::TradeRspOrder>().head().hrspcode(), ztsim::trade::kInsufficientFunds) << code;
+    AfxGetTradeApi()->Order(code, "b", "0", last, static_cast<int>(max), exact.Callback());
+    EXPECT_EQ(exact.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0) << code;
+    ASSERT_NO_FATAL_FAILURE(Flatten());
+  }
 }
 
 }  // namespace
