@@ -115,7 +115,7 @@ struct NoticeRecord {
   std::string content;
 };
 
-struct Account {
+struct ZTSIM_API Account {
   AccountSettings settings;
   std::string passwordMd5, fundPasswordMd5;
   std::string token;  // of the last login; empty before

@@ -151,8 +151,8 @@ TEST_F(DayViewsTest, OrdersPlacedFilledAndCancelledAreRows) {
   const auto [ask, bid] = Book("Au(T+D)");
   ASSERT_GT(ask, 0);
   const std::string filled = Place("Au(T+D)", "b", "0", ask * 1.01, 2);
-  const std::string waiting = Place("Au(T+D)", "b", "0", bid * 0.9, 3);
-  const std::string cancelled = Place("Au(T+D)", "b", "0", bid * 0.8, 1);
+  const std::string waiting = Place("Au(T+D)", "b", "0", bid * 0.97, 3);
+  const std::string cancelled = Place("Au(T+D)", "b", "0", bid * 0.96, 1);
   zt_test::ReplyCollector cancel;
   AfxGetTradeApi()->CancelOrder("Au(T+D)", cancelled, cancel.Callback());
   ASSERT_EQ(cancel.Body<ztproto::TradeRspCancelOrder>().head().hrspcode(), 0);

@@ -55,6 +55,12 @@ class TabVeneerBarTest : public ::testing::Test {
     ASSERT_TRUE(session.LogIn());
     ZtGlobal::GetInstance()->Set("CurrCanUse", 1000000.0, false);
     bTradeFundsKnown = true;
+    // The shipped switches ask before every order: these tests press
+    // without, as an account with that switch off does.
+    TDealInfo deal;
+    ZtCfg().GetDealInfo(deal);
+    deal.IsOrder = false;
+    ASSERT_TRUE(ZtCfg().SetDealInfo(deal));
     ASSERT_TRUE(tradeWnd.Make(CRect(0, 0, 900, 400)));
     tradeWnd.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_TRADE_TREE_CHANGE || message == WM_TRADE_BUTTON_STATUS ||
