@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/grid/GridCtrlEx.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "client/ClientModule.h"
 #include "platform/headless/Headless.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Resource.h"
+#include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
 #include "sim/trade/TradeAccounts.h"
 #include "ztbase/config/ZtCfg.h"
@@ -28,11 +30,13 @@
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/trade/InOutGold.h"
 #include "ztwnd/trade/TabListArea.h"
+#include "ztwnd/trade/TabVeneerBar.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/Trade.h"
 #include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeRecords.h"
+#include "ztwnd/trade/TradeSettingsWnd.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
@@ -165,6 +169,15 @@ class TradeAccountSimTest : public ::testing::Test {
   }
 
   static std::wstring Cents(double v) { return W(trade_list::Money(v)); }
+
+  // How many envelopes of that id the trade server received.
+  int Sent(int msgId) {
+    const std::vector<int> ids = session.Sim().TradeRequests();
+    return static_cast<int>(std::count(ids.begin(), ids.end(), msgId));
+  }
+
+  // The order entry's button pressed; the boxes it raises answered with OK.
+  void PressOrder(int button) { page->GetOrderEntry()->SendMessage(WM_ZTBUTTON_DOWN, 0, button); }
 
   CWinApp app{L"ztclient"};
   zt_test::StoreSession session;
@@ -318,6 +331,110 @@ TEST_F(TradeAccountSimTest, AFillOnTheServerShowsWithinThreeSeconds) {
   EXPECT_EQ(Cents(wnd->GetFundSummaries().at("1").CurrCanUse), Cents(funds.currcanuse()));
   ShowTab(CTabListArea::kDealsTab);
   EXPECT_TRUE(session.PassUntil([&] { return Column(CTabListArea::kDealGrid, L"平仓盈亏").size() == 1; }));
+}
+
+
+// Records the confirmation boxes of the order entry and answers them.
+struct ConfirmRecorder {
+  static std::vector<std::wstring>& Titles() {
+    static std::vector<std::wstring> titles;
+    return titles;
+  }
+  static int& Answer() {
+    static int answer = IDOK;
+    return answer;
+  }
+  static int Run(const wchar_t* title, const wchar_t*, ConfirmationPainter) {
+    Titles().push_back(title);
+    return Answer();
+  }
+  ConfirmRecorder() {
+    Titles().clear();
+    SetConfirmationRunner(&Run);
+  }
+  ~ConfirmRecorder() { SetConfirmationRunner(nullptr); }
+};
+
+// From a fresh program folder (the shipped configuration) the first order,
+// the first quick close and the first cancel each ask; once the account's
+// switches are turned off on the settings page, a client starting again
+// from the shipped file follows the account from the trade login on.
+TEST_F(TradeAccountSimTest, AFreshFolderAsksFirstAndLaterFollowsTheAccountsSwitches) {
+  TDealInfo shipped;
+  ASSERT_TRUE(ZtCfg().GetDealInfo(shipped));
+  EXPECT_TRUE(shipped.ShowMonInfo && shipped.IsOrder && shipped.QukUnWind && shipped.CancelOrder &&
+              shipped.AllCancelOrder);
+  EXPECT_FALSE(shipped.StopLoss);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ConfirmRecorder confirm;
+  zt_test::BoxAnswers boxes;
+
+  // The order asks, and goes on OK.
+  ConfirmRecorder::Answer() = IDCANCEL;
+  PressOrder(CTabVeneerBar::kOpenLong);
+  EXPECT_EQ(confirm.Titles(), std::vector<std::wstring>{L"下单确认"});
+  EXPECT_EQ(Sent(ztproto::Msg_ReqOrder), 0);
+  ConfirmRecorder::Answer() = IDOK;
+  boxes.Answer();
+  PressOrder(CTabVeneerBar::kOpenLong);
+  ASSERT_TRUE(session.PassUntil([&] { return boxes.Done(); }));
+  EXPECT_EQ(boxes.Seen().back().text, L"委托下单成功!");
+  EXPECT_EQ(Sent(ztproto::Msg_ReqOrder), 1);
+
+  // A double-click on the position asks before it closes.
+  Lists().PostMessage(WM_TRADE_REFRESH_LISTS, 0, 0);
+  ASSERT_TRUE(session.PassUntil([&] { return PositionTable.count == 1; }));
+  boxes.Answer(1, CMsgBoxDlgEx::kCancelId);
+  Lists().SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MAKEWPARAM(1, 0), CTabListArea::kPositionGrid);
+  ASSERT_TRUE(boxes.Done());
+  EXPECT_NE(boxes.Seen().back().text.find(L"卖平"), std::wstring::npos) << "the close's question";
+  EXPECT_EQ(Sent(ztproto::Msg_ReqOrder), 1);
+
+  // A double-click on a waiting order asks before it cancels.
+  Order("Au(T+D)", "b", "0", Sim("Au(T+D)").lower, 1);
+  ShowTab(CTabListArea::kOrdersTab);
+  ASSERT_TRUE(session.PassUntil([&] { return Lists().GetOrderCount() == 2; }));
+  const std::vector<std::wstring> states = Column(CTabListArea::kOrderGrid, L"委托状态");
+  const int waiting = static_cast<int>(std::find(states.begin(), states.end(), L"已报入") - states.begin()) + 1;
+  ASSERT_LE(waiting, 2);
+  boxes.Answer(1, CMsgBoxDlgEx::kCancelId);
+  Lists().SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MAKEWPARAM(waiting, 0), CTabListArea::kOrderGrid);
+  ASSERT_TRUE(boxes.Done());
+  EXPECT_NE(boxes.Seen().back().text.find(L"是否撤销"), std::wstring::npos) << "the cancel's question";
+  EXPECT_EQ(Sent(ztproto::Msg_ReqCancelOrder), 0);
+
+  // The settings page turns the fund column and every question off on the server.
+  wnd->SendMessage(WM_TRADE_TREE_CHANGE, 8, 0);
+  auto* settings = dynamic_cast<CTradeSettingsWnd*>(wnd->GetCurrentPage());
+  ASSERT_NE(settings, nullptr);
+  zt_test::IdRecorder ids;
+  ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_TRADE_SETTING_UPDATED) > 0; }));
+  for (UINT id = CTradeSettingsWnd::kFirstCheckId; id < CTradeSettingsWnd::kFirstCheckId + 5; ++id) {
+    settings->GetCheck(id)->SetValue(0);
+  }
+  ids.Take();
+  settings->SendMessage(WM_ZTBUTTON_DOWN, 0, CTradeSettingsWnd::kSaveId);
+  ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_TRADE_SETTING_UPDATED) > 0; }));
+
+  // The client again, from the shipped switches: the window follows the
+  // account from the login on, the settings page never opened.
+  wnd->DestroyWindow();
+  program.window = nullptr;
+  ASSERT_TRUE(ZtCfg().SetDealInfo(shipped));
+  ids.Take();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_TRADE_SETTING_UPDATED) > 0; }));
+  TDealInfo now;
+  ASSERT_TRUE(ZtCfg().GetDealInfo(now));
+  EXPECT_FALSE(now.ShowMonInfo || now.IsOrder || now.QukUnWind || now.CancelOrder || now.AllCancelOrder);
+  EXPECT_FALSE(wnd->GetHelpButton()->IsWindowVisible()) << "no fund figures";
+  confirm.Titles().clear();
+  boxes.Answer();
+  PressOrder(CTabVeneerBar::kOpenLong);
+  ASSERT_TRUE(session.PassUntil([&] { return boxes.Done(); }));
+  EXPECT_TRUE(confirm.Titles().empty());
+  EXPECT_EQ(boxes.Seen().back().text, L"委托下单成功!");
+  EXPECT_EQ(Sent(ztproto::Msg_ReqOrder), 3);
 }
 
 }  // namespace
