@@ -27,7 +27,8 @@ class ZTWND_API COrderConfirmationBox : public CPopupWindow {
   static constexpr COLORREF kBlue = RGB(26, 143, 245);
   static constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-  COrderConfirmationBox();
+  // Modal to the top-level window of `parent` (the main window when null).
+  explicit COrderConfirmationBox(CWnd* parent = nullptr);
   ~COrderConfirmationBox() override;
 
   // IDOK or IDCANCEL, by the button pressed.

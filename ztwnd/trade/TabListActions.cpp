@@ -250,7 +250,7 @@ LRESULT CTabListArea::OnActionAnswer(WPARAM, LPARAM lParam) {
       break;
     }
     case ztproto::Msg_RspCancelOrder: {
-      CZTMessageBox(zt::Utf8ToWide(answer->message).c_str(), kCaption, MB_OK);
+      CZTMessageBox(m_hWnd, zt::Utf8ToWide(answer->message).c_str(), kCaption, MB_OK);
       if (CTradeApi* api = AfxGetTradeApi()) AddTradeRequest(api->OrderQuery(100, 1, ReplyCallback()));
       if (trade != nullptr) ::PostMessage(trade, WM_TRADE_REFRESH_MONEY, 0, 0);
       break;

@@ -83,8 +83,8 @@ const wchar_t* CaptionOf(int id) {
   return L"";
 }
 
-int RunConfirmationBox(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
-  COrderConfirmationBox box;
+int RunConfirmationBox(HWND owner, const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
+  COrderConfirmationBox box(owner != nullptr && ::IsWindow(owner) ? CWnd::FromHandle(owner) : nullptr);
   box.SetTitleText(title);
   if (okText != nullptr) box.SetConfirmText(okText);
   box.SetContentPainter(
@@ -94,8 +94,8 @@ int RunConfirmationBox(const wchar_t* title, const wchar_t* okText, Confirmation
 
 ConfirmationRunner g_confirmationRunner = &RunConfirmationBox;
 
-int RunConfirmation(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
-  return g_confirmationRunner(title, okText, painter);
+int RunConfirmation(HWND owner, const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
+  return g_confirmationRunner(owner, title, okText, painter);
 }
 
 }  // namespace
@@ -111,12 +111,48 @@ LOGFONTW CTabVeneerBar::s_lfConfirm{};
 
 // ---- Lots checker ---------------------------------------------------------------
 
+namespace {
+bool IsDigitChar(UINT ch) { return ch >= L'0' && ch <= L'9'; }
+}  // namespace
+
 int VeneerBarEditChecker::IsValidInput(CString& candidate, const CString&) {
-  const int point = candidate.Find(L'.');
-  if (point < 0) return candidate.GetLength() <= 6;
-  if (candidate.Find(L'.', point + 1) >= 0) return FALSE;
-  return candidate.GetLength() - point - 1 <= 2;
+  return candidate.GetLength() <= 6 && (candidate.IsEmpty() || IsUInteger(candidate));
 }
+
+int VeneerBarEditChecker::IsValidChar(UINT) { return FALSE; }
+
+int VeneerBarEditChecker::IsAcceptChar(UINT ch) { return IsDigitChar(ch); }
+
+int PriceEditChecker::IsValidInput(CString& candidate, const CString&) {
+  if (candidate.GetLength() > kMaxChars) return FALSE;
+  int point = -1;
+  for (int i = 0; i < candidate.GetLength(); ++i) {
+    const wchar_t c = candidate[i];
+    if (c == L'.') {
+      if (point >= 0 || m_nDecimals <= 0) return FALSE;
+      point = i;
+    } else if (!IsDigitChar(c)) {
+      return FALSE;
+    }
+  }
+  return point < 0 || candidate.GetLength() - point - 1 <= m_nDecimals;
+}
+
+int PriceEditChecker::CheckInput(CString& result, const CString& candidate, UINT ch) {
+  CString judged = candidate;
+  if (IsValidInput(judged, result)) {
+    result = judged;
+    return TRUE;
+  }
+  CString current = result;
+  if (IsDigitChar(ch) && !IsValidInput(current, CString())) {
+    result = CString(static_cast<wchar_t>(ch));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int PriceEditChecker::IsAcceptChar(UINT ch) { return IsDigitChar(ch) || ch == L'.'; }
 
 // ---- Panel ------------------------------------------------------------------------
 
@@ -222,6 +258,8 @@ int CTabVeneerBar::OnCreate(LPCREATESTRUCT cs) {
   };
   edit(m_pPriceEdit, kPriceEdit, skin.font3, 512);
   m_pPriceEdit->SetDigit(2);
+  m_pPriceChecker = new PriceEditChecker();
+  m_pPriceEdit->SetInputChecker(m_pPriceChecker);
   edit(m_pLotsEdit, kLotsEdit, skin.font4, 1);
   m_pLotsEdit->SetInputChecker(new VeneerBarEditChecker());
   m_pLotsEdit->SetInputString(CaptionOf(kLotsEdit));
@@ -351,6 +389,7 @@ void CTabVeneerBar::OnContractChanged(int index) {
   m_strInstrumentId = InstrumentOf(narrow);
   const ztwnd_data::Contract* contract = FindContract(m_strInstrumentId);
   m_pPriceEdit->SetDigit(contract != nullptr ? contract->nPriceDecimals : 0);
+  if (m_pPriceChecker) m_pPriceChecker->SetDecimals(contract != nullptr ? contract->nPriceDecimals : 0);
   m_nPriceMode = 1;
   for (const std::string& id : CDataStorage::GetInstance()->GetActiveContractsVec()) {
     if (CodeOf(id) != narrow) continue;
@@ -373,7 +412,7 @@ void CTabVeneerBar::SelectContract(const CString& code, const CString&) {
     Invalidate(FALSE);
     return;
   }
-  CZTMessageBox(L"下单板无此合约", L"提示", MB_OK);
+  CZTMessageBox(m_hWnd, L"下单板无此合约", L"提示", MB_OK);
 }
 
 void CTabVeneerBar::SetOrderPick(const OrderPick& pick) {
@@ -394,6 +433,7 @@ void CTabVeneerBar::SetPrice(double price) {
   if (m_pPriceEdit && contract != nullptr) {
     m_pPriceEdit->SetDigit(contract->nPriceDecimals);
     m_pPriceEdit->SetExType(contract->nPriceDecimals > 0 ? 512 : 1);
+    if (m_pPriceChecker) m_pPriceChecker->SetDecimals(contract->nPriceDecimals);
     text = FormatFixed(price, contract->nPriceDecimals);
   }
   if (m_pPriceEdit) m_pPriceEdit->SetInputString(text);
@@ -611,7 +651,7 @@ void CTabVeneerBar::UpdateButtonCaptions() {
 
 // ---- Order buttons -----------------------------------------------------------------
 
-void CTabVeneerBar::Tip(const CString& text) { CZTMessageBox(text.GetString(), L"提示", MB_OK); }
+void CTabVeneerBar::Tip(const CString& text) const { CZTMessageBox(m_hWnd, text.GetString(), L"提示", MB_OK); }
 
 CWnd* CTabVeneerBar::TradeWindow() const {
   CWnd* parent = GetParent();
@@ -734,7 +774,7 @@ void CTabVeneerBar::CloseOrder() {
   if (lots > m_lastPick.lots) {
     CString text;
     text.Format(L"目前仅有%d手持仓可用，是否按照当前持仓手数发出委托", m_lastPick.lots);
-    if (CZTMessageBox(text.GetString(), L"操作确认", MB_OKCANCEL) != IDOK) return;
+    if (CZTMessageBox(m_hWnd, text.GetString(), L"操作确认", MB_OKCANCEL) != IDOK) return;
     lots = m_lastPick.lots;
   }
   m_draft.side = m_lastPick.closeSide;
@@ -767,7 +807,7 @@ std::int64_t CTabVeneerBar::CheckFunds() {
     Tip(kNoPrice);
     return 0;
   }
-  if (RunConfirmation(L"操作确认", L"立即转账", &CTabVeneerBar::DrawFundsPrompt) == IDOK) {
+  if (RunConfirmation(m_hWnd, L"操作确认", L"立即转账", &CTabVeneerBar::DrawFundsPrompt) == IDOK) {
     if (CWnd* trade = TradeWindow()) {
       trade->PostMessage(WM_TRADE_TREE_CHANGE, 1, 0);
       trade->PostMessage(WM_TRADE_BUTTON_STATUS, 1, 0);
@@ -777,7 +817,7 @@ std::int64_t CTabVeneerBar::CheckFunds() {
 }
 
 bool CTabVeneerBar::Confirm() const {
-  return RunConfirmation(L"下单确认", nullptr, &CTabVeneerBar::DrawOrderConfirmation) == IDOK;
+  return RunConfirmation(m_hWnd, L"下单确认", nullptr, &CTabVeneerBar::DrawOrderConfirmation) == IDOK;
 }
 
 void CTabVeneerBar::SendOrder(const std::string& code, const std::string& side, const std::string& offsetFlag,

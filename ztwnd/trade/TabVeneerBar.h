@@ -9,8 +9,10 @@
 // refresh, the funds' refresh and, after a close of the whole position, the
 // cancellation of that position's stop orders.
 //
-// VeneerBarEditChecker: the lots field's rule (at most 6 digits, at most 2
-// decimals).
+// VeneerBarEditChecker: the lots field's rule (whole lots: at most 6
+// digits); PriceEditChecker: the price field's (digits and one point, no
+// more decimals than the contract's prices have). The price-mode words are
+// set by the panel, never typed: a digit typed over one replaces it.
 //
 // UI thread only; the order callback runs on the trading client's thread
 // and touches nothing but the panel's window handle.
@@ -37,12 +39,30 @@
 class ZTWND_API VeneerBarEditChecker : public CEditCheckerBase {
  public:
   int IsValidInput(CString& candidate, const CString& current) override;
+  // A refused key never replaces the lots.
+  int IsValidChar(UINT ch) override;
+  int IsAcceptChar(UINT ch) override;
 };
 
-// The modal order confirmation box: title, the OK button's text (null for
-// its own), the painter of its content; IDOK when the user confirms.
+class ZTWND_API PriceEditChecker : public CEditCheckerBase {
+ public:
+  static constexpr int kMaxChars = 12;
+  void SetDecimals(int decimals) { m_nDecimals = decimals; }
+  // A digit typed over a word starts a price; over a price it must fit.
+  int CheckInput(CString& result, const CString& candidate, UINT ch) override;
+  int IsValidInput(CString& candidate, const CString& current) override;
+  int IsAcceptChar(UINT ch) override;
+
+ private:
+  int m_nDecimals = 2;
+};
+
+// The order confirmation box, modal to the top-level window of its owner:
+// title, the OK button's text (null for its own), the painter of its
+// content; IDOK when the user confirms.
 using ConfirmationPainter = void (*)(CDC* pDC, const RECT& rect);
-using ConfirmationRunner = int (*)(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter);
+using ConfirmationRunner = int (*)(HWND owner, const wchar_t* title, const wchar_t* okText,
+                                   ConfirmationPainter painter);
 // COrderConfirmationBox unless replaced (tests); null restores the box.
 ZTWND_API void SetConfirmationRunner(ConfirmationRunner runner);
 
@@ -167,8 +187,8 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   struct Layout;
   void OpenOrder(bool buy);
   void CloseOrder();
-  // A box with the text and "提示".
-  static void Tip(const CString& text);
+  // A box with the text and "提示", modal to the trade window.
+  void Tip(const CString& text) const;
   // The trade system window, the panel's grandparent.
   CWnd* TradeWindow() const;
   // The confirmation box of an order press; true when the user confirmed.
@@ -203,6 +223,7 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   std::unique_ptr<CZTButton> m_pLockBtn, m_pPriceModeBtn, m_pMaxLotsLabel;
   std::unique_ptr<CComBoxEx> m_pCombo;
   std::unique_ptr<CComEditEx> m_pPriceEdit, m_pLotsEdit;
+  PriceEditChecker* m_pPriceChecker = nullptr;  // owned by the price edit
   Gdiplus::Image* m_pSightImage = nullptr;
   Gdiplus::Image* m_pLockImage = nullptr;
   Gdiplus::Image* m_pUnlockImage = nullptr;

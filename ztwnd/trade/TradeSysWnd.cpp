@@ -564,7 +564,7 @@ LRESULT CTradeSysWnd::OnNotifyTradeSystemWnd(WPARAM wParam, LPARAM lParam) {
     if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetSafeHwnd() != nullptr) {
       const HWND mainWnd = main->GetSafeHwnd();
       const HWND self = m_hWnd;
-      if (CZTMessageBox(L"用户异地登录，是否重新登录?", L"提示", MB_OKCANCEL) == IDOK) {
+      if (CZTMessageBox(m_hWnd, L"用户异地登录，是否重新登录?", L"提示", MB_OKCANCEL) == IDOK) {
         ::PostMessage(mainWnd, WM_TRADE_RELOGIN, 0, 0);
       } else {
         ::PostMessage(self, WM_COMMAND, IDCANCEL, 0);
@@ -589,8 +589,8 @@ void CTradeSysWnd::RefetchTradeKey() {
     case TradeKeyReply::kOk:
       if (CTradeApi* api = AfxGetTradeApi()) api->SetKeyAndIvparameter(reply.key, reply.iv);
       break;
-    case TradeKeyReply::kRefused: CZTMessageBox(reply.message.c_str(), L"提示", MB_OK); break;
-    default: CZTMessageBox(kKeyFailed, L"提示", MB_OK); break;
+    case TradeKeyReply::kRefused: CZTMessageBox(m_hWnd, reply.message.c_str(), L"提示", MB_OK); break;
+    default: CZTMessageBox(m_hWnd, kKeyFailed, L"提示", MB_OK); break;
   }
   m_bRefetching = false;
 }

@@ -34,19 +34,6 @@ namespace {
 
 using zt_controls_test::CHostWnd;
 
-TEST(VeneerBarEditChecker, LotsHaveAtMostSixDigitsAndTwoDecimals) {
-  const struct {
-    const wchar_t* text;
-    bool valid;
-  } cases[] = {{L"123456", true}, {L"1234567", false}, {L"1.25", true},
-               {L"1.255", false}, {L"1.2.3", false},   {L"", true}};
-  VeneerBarEditChecker checker;
-  for (const auto& c : cases) {
-    CString text = c.text;
-    EXPECT_EQ(checker.IsValidInput(text, L"") != 0, c.valid) << zt::WideToUtf8(c.text);
-  }
-}
-
 // A page in a trade window; the panel on the page.
 class TabVeneerBarTest : public ::testing::Test {
  protected:
@@ -184,6 +171,40 @@ TEST_F(TabVeneerBarTest, TheContractListIsTheActiveListAndTheFirstIsApplied) {
   Select(L"Au99.99");
   EXPECT_EQ(panel.GetCurrentContractId(), "Au99.99.SGE");
   EXPECT_EQ(Count(WM_TRADE_SUBSCRIBE_CONTRACT), 2);
+}
+
+// Keys typed into the price and lots fields: digits and one point in the
+// price, no more decimals than the contract's; whole lots of at most six
+// digits; a digit over a price-mode word starts a price.
+TEST_F(TabVeneerBarTest, TypedPricesAndLotsFollowTheirCheckers) {
+  Open();
+  const struct {
+    const wchar_t* contract;
+    bool price;  // else the lots
+    const wchar_t* before;
+    const wchar_t* typed;
+    const wchar_t* shown;
+  } cases[] = {
+      {L"Au(T+D)", true, L"", L"88a0.5.12x", L"880.51"},
+      {L"Au(T+D)", true, L"", L"-1,5", L"15"},
+      {L"Au(T+D)", true, CTabVeneerBar::kCounterpartyWord, L"7", L"7"},
+      {L"Au(T+D)", true, CTabVeneerBar::kQueueWord, L"a.", CTabVeneerBar::kQueueWord},
+      {L"Ag(T+D)", true, L"", L"105.5", L"1055"},  // whole yuan
+      {L"Au(T+D)", false, L"", L"12a3.4", L"1234"},
+      {L"Au(T+D)", false, L"", L"1234567", L"123456"},
+      {L"Au(T+D)", false, L"9", L"x", L"9"},
+  };
+  for (const auto& c : cases) {
+    Select(c.contract);
+    CComEditEx& edit = c.price ? *panel.GetPriceEdit() : *panel.GetLotsEdit();
+    edit.SetInputString(c.before);
+    edit.SetFocus();
+    edit.SetSel(edit.GetWindowTextLength(), edit.GetWindowTextLength());
+    zt_trade_test::TypeKeys(c.typed);
+    CString shown;
+    edit.GetWindowText(shown);
+    EXPECT_EQ(std::wstring(shown.GetString()), c.shown) << zt::WideToUtf8(c.typed);
+  }
 }
 
 TEST_F(TabVeneerBarTest, MaximumLotsPayMarginAndFeeOnTheMoneyOfTheLots) {
@@ -551,7 +572,7 @@ struct ConfirmRuns {
     static ConfirmRuns* current = nullptr;
     return current;
   }
-  static int Runner(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
+  static int Runner(HWND, const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
     ConfirmRuns& self = *Current();
     Run run;
     run.title = title;
@@ -712,6 +733,26 @@ TEST_F(TabVeneerBarOrderTest, TheMaximumLotsAreWhatTheAccountTakesForEveryContra
     EXPECT_EQ(exact.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0) << code;
     ASSERT_NO_FATAL_FAILURE(Flatten());
   }
+}
+
+
+// The exchange's refusals reach the user in its own words: a price past
+// the day's limits, and a short open of a spot contract.
+TEST_F(TabVeneerBarOrderTest, TheExchangesRefusalsShowTheirText) {
+  double upper = 0;
+  session.Sim().WithMarket([&](ztsim::market::Market& m) {
+    for (const auto& exchange : m.Exchanges())
+      if (const auto* c = exchange->Find("Au(T+D)")) upper = c->Price(c->UpperLimit());
+  });
+  ASSERT_GT(upper, 0);
+  CString beyond;
+  beyond.Format(L"%.2f", upper + 1);
+  panel.GetPriceEdit()->SetInputString(beyond);
+  panel.UpdateButtonCaptions();
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenLong), L"委托下单失败，委托价格超出涨跌停板");
+  Select(L"Au99.99");
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenShort), L"委托下单失败，现货合约不能卖空开仓");
+  EXPECT_TRUE(Positions().empty());
 }
 
 }  // namespace

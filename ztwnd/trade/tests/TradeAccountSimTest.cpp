@@ -13,6 +13,8 @@
 
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/grid/GridCtrlEx.h"
+#include "ZTControls/msgbox/MsgBoxDlgEx.h"
+#include "ZTControls/tests/BoxScript.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "client/ClientModule.h"
 #include "platform/headless/Headless.h"
@@ -344,7 +346,7 @@ struct ConfirmRecorder {
     static int answer = IDOK;
     return answer;
   }
-  static int Run(const wchar_t* title, const wchar_t*, ConfirmationPainter) {
+  static int Run(HWND, const wchar_t* title, const wchar_t*, ConfirmationPainter) {
     Titles().push_back(title);
     return Answer();
   }
@@ -435,6 +437,57 @@ TEST_F(TradeAccountSimTest, AFreshFolderAsksFirstAndLaterFollowsTheAccountsSwitc
   EXPECT_TRUE(confirm.Titles().empty());
   EXPECT_EQ(boxes.Seen().back().text, L"委托下单成功!");
   EXPECT_EQ(Sent(ztproto::Msg_ReqOrder), 3);
+}
+
+
+// A click as a hand makes it, at the middle of the window.
+void ClickOn(CWnd& wnd) {
+  CRect rc;
+  wnd.GetWindowRect(&rc);
+  zt::headless::MouseDown(rc.CenterPoint().x, rc.CenterPoint().y);
+  zt::headless::MouseUp(rc.CenterPoint().x, rc.CenterPoint().y);
+  zt::headless::RunUntilIdle();
+}
+
+// Which of the two top-level windows lies higher.
+HWND Upper(HWND a, HWND b) {
+  for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (w == a || w == b) return w;
+  }
+  return nullptr;
+}
+
+// The answer box of an order is modal to the trade window: a click on an
+// order button while it shows sends nothing, and once it closes the trade
+// window is active and above the main window.
+TEST_F(TradeAccountSimTest, AResultBoxBlocksTheTradeWindowAndGivesItBackTheTop) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ConfirmRecorder confirm;  // every question answered OK at once
+  mainWnd.ShowWindow(SW_SHOW);
+  CTabVeneerBtn& buy = *page->GetOrderEntry()->GetOrderButton(CTabVeneerBar::kOpenLong);
+  zt_controls_test::BoxScript script;
+  bool blocked = false, answered = false;
+  int sentWhileShown = -1;
+  script.Then([&](CMsgBoxDlgEx& box) {
+    EXPECT_EQ(W(box.m_strText), L"委托下单成功!");
+    blocked = !wnd->IsWindowEnabled();
+    ClickOn(buy);
+    ClickOn(buy);
+    zt::headless::RunUntil([] { return false; }, 200);  // room for a request to reach the server
+    sentWhileShown = Sent(ztproto::Msg_ReqOrder);
+    zt_controls_test::BoxScript::PressOn(box, CMsgBoxDlgEx::kOkId);
+    answered = true;
+  });
+  // A second box, if a click got through, is closed too.
+  script.Then([&](CMsgBoxDlgEx& box) { zt_controls_test::BoxScript::PressOn(box, CMsgBoxDlgEx::kOkId); });
+  ClickOn(buy);
+  ASSERT_TRUE(session.PassUntil([&] { return answered; }));
+  EXPECT_TRUE(blocked);
+  EXPECT_EQ(sentWhileShown, 1) << "only the first order";
+  EXPECT_EQ(Sent(ztproto::Msg_ReqOrder), 1);
+  EXPECT_EQ(::GetActiveWindow(), wnd->m_hWnd);
+  EXPECT_EQ(Upper(wnd->m_hWnd, mainWnd.m_hWnd), wnd->m_hWnd);
+  EXPECT_TRUE(wnd->IsWindowEnabled());
 }
 
 }  // namespace
