@@ -335,6 +335,11 @@ void Simulator::WithTradeAccount(const std::string& userId,
   loop_->RunSync([&] { fn(tradeAccounts_->Find(userId), tradeAccounts_->Quotes()); });
 }
 
+void Simulator::ForgetTradeLogins() {
+  if (!loop_) return;
+  loop_->RunSync([&] { tradeAccounts_->ForgetLogins(); });
+}
+
 bool ParseMarketTime(const std::string& text, int tzHours, int64_t& out) {
   if (!text.empty() && text[0] == '@') {
     char* end = nullptr;

@@ -135,6 +135,10 @@ class ZTSIM_API Simulator {
   // the account's own figures, for tests to hold the client's against.
   void WithTradeAccount(const std::string& userId,
                         const std::function<void(const trade::Account*, const trade::QuoteSource&)>& fn);
+  // The trade server as a restart leaves it: it knows no login any more
+  // (every request answers 1003 until the next login); the accounts, their
+  // orders and positions stay.
+  void ForgetTradeLogins();
 
   // The newest 1024 quote requests (SubOff included), oldest first.
   std::vector<quote::QuoteRequestRecord> QuoteRequests() const;

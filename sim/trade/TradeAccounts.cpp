@@ -86,6 +86,13 @@ Account* TradeAccounts::Find(const std::string& userId) {
   return it == accounts_.end() ? nullptr : &it->second;
 }
 
+void TradeAccounts::ForgetLogins() {
+  for (auto& [id, a] : accounts_) {
+    a.token.clear();
+    a.replacedTokens.clear();
+  }
+}
+
 std::string TradeAccounts::Date() const {
   const int64_t t = (now_ ? now_() : 0) + kEast8;
   const time_t secs = static_cast<time_t>(t);

@@ -158,6 +158,8 @@ class ZTSIM_API TradeAccounts {
   TradeAccounts(std::vector<AccountSettings> settingsList, QuoteSource quotes, std::function<int64_t()> now);
 
   Account* Find(const std::string& userId);
+  // Drops every login token, as a restart of the server does.
+  void ForgetLogins();
   const QuoteSource& Quotes() const { return quotes_; }
   const std::vector<NoticeRecord>& Notices() const { return notices_; }
   std::string Date() const;

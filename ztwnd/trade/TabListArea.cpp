@@ -15,6 +15,7 @@
 #include "ztbase/log/Log.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
@@ -24,6 +25,7 @@
 #include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/TradeSysWnd.h"
 
 namespace {
 
@@ -148,6 +150,14 @@ void PostList(const CTabListArea::ReplyTarget& target, const ztproto::BaseMsg& r
   Reply parsed;
   // A record missing a required field still counts, with its defaults.
   parsed.ParsePartialFromString(reply.body().msgdata());
+  // A refusal is no empty list: what shows stays, and a login the server
+  // no longer knows is the trade window's to tell.
+  if (parsed.head().hrspcode() != 0) {
+    if (parsed.head().hrspcode() == kTradeSessionUnknown) {
+      PostTradeNotifyError(kTradeSessionUnknown, parsed.head().hrspmsg());
+    }
+    return;
+  }
   if (tab >= 0 && target.currentTab->load() != tab) return;
   const auto& list = (parsed.*entries)();
   const int n = Clamped(list.size(), kind);
@@ -414,10 +424,12 @@ void CTabListArea::AddTradeRequest(std::uint64_t id) {
   if (id != CTradeRequestIds::kNotSent) m_vecTradeIds.push_back(id);
 }
 
-TradeReplyCallback CTabListArea::ReplyCallback() const { return ReplyCallback(CloseContext()); }
+TradeReplyCallback CTabListArea::ReplyCallback() const { return ActionCallback(0); }
 
-TradeReplyCallback CTabListArea::ReplyCallback(CloseContext close) const {
-  ReplyTarget target{m_hWnd, m_spCurrentTab, std::move(close)};
+TradeReplyCallback CTabListArea::ActionCallback(int action) const { return ActionCallback(action, CloseContext()); }
+
+TradeReplyCallback CTabListArea::ActionCallback(int action, CloseContext close) const {
+  ReplyTarget target{m_hWnd, m_spCurrentTab, std::move(close), action};
   return [target](std::shared_ptr<ztproto::BaseMsg> reply) { OnTradeReply(target, reply); };
 }
 
@@ -434,6 +446,18 @@ void CTabListArea::OnTradeReply(const ReplyTarget& target, const std::shared_ptr
   const ztproto::BaseError& error = reply->head().error();
   if (error.code() != 0) {
     PostTradeNotifyError(static_cast<int>(error.code()), error.message());
+    // An order or cancel still ends with a box (the trade window asks
+    // about a login elsewhere itself).
+    if (target.action == 0 || error.code() == CTradeSysWnd::kErrUserNotLogin) return;
+    const bool cancel = target.action == ztproto::Msg_ReqCancelOrder;
+    auto failed = std::make_unique<ActionAnswer>();
+    if (error.code() == zt_trade_link::kLinkErrorCode) {
+      failed->box = OutcomeUnknownText(cancel, error.message());
+      PostTradeRecheck();
+    } else {
+      failed->box = (cancel ? L"撤单失败，" : L"委托下单失败，") + zt::Utf8ToWide(error.message());
+    }
+    zt::win::PostOwned(target.area, WM_TABLIST_ACTION_ANSWER, 0, std::move(failed));
     return;
   }
   auto answer = std::make_unique<ActionAnswer>();
@@ -477,6 +501,10 @@ void CTabListArea::OnTradeReply(const ReplyTarget& target, const std::shared_ptr
     }
     default:
       return;
+  }
+  if (answer->code == kTradeSessionUnknown) {
+    PostTradeNotifyError(kTradeSessionUnknown, answer->message);
+    return;
   }
   // Boxes and re-queries belong to the UI thread.
   zt::win::PostOwned(target.area, WM_TABLIST_ACTION_ANSWER, 0, std::move(answer));

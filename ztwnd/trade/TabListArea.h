@@ -77,6 +77,7 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
     HWND area = nullptr;
     std::shared_ptr<std::atomic<long>> currentTab;
     CloseContext close;
+    int action = 0;  // the message id of an order or cancel; 0 for a query
   };
 
   CTabListArea();
@@ -162,8 +163,10 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
   void SetStopCell(CGridCtrlEx& grid, int row, int column, Gdiplus::Image* image);
   void ShowControl(CWnd* control, bool shown);
   void EnableControl(CZTButton* button, bool enabled);
+  // Of a query, and of an order or cancel (whose every end shows a box).
   TradeReplyCallback ReplyCallback() const;
-  TradeReplyCallback ReplyCallback(CloseContext close) const;
+  TradeReplyCallback ActionCallback(int action) const;
+  TradeReplyCallback ActionCallback(int action, CloseContext close) const;
   CTradeApi* TradeApi();
   void AddTradeRequest(std::uint64_t id);
   CString Text(int grid, int row, int column) const;

@@ -15,6 +15,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
@@ -23,6 +24,7 @@
 #include "ztwnd/trade/TradeRecords.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/TradeSysWnd.h"
 
 namespace {
 
@@ -832,16 +834,20 @@ void CTabVeneerBar::SendOrder(const std::string& code, const std::string& side, 
       code, side, offsetFlag, price, lots, [panel, clearStops, pick](std::shared_ptr<ztproto::BaseMsg> reply) {
         if (!reply) return;
         const auto& error = reply->head().error();
-        if (reply->head().has_error() && error.code() != 0) {
-          PostTradeNotifyError(static_cast<int>(error.code()), error.message());
-          return;
-        }
-        if (reply->head().msgid() != ztproto::Msg_RspOrder) return;
-        ztproto::TradeRspOrder rsp;
-        rsp.ParsePartialFromString(reply->body().msgdata());
         auto answer = std::make_unique<OrderAnswer>();
-        answer->code = rsp.head().hrspcode();
-        answer->message = rsp.head().hrspmsg();
+        if (reply->head().has_error() && error.code() != 0) {
+          // The window acts on some codes itself; the panel still says
+          // what became of the order.
+          PostTradeNotifyError(static_cast<int>(error.code()), error.message());
+          answer->error = error.code();
+          answer->message = error.message();
+        } else {
+          if (reply->head().msgid() != ztproto::Msg_RspOrder) return;
+          ztproto::TradeRspOrder rsp;
+          rsp.ParsePartialFromString(reply->body().msgdata());
+          answer->code = rsp.head().hrspcode();
+          answer->message = rsp.head().hrspmsg();
+        }
         answer->clearStops = clearStops;
         answer->pick = pick;
         zt::win::PostOwned(panel, WM_VENEER_ORDER_ANSWER, 0, std::move(answer));
@@ -852,8 +858,20 @@ void CTabVeneerBar::SendOrder(const std::string& code, const std::string& side, 
 LRESULT CTabVeneerBar::OnOrderAnswer(WPARAM, LPARAM lParam) {
   std::unique_ptr<OrderAnswer> answer = zt::win::TakeOwned<OrderAnswer>(lParam);
   if (!answer) return 0;
+  if (answer->error == zt_trade_link::kLinkErrorCode) {
+    // The server may have the order: the lists will tell, nothing is sent again.
+    PostTradeRecheck();
+    Tip(OutcomeUnknownText(false, answer->message).c_str());
+    return 0;
+  }
+  // The trade window asks about the login itself.
+  if (answer->error == CTradeSysWnd::kErrUserNotLogin) return 0;
+  if (answer->code == kTradeSessionUnknown) {
+    PostTradeNotifyError(kTradeSessionUnknown, answer->message);
+    return 0;
+  }
   CString text;
-  if (answer->code != 0) {
+  if (answer->error != 0 || answer->code != 0) {
     text = CString(L"委托下单失败，") + zt::Utf8ToWide(answer->message).c_str();
   } else {
     text = L"委托下单成功!";

@@ -100,8 +100,9 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   // The parts of an order reply the UI thread needs, with what the press
   // decided about the position's stop orders.
   struct OrderAnswer {
-    std::int64_t code = 0;  // HRspCode
-    std::string message;    // HRspMsg, UTF-8
+    std::int64_t code = 0;   // HRspCode
+    std::string message;     // HRspMsg, or the error's text; UTF-8
+    std::int64_t error = 0;  // the envelope's error: no answer of the server's
     bool clearStops = false;
     OrderPick pick;
   };

@@ -20,3 +20,14 @@ ZTWND_API extern std::atomic<bool> bTradeFundsKnown;
 // to the trade system window. False, with nothing left behind, when there
 // is none. Any thread.
 ZTWND_API bool PostTradeNotifyError(int code, const std::string& utf8Message);
+
+// The answer code of a request the trade server no longer knows the login
+// of (it restarted): the trade window says so and offers the login again.
+inline constexpr int kTradeSessionUnknown = 1003;
+
+// An order, close or cancel whose answer never came (the link failed or
+// timed out): the server may have taken it. The box's text, which says so,
+// and the request to the trade window to ask for the lists once the link
+// answers again; nothing is sent a second time. Any thread.
+ZTWND_API std::wstring OutcomeUnknownText(bool cancel, const std::string& utf8Reason);
+ZTWND_API void PostTradeRecheck();

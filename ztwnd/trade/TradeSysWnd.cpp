@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/drawing/ImageOpt.h"
@@ -117,6 +118,7 @@ BEGIN_MESSAGE_MAP(CTradeSysWnd, CPopupWindow)
   ON_MESSAGE(WM_TITLEBAR_BUTTONUP, &CTradeSysWnd::OnRefresh)
   ON_MESSAGE(WM_TRADE_SETTINGS_CHANGED, &CTradeSysWnd::OnUpdate)
   ON_MESSAGE(WM_TRADE_NOTIFY_ERROR, &CTradeSysWnd::OnNotifyTradeSystemWnd)
+  ON_MESSAGE(WM_TRADE_RECHECK_LISTS, &CTradeSysWnd::OnRecheckLists)
   ON_MESSAGE(WM_TRADE_REFRESH_MONEY, &CTradeSysWnd::OnRefreshMoney)
   ON_MESSAGE(WM_TRADE_QUERY_AUTO_STOP_ORDER, &CTradeSysWnd::OnReqQueryAutoStopOrder)
   ON_MESSAGE(WM_TRADE_QUERY_STOP_ORDER, &CTradeSysWnd::OnReqQueryStopOrder)
@@ -416,7 +418,13 @@ void CTradeSysWnd::OnRespone(HWND window, const std::shared_ptr<ztproto::BaseMsg
 LRESULT CTradeSysWnd::OnFundReply(WPARAM, LPARAM lParam) {
   auto funds = zt::win::TakeOwned<ztproto::TradeRspFundQuery>(lParam);
   if (!funds) return 0;
-  bool filled = false;
+  if (funds->head().hrspcode() == kTradeSessionUnknown) {
+    ::PostMessage(m_hWnd, WM_TRADE_NOTIFY_ERROR, kTradeSessionUnknown, 0);
+    return 0;
+  }
+  // An answer at all: the link is back, and what an action whose answer
+  // was lost did shows in the lists.
+  bool filled = std::exchange(m_bRecheckLists, false);
   for (const auto& entry : funds->fundquery()) {
     auto [it, added] = m_mapFunds.try_emplace(entry.currencyid());
     FundSummary& s = it->second;
@@ -443,7 +451,8 @@ LRESULT CTradeSysWnd::OnFundReply(WPARAM, LPARAM lParam) {
       if (page->GetSafeHwnd() != nullptr) page->SendMessage(WM_TRADE_FUNDS_UPDATED, 0, reinterpret_cast<LPARAM>(&it->second));
     }
   }
-  // What filled on the server shows in the lists too.
+  // What filled on the server (or an action whose answer was lost) shows
+  // in the lists too.
   if (filled) {
     if (auto it = m_mapPages.find(0); it != m_mapPages.end() && it->second->GetSafeHwnd() != nullptr) {
       it->second->PostMessage(WM_TRADE_REFRESH_LISTS, 0, 0);
@@ -560,20 +569,33 @@ LRESULT CTradeSysWnd::OnNotifyTradeSystemWnd(WPARAM wParam, LPARAM lParam) {
   if (!m_bNotices) return 0;
   const int code = static_cast<int>(wParam);
   if (code == kErrUserNotLogin) {
-    m_bNotices = false;
-    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetSafeHwnd() != nullptr) {
-      const HWND mainWnd = main->GetSafeHwnd();
-      const HWND self = m_hWnd;
-      if (CZTMessageBox(m_hWnd, L"用户异地登录，是否重新登录?", L"提示", MB_OKCANCEL) == IDOK) {
-        ::PostMessage(mainWnd, WM_TRADE_RELOGIN, 0, 0);
-      } else {
-        ::PostMessage(self, WM_COMMAND, IDCANCEL, 0);
-      }
-    }
-    ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, false, false);
+    AskLoginAgain(L"用户异地登录，是否重新登录?");
+  } else if (code == kTradeSessionUnknown) {
+    // The server restarted: its lists would only be empty.
+    AskLoginAgain(L"交易服务器已不认得本次登录（服务器可能已重启），是否重新登录?");
   } else if (code == kErrNoSecurityKey) {
     RefetchTradeKey();
   }
+  return 0;
+}
+
+void CTradeSysWnd::AskLoginAgain(const wchar_t* question) {
+  // One question per login: every later answer says the same.
+  m_bNotices = false;
+  if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetSafeHwnd() != nullptr) {
+    const HWND mainWnd = main->GetSafeHwnd();
+    const HWND self = m_hWnd;
+    if (CZTMessageBox(m_hWnd, question, L"提示", MB_OKCANCEL) == IDOK) {
+      ::PostMessage(mainWnd, WM_TRADE_RELOGIN, 0, 0);
+    } else {
+      ::PostMessage(self, WM_COMMAND, IDCANCEL, 0);
+    }
+  }
+  ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, false, false);
+}
+
+LRESULT CTradeSysWnd::OnRecheckLists(WPARAM, LPARAM) {
+  m_bRecheckLists = true;
   return 0;
 }
 

@@ -14,8 +14,12 @@
 // reached by the market, a bracket the server fired) shows as a change of
 // the funds, on which the trade panel's lists are asked for again. Every
 // fund reply goes to the pages too, so all fund figures are the one
-// reply's. The account's trade settings are asked for at its creation, and
-// the window follows them when the store has them.
+// reply's; after an action whose answer was lost (PostTradeRecheck) the
+// next fund reply, the link answering again, has the lists asked for too.
+// A reply that says the server no longer knows the login (it restarted)
+// asks for the trade login again, as a login elsewhere does. The account's
+// trade settings are asked for at its creation, and the window follows
+// them when the store has them.
 //
 // Threading: UI thread. Reply callbacks run on the trading and
 // configuration clients' threads; they parse the reply and post it to the
@@ -140,6 +144,7 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   afx_msg LRESULT OnRefresh(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnUpdate(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnNotifyTradeSystemWnd(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRecheckLists(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRefreshMoney(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReqQueryAutoStopOrder(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReqQueryStopOrder(WPARAM wParam, LPARAM lParam);
@@ -159,6 +164,9 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   void LoadTradeSysWndLayout();
   void SetTitleIcon();
   void RefetchTradeKey();
+  // Says the login is gone; OK asks the main window for a new trade login,
+  // Cancel closes this window. Later notices are dropped.
+  void AskLoginAgain(const wchar_t* question);
   CString FigureValue(const CString& label, const FundSummary* summary) const;
 
   CTradeView* m_pCurrentPage = nullptr;
@@ -177,6 +185,7 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   std::vector<std::uint64_t> m_vecCfgIds;
   bool m_bNotices = true;
   bool m_bRefetching = false;
+  bool m_bRecheckLists = false;  // an action's answer was lost
   std::unique_ptr<CTabTreeBar> m_pTreeBar;
   std::unique_ptr<CZTButton> m_pRefreshBtn;
   std::unique_ptr<CZTButton> m_pHelpBtn;

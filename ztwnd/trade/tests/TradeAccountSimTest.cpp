@@ -24,6 +24,7 @@
 #include "protocol/trade.pb.h"
 #include "sim/trade/TradeAccounts.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztbase/json/JsonFile.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/trade/tests/ReplyCollector.h"
@@ -41,6 +42,7 @@
 #include "ztwnd/trade/TradeSettingsWnd.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/TradeSysWnd.h"
+#include "ztwnd/trade/tests/SimHold.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
@@ -90,12 +92,16 @@ class TradeAccountSimTest : public ::testing::Test {
     CTradeSysWnd::SetQuoteToken(AnsiToUnicode(user.token));
     CTradeSysWnd::SetTradeAccount(AnsiToUnicode(kAccount));
     ASSERT_TRUE(mainWnd.Make(CRect(0, 0, 100, 100)));
+    mainWnd.onMessage = [this](UINT message, WPARAM, LPARAM) {
+      if (message == WM_TRADE_RELOGIN) ++relogins;
+    };
     app.m_pMainWnd = &mainWnd;
   }
 
   void TearDown() override {
     if (HWND open = pTradeSysWnd.load()) ::DestroyWindow(open);
     app.m_pMainWnd = nullptr;
+    mainWnd.onMessage = nullptr;
     mainWnd.DestroyWindow();
     CTradeApi::DeleteTradeApi();
     CTradeSysWnd::SetTradeAccount(L"");
@@ -187,6 +193,7 @@ class TradeAccountSimTest : public ::testing::Test {
   CHostWnd mainWnd;
   CTradeSysWnd* wnd = nullptr;
   CTrade* page = nullptr;
+  int relogins = 0;
 };
 
 // Two contracts of different trading units (1000 g and 1 kg a lot), one of
@@ -488,6 +495,58 @@ TEST_F(TradeAccountSimTest, AResultBoxBlocksTheTradeWindowAndGivesItBackTheTop) 
   EXPECT_EQ(::GetActiveWindow(), wnd->m_hWnd);
   EXPECT_EQ(Upper(wnd->m_hWnd, mainWnd.m_hWnd), wnd->m_hWnd);
   EXPECT_TRUE(wnd->IsWindowEnabled());
+}
+
+
+// The answer of an order is lost (the server is held past the client's
+// time-out, then serves the order): the box says the outcome is unknown,
+// nothing is sent again, and once the link answers the lists show what the
+// server did; its journal holds the order once.
+TEST_F(TradeAccountSimTest, AnOrderWhoseAnswerIsLostIsCheckedNotSentAgain) {
+  ASSERT_TRUE(zt::json::UpdateFile(session.Program().Cfg("config.json"), [](rapidjson::Document& doc) {
+    doc["Trade"]["delay"].SetInt(1500);
+    return true;
+  }));
+  ASSERT_TRUE(ZtCfg().LoadConfigFile("config.json"));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ConfirmRecorder confirm;
+  ASSERT_EQ(Sent(ztproto::Msg_ReqOrder), 0);
+  zt_test::BoxAnswers boxes;
+  boxes.Answer();
+  {
+    zt_trade_test::SimHold hold(session.Sim());
+    PressOrder(CTabVeneerBar::kOpenLong);
+    EXPECT_TRUE(zt::headless::RunUntil([&] { return boxes.Done(); }, 10000));
+  }
+  ASSERT_EQ(boxes.Seen().size(), 1u);
+  EXPECT_EQ(boxes.Seen()[0].text, OutcomeUnknownText(false, "通信超时"));
+  EXPECT_EQ(boxes.Seen()[0].text, L"委托结果未知（通信超时），正在查询委托列表核对，请勿重复下单");
+  const size_t asked = Lists().GetTradeRequests().size();
+  // The link answers again: the next fund reply has the lists asked for.
+  EXPECT_TRUE(session.PassUntil([&] { return PositionTable.count == 1; }));
+  EXPECT_GT(Lists().GetTradeRequests().size(), asked);
+  EXPECT_EQ(Sent(ztproto::Msg_ReqOrder), 1) << "never sent again";
+  EXPECT_EQ(boxes.Seen().size(), 1u);
+}
+
+// After a restart the server no longer knows the login: the window says so
+// once and offers the trade login again, whatever asked first.
+TEST_F(TradeAccountSimTest, AfterAServerRestartTheWindowOffersTheLoginAgain) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ConfirmRecorder confirm;
+  session.Sim().ForgetTradeLogins();
+  zt_test::BoxAnswers boxes;
+  boxes.Answer();
+  PressOrder(CTabVeneerBar::kOpenLong);
+  ASSERT_TRUE(session.PassUntil([&] { return boxes.Done(); }));
+  EXPECT_EQ(boxes.Seen().back().text, L"交易服务器已不认得本次登录（服务器可能已重启），是否重新登录?");
+  ASSERT_TRUE(session.PassUntil([&] { return relogins == 1; }));
+  // The polls and the lists say the same; no second box.
+  Lists().PostMessage(WM_TRADE_REFRESH_LISTS, 0, 0);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.Pass());
+  zt::headless::RunUntil([] { return false; }, 300);
+  EXPECT_EQ(boxes.Seen().size(), 1u);
+  EXPECT_EQ(relogins, 1);
 }
 
 }  // namespace
