@@ -96,7 +96,8 @@ CString TimeText(const std::string& digits) {
 
 CString Money(double value) {
   CString text;
-  text.Format(L"%.2f", std::round(value * 100) / 100);
+  // + 0.0: a loss under half a cent is 0.00, not "-0.00".
+  text.Format(L"%.2f", std::round(value * 100) / 100 + 0.0);
   return text;
 }
 

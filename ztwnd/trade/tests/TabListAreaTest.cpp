@@ -24,6 +24,7 @@
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/trade/SurplusLossWnd.h"
+#include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 #include "ztwnd/trade/tests/SimHold.h"
@@ -283,6 +284,14 @@ TEST_F(TabListCellsTest, RepliesAreCutToTheTablesAndGoOnlyToTheirTab) {
   Settle();
   EXPECT_EQ(area.GetOrderCount(), 0);
   EXPECT_EQ(Grid(CTabListArea::kOrderGrid).GetRowCount(), 1);
+}
+
+TEST(TradeListMoney, RoundsToTheCentWithoutANegativeZero) {
+  const struct {
+    double value;
+    const wchar_t* text;
+  } cases[] = {{-0.004, L"0.00"}, {-1e-9, L"0.00"}, {-0.006, L"-0.01"}, {1909.996, L"1910.00"}, {-20.0, L"-20.00"}};
+  for (const auto& c : cases) EXPECT_EQ(W(trade_list::Money(c.value)), c.text) << c.value;
 }
 
 TEST(TabListAreaLots, HalfAndThirdRoundUp) {
