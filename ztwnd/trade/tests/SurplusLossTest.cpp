@@ -419,6 +419,15 @@ class SurplusLossSimTest : public SurplusLossTest {
     SurplusLossTest::TearDown();
   }
 
+  // Opens a long position of `lots` on gold at the market; its contract.
+  const ztwnd_data::Contract& BuyGold(int lots) {
+    const ztwnd_data::Contract& gold = *session.Store().GetContractsMap().at("Au(T+D).SGE");
+    zt_test::ReplyCollector reply;
+    AfxGetTradeApi()->Order("Au(T+D)", "b", "0", gold.mmp.dSellPrice[0] + 5, lots, reply.Callback());
+    EXPECT_EQ(reply.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
+    return gold;
+  }
+
   CTradeCfgApi::BracketOrderRows ServerOrders() {
     zt_test::ReplyCollector reply;
     CTradeCfgApi::GetInstance()->TradeReqBracketsOrderGet(kAccount, "", reply.Callback());
@@ -446,13 +455,8 @@ class SurplusLossSimTest : public SurplusLossTest {
 };
 
 TEST_F(SurplusLossSimTest, APositionsPairsGoToTheServerAndComeBackAsSent) {
-  const ztwnd_data::Contract& gold = *session.Store().GetContractsMap().at("Au(T+D).SGE");
-  const double last = gold.dyna.dLastPrice;
-  {
-    zt_test::ReplyCollector reply;
-    AfxGetTradeApi()->Order("Au(T+D)", "b", "0", gold.mmp.dSellPrice[0] + 5, 2, reply.Callback());
-    ASSERT_EQ(reply.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
-  }
+  const double last = BuyGold(2).dyna.dLastPrice;
+  ASSERT_FALSE(HasFailure());
   // Two pairs stored earlier, on the server and in the trade window's map;
   // far from the market, so that none fires.
   StopOrderGroups stored;
@@ -548,17 +552,11 @@ TEST_F(SurplusLossSimTest, APositionsPairsGoToTheServerAndComeBackAsSent) {
   EXPECT_EQ(added, 2);
 }
 
-
 // A stop-loss without a take-profit is saved as one order and comes back
 // from the server as sent.
 TEST_F(SurplusLossSimTest, AOneSidedRowIsSavedAndComesBackAsSent) {
-  const ztwnd_data::Contract& gold = *session.Store().GetContractsMap().at("Au(T+D).SGE");
-  const double last = gold.dyna.dLastPrice;
-  {
-    zt_test::ReplyCollector reply;
-    AfxGetTradeApi()->Order("Au(T+D)", "b", "0", gold.mmp.dSellPrice[0] + 5, 1, reply.Callback());
-    ASSERT_EQ(reply.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
-  }
+  const double last = BuyGold(1).dyna.dLastPrice;
+  ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(area.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 420), &panel, 1002));
   ASSERT_TRUE(session.PassUntil([] { return PositionTable.count == 1; }));
   CString deficit;

@@ -43,6 +43,7 @@
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 #include "ztwnd/trade/tests/SimHold.h"
+#include "ztwnd/trade/tests/TradeLoginTarget.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
@@ -50,27 +51,6 @@ namespace {
 using zt_controls_test::CHostWnd;
 
 constexpr char kAccount[] = "1008600001";
-
-// Opens the trade window on the trade login, as the main program does.
-class CProgramTarget : public CZtCmdTarget {
- public:
-  bool OnTradeLogin(int) {
-    auto* wnd = new CTradeSysWnd();
-    if (!wnd->Create(CTradeSysWnd::kTemplateId, CWnd::GetDesktopWindow())) {
-      delete wnd;
-      return false;
-    }
-    wnd->ShowWindow(SW_SHOW);
-    window = wnd;
-    return true;
-  }
-  CTradeSysWnd* window = nullptr;
-  DECLARE_ZT_MSGMAP()
-};
-
-BEGIN_ZT_MSGMAP(CProgramTarget, CZtCmdTarget)
-  ON_ZT_MSG(ZTM_TRADE_LOGIN, &CProgramTarget::OnTradeLogin)
-END_ZT_MSGMAP()
 
 std::wstring W(const CString& s) { return s.GetString(); }
 
@@ -189,7 +169,7 @@ class TradeAccountSimTest : public ::testing::Test {
 
   CWinApp app{L"ztclient"};
   zt_test::StoreSession session;
-  CProgramTarget program;
+  zt_trade_test::CTradeLoginTarget program;
   CHostWnd mainWnd;
   CTradeSysWnd* wnd = nullptr;
   CTrade* page = nullptr;

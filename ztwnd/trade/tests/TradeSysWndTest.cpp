@@ -45,32 +45,12 @@
 #include "ztwnd/trade/TradeSettingsWnd.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/tests/TradeLoginTarget.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
 
 using zt_controls_test::CHostWnd;
-
-// Opens the trade window on the trade login, as the main program does.
-class CProgramTarget : public CZtCmdTarget {
- public:
-  bool OnTradeLogin(int) {
-    auto* wnd = new CTradeSysWnd();
-    if (!wnd->Create(CTradeSysWnd::kTemplateId, CWnd::GetDesktopWindow())) {
-      delete wnd;
-      return false;
-    }
-    wnd->ShowWindow(SW_SHOW);
-    window = wnd;
-    return true;
-  }
-  CTradeSysWnd* window = nullptr;
-  DECLARE_ZT_MSGMAP()
-};
-
-BEGIN_ZT_MSGMAP(CProgramTarget, CZtCmdTarget)
-  ON_ZT_MSG(ZTM_TRADE_LOGIN, &CProgramTarget::OnTradeLogin)
-END_ZT_MSGMAP()
 
 class TradeSysWndTest : public ::testing::Test {
  protected:
@@ -187,7 +167,7 @@ class TradeSysWndTest : public ::testing::Test {
   // The client program's application object, whose main window gets 2224.
   CWinApp app{L"ztclient"};
   zt_test::StoreSession session;
-  CProgramTarget program;
+  zt_trade_test::CTradeLoginTarget program;
   zt_test::IdRecorder ids;
   CHostWnd mainWnd;
   CTradeSysWnd* wnd = nullptr;
