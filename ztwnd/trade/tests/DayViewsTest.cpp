@@ -46,14 +46,8 @@ class DayViewsTest : public zt_test::WindowTest {
  protected:
   void SetUp() override {
     zt_trade_test::LoadShippedSkin(session_.Program());
-    // As the store's LogIn, at a fixed moment of a trading day.
-    ASSERT_TRUE(session_.StartSimulator([](ztsim::SimOptions& options) { options.startLocal = "2026-03-03 09:30:05"; }));
-    ASSERT_TRUE(session_.QuoteLogin());
-    CDataStorage& store = session_.Store();
-    store.ReqStatic();
-    ASSERT_TRUE(store.IsLogin(false));
-    store.Init();
-    ASSERT_TRUE(session_.WaitForMarket());
+    // At a fixed moment of a trading day.
+    ASSERT_TRUE(session_.LogIn([](ztsim::SimOptions& options) { options.startLocal = "2026-03-03 09:30:05"; }));
     host_ = zt_test::MakePopup({0, 0, 1400, 380});
     zt_test::WindowSpec trade;
     trade.handler = [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {

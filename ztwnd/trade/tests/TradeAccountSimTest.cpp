@@ -60,13 +60,7 @@ class TradeAccountSimTest : public ::testing::Test {
     ASSERT_NE(zt::win::FindDialogTemplate(zt::client::ModuleHandle(), CTradeSysWnd::kTemplateId), nullptr);
     zt_trade_test::LoadShippedSkin(session.Program());
     // A market of a fixed day, so that what it does is the same each run.
-    ASSERT_TRUE(session.StartSimulator([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
-    ASSERT_TRUE(session.QuoteLogin());
-    CDataStorage& store = session.Store();
-    store.ReqStatic();
-    ASSERT_TRUE(store.IsLogin(false));
-    store.Init();
-    ASSERT_TRUE(session.WaitForMarket());
+    ASSERT_TRUE(session.LogIn([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
     TUserInfo user;
     ZtCfg().GetUserInfo(user);
     CTradeSysWnd::SetQuoteToken(AnsiToUnicode(user.token));

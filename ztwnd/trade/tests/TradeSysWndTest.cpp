@@ -560,13 +560,7 @@ class TradeSysWndPictureTest : public TradeSysWndTest {
     // The trade window's template is the client program's.
     ASSERT_NE(zt::win::FindDialogTemplate(zt::client::ModuleHandle(), CTradeSysWnd::kTemplateId), nullptr);
     zt_trade_test::LoadShippedSkin(session.Program());
-    ASSERT_TRUE(session.StartSimulator([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
-    ASSERT_TRUE(session.QuoteLogin());
-    CDataStorage& store = session.Store();
-    store.ReqStatic();
-    ASSERT_TRUE(store.IsLogin(false));
-    store.Init();
-    ASSERT_TRUE(session.WaitForMarket());
+    ASSERT_TRUE(session.LogIn([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
     TUserInfo user;
     ZtCfg().GetUserInfo(user);
     token = user.token;
