@@ -8,6 +8,7 @@
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Raster.h"
 #include "platform/gdi/internal/Spy.h"
+#include "platform/gdi/internal/TextMarks.h"
 #include "platform/win/Metrics.h"
 
 namespace zt::gdi {
@@ -56,13 +57,14 @@ void FillSurfaceRect(Dc& dc, const RECT& rect, const Paint& paint, int rop2) {
     for (int y = c.top; y < c.bottom; ++y) {
       std::uint32_t* row = s->Row(y);
       if (rop2 == R2_COPYPEN && paint.pattern == nullptr) {
-        std::fill(row + c.left, row + c.right, paint.color);
+        FillPixels(row + c.left, c.right - c.left, paint.color);
       } else if (rop2 == R2_COPYPEN) {
         for (int x = c.left; x < c.right; ++x) row[x] = paint.At(x, y);
       } else {
         for (int x = c.left; x < c.right; ++x) row[x] = Rop2(rop2, paint.At(x, y), row[x]);
       }
     }
+    if (rop2 == R2_COPYPEN && TrackingText()) CoverMarks(s, c);
   });
   if (begun) s->EndPixels();
 }

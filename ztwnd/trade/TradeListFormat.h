@@ -35,8 +35,10 @@ ZTWND_API bool IsRightColumn(DealColumn column);
 ZTWND_API const ztwnd_data::Contract* FindContract(const std::string& code);
 // The price with the contract's decimals, two without a contract.
 ZTWND_API CString Price(double price, const ztwnd_data::Contract* contract);
-// hhmmss digits as "hh:mm:ss".
+// hhmmss digits as "hh:mm:ss", yyyymmdd digits as "yyyy-mm-dd"; a text
+// that is not all digits is shown as it came.
 ZTWND_API CString TimeText(const std::string& digits);
+ZTWND_API CString DateText(const std::string& digits);
 
 // A money figure rounded to the cent as the account rounds it, then "%.2f".
 ZTWND_API CString Money(double value);

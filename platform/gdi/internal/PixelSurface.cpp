@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/gdi/internal/TextMarks.h"
+
 namespace zt::gdi {
 
 namespace {
@@ -75,6 +77,7 @@ PixelSurface::PixelSurface(cairo_surface_t* surface)
       stride_(cairo_image_surface_get_stride(surface)) {}
 
 PixelSurface::~PixelSurface() {
+  if (pooled_) ForgetMarks(this);  // its pixels may serve another surface next
   if (!pooled_ || !Pool().Keep(surface_)) cairo_surface_destroy(surface_);
 }
 
@@ -89,7 +92,7 @@ std::shared_ptr<PixelSurface> PixelSurface::Create(int width, int height, std::u
   std::shared_ptr<PixelSurface> p(new PixelSurface(s));
   p->pooled_ = true;
   p->BeginPixels();
-  for (int y = 0; y < height; ++y) std::fill_n(p->Row(y), width, fill);
+  for (int y = 0; y < height; ++y) FillPixels(p->Row(y), width, fill);
   p->EndPixels();
   return p;
 }
