@@ -120,8 +120,8 @@ void StoreSession::StoreUser(const std::string& id, bool tourist) {
   ZtCfg().SetUserInfo(info);
 }
 
-testing::AssertionResult StoreSession::LogIn() {
-  if (testing::AssertionResult started = StartSimulator(); !started) return started;
+testing::AssertionResult StoreSession::LogIn(const std::function<void(ztsim::SimOptions&)>& adjust) {
+  if (testing::AssertionResult started = StartSimulator(adjust); !started) return started;
   if (testing::AssertionResult login = QuoteLogin(); !login) return login;
   CDataStorage& store = Store();
   store.ReqStatic();
