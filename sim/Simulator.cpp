@@ -253,6 +253,9 @@ bool Simulator::Quote(const std::string& code, trade::QuoteView& quote) const {
     quote.ask = book.ask[0] > 0 ? contract->Price(book.ask[0]) : 0;
     quote.last = contract->Price(contract->Snap().last);
     quote.unit = contract->Description().unit;
+    quote.upperLimit = contract->UpperLimit() > 0 ? contract->Price(contract->UpperLimit()) : 0;
+    quote.lowerLimit = contract->UpperLimit() > 0 ? contract->Price(contract->LowerLimit()) : 0;
+    quote.spot = contract->Description().spot;
     quote.tradable = contract->StatusAt(clock_->Now()) == market::TradingStatus::kTrading;
     quote.exchType = exchange->Description().id;
     quote.marketId = exchange->Description().id;
@@ -357,6 +360,17 @@ void Simulator::Push(const std::string& text, std::vector<std::string> userIds) 
 void Simulator::WithMarket(const std::function<void(market::Market&)>& fn) {
   if (!loop_) return;
   loop_->RunSync([&] { fn(*market_); });
+}
+
+void Simulator::WithTradeAccount(const std::string& userId,
+                                 const std::function<void(const trade::Account*, const trade::QuoteSource&)>& fn) {
+  if (!loop_) return;
+  loop_->RunSync([&] { fn(tradeAccounts_->Find(userId), tradeAccounts_->Quotes()); });
+}
+
+void Simulator::ForgetTradeLogins() {
+  if (!loop_) return;
+  loop_->RunSync([&] { tradeAccounts_->ForgetLogins(); });
 }
 
 bool ParseMarketTime(const std::string& text, int tzHours, int64_t& out) {

@@ -50,7 +50,9 @@ class BalanceServer;
 namespace trade {
 class TradeAccounts;
 class TradeService;
+struct Account;
 struct QuoteView;
+using QuoteSource = std::function<bool(const std::string& code, QuoteView& quote)>;
 }  // namespace trade
 namespace tradecfg {
 class ConfigService;
@@ -134,6 +136,15 @@ class ZTSIM_API Simulator {
   void Push(const std::string& text, std::vector<std::string> userIds = {});
   // Runs the function on the loop thread with the market.
   void WithMarket(const std::function<void(market::Market&)>& fn);
+  // Runs the function on the loop thread with the trade server's account
+  // (null for an unknown user) and the quotes it fills and values against:
+  // the account's own figures, for tests to hold the client's against.
+  void WithTradeAccount(const std::string& userId,
+                        const std::function<void(const trade::Account*, const trade::QuoteSource&)>& fn);
+  // The trade server as a restart leaves it: it knows no login any more
+  // (every request answers 1003 until the next login); the accounts, their
+  // orders and positions stay.
+  void ForgetTradeLogins();
 
   // The newest 1024 quote requests (SubOff included), oldest first.
   std::vector<quote::QuoteRequestRecord> QuoteRequests() const;

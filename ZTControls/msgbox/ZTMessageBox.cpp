@@ -18,11 +18,13 @@ struct TPostedMessageBox {
 
 }  // namespace
 
-int CZTMessageBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+int CZTMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
   // The box's template is in this library's resources.
   ZtControlsModule();
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CMsgBoxDlgEx box;
+  // Modal to the owner's top-level window, which gets the activation back.
+  if (owner != nullptr && ::IsWindow(owner)) box.m_pParentWnd = CWnd::FromHandle(owner);
   box.m_strText = text != nullptr ? text : L"";
   box.m_strCaption = caption != nullptr ? caption : L"";
   box.m_nType = type;

@@ -46,6 +46,7 @@ void Fields(Io& io, DealRecord& r) {
   io("turnover", r.turnover);
   io("fare", r.fare);
   io("margin", r.margin);
+  io("profit", r.profit);
 }
 
 template <class Io>

@@ -123,8 +123,8 @@ class StoreSession {
   testing::AssertionResult QuoteLogin(const std::string& user = "demo", const std::string& password = "demo123");
   // Stores the user without logging in: a guest, or not.
   void StoreUser(const std::string& id, bool tourist);
-  // StartSimulator (with `adjust`) and QuoteLogin, then the store's start as
-  // the client program runs it (ReqStatic, IsLogin(false), Init), then
+  // StartSimulator (with `adjust`) and QuoteLogin, then the store's start
+  // as the client program runs it (ReqStatic, IsLogin(false), Init), then
   // WaitForMarket.
   testing::AssertionResult LogIn(const std::function<void(ztsim::SimOptions&)>& adjust = {});
   // Every active contract is in the store with its static data, trading
