@@ -25,6 +25,8 @@
 
 namespace ztsim {
 
+class StateFile;
+
 namespace market {
 class Market;
 class MarketClock;
@@ -90,6 +92,10 @@ struct SimOptions {
 
   // The quote server numbers its frames per connection in the head's ReplyID.
   bool frameSequence = false;
+
+  // Where the users' configuration and trade accounts are kept across runs
+  // (StateFile.h); empty: nowhere, every start is fresh.
+  std::string stateFile;
 
   uint32_t maxFrameBody = net::kMaxFrameBody;
   size_t maxPendingOutput = size_t{16} << 20;
@@ -171,6 +177,8 @@ class ZTSIM_API Simulator {
   bool ListenWeb(std::string& error);
   // Drops every server and the market, in the order they depend on each other.
   void Release();
+  // Writes the state file when the users' state changed; loop thread.
+  void SaveState();
 
   SimOptions options_;
   uint16_t balancePort_ = 0;
@@ -191,6 +199,7 @@ class ZTSIM_API Simulator {
   std::unique_ptr<net::RequestServer> trade_;
   std::unique_ptr<tradecfg::ConfigService> configService_;
   std::unique_ptr<net::RequestServer> config_;
+  std::unique_ptr<StateFile> state_;
   std::unique_ptr<http::WebService> webService_;
   std::unique_ptr<http::HttpServer> web_;
   std::thread thread_;

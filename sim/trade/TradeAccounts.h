@@ -180,8 +180,21 @@ class ZTSIM_API TradeAccounts {
   // Fills every waiting order whose price the quote now allows.
   void Match();
 
+  // What the simulator's state file keeps of the accounts (AccountState.cpp),
+  // as a JSON object: the day, the number counters, and every account's
+  // funds, password digests, orders, deals, positions and transfers, of
+  // today and of the past. Logins are not kept: they end with the server.
+  std::string StateJson() const;
+  // Takes such an object over the accounts of the same ids (others in it
+  // are left out); records of an earlier day go to the past, its waiting
+  // orders cancelled. False with the reason, nothing changed, when the text
+  // is not such an object.
+  bool LoadState(const std::string& json, std::string& error);
+
  private:
   bool TryFill(Account& a, OrderRecord& order);
+  // A new day: waiting orders cancelled, today's records moved to the past.
+  void RollDay(Account& a);
   void Fill(Account& a, OrderRecord& order, double price, const QuoteView& q);
 
   std::map<std::string, Account> accounts_;

@@ -249,7 +249,7 @@ class SystemOnXvfb {
     const std::string ports = tmp + "ports.json";
     simLog_ = tmp + "ztsim.log";
     ASSERT_TRUE(sim.Start({"/bin/sh", "-c",
-                           "exec '" + kBin + "ztsim' --always-open --log-level debug --balance-port 0 --quote-port 0 "
+                           "exec '" + kBin + "ztsim' --always-open --state-file none --log-level debug --balance-port 0 --quote-port 0 "
                                "--trade-port 0 --tradecfg-port 0 --web-port 0 --ports-file '" + ports + "' 2> '" +
                                simLog_ + "'"},
                           xharness::EnvironmentWithout({})));
