@@ -20,6 +20,7 @@ constexpr const char* kTip =
 
 class StoreSimTest : public ::testing::Test {
  protected:
+  zt_test::ConfigRequests requests;  // outlives the simulator
   zt_test::StoreSession session;
   zt_test::IdRecorder ids;
   CDataStorageProbe probe;
@@ -134,32 +135,22 @@ TEST_F(StoreSimTest, TwoTipsBeforeTheHandlerStoreTheSecondAndAskForTheWarningsOn
   ASSERT_NE(probe.PushReqId(), -1);
   ASSERT_TRUE(session.Drain());  // the server has the subscription
   const std::string first = R"({"idNum":"first"})";
+  const int lists = requests.Count(ztproto::Config_ReqTradeReqGoldPriceWarningGet);
+  const int results = requests.Count(ztproto::Config_ReqTradeReqWarningResultGet);
   session.Sim().Push(first, {session.UserId()});
   session.Sim().Push(kTip, {session.UserId()});
   ASSERT_TRUE(session.Drain());
   ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_EQ(store.GetCurrWarningTipJson(), kTip);
+
+  // One warning list and one result list were asked for, as the server saw.
+  ASSERT_TRUE(requests.WaitFor(ztproto::Config_ReqTradeReqGoldPriceWarningGet, lists + 1));
+  ASSERT_TRUE(requests.WaitFor(ztproto::Config_ReqTradeReqWarningResultGet, results + 1));
+  ASSERT_TRUE(requests.Settle());
+  EXPECT_EQ(requests.Count(ztproto::Config_ReqTradeReqGoldPriceWarningGet), lists + 1);
+  EXPECT_EQ(requests.Count(ztproto::Config_ReqTradeReqWarningResultGet), results + 1);
   ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_EQ(ids.Count(ZTM_WARNING_TIP_PUSHED), 1);
-
-  // One warning list and one result list were asked for: their answers
-  // wait under ZTM_WARNING_QUEUED (taken here without the UI thread running).
-  int lists = 0, results = 0;
-  auto count = [&] {
-    for (const CInitDataMap::MsgPtr& msg : probe.Queues().spCfgData->TakeAll(ZTM_WARNING_QUEUED)) {
-      lists += msg->head().msgid() == ztproto::Config_RspTradeRspGoldPriceWarningGet;
-      results += msg->head().msgid() == ztproto::Config_RspTradeReqWarningResultGet;
-    }
-    return lists > 0 && results > 0;
-  };
-  ASSERT_TRUE(zt_test::WaitUntil(count, std::chrono::seconds(10)));
-  // Anything sent with them has had its answer once a later request has its own.
-  zt_test::ReplyCollector marker;
-  ASSERT_NE(CTradeCfgApi::GetInstance()->TradeReqGoldPriceWarningGet(marker.Callback()), 0u);
-  ASSERT_TRUE(marker.WaitFor(1, std::chrono::seconds(10)));
-  count();
-  EXPECT_EQ(lists, 1);
-  EXPECT_EQ(results, 1);
 
   // A tip queued when the user's data is dropped goes with it.
   session.Sim().Push(first, {session.UserId()});
