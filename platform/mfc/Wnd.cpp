@@ -427,6 +427,9 @@ int CWnd::RunModalLoop(DWORD flags) {
   MSG msg;
   while (true) {
     while (idle && !::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      // A dialog that is the program's main loop would otherwise keep
+      // every temporary wrapper its handlers ever made.
+      if (idleCount == 0) AfxUnlockTempMaps();
       if (showIdle) {
         ShowWindow(SW_SHOWNORMAL);
         UpdateWindow();

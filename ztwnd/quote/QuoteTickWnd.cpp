@@ -138,6 +138,12 @@ void CQuoteTickWnd::SetTicks(const std::vector<tagGVTick>& ticks) {
     row.clrPrice = tick.Price > reference ? rise : other;
     m_vecRows.push_back(std::move(row));
   }
+  // Cut in steps of a tenth, so that a tick does not move every row.
+  const size_t keep = m_emAlign == EmTickAlignNewest ? kMaxNewestRows : kMaxPagedRows;
+  if (m_vecRows.size() > keep + keep / 10) {
+    const size_t drop = m_vecRows.size() - keep;
+    m_vecRows.erase(m_vecRows.begin(), m_vecRows.begin() + static_cast<std::ptrdiff_t>(drop));
+  }
   RedrawGrid();
 }
 

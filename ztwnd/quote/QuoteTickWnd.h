@@ -52,6 +52,11 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
   };
 
   static constexpr int kRowHeight = 25;
+  // Rows kept, the newest ones: a pushed tick each second would otherwise
+  // grow the list all day. The newest rows alone are far more than a
+  // screen shows; pages keep a long day, losing its oldest rows first.
+  static constexpr size_t kMaxNewestRows = 1000;
+  static constexpr size_t kMaxPagedRows = 20000;
   static constexpr UINT kFirstGridId = 1000;
 
   explicit CQuoteTickWnd(int gridCount = 1, EmTickAlign align = EmTickAlignNewest);
@@ -59,7 +64,8 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
 
   // Empties the rows, takes the contract and redraws.
   void SetStatic(const tagGVStatic& info);
-  // Appends one row per tick, in the order given, and redraws.
+  // Appends one row per tick, in the order given (keeping the newest
+  // kMaxNewestRows or kMaxPagedRows), and redraws.
   void SetTicks(const std::vector<tagGVTick>& ticks);
   void SetDataAlignment(EmTickAlign align) { m_emAlign = align; }
   void EnableKeyDown(bool enable) { m_bKeyDown = enable; }
