@@ -18,6 +18,7 @@
 #include "platform/gdi/GdiPlus.h"
 #include "protocol/loadbalance.pb.h"
 #include "ztbase/config/ClientConfigFiles.h"
+#include "ztbase/crypto/AesBase.h"
 #include "ztbase/log/Log.h"
 #include "ztcef/ZtCefBrowser.h"
 #include "ztdatacenter/balance/BalanceLoad.h"
@@ -124,6 +125,9 @@ BOOL CZTClientApp::InitInstance() {
   Step("CLog::Init");
   zt_log::CLog::GetInstance().Init();
   m_logStarted = true;
+  // The first start gives the installation a key of its own for the stored
+  // account fields, and protects what was stored under the built-in one with it.
+  if (AesBase::MakeInstallationKey()) ZtCfg().ReprotectStoredFields();
 
   // The class library's own set-up (containers, shell and visual managers,
   // the registry key) has nothing to do here.

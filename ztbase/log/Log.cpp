@@ -168,6 +168,8 @@ std::vector<CLog::Summary> CLog::TakeSummaries(std::chrono::steady_clock::time_p
 
 void CLog::Emit(log4cpp::Category& target, int pri, std::string key, std::string text) {
   if (pri < PRI_FATAL || pri > PRI_DEBUG) return;
+  // An error names what failed: only the same text again is a repeat.
+  if (pri <= PRI_ERROR) key.append(1, '\0').append(text);
   std::vector<Summary> summaries;
   bool write = true;
   {

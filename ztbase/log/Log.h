@@ -2,10 +2,11 @@
 // from "cfg/logcfg.json" (see LogCfgParser.h) and keeps one log4cpp category
 // per configured name; OutputA and OutputW format a message and hand it to
 // the named category at a priority. A name that is not configured, and every
-// call before Init, logs nothing. A message repeated in a flood (the same
-// category and format) is written at most a few times a second; the rest are
-// counted, and the count follows as "… and 9,999 more" once the second is
-// over (at the latest at UnInit).
+// call before Init, logs nothing. A message repeated in a flood (a warning or
+// less of the same category and format, an error of the same text) is
+// written at most a few times a second; the rest are counted, and the count
+// follows as "… and 9,999 more" once the second is over (at the latest at
+// UnInit).
 // Thread-safe: any thread may log at any time; Init and UnInit wait for the
 // log calls in progress. Never log a password, token or key.
 #pragma once
