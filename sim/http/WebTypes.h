@@ -52,6 +52,8 @@ struct UpdateOptions {
   bool noPartial = false;             // the description lists no incremental package
   bool chunked = false;               // packages are sent chunked, without a length
   bool corrupt = false;               // package bytes differ from the digests described
+  size_t descriptionBytes = 0;        // the signed description padded to at least this many bytes
+  size_t sizeShortBy = 0;             // the sizes described are this many bytes short of the packages
 };
 
 }  // namespace ztsim::http
