@@ -18,16 +18,29 @@ struct TPostedMessageBox {
 
 }  // namespace
 
-int CZTMessageBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+namespace {
+
+int RunBox(const wchar_t* text, const wchar_t* caption, UINT type, const wchar_t* okText) {
   // The box's template is in this library's resources.
   ZtControlsModule();
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CMsgBoxDlgEx box;
   box.m_strText = text != nullptr ? text : L"";
   box.m_strCaption = caption != nullptr ? caption : L"";
+  box.m_strOkText = okText != nullptr ? okText : L"";
   box.m_nType = type;
   box.DoModal();
   return box.m_nResult;
+}
+
+}  // namespace
+
+int CZTMessageBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+  return RunBox(text, caption, type, nullptr);
+}
+
+int CZTAskBox(const wchar_t* text, const wchar_t* caption, const wchar_t* okText) {
+  return RunBox(text, caption, MB_OKCANCEL, okText);
 }
 
 int CZTMessageBox(const wchar_t* text, const wchar_t* caption, UINT type) {
