@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "client/tests/MainWindowTesting.h"
+#include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/win/Power.h"
 #include "ztbase/config/ZtCfg.h"
@@ -53,6 +54,7 @@ class MainMarketTest : public zt_client_test::MainWindowTest {
     EXPECT_FALSE(zt_test::SaveSnapshot(picture, name).empty());
   }
 
+  zt::gdi::TextSpy texts;  // before the window, so that it sees every text
   zt_chart_test::IndicatorService service;
 };
 
@@ -67,6 +69,8 @@ TEST_F(MainMarketTest, PagesFromTheMarket) {
     const CGridCtrlEx* grid = list->GetGrid();
     return grid != nullptr && grid->GetRowCount() > 3 && grid->GetItemText(1, 2) != L"-";
   });
+  // The list, the title, navigation and status bars: every text reads.
+  EXPECT_TRUE(zt_test::AllTextReadable(dlg->m_hWnd, texts));
   // One tab per shown market, each once, all of them fitting at this width.
   std::vector<TMarketsInfo> markets;
   ASSERT_TRUE(ZtCfg().GetShowMarkets(markets));

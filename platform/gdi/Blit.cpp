@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Raster.h"
+#include "platform/gdi/internal/TextMarks.h"
 
 using namespace zt::gdi;
 
@@ -107,6 +108,11 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
     }
   });
   ds->EndPixels();
+  if (TrackingText() && (copy || key != nullptr)) {
+    RECT sr{std::min(sOrg.x, sOrg.x + sSize.cx), std::min(sOrg.y, sOrg.y + sSize.cy),
+            std::max(sOrg.x, sOrg.x + sSize.cx), std::max(sOrg.y, sOrg.y + sSize.cy)};
+    CopyMarks(src.Target(), sr, ds, dr, dst.ClipBounds());
+  }
   return true;
 }
 
@@ -131,6 +137,10 @@ bool SmoothStretch(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sS
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_restore(cr);
+  if (TrackingText()) {
+    CopyMarks(src.Target(), RECT{sOrg.x, sOrg.y, sOrg.x + sSize.cx, sOrg.y + sSize.cy}, dst.Target(),
+              RECT{dOrg.x, dOrg.y, dOrg.x + dSize.cx, dOrg.y + dSize.cy}, dst.ClipBounds());
+  }
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Raster.h"
 #include "platform/gdi/internal/Spy.h"
+#include "platform/gdi/internal/TextMarks.h"
 #include "platform/win/Metrics.h"
 
 namespace zt::gdi {
@@ -63,6 +64,7 @@ void FillSurfaceRect(Dc& dc, const RECT& rect, const Paint& paint, int rop2) {
         for (int x = c.left; x < c.right; ++x) row[x] = Rop2(rop2, paint.At(x, y), row[x]);
       }
     }
+    if (rop2 == R2_COPYPEN && TrackingText()) CoverMarks(s, c);
   });
   if (begun) s->EndPixels();
 }

@@ -89,4 +89,31 @@ class ZTPLATFORM_API DrawingSpy {
   std::vector<DrawnCall> calls_;
 };
 
+// A text as it lies on a context's pixels: its line box (clipped to what
+// was drawn, in the context's device coordinates) and colour.
+struct TextMark {
+  RECT box{0, 0, 0, 0};
+  COLORREF color = 0;
+  std::wstring text;
+};
+
+// TextSpy: while one exists, every context's texts (GDI and GDI+) are
+// followed from the surface they were drawn on through the copies that carry
+// them onto others (a memory context blitted onto a window), until drawing
+// covers them; On() says which texts a context's pixels show now, so a test
+// can judge each against the pixels around it. Any thread.
+class ZTPLATFORM_API TextSpy {
+ public:
+  TextSpy();
+  ~TextSpy();
+  TextSpy(const TextSpy&) = delete;
+  TextSpy& operator=(const TextSpy&) = delete;
+
+  // The texts on the pixels of the context's target inside its visible part.
+  std::vector<TextMark> On(HDC hdc) const;
+  // The texts a window shows, in its window coordinates (its whole window
+  // rectangle, children included).
+  std::vector<TextMark> On(HWND hwnd) const;
+};
+
 }  // namespace zt::gdi

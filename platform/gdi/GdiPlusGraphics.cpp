@@ -12,6 +12,7 @@
 #include "platform/gdi/internal/GdiPlusData.h"
 #include "platform/gdi/internal/Objects.h"
 #include "platform/gdi/internal/Spy.h"
+#include "platform/gdi/internal/TextMarks.h"
 #include "platform/gdi/internal/Text.h"
 
 namespace Gdiplus {
@@ -129,6 +130,27 @@ void SpyBrush(zt::gdi::DrawnCall& call, const Brush* brush) {
 void SpyPath(zt::gdi::DrawnCall& call, const GraphicsPath* path) {
   path->GetBounds(&call.box);
   call.pathPoints = path->GetPointCount();
+}
+
+// A box of the graphics' user space on its surface, inside the clip.
+RECT SurfaceBox(cairo_t* cr, const RectF& box) {
+  double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  double x0 = std::max<double>(box.X, cx0), y0 = std::max<double>(box.Y, cy0);
+  double x1 = std::min<double>(box.X + box.Width, cx1), y1 = std::min<double>(box.Y + box.Height, cy1);
+  if (x0 >= x1 || y0 >= y1) return RECT{0, 0, 0, 0};
+  double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+  for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+  return RECT{static_cast<LONG>(std::lround(*std::min_element(xs, xs + 4))),
+              static_cast<LONG>(std::lround(*std::min_element(ys, ys + 4))),
+              static_cast<LONG>(std::lround(*std::max_element(xs, xs + 4))),
+              static_cast<LONG>(std::lround(*std::max_element(ys, ys + 4)))};
+}
+
+COLORREF BrushColorref(const Brush* brush) {
+  zt::gdi::DrawnCall call;
+  SpyBrush(call, brush);
+  return RGB((call.argb >> 16) & 0xFF, (call.argb >> 8) & 0xFF, call.argb & 0xFF);
 }
 
 void EllipsePath(cairo_t* cr, REAL x, REAL y, REAL w, REAL h) {
@@ -356,6 +378,10 @@ Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, R
   cairo_rectangle(cr, x, y, width, height);
   SetBrushSource(cr, brush);
   cairo_fill(cr);
+  if (zt::gdi::TrackingText() && brush->GetType() == BrushTypeSolidColor &&
+      static_cast<const SolidBrush*>(brush)->GetColorValue().GetA() == 255) {
+    zt::gdi::CoverMarks(data_->target.get(), SurfaceBox(cr, RectF(x, y, width, height)));
+  }
   return Done(Ok);
 }
 Status Graphics::FillRectangle(const Brush* brush, const RectF& r) {
@@ -636,6 +662,12 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
   cairo_pattern_destroy(pattern);
   cairo_rectangle(cr, dst.X, dst.Y, dst.Width, dst.Height);
   cairo_fill(cr);
+  if (zt::gdi::TrackingText()) {
+    // Only images that were drawn on (GDI+ over a bitmap) carry marks; the
+    // box is already inside the clip.
+    const RECT to = SurfaceBox(cr, dst);
+    zt::gdi::CopyMarks(d.surface.get(), RECT{x0, y0, x1, y1}, data_->target.get(), to, to);
+  }
   return Done(Ok);
 }
 
@@ -703,6 +735,7 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
   const bool singleBit = data_->state.textHint == TextRenderingHintSingleBitPerPixel ||
                          data_->state.textHint == TextRenderingHintSingleBitPerPixelGridFit;
   zt::gdi::ShowTextLine(cr, font->LogFont(), s, box.X, box.Y, !singleBit);
+  if (zt::gdi::TrackingText()) zt::gdi::MarkText(data_->target.get(), SurfaceBox(cr, box), BrushColorref(brush), s);
   return Done(Ok);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/gdi/internal/Printer.h"
 #include "platform/gdi/internal/Raster.h"
 #include "platform/gdi/internal/Spy.h"
+#include "platform/gdi/internal/TextMarks.h"
 #include "platform/gdi/internal/Text.h"
 
 namespace zt::gdi {
@@ -440,6 +441,18 @@ void DrawLine(Dc& dc, std::wstring_view text, int x, int top, int width, int hei
   SetSource(cr, dc.st.textColor);
   ShowTextLine(cr, font, text, x, top);
   cairo_restore(cr);
+  if (TrackingText()) {
+    RECT box{x, top, x + static_cast<int>(std::lround(width * dc.ScaleX())),
+             top + static_cast<int>(std::lround(height * dc.ScaleY()))};
+    const RECT& bounds = dc.ClipBounds();
+    box = RECT{std::max(box.left, bounds.left), std::max(box.top, bounds.top), std::min(box.right, bounds.right),
+               std::min(box.bottom, bounds.bottom)};
+    if (clip != nullptr) {
+      box = RECT{std::max(box.left, clip->left), std::max(box.top, clip->top), std::min(box.right, clip->right),
+                 std::min(box.bottom, clip->bottom)};
+    }
+    MarkText(dc.Target(), box, dc.st.textColor, text);
+  }
 }
 
 // Takes out the '&' prefix marks: "&&" stands for '&'.

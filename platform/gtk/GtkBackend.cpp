@@ -230,6 +230,10 @@ class GtkBackend final : public win::Backend {
     SyncNativeChildren();
   }
 
+  void TopLevelTitleChanged(HWND hwnd, const std::wstring& title) override {
+    if (TopWindow* tw = Find(hwnd)) gtk_window_set_title(GTK_WINDOW(tw->window), win::detail::WideToUtf8(title).c_str());
+  }
+
   void TopLevelDestroyed(HWND hwnd) override {
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;

@@ -16,6 +16,8 @@ namespace zt::win {
 
 Backend::~Backend() = default;
 
+void Backend::TopLevelTitleChanged(HWND, const std::wstring&) {}
+
 void Backend::StackingChanged(const std::vector<HWND>&) {}
 
 void Backend::SurfacePainted(HWND, const RECT&) {}

@@ -51,6 +51,9 @@ class ZTPLATFORM_API Backend {
   virtual void TopLevelCreated(HWND hwnd, const RECT& rect) = 0;
   virtual void TopLevelChanged(HWND hwnd, const RECT& rect, bool visible) = 0;
   virtual void TopLevelDestroyed(HWND hwnd) = 0;
+  // A top-level window's text changed after creation: the desktop shows it
+  // as the window's title.
+  virtual void TopLevelTitleChanged(HWND hwnd, const std::wstring& title);
   virtual void StackingChanged(const std::vector<HWND>& topFirst);
   virtual SurfaceView Surface(HWND topLevel) = 0;
   // A window context drew on a top-level window's pixels (`area` in its

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/win/Backend.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Input.h"
 #include "platform/win/Message.h"
@@ -456,6 +457,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefaultNcHitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_SETTEXT:
       w->text = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
+      if (w->parent == nullptr && !w->messageOnly) zt::win::GetBackend().TopLevelTitleChanged(hwnd, w->text);
       return TRUE;
     case WM_GETTEXT:
       return CopyText(w->text, wParam, lParam);

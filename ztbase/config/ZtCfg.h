@@ -167,6 +167,11 @@ class ZTBASE_API ZtCfg {
 
   // ---- Style files ("colorstyle.json", "tabstyle.json", "editstyle.json") --
   COLORREF GetColor(const std::string& name);          // 0 when not listed
+  bool HasColor(const std::string& name);              // the skin lists it
+  // The colour of a name on the light pages (trade windows, warning lists):
+  // "Light" + name when the skin lists it, else the name's own. One skin
+  // serves dark charts and white pages, and no grey reads on both.
+  COLORREF GetLightColor(const std::string& name);
   TTabStyle GetTabStyle(const EmTabStyleClr& index);   // all black out of range
   TEditStyle GetEditStyle(const EmEditSyleClr& index); // all black out of range
 

@@ -93,6 +93,13 @@ COLORREF ZtCfg::GetColor(const std::string& name) {
   return RGB(rgb.r, rgb.g, rgb.b);
 }
 
+bool ZtCfg::HasColor(const std::string& name) { return g_namedColors.count(name) != 0; }
+
+COLORREF ZtCfg::GetLightColor(const std::string& name) {
+  const std::string own = "Light" + name;
+  return GetColor(HasColor(own) ? own : name);
+}
+
 TTabStyle ZtCfg::GetTabStyle(const EmTabStyleClr& index) { return AtIndex(g_tabStyles, index); }
 
 TEditStyle ZtCfg::GetEditStyle(const EmEditSyleClr& index) { return AtIndex(g_editStyles, index); }

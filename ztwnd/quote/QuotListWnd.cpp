@@ -161,6 +161,10 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pGrid->SetRowResize(FALSE);
   m_pGrid->SetTextBkColor1(m_clrRow1);
   m_pGrid->SetTextBkColor2(m_clrRow2);
+  // Headers and the area without rows in the skin's colours too: the grid's
+  // own are the system's light ones.
+  m_pGrid->SetFixedBkColor(m_clrRow1);
+  m_pGrid->SetGridBkColor(m_clrInnerBack);
   m_pGrid->SetGridLineColor(m_clrGridLine);
   m_pGrid->SetSelectColor(m_clrSelect);
   m_pGrid->SetHoverColor(m_clrHover);

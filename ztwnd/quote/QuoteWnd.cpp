@@ -11,7 +11,8 @@
 namespace {
 
 constexpr int kStatusFont = 5;
-constexpr COLORREF kStatusText = 0x646464;
+// Light enough to read on the dark panel.
+constexpr COLORREF kStatusText = 0xA0938A;
 constexpr COLORREF kButtonDefault = static_cast<COLORREF>(-1);
 
 const std::vector<std::string> kDynaOutputs = {"Change", "ChangeRatio", "Amplitude", "AveragePrice"};

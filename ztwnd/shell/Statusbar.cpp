@@ -327,9 +327,11 @@ void CStatusbar::ReSize() {
     m_pRollNews->MoveWindow(kNewsLeft, rc.top, std::max(width, 0), rc.Height());
     m_pRollNews->ShowWindow(width <= 100 ? SW_HIDE : SW_SHOW);
   }
-  if (m_pSearch) m_pSearch->MoveWindow(rc.right - 260, rc.top + 5, 122, rc.Height() - 10);
-  if (m_pClock) m_pClock->MoveWindow(rc.right - 135, rc.top, 90, rc.Height());
-  if (m_pState) m_pState->MoveWindow(rc.right - 45, rc.top, 45, rc.Height());
+  // The state button is wide enough for "已连接" in the bar's font; the
+  // clock, the search box and the news make room for it.
+  if (m_pSearch) m_pSearch->MoveWindow(rc.right - 271, rc.top + 5, 122, rc.Height() - 10);
+  if (m_pClock) m_pClock->MoveWindow(rc.right - 146, rc.top, 90, rc.Height());
+  if (m_pState) m_pState->MoveWindow(rc.right - kStateWidth, rc.top, kStateWidth, rc.Height());
 }
 
 void CStatusbar::OnSize(UINT type, int cx, int cy) {

@@ -60,7 +60,8 @@ class ZTWND_API CStatusbar : public CWnd {
   static constexpr int kStateIndex = 2001;
   static constexpr int kHeight = 30;  // as the main window lays it out
   static constexpr int kNewsLeft = 620;
-  static constexpr int kNewsMargin = 890;  // the news is client right - this wide
+  static constexpr int kNewsMargin = 901;  // the news is client right - this wide
+  static constexpr int kStateWidth = 56;
 
   // One indicator: its code, title and the formats of its price and change.
   struct Indicator {

@@ -71,7 +71,7 @@ BEGIN_MESSAGE_MAP(CWarnBrowse, CWnd)
   ON_MESSAGE(SSWM_GRIDCTRL_CLICKONCELL, &CWarnBrowse::OnGridClick)
 END_MESSAGE_MAP()
 
-CWarnBrowse::CWarnBrowse(bool listMode) : m_bListMode(listMode), m_clrSelect(ZtCfg().GetColor("bg3")) {}
+CWarnBrowse::CWarnBrowse(bool listMode) : m_bListMode(listMode), m_clrSelect(ZtCfg().GetLightColor("bg3")) {}
 
 CWarnBrowse::~CWarnBrowse() { DestroyWindow(); }
 
@@ -102,7 +102,7 @@ int CWarnBrowse::OnCreate(LPCREATESTRUCT cs) {
   m_pTab->AddTab(L"我的预警");
   m_pTab->AddTab(L"预警结果");
 
-  const COLORREF text = ZtCfg().GetColor("T4");
+  const COLORREF text = ZtCfg().GetLightColor("T4");
   struct ButtonDef {
     std::unique_ptr<CZTButton>* button;
     UINT id;
@@ -209,8 +209,8 @@ void CWarnBrowse::FillListGrid() {
   }
 
   CGridCtrlEx& grid = *m_pListGrid;
-  const COLORREF text = ZtCfg().GetColor("T1");
-  const COLORREF buttonText = ZtCfg().GetColor("T4");
+  const COLORREF text = ZtCfg().GetLightColor("T1");
+  const COLORREF buttonText = ZtCfg().GetLightColor("T4");
   grid.SetRowCount(static_cast<int>(m_listRows.size()) + 1);
   grid.SetColumnCount(kListColumns);
   for (int col = 0; col < kListColumns; ++col) {

@@ -121,7 +121,7 @@ int CWarnSetting::OnCreate(LPCREATESTRUCT cs) {
     label->SetButtonText(def.text);
     m_labels.push_back(std::move(label));
   };
-  const COLORREF labelText = cfg.GetColor("T1");
+  const COLORREF labelText = cfg.GetLightColor("T1");
   addLabel({kContractLabelId, L"合约"}, kWhite, labelText);
   addLabel({kOnceLabelId, L"价格预警只预警一次"}, kWhite, labelText);
   addLabel({kCancelId, L"取消"}, kWhite, kBlue);
@@ -471,7 +471,7 @@ void CWarnSetting::DrawPriceLine(CDC& dc) {
   double last = 0, reference = 0;
   Prices(contract, last, reference);
   std::wstring texts[3] = {L"--", L"--", L"--"};
-  COLORREF colour = cfg.GetColor("T1");
+  COLORREF colour = cfg.GetLightColor("T1");
   Gdiplus::Image* arrow = nullptr;
   if (!contract.empty() && last > 0) {
     const ztwnd_data::ContractDyna& dyna = CDataStorage::GetInstance()->GetContractsMap().at(contract)->dyna;

@@ -23,12 +23,12 @@ inline std::wstring Format(const wchar_t* format, double value) {
   return buf;
 }
 
-// Rises in "T3", falls in "T2", no change in "T1".
+// Rises in "T3", falls in "T2", no change in "T1", as they read on the white warning windows.
 inline COLORREF ChangeColour(double change) {
   ZtCfg cfg;
-  if (change > 0) return cfg.GetColor("T3");
-  if (change < 0) return cfg.GetColor("T2");
-  return cfg.GetColor("T1");
+  if (change > 0) return cfg.GetLightColor("T3");
+  if (change < 0) return cfg.GetLightColor("T2");
+  return cfg.GetLightColor("T1");
 }
 
 }  // namespace zt::warn

@@ -8,6 +8,7 @@
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/trade/InformationDlg.h"
 #include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/trade/TradeListFormat.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ LRESULT CAnnouncementQuery::OnNoticeResponse(WPARAM, LPARAM lParam) {
         // The titles travel percent-encoded like the texts.
         item.cellText = n.has_title() ? CString(L"· ") + Decoded(n.title()) : CString(L"-");
       } else {
-        item.cellText = n.has_pdate() ? CString(zt::Utf8ToWide(n.pdate())) : CString(L"-");
+        item.cellText = n.has_pdate() ? trade_list::DateText(n.pdate()) : CString(L"-");
       }
       m_pGrid->SetItem(&item);
     }

@@ -114,7 +114,7 @@ std::unique_ptr<CEditEx> MakeDateEdit(CWnd* parent, UINT id, const CString& text
 std::unique_ptr<CZTButton> MakeQueryButton(CWnd* parent, UINT id, COLORREF disabledText) {
   auto button = std::make_unique<CZTButton>();
   if (!button->CreateEx(WS_CHILD | WS_VISIBLE, parent, id)) return nullptr;
-  button->SetPureButton(1, 0xF58F1A, 0xFFA32E, 0xE17B06, 0xCCCCCC);
+  button->SetPureButton(1, kTradeBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
   button->SetBackColor(kPageBack);
   button->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), disabledText);
   button->SetButtonText(L"查询");
@@ -249,7 +249,7 @@ void CHistoryQueryBase::OnSize(UINT type, int cx, int cy) {
 void CHistoryQueryBase::DrawLabel(CDC* pDC, const CString& text, const CRect& rect) const {
   const LOGFONTW font = ZtCfg().GetFontStyle(2);
   const int height = font.lfHeight != 0 ? std::abs(font.lfHeight) : 12;
-  DrawGdipText(pDC, ZtCfg().GetColor("T1"), text, rect, height, font.lfFaceName, 0, 1, 400);
+  DrawGdipText(pDC, ZtCfg().GetLightColor("T1"), text, rect, height, font.lfFaceName, 0, 1, 400);
 }
 
 void CHistoryQueryBase::DrawDateGap(CDC* pDC) const {

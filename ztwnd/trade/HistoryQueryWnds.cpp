@@ -8,6 +8,7 @@
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeSkin.h"
 
 namespace {
@@ -31,13 +32,6 @@ CString SelectedText(const CComBoxEx* combo) {
   return text != nullptr ? CString(text) : CString();
 }
 
-// "yyyymmdd" as "yyyy-mm-dd"; "hhmmss" as "hh:mm:ss".
-CString Packed3(const std::string& value, const wchar_t* format) {
-  const long v = std::strtol(value.c_str(), nullptr, 10);
-  CString text;
-  text.Format(format, static_cast<int>(v / 10000), static_cast<int>(v / 100 % 100), static_cast<int>(v % 100));
-  return text;
-}
 
 CString Number(const wchar_t* format, double value) {
   CString text;
@@ -140,7 +134,7 @@ int CHistoryInOutMoneyWnd::ColumnWidth(int) const { return 120; }
 CString CHistoryInOutMoneyWnd::CellText(int kind, int record) const {
   const auto& t = m_pReply->funddetailhisquery(record);
   switch (kind) {
-    case 0: return Packed3(t.exchdate(), L"%02d-%02d-%02d");
+    case 0: return trade_list::DateText(t.exchdate());
     case 1: return DirectionText(t.accessway());
     case 2: return Number(L"%.2f", t.exchbal());
     case 3: return AnsiToUnicode(t.serialno());
@@ -160,7 +154,7 @@ int CHistoryMoneyChangeWnd::ColumnWidth(int) const { return 150; }
 CString CHistoryMoneyChangeWnd::CellText(int kind, int record) const {
   const auto& t = m_pReply->funddetailhisquery(record);
   switch (kind) {
-    case 0: return Packed3(t.exchdate(), L"%02d-%02d-%02d");
+    case 0: return trade_list::DateText(t.exchdate());
     case 2: return DirectionText(t.accessway());
     case 3: return Number(L"%.2f", t.exchbal());
     case 5: return AnsiToUnicode(t.serialno());
@@ -266,8 +260,8 @@ std::vector<CHistoryQueryBase::Column> CHistoryOrderQueryWnd::Columns() const {
 CString CHistoryOrderQueryWnd::CellText(int kind, int record) const {
   const auto& o = m_pReply->orderhisquery(record);
   switch (kind) {
-    case 0: return o.has_entrdate() ? Packed3(o.entrdate(), L"%02d-%02d-%02d") : CString();
-    case 1: return o.has_entrtime() ? Packed3(o.entrtime(), L"%02d:%02d:%02d") : CString();
+    case 0: return o.has_entrdate() ? trade_list::DateText(o.entrdate()) : CString();
+    case 1: return o.has_entrtime() ? trade_list::TimeText(o.entrtime()) : CString();
     case 2: return AnsiToUnicode(o.prodcode());
     case 3: return o.has_exchtype() ? Utf8(TradeTypeText(o.exchtype())) : CString(L"-");
     case 4: return Number(PriceFormat(o.prodcode()).GetString(), o.entrprice());
@@ -312,8 +306,8 @@ int CHistoryTradeQueryWnd::ColumnWidth(int column) const {
 CString CHistoryTradeQueryWnd::CellText(int kind, int record) const {
   const auto& d = m_pReply->matchhisquery(record);
   switch (kind) {
-    case 0: return Packed3(d.exchdate(), L"%02d-%02d-%02d");
-    case 1: return AnsiToUnicode(d.exchtime());
+    case 0: return trade_list::DateText(d.exchdate());
+    case 1: return trade_list::TimeText(d.exchtime());
     case 2: return AnsiToUnicode(d.prodcode());
     case 3: return d.has_exchtype() ? Utf8(TradeTypeText(d.exchtype())) : CString(L"-");
     case 4: return Number(PriceFormat(d.prodcode()).GetString(), d.matchprice());

@@ -158,7 +158,7 @@ int CInOutMoney::OnCreate(LPCREATESTRUCT cs) {
   MakeLabel(kPasswordLabel, L"资金密码", font);
   CZTButton* confirm = MakeLabel(kConfirm, L"确定", font);
   confirm->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xFFFFFF);
-  confirm->SetPureButton(TRUE, RGB(51, 153, 255), RGB(51, 153, 255), RGB(51, 153, 255), RGB(204, 204, 204));
+  confirm->SetPureButton(TRUE, kTradeBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
   confirm->SetCornorSize(2);
   CZTButton* echo = MakeLabel(kEcho, L"", font);
   echo->SetDefAlign(FALSE, 1, 0);

@@ -4,6 +4,7 @@
 #include "ZTControls/drawing/MemDC.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
+#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 
 namespace {
@@ -46,7 +47,7 @@ int CInformationDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CPopupWindow::OnCreate(cs) == -1) return -1;
   m_pClose = std::make_unique<CZTButton>();
   m_pClose->CreateEx(WS_CHILD | WS_VISIBLE, this, kCloseId);
-  m_pClose->SetPureButton(1, 0xF58F1A, 0xFFA32E, 0xE17B06, 0xCCCCCC);
+  m_pClose->SetPureButton(1, kTradeBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
   m_pClose->SetBackColor(kWhite);
   m_pClose->SetPureTextColor(0xE6E6E6, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xE6E6E6);
   m_pClose->SetButtonText(L"关闭");

@@ -52,7 +52,7 @@ int COrderConfirmationBox::OnCreate(LPCREATESTRUCT cs) {
   if (CPopupWindow::OnCreate(cs) == -1) return -1;
   m_pConfirm = std::make_unique<CZTButton>();
   m_pConfirm->CreateEx(WS_CHILD | WS_VISIBLE, this, kConfirmId);
-  m_pConfirm->SetPureButton(1, kBlue, RGB(46, 163, 255), RGB(6, 123, 225), RGB(204, 204, 204));
+  m_pConfirm->SetPureButton(1, kBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
   m_pConfirm->SetBackColor(RGB(249, 249, 249));
   m_pConfirm->SetPureTextColor(kWhite, kNoColour, kNoColour, kWhite);
   m_pConfirm->SetButtonText(m_strConfirm);

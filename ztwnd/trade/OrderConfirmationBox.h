@@ -16,6 +16,7 @@
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/popup/PopupWindow.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/trade/TradeHelpers.h"
 
 class ZTWND_API COrderConfirmationBox : public CPopupWindow {
  public:
@@ -24,7 +25,7 @@ class ZTWND_API COrderConfirmationBox : public CPopupWindow {
 
   static constexpr UINT kConfirmId = 1001;
   static constexpr UINT kCancelId = 1002;
-  static constexpr COLORREF kBlue = RGB(26, 143, 245);
+  static constexpr COLORREF kBlue = kTradeBlue;
   static constexpr COLORREF kWhite = RGB(255, 255, 255);
 
   COrderConfirmationBox();

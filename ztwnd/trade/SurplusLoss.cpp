@@ -26,7 +26,7 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlue = RGB(26, 143, 245);
+constexpr COLORREF kBlue = kTradeBlue;
 constexpr COLORREF kRed = RGB(224, 102, 102);
 constexpr COLORREF kGrey = RGB(204, 204, 204);
 constexpr const wchar_t kCaption[] = L"提示";
@@ -135,7 +135,7 @@ int CSurplusLoss::OnCreate(LPCREATESTRUCT cs) {
         control->SetCornorSize(2);
         break;
       case kCancelId:
-        control->SetPureButton(TRUE, kWhite, RGB(51, 153, 255), RGB(51, 153, 255), kGrey);
+        control->SetPureButton(TRUE, kWhite, kTradeBlueHover, kTradeBluePressed, kGrey);
         control->SetPureTextColor(kBlue, kWhite, kWhite, kWhite);
         control->SetBorder(TRUE, kBlue);
         control->SetCornorSize(2);
@@ -230,7 +230,7 @@ void CSurplusLoss::OnPaint() {
   CRect rc;
   GetClientRect(&rc);
   mem.FillSolidRect(rc, m_clrBack);
-  const COLORREF line = ZtCfg().GetColor("L4");
+  const COLORREF line = ZtCfg().GetLightColor("L4");
   for (int y : m_lines) DrawGdipLine(&mem, line, {rc.left + kMargin, y}, {rc.right - kMargin, y});
 }
 

@@ -29,8 +29,6 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kCellText = RGB(10, 10, 10);
-constexpr COLORREF kLongRed = RGB(230, 36, 23);
-constexpr COLORREF kShortGreen = RGB(51, 153, 0);
 constexpr DWORD kLeft = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
 constexpr DWORD kRight = DT_SINGLELINE | DT_VCENTER | DT_RIGHT;
 constexpr const char* kLogCategory = "ztwnd";
@@ -221,7 +219,7 @@ END_ZT_MSGMAP()
 CTabListArea::CTabListArea()
     : m_clrBack(RGB(232, 234, 237)),
       m_clrButtonFace(RGB(249, 249, 249)),
-      m_clrSelect(ZtCfg().GetColor("bg3")),
+      m_clrSelect(ZtCfg().GetLightColor("bg3")),
       m_spCurrentTab(std::make_shared<std::atomic<long>>(kPositionsTab)) {
   s_nFirstPick = 1;
 }
@@ -597,7 +595,7 @@ int CTabListArea::FormatPositionCell(int column, int row, GV_ITEM& item, const T
     case trade_list::PositionColumn::kDirection: {
       const bool isLong = info.LongOrShort == "long";
       item.cellText = isLong ? L"多" : L"空";
-      item.textColour = isLong ? kLongRed : kShortGreen;
+      item.textColour = ZtCfg().GetLightColor(isLong ? "T3" : "T2");
       break;
     }
     case trade_list::PositionColumn::kLots: item.cellText.Format(L"%d", info.Amt); break;
@@ -616,7 +614,7 @@ int CTabListArea::FormatPositionCell(int column, int row, GV_ITEM& item, const T
 void CTabListArea::SetStopCell(CGridCtrlEx& grid, int row, int column, Gdiplus::Image* image) {
   if (!grid.SetCellType(row, column, RUNTIME_CLASS(CGridImageButton))) return;
   if (auto* cell = dynamic_cast<CGridImageButton*>(grid.GetCell(row, column))) {
-    cell->SetGridCellButtonTextClr(ZtCfg().GetColor("T4"));
+    cell->SetGridCellButtonTextClr(ZtCfg().GetLightColor("T4"));
     cell->SetParentWnd(m_hWnd);
     cell->SetImage(image);
   }

@@ -50,9 +50,9 @@ BEGIN_MESSAGE_MAP(CTabTreeBar, CWnd)
 END_MESSAGE_MAP()
 
 CTabTreeBar::CTabTreeBar()
-    : m_clrBackground(ZtCfg().GetColor("bg2")),
-      m_clrSelectedBk(ZtCfg().GetColor("bg6")),
-      m_clrNormalBk(ZtCfg().GetColor("bg2")) {}
+    : m_clrBackground(ZtCfg().GetLightColor("bg2")),
+      m_clrSelectedBk(ZtCfg().GetLightColor("bg6")),
+      m_clrNormalBk(ZtCfg().GetLightColor("bg2")) {}
 
 CTabTreeBar::~CTabTreeBar() = default;
 
@@ -219,7 +219,7 @@ void CTabTreeBar::OnPaint() {
   XXXMS_MEMDC dc(&paint, r);
   dc.FillSolidRect(r, m_clrBackground);
   Gdiplus::Graphics graphics(dc.GetSafeHdc());
-  Gdiplus::Pen line(Opaque(ZtCfg().GetColor("L2")), 1.0f);
+  Gdiplus::Pen line(Opaque(ZtCfg().GetLightColor("L2")), 1.0f);
   int y = r.top;
   for (TreeItem* item : m_vecItems) {
     if (item->parentType != -1) continue;

@@ -27,7 +27,8 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kActionRed = RGB(255, 0, 0);
+// A red that reads on the box's white (pure red does not, at 4:1).
+constexpr COLORREF kActionRed = RGB(204, 0, 0);
 
 // Layout constants of the panel.
 constexpr int kLeftMargin = 20, kTopMargin = 20, kFieldWidth = 128, kRowGap = 10;
@@ -141,7 +142,7 @@ BEGIN_ZT_MSGMAP(CTabVeneerBar, CZtCmdTarget)
   ON_ZT_MSG(ZTM_MMP_UPDATED, &CTabVeneerBar::OnStoreUpdated)
 END_ZT_MSGMAP()
 
-CTabVeneerBar::CTabVeneerBar() : m_clrBack(kWhite), m_clrLabel(ZtCfg().GetColor("T14")) {}
+CTabVeneerBar::CTabVeneerBar() : m_clrBack(kWhite), m_clrLabel(ZtCfg().GetLightColor("T14")) {}
 
 CTabVeneerBar::~CTabVeneerBar() = default;
 
@@ -828,11 +829,11 @@ void CTabVeneerBar::DrawOrderConfirmation(CDC* pDC, const RECT& rect) {
   COLORREF color = kActionRed;
   const CString& action = lines[2];
   if (action == L"开多" || action == L"买入") {
-    color = ZtCfg().GetColor("T3");
+    color = ZtCfg().GetLightColor("T3");
   } else if (action == L"开空" || action == L"卖出") {
-    color = ZtCfg().GetColor("T2");
+    color = ZtCfg().GetLightColor("T2");
   } else if (action == L"平仓" || action == L"卖平" || action == L"买平") {
-    color = ZtCfg().GetColor("T1");
+    color = ZtCfg().GetLightColor("T1");
   }
   band.left = rect.left + 68 + w1;
   const int w2 = DrawGdipText(pDC, color, action, band, height, s_lfConfirm.lfFaceName, 0, 1, 400);

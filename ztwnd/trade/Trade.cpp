@@ -11,6 +11,7 @@
 #include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/trade/TradeHelpers.h"
 
 IMPLEMENT_DYNCREATE(CTrade, CTradeView)
 
@@ -78,7 +79,7 @@ void CTrade::OnPaint() {
   XXXMS_MEMDC mem(&dc);
   CRect rc;
   GetClientRect(&rc);
-  mem.FillSolidRect(rc, ZtCfg().GetColor("L1"));
+  mem.FillSolidRect(rc, ZtCfg().GetLightColor("L1"));
 }
 
 BOOL CTrade::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -213,7 +213,7 @@ Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat*
 
 void SetBlueButtonFaces(CZTButton& button) {
   constexpr COLORREF kWhite = RGB(255, 255, 255);
-  button.SetPureButton(TRUE, RGB(26, 143, 245), RGB(46, 163, 255), RGB(6, 123, 225), RGB(204, 204, 204));
+  button.SetPureButton(TRUE, kTradeBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
   button.SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
 }
 

@@ -88,6 +88,13 @@ ZTWND_API int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const R
 // Width and height of the text's outline in the font.
 ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat* format,
                                          const CString& text);
+// Faces of the blue buttons with white captions, dark enough that the
+// caption reads in every state.
+inline constexpr COLORREF kTradeBlue = RGB(21, 112, 208);
+inline constexpr COLORREF kTradeBlueHover = RGB(20, 116, 212);
+inline constexpr COLORREF kTradeBluePressed = RGB(12, 92, 178);
+inline constexpr COLORREF kTradeButtonDisabled = RGB(204, 204, 204);
+
 // The flat faces of the trade windows' blue buttons ("确定", "新增"): normal,
 // hover, pressed and disabled, with a white caption.
 ZTWND_API void SetBlueButtonFaces(CZTButton& button);

@@ -1,5 +1,6 @@
 #include "ztwnd/trade/TradeListFormat.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -82,13 +83,24 @@ CString Price(double price, const ztwnd_data::Contract* contract) {
   return text;
 }
 
-CString TimeText(const std::string& digits) {
+namespace {
+
+// Three two-digit-or-wider fields of a packed number, as the format lays them out.
+CString PackedText(const std::string& digits, const wchar_t* format) {
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return CString(zt::Utf8ToWide(digits));
+  }
   const long v = std::strtol(digits.c_str(), nullptr, 10);
   CString text;
-  text.Format(L"%02d:%02d:%02d", static_cast<int>(v / 10000), static_cast<int>(v / 100 % 100),
-              static_cast<int>(v % 100));
+  text.Format(format, static_cast<int>(v / 10000), static_cast<int>(v / 100 % 100), static_cast<int>(v % 100));
   return text;
 }
+
+}  // namespace
+
+CString TimeText(const std::string& digits) { return PackedText(digits, L"%02d:%02d:%02d"); }
+
+CString DateText(const std::string& digits) { return PackedText(digits, L"%04d-%02d-%02d"); }
 
 double FloatingProfit(const TPositionInfo& p, const ztwnd_data::Contract& contract) {
   const double last = contract.GetDyna().dLastPrice;

@@ -31,8 +31,10 @@ ZTWND_API bool IsRightColumn(DealColumn column);
 ZTWND_API const ztwnd_data::Contract* FindContract(const std::string& code);
 // The price with the contract's decimals, two without a contract.
 ZTWND_API CString Price(double price, const ztwnd_data::Contract* contract);
-// hhmmss digits as "hh:mm:ss".
+// hhmmss digits as "hh:mm:ss", yyyymmdd digits as "yyyy-mm-dd"; a text
+// that is not all digits is shown as it came.
 ZTWND_API CString TimeText(const std::string& digits);
+ZTWND_API CString DateText(const std::string& digits);
 
 // Today's and older lots against the last price, without a multiplier.
 ZTWND_API double FloatingProfit(const TPositionInfo& position, const ztwnd_data::Contract& contract);

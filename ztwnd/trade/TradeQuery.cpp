@@ -4,6 +4,7 @@
 
 #include "ztbase/config/ZtCfg.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 
@@ -22,7 +23,7 @@ std::unique_ptr<CGridCtrlEx> MakeListGrid(CWnd* parent, UINT id) {
   grid->SetIndex(static_cast<int>(id));
   grid->SetTextBkColor1(RGB(255, 255, 255));
   grid->SetTextBkColor2(RGB(255, 255, 255));
-  grid->SetSelectColor(ZtCfg().GetColor("bg3"));
+  grid->SetSelectColor(ZtCfg().GetLightColor("bg3"));
   grid->SetGridLineColor(TradeSkin.GridLineColor);
   grid->EnableHover(TRUE);
   grid->SetHoverColor(0xFFF6F2);

@@ -44,8 +44,6 @@ namespace {
 
 constexpr const char* kBusTarget = "TradeSysWnd";
 constexpr COLORREF kClientBack = RGB(216, 220, 230);
-constexpr COLORREF kSurplusUp = RGB(230, 36, 23);
-constexpr COLORREF kSurplusDown = RGB(51, 153, 0);
 constexpr COLORREF kSeparator = RGB(196, 199, 204);
 constexpr int kStopLossType = 10;
 constexpr int kWindowWidth = 1280, kWindowHeight = 360;
@@ -195,8 +193,8 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
 void CTradeSysWnd::LoadTradeSysWndLayout() {
   ZtCfg cfg;
   m_lfTitle = cfg.GetFontStyle(2);
-  m_clrTitleText = cfg.GetColor("T1");
-  m_clrButtonBack = cfg.GetColor("bg5");
+  m_clrTitleText = ZtCfg().GetLightColor("T1");
+  m_clrButtonBack = ZtCfg().GetLightColor("bg5");
   const char* refresh[] = {"img0\\TradeRefresh\\Refresh_nor.png", "img0\\TradeRefresh\\Refresh_hover.png",
                            "img0\\TradeRefresh\\Refresh_click.png", "img0\\TradeRefresh\\Refresh_disable.png"};
   for (int i = 0; i < 4; ++i) m_pRefreshImages[i] = CImageOpt::AddImage(std::string(refresh[i]));
@@ -349,7 +347,7 @@ void CTradeSysWnd::DrawTitle(CTitleBar* title, CDC* pDC) {
         DrawGdipText(pDC, m_clrTitleText, label + L" :", rc, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0, 1, 400);
     x = rc.left + labelWidth + 1;
     COLORREF color = m_clrTitleText;
-    if (label == L"浮动盈亏" && summary != nullptr) color = summary->FloatSurplus >= 0 ? kSurplusUp : kSurplusDown;
+    if (label == L"浮动盈亏" && summary != nullptr) color = ZtCfg().GetLightColor(summary->FloatSurplus >= 0 ? "T3" : "T2");
     rc.left = x;
     lastWidth =
         DrawGdipText(pDC, color, L" " + value, rc, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0, 1, 400);

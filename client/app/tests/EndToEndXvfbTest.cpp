@@ -298,6 +298,11 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // service started; then the Shanghai exchange's tab of the quote list.
   const xdriver::TopWindow main = WaitWindow(X, kMainWidth, kMainHeight, 30000);
   ASSERT_NE(main.id, 0u) << "no main window";
+  // Its title reaches the desktop, where task bars and switchers find it.
+  xharness::Child search;
+  ASSERT_TRUE(search.Start({xharness::FindProgram("xdotool"), "search", "--name", "默玄台"}, env));
+  EXPECT_EQ(search.WaitFor(std::to_string(main.id)), std::to_string(main.id)) << "no window named 默玄台";
+  search.Stop(1000);
   EXPECT_TRUE(WaitFor([&] { return ProcessesOf(service).size() == 1; }, 30000));
   const std::vector<pid_t> started = ProcessesOf(service);
   // The quote list's tab strip drawn: its tabs take clicks.

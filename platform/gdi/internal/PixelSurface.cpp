@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/gdi/internal/TextMarks.h"
+
 namespace zt::gdi {
 
 namespace {
@@ -75,6 +77,7 @@ PixelSurface::PixelSurface(cairo_surface_t* surface)
       stride_(cairo_image_surface_get_stride(surface)) {}
 
 PixelSurface::~PixelSurface() {
+  if (pooled_) ForgetMarks(this);  // its pixels may serve another surface next
   if (!pooled_ || !Pool().Keep(surface_)) cairo_surface_destroy(surface_);
 }
 

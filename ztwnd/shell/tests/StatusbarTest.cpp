@@ -236,7 +236,8 @@ TEST_F(StatusbarSimTest, IndicatorsComeFromTheSimulatorBesideTheOtherBarsAndEver
   EXPECT_EQ(Journal(session.Sim(), kept), expected);
 
   // The news strip needs more than 100 pixels.
-  for (auto [width, shown] : std::vector<std::pair<int, bool>>{{990, false}, {991, true}, {kWidth, true}}) {
+  const int hidden = CStatusbar::kNewsMargin + 100;
+  for (auto [width, shown] : std::vector<std::pair<int, bool>>{{hidden, false}, {hidden + 1, true}, {kWidth, true}}) {
     bar->MoveWindow(0, kHeight - CStatusbar::kHeight, width, CStatusbar::kHeight);
     EXPECT_EQ((bar->GetRollNews()->GetStyle() & WS_VISIBLE) != 0, shown) << width;
   }

@@ -14,6 +14,7 @@
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/edit/ComEditEx.h"
 #include "ZTControls/grid/GridCellButton.h"
+#include "platform/base/testing/Contrast.h"
 #include "ZTControls/grid/GridCtrlEx.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/win/Metrics.h"
@@ -62,6 +63,7 @@ class WarningTest : public ::testing::Test {
     page.SendMessage(SSWM_GRIDCTRL_CLICKONCELL, MAKEWPARAM(row, col), CWarnBrowse::kListGridId);
   }
 
+  zt::gdi::TextSpy texts_;  // before any window, so that it sees every text
   zt_test::StoreSession session;
   Hosts hosts;
 };
@@ -129,6 +131,10 @@ TEST_F(WarningTest, TheListShowsEachWarningsConditionsAndSwitchesOneOnAgain) {
     for (int col = 0; col < 8; ++col) silverColours.push_back(grid.GetItemFgColour(silverRow, col));
     zt::headless::RunUntilIdle();
     zt_test::SaveSnapshot(host.m_hWnd, "warning_list");
+    // The switched-off warning's cells are drawn as disabled text.
+    EXPECT_TRUE(zt_test::AllTextReadable(host.m_hWnd, texts_, [](const zt_test::TextContrast& t) {
+      return t.ink == RGB(142, 142, 142);
+    }));
 
     // "删除" asks with the short code; cancelled, nothing goes.
     boxes.Answer(1, CMsgBoxDlgEx::kCancelId);
@@ -175,7 +181,7 @@ TEST_F(WarningTest, TheListShowsEachWarningsConditionsAndSwitchesOneOnAgain) {
     }
   }
   const double change = Contract(kSilver).dyna.dChange;
-  EXPECT_EQ(silverColours[1], cfg.GetColor(change > 0 ? "T3" : change < 0 ? "T2" : "T1"));
+  EXPECT_EQ(silverColours[1], cfg.GetLightColor(change > 0 ? "T3" : change < 0 ? "T2" : "T1"));
   ASSERT_EQ(boxes.Seen().size(), 1u);
   EXPECT_EQ(boxes.Seen()[0].text, L"是否删除Ag(T+D)的预警设置？");
   EXPECT_EQ(boxes.Seen()[0].caption, L"提示");

@@ -289,7 +289,10 @@ TEST_F(HistoryQueryViewTest, DealsOfTheWeekWithTheCalendarOpen) {
   EXPECT_EQ(grid.GetColumnWidth(8), 140);
   for (int r = 1; r < grid.GetRowCount(); ++r) {
     const auto& d = deals[r - 1];
-    EXPECT_EQ(Cell(grid, r, 1), zt::Utf8ToWide(d.exchtime()));
+    // The simulator's hhmmss, read as a time.
+    const std::string t = d.exchtime();
+    ASSERT_EQ(t.size(), 6u);
+    EXPECT_EQ(Cell(grid, r, 1), zt::Utf8ToWide(t.substr(0, 2) + ":" + t.substr(2, 2) + ":" + t.substr(4, 2)));
     CString turnover;
     turnover.Format(d.prodcode() == "Ag(T+D)" ? L"%.0f" : L"%.2f", d.exchbal());
     EXPECT_EQ(Cell(grid, r, 6), turnover.GetString());
@@ -366,8 +369,8 @@ TEST_F(HistoryQueryViewTest, TheNoticesOfTheWeekAndAnOpenNotice) {
   ASSERT_TRUE(Settled(grid, 3));
   ASSERT_EQ(grid.GetColumnCount(), 2);
   EXPECT_EQ(Cell(grid, 0, 0), L"· 系统升级通知");
-  EXPECT_EQ(Cell(grid, 0, 1), L"20260302");
-  EXPECT_EQ(Cell(grid, 2, 1), L"20260226");
+  EXPECT_EQ(Cell(grid, 0, 1), L"2026-03-02");
+  EXPECT_EQ(Cell(grid, 2, 1), L"2026-02-26");
   EXPECT_EQ(grid.GetColumnWidth(0), 650);
   EXPECT_EQ(page.GetNotices().size(), 3u);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "ZTControls/tests/ControlTest.h"
+#include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
@@ -67,6 +68,7 @@ class OrderConfirmationBoxTest : public zt_controls_test::ControlTest {
 };
 
 TEST_F(OrderConfirmationBoxTest, PressingConfirmGivesOkAndTheContentIsTheCallers) {
+  zt::gdi::TextSpy texts;
   ProbeBox box;
   box.SetTitleText(L"下单确认");
   CRect painted;
@@ -85,6 +87,7 @@ TEST_F(OrderConfirmationBoxTest, PressingConfirmGivesOkAndTheContentIsTheCallers
     EXPECT_EQ(self.GetStyle() & (WS_CAPTION | WS_THICKFRAME), 0u);
     zt::headless::RunUntilIdle();
     EXPECT_TRUE(zt_test::MatchesPicture(self.m_hWnd, "trade-confirm", {8, 2000}));
+    EXPECT_TRUE(zt_test::AllTextReadable(self.m_hWnd, texts));
     Press(Centre(*self.GetConfirmButton()));  // no release
   };
   EXPECT_EQ(box.DoModal(), IDOK);

@@ -168,8 +168,9 @@ TEST_F(TabListCellsTest, CellsFollowTheSkinsColumnsAndTheStore) {
   EXPECT_EQ(Row(CTabListArea::kPositionGrid, 2),
             (std::vector<std::wstring>{L"Ag(T+D)", L"1", L"空", L"0.00", L"0.00", L"", L"0.00", L""}));
   EXPECT_EQ(positions.GetRowHeight(1), CTabListArea::kRowHeight);
-  EXPECT_EQ(positions.GetItemFgColour(1, 2), RGB(230, 36, 23));
-  EXPECT_EQ(positions.GetItemFgColour(2, 2), RGB(51, 153, 0));
+  // Long in the light pages' rise colour, short in their fall colour.
+  EXPECT_EQ(positions.GetItemFgColour(1, 2), ZtCfg().GetLightColor("T3"));
+  EXPECT_EQ(positions.GetItemFgColour(2, 2), ZtCfg().GetLightColor("T2"));
   EXPECT_NE(positions.GetItemFormat(0, 1) & DT_RIGHT, 0u);
   EXPECT_EQ(positions.GetItemFormat(0, 0) & DT_RIGHT, 0u);
   EXPECT_TRUE(dynamic_cast<CGridImageButton*>(positions.GetCell(1, CTabListArea::kStopColumn)) != nullptr);

@@ -11,6 +11,7 @@
 
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/tests/ControlTest.h"
+#include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/gdi/DrawingSpy.h"
 #include "platform/headless/Headless.h"
@@ -493,6 +494,7 @@ struct ConfirmRuns {
     std::wstring okText;
     std::vector<zt::gdi::DrawnCall> strings;
     zt_test::Picture picture;
+    testing::AssertionResult readable = testing::AssertionSuccess();
   };
   std::vector<Run> runs;
   std::vector<int> answers;  // IDOK or IDCANCEL, in order
@@ -515,8 +517,10 @@ struct ConfirmRuns {
     dc.FillSolidRect(CRect(0, 0, 318, 155), RGB(255, 255, 255));
     {
       zt::gdi::DrawingSpy spy(dc.GetSafeHdc());
+      zt::gdi::TextSpy texts;
       painter(&dc, CRect(0, 0, 318, 155));
       run.strings = spy.Of(zt::gdi::Drawn::kString);
+      run.readable = zt_test::AllTextReadable(dc.GetSafeHdc(), texts);
     }
     run.picture = zt_test::PictureOf(dc.GetSafeHdc());
     self.runs.push_back(std::move(run));
@@ -557,7 +561,8 @@ TEST_F(TabVeneerBarOrderTest, WithConfirmationOnAnOrderWaitsForOkAndShowsWhatItS
   EXPECT_EQ(strings[0].text, (L"黄金延期， " + price).GetString());
   EXPECT_EQ(strings[0].box.X, 60);
   EXPECT_EQ(strings[1].text, L"买多");
-  EXPECT_EQ(strings[1].argb, 0xFFFF0000u);
+  EXPECT_EQ(strings[1].argb, Argb(RGB(204, 0, 0)));
+  EXPECT_TRUE(confirm.runs[0].readable);
   EXPECT_EQ(strings[2].text, L"， 1手");
   zt_test::SaveSnapshot(confirm.runs[0].picture, "trade-order-confirm");
 
@@ -572,7 +577,8 @@ TEST_F(TabVeneerBarOrderTest, WithConfirmationOnAnOrderWaitsForOkAndShowsWhatItS
   ASSERT_EQ(confirm.runs.size(), 3u);
   ASSERT_EQ(confirm.runs[2].strings.size(), 3u);
   EXPECT_EQ(confirm.runs[2].strings[1].text, L"卖平");
-  EXPECT_EQ(confirm.runs[2].strings[1].argb, Argb(ZtCfg().GetColor("T1")));
+  EXPECT_EQ(confirm.runs[2].strings[1].argb, Argb(ZtCfg().GetLightColor("T1")));
+  EXPECT_TRUE(confirm.runs[2].readable);
   EXPECT_EQ(Positions().size(), 1u);
 }
 

@@ -13,6 +13,7 @@
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "client/ClientModule.h"
+#include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/headless/Headless.h"
@@ -612,6 +613,37 @@ TEST_F(TradeSysWndPictureTest, TheWindowWithFiguresTreeAndOrderEntry) {
   wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   EXPECT_TRUE(zt_test::MatchesPicture(wnd->m_hWnd, "trade-window", {16, 400}));
   panel.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of every page, with a position, an order and a deal in the
+// lists, against the pixels behind it.
+TEST_F(TradeSysWndPictureTest, EveryPageReadsOnItsBackground) {
+  zt::gdi::TextSpy spy;
+  Open();
+  zt_test::ReplyCollector order;
+  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", 2000, 2, order.Callback());
+  ASSERT_EQ(order.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
+  zt_test::ReplyCollector pending;
+  AfxGetTradeApi()->Order("Ag(T+D)", "b", "0", 1, 3, pending.Callback());
+  ASSERT_EQ(pending.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
+  wnd->SendMessage(WM_TRADE_REFRESH_MONEY, 0, 0);
+  auto* trade = dynamic_cast<CTrade*>(wnd->GetCurrentPage());
+  ASSERT_NE(trade, nullptr);
+  trade->GetListArea()->PostMessage(WM_TRADE_REFRESH_LISTS, 0, 0);
+  ASSERT_TRUE(PassUntil([] { return PositionTable.count == 1; }));
+  for (int type : {0, 1, 2, 3, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}) {
+    SCOPED_TRACE("tree type " + std::to_string(type));
+    wnd->SendMessage(WM_TRADE_TREE_CHANGE, type, 0);
+    ASSERT_TRUE(session.PassUntil([] { return true; }));
+    ASSERT_TRUE(session.PassUntil([] { return true; }));
+    wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(zt_test::AllTextReadable(wnd->m_hWnd, spy));
+    zt_test::SaveSnapshot(wnd->m_hWnd, "trade-page-" + std::to_string(type));
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr std::uint32_t kConfirmBlue = 0x1A8FF5;  // the confirm button's face
+constexpr std::uint32_t kConfirmBlue = 0x1570D0;  // kTradeBlue, RGB(21, 112, 208)
 
 // "<word> <window> <l t r b> [rest]" as the host says it.
 struct Said {
