@@ -1,7 +1,8 @@
 // XXXMS_MEMDC: the double buffer of a paint handler. Built on the stack
 // over the paint context (or any target), it is drawn on like the target,
 // in the target's coordinates, and copies the finished picture to the
-// target in one block transfer when it goes out of scope. A printing
+// target in one block transfer when it goes out of scope. Its buffer is
+// kept for the next paint of the same size (the last few sizes per thread). A printing
 // target is not buffered: drawing goes straight to it; so it does when no
 // buffer can be made for the rectangle. UI thread only; it never outlives
 // its target.
@@ -30,4 +31,5 @@ class ZTCONTROLS_API XXXMS_MEMDC : public CDC {
   CDC* m_pDC = nullptr;           // the target
   CRect m_rect;                   // the buffered area, target coordinates
   BOOL m_bMemDC = FALSE;          // a buffer was made
+  BOOL m_bSpare = FALSE;          // a compatible buffer, kept for the next paint
 };

@@ -3,7 +3,9 @@
 // into storage kept from one request to the next. Benchmark code.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -30,6 +32,28 @@ inline indicate::KLine View(const ztproto::QuoteKline& k) {
   return {span(k.time()), span(k.high()), span(k.open()), span(k.low()), span(k.close()), span(k.volume())};
 }
 
+// The MA sets as the service's handler computes them: those that fit
+// together, any other alone.
+inline int ComputeAverages(const indicate::KLine& k, const ztproto::IndiReq& req) {
+  using namespace indicate;
+  static std::array<ReusedSeries, 64> outs;
+  const size_t count = std::min<size_t>(static_cast<size_t>(req.ma_size()), outs.size());
+  std::array<MaReq, 64> params;
+  std::array<SeriesOut*, 64> targets;
+  std::array<Computed, 64> done;
+  for (size_t i = 0; i < count; ++i) {
+    params[i] = MaReq{req.ma(static_cast<int>(i)).n()};
+    targets[i] = &outs[i];
+  }
+  const uint64_t together = CalcFitting(k, {params.data(), count}, {targets.data(), count}, {done.data(), count});
+  int ok = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const bool early = ((together >> i) & 1) != 0;
+    ok += (early ? done[i] : Calc(k, params[i], outs[i])).Errcode == ErrIndiOK;
+  }
+  return ok;
+}
+
 // The sets of `type` in `req` (every type when 0) over its K-lines; the
 // number of sets answered 0.
 inline int ComputeSets(const ztproto::IndiReq& req, int type, indicate::SeriesOut& out) {
@@ -40,7 +64,7 @@ inline int ComputeSets(const ztproto::IndiReq& req, int type, indicate::SeriesOu
     if (type != 0 && type != t) return;
     for (const auto& s : sets) ok += Calc(k, params(s), out).Errcode == ErrIndiOK;
   };
-  run(ztproto::MA, req.ma(), [](const auto& s) { return MaReq{s.n()}; });
+  if (type == 0 || type == ztproto::MA) ok += ComputeAverages(k, req);
   run(ztproto::BOLL, req.boll(), [](const auto& s) { return BollReq{s.n(), s.p()}; });
   run(ztproto::MACD, req.macd(), [](const auto& s) { return MacdReq{s.short_(), s.middle(), s.long_()}; });
   run(ztproto::KDJ, req.kdj(), [](const auto& s) { return KdjReq{s.n(), s.m1(), s.m2()}; });

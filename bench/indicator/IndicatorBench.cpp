@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "bench/indicator/ChartSets.h"
 
@@ -76,5 +77,32 @@ void BM_MA20(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(indicate::Calc(view, indicate::MaReq{20}, out));
 }
 BENCHMARK(BM_MA20)->Unit(benchmark::kMicrosecond);
+
+// The same average as a plain C library's SMA computes it, side by side:
+// one running total, the entering close added, the leaving one taken off,
+// each output divided as it comes. The same bits as the kernel's.
+[[gnu::noinline]] void PlainSma(const double* in, int n, int period, double* out) {
+  double total = 0.0;
+  int i = 0;
+  for (; i < period - 1; ++i) total += in[i];
+  int trailing = 0;
+  int at = 0;
+  while (i < n) {
+    total += in[i++];
+    const double sum = total;
+    total -= in[trailing++];
+    out[at++] = sum / period;
+  }
+}
+
+void BM_MA20_PlainLoop(benchmark::State& state) {
+  const ztproto::QuoteKline k = ds_test::RandomWalkKLines(5000);
+  std::vector<double> out(static_cast<size_t>(k.close_size()));
+  for (auto _ : state) {
+    PlainSma(k.close().data(), k.close_size(), 20, out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_MA20_PlainLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

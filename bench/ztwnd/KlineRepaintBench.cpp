@@ -7,10 +7,11 @@
 // Shipped skin and fonts, headless backend.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 
+#include "bench/FrameFloor.h"
+#include "bench/ztwnd/ChartBench.h"
 #include "bench/ztwnd/IndicatorAnswers.h"
 #include "protocol/quote.pb.h"
 #include "protocol/service.pb.h"
@@ -37,45 +38,20 @@ const bool kEnvironment = [] {
   return true;
 }();
 
-constexpr int kBars = 600;
-
-std::shared_ptr<ztproto::QuoteKline> Bars() {
-  auto k = std::make_shared<ztproto::QuoteKline>();
-  double last = 880;
-  for (int i = 0; i < kBars; ++i) {
-    const double open = last;
-    const double close = 880 + 20 * std::sin(i / 17.0) + 5 * std::sin(i / 3.0);
-    k->add_id(i + 1);
-    k->add_time(1704124800 + 86400LL * i);
-    k->add_open(open);
-    k->add_close(close);
-    k->add_high(std::max(open, close) + 1.5);
-    k->add_low(std::min(open, close) - 1.5);
-    k->add_volume(10000 + (i * 7919) % 5000);
-    last = close;
-  }
-  return k;
-}
+using zt_bench::kChartBars;
 
 void BM_KlineFullRepaint(benchmark::State& state) {
   (void)kEnvironment;
-  ZtCfg cfg;
-  if (!cfg.LoadLayOutFile("layout.json")) {
-    state.SkipWithError("no layout.json in the program folder");
-    return;
-  }
-  cfg.LoadOtherFile();
-  ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
-  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
+  if (!zt_bench::LoadChartSkin(state)) return;
 
   DrawContextMap contexts;
   for (auto kind : {T::kKlineMain, T::kSpare, T::kKlineMa, T::kKlineBoll, T::kKlineVol, T::kKlineMacd, T::kKlineKdj,
                     T::kDateStrip}) {
     contexts[kind] = std::make_shared<DrawContext>(kind);
   }
-  contexts[T::kKlineMain]->SetKline(Bars());
+  contexts[T::kKlineMain]->SetKline(zt_bench::ChartBars());
   contexts[T::kKlineMain]->m_View.m_nPeriod = ztproto::Day;
-  StoreIndicatorReply(zt_bench::IndicatorAnswer({}, kBars), contexts);
+  StoreIndicatorReply(zt_bench::IndicatorAnswer({}, kChartBars), contexts);
 
   constexpr RECT kClient{0, 0, 1920, 1080};
   CDrawMulti panes(6);
@@ -112,7 +88,7 @@ void BM_KlineFullRepaint(benchmark::State& state) {
     DrawKlinePanes(tools, contexts, panes, layer0);
     CDC* layer1 = canvas.GetLayerDC(1, kClient);
     CDrawItem texts(CDrawItem::kScale);
-    BuildPaneLegends(&contexts, &legends, layer1, ztproto::Day, texts, false, kBars, kBars - 1);
+    BuildPaneLegends(&contexts, &legends, layer1, ztproto::Day, texts, false, kChartBars, kChartBars - 1);
     DrawTextElements(layer1, texts);
     canvas.Compose(kClient);
     benchmark::DoNotOptimize(window.GetPixel(960, 540));
@@ -128,24 +104,11 @@ BENCHMARK(BM_KlineFullRepaint)->Unit(benchmark::kMillisecond);
 // centre it takes has nothing to connect to.
 void BM_KLineRepaint(benchmark::State& state) {
   (void)kEnvironment;
-  ZtCfg cfg;
-  if (!cfg.LoadLayOutFile("layout.json")) {
-    state.SkipWithError("no layout.json in the program folder");
-    return;
-  }
-  cfg.LoadOtherFile();
-  ZtGlobal::GetInstance()->Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
-  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
+  if (!zt_bench::LoadChartSkin(state)) return;
   CWnd host;
   host.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1920, 1080), nullptr, 0);
   CKLineWnd chart;
-  chart.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1920, 1080), &host, 100);
-  chart.GetPanes().AddItem(std::make_shared<MultiItem>(T::kKlineKdj));
-  std::shared_ptr<DrawContext> main = chart.GetContext(T::kKlineMain);
-  main->SetKline(Bars());
-  main->m_View.m_nPeriod = ztproto::Day;
-  DrawContextMap contexts = chart.GetContexts();  // the window's own contexts
-  StoreIndicatorReply(zt_bench::IndicatorAnswer({}, kBars), contexts);
+  const std::shared_ptr<DrawContext> main = zt_bench::OpenChart(chart, host);
   for (auto _ : state) {
     main->m_View.m_nShowCount = 500;
     chart.SendMessage(WM_KLINE_REDRAW, 0, 0);
@@ -155,5 +118,8 @@ void BM_KLineRepaint(benchmark::State& state) {
   host.DestroyWindow();
 }
 BENCHMARK(BM_KLineRepaint)->Unit(benchmark::kMillisecond);
+
+// The floor of a frame, in the same run.
+BENCHMARK(zt_bench::BM_FrameFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

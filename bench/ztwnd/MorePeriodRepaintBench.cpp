@@ -2,7 +2,7 @@
 // time-share and Min1 to Min240 with their VOL panes), loaded from the
 // in-process simulator through the real data centre.
 //
-// BM_MorePeriodRepaint: one push to each cell, handed to the cells as their
+// BM_MorePeriodRepaint: one push to each cell (made before timing), handed to the cells as their
 // reply queues hand them on the UI thread (a bar for each K-line cell, then
 // the answer to the indicator request that bar raised, a minute for the
 // time-share cell), then the UI thread runs until every cell has repainted.
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameFloor.h"
 #include "ZTControls/ControlMessages.h"
 #include "bench/ztwnd/IndicatorAnswers.h"
 #include "platform/headless/Headless.h"
@@ -132,15 +133,25 @@ class Page {
   CMoreMinLineWnd& MinLine() { return *page_.GetCells()[0]->GetMinLine(); }
   CMoreKlineWnd& Kline(int cell) { return *page_.GetCells()[cell]->GetKline(); }
 
-  // Every K-line cell answers its open indicator request as the service would.
-  void AnswerIndicators() {
+  // The answer each K-line cell's indicator request gets from the service,
+  // addressed to no request yet: only its count of bars matters.
+  std::vector<ztproto::BaseMsg> IndicatorAnswers() {
+    std::vector<ztproto::BaseMsg> answers(CKlineMorePreiodWnd::kCells);
     for (int cell = 1; cell < CKlineMorePreiodWnd::kCells; ++cell) {
       CMoreKlineWnd& kline = Kline(cell);
       const std::shared_ptr<ztproto::QuoteKline> bars = BarsOf(kline);
       const ztproto::IndiReq req = BuildMoreKlineIndiReq(kline.GetPeriod(), *bars);
-      const ztproto::IndiRsp answer =
-          zt_bench::IndicatorAnswer({req.types().begin(), req.types().end()}, bars->close_size());
-      kline.OnQuoteResponse(Envelope(kline.GetIndicatorReqId(), ztproto::Msg_IndiRsp, answer));
+      answers[cell] = Envelope(-1, ztproto::Msg_IndiRsp,
+                               zt_bench::IndicatorAnswer({req.types().begin(), req.types().end()}, bars->close_size()));
+    }
+    return answers;
+  }
+  // Every K-line cell gets its answer to the request it has open.
+  void AnswerIndicators(std::vector<ztproto::BaseMsg>& answers) {
+    for (int cell = 1; cell < CKlineMorePreiodWnd::kCells; ++cell) {
+      CMoreKlineWnd& kline = Kline(cell);
+      answers[cell].mutable_head()->set_reqid(static_cast<std::uint64_t>(static_cast<std::int64_t>(kline.GetIndicatorReqId())));
+      kline.OnQuoteResponse(answers[cell]);
     }
   }
   // The newest indicator request id of the page.
@@ -172,22 +183,32 @@ void BM_MorePeriodRepaint(benchmark::State& state) {
     state.SkipWithError(page.Error().c_str());
     return;
   }
-  page.AnswerIndicators();
+  std::vector<ztproto::BaseMsg> answers = page.IndicatorAnswers();
+  page.AnswerIndicators(answers);
   zt::headless::RunUntilIdle();
-  double price = 600;
-  for (auto _ : state) {
-    price = price == 600 ? 601 : 600;
+  // The pushes are made before timing, as they arrive made from the network:
+  // two prices in turn, so each frame differs from the last.
+  struct Pushes {
+    std::vector<ztproto::BaseMsg> bars{CKlineMorePreiodWnd::kCells};
+    ztproto::BaseMsg minute;
+  } pushes[2];
+  for (int turn = 0; turn < 2; ++turn) {
+    const double price = 600 + turn;
     for (int cell = 1; cell < CKlineMorePreiodWnd::kCells; ++cell) {
       CMoreKlineWnd& kline = page.Kline(cell);
-      const std::shared_ptr<ztproto::QuoteKline> bars = BarsOf(kline);
-      kline.OnQuoteResponse(LastRowPush(kline.GetKlineReqId(), ztproto::ServiceKline, *bars,
-                                        &ztproto::QuoteData::mutable_klines, price));
+      pushes[turn].bars[cell] = LastRowPush(kline.GetKlineReqId(), ztproto::ServiceKline, *BarsOf(kline),
+                                            &ztproto::QuoteData::mutable_klines, price);
     }
-    page.AnswerIndicators();
     CMoreMinLineWnd& min = page.MinLine();
-    const std::shared_ptr<ztproto::QuoteData> day = min.GetDay();
-    min.OnQuoteResponse(
-        LastRowPush(min.GetMinReqId(), ztproto::ServiceMin, day->mins(), &ztproto::QuoteData::mutable_mins, price));
+    pushes[turn].minute =
+        LastRowPush(min.GetMinReqId(), ztproto::ServiceMin, min.GetDay()->mins(), &ztproto::QuoteData::mutable_mins, price);
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    const Pushes& turn = pushes[++frame % 2];
+    for (int cell = 1; cell < CKlineMorePreiodWnd::kCells; ++cell) page.Kline(cell).OnQuoteResponse(turn.bars[cell]);
+    page.AnswerIndicators(answers);
+    page.MinLine().OnQuoteResponse(turn.minute);
     zt::headless::RunUntilIdle();
   }
   state.counters["cells"] = CKlineMorePreiodWnd::kCells;
@@ -214,5 +235,8 @@ void BM_MorePeriodIndicatorRequests(benchmark::State& state) {
   state.counters["push_interval_ms"] = ztsim::SimOptions().intervalMs;
 }
 BENCHMARK(BM_MorePeriodIndicatorRequests)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The floor of a frame, in the same run.
+BENCHMARK(zt_bench::BM_FrameFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,17 +1,23 @@
-// The quote list page at 1920x1080 with 95 rows of the domestic layout's 21
-// columns (2,016 cells with the header): one RedrawGrid (the stored
-// replies applied, every cell rebuilt with its format and colour) and a
-// paint of the grid, as the page's one-second timer does. state.range(0)
-// snapshots per row wait before each frame, as a burst of pushes between
-// two ticks: only the newest of each is applied. A frame at 60 Hz has 16 ms.
+// The quote list page at 1920x1080 with the shipped skin and layout, 95 rows
+// of the domestic layout's 21 columns (2,016 cells with the header): one
+// RedrawGrid (the stored replies applied, the rows they changed built again
+// with their formats and colours) and a paint of the grid, as the page's
+// one-second timer does. state.range(0) snapshots and books per row wait
+// before each frame, as a burst of pushes between two ticks (only the newest
+// of each is applied); each frame's prices, volumes and book differ from the
+// last one's, so every quote cell shows a new text. With 0 nothing changed
+// since the last frame. A frame at 60 Hz has 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "bench/FrameFloor.h"
 #include "platform/headless/Headless.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/quote.pb.h"
+#include "ztbase/config/ZtCfg.h"
 #include "ztwnd/quote/QuotListWnd.h"
 
 class CExchangeProbe {
@@ -29,7 +35,28 @@ const bool kEnvironment = [] {
   return true;
 }();
 
-ztproto::BaseMsg Snapshot(const std::string& obj, double last) {
+ztproto::BaseMsg Envelope(const ztproto::Response& rsp) {
+  ztproto::BaseMsg msg;
+  msg.mutable_head()->set_msgid(ztproto::Msg_Response);
+  rsp.SerializeToString(msg.mutable_body()->mutable_msgdata());
+  return msg;
+}
+
+ztproto::BaseMsg Book(const std::string& obj, double last, int frame) {
+  ztproto::Response rsp;
+  rsp.set_result(ztproto::ErrServiceOK);
+  rsp.set_service(ztproto::ServiceMmp);
+  ztproto::QuoteData* data = rsp.add_data();
+  data->set_obj(obj);
+  ztproto::QuoteMmp* m = data->mutable_mmps();
+  m->add_buyprice1(last - 0.01);
+  m->add_buyvolume1(10 + frame % 90);
+  m->add_sellprice1(last + 0.01);
+  m->add_sellvolume1(20 + frame % 70);
+  return Envelope(rsp);
+}
+
+ztproto::BaseMsg Snapshot(const std::string& obj, double last, int frame) {
   ztproto::Response rsp;
   rsp.set_result(ztproto::ErrServiceOK);
   rsp.set_service(ztproto::ServiceDyna);
@@ -40,16 +67,19 @@ ztproto::BaseMsg Snapshot(const std::string& obj, double last) {
   d->add_highestprice(last + 3);
   d->add_lowestprice(last - 4);
   d->add_lastprice(last);
-  d->add_volume(1200);
-  d->add_amount(last * 1200);
-  ztproto::BaseMsg msg;
-  msg.mutable_head()->set_msgid(ztproto::Msg_Response);
-  rsp.SerializeToString(msg.mutable_body()->mutable_msgdata());
-  return msg;
+  d->add_volume(1200 + frame);
+  d->add_amount(last * (1200 + frame));
+  return Envelope(rsp);
 }
 
 void BM_QuoteListRepaint(benchmark::State& state) {
   (void)kEnvironment;
+  ZtCfg cfg;
+  if (!cfg.LoadLayOutFile("layout.json")) {
+    state.SkipWithError("no layout.json in the program folder");
+    return;
+  }
+  cfg.LoadOtherFile();
   CWnd host;
   host.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1920, 1080), nullptr, 0);
   CQuotListWnd page;
@@ -74,15 +104,26 @@ void BM_QuoteListRepaint(benchmark::State& state) {
   page.RedrawGrid();
   zt::headless::RunUntilIdle();
 
+  // The pushes are made before timing: they arrive made on the network
+  // thread. Two sets, used in turn, so each frame differs from the last.
   const int pushes = static_cast<int>(state.range(0));
+  std::vector<ztproto::BaseMsg> sets[2];
+  for (int s = 0; s < 2; ++s) {
+    for (int p = 0; p < pushes; ++p) {
+      for (int i = 0; i < kRows; ++i) {
+        const double last = 870 + i * 0.37 + (s * 0.01 + p * 0.001);
+        sets[s].push_back(Snapshot(table.GetObj(i), last, s));
+        sets[s].push_back(Book(table.GetObj(i), last, s));
+      }
+    }
+  }
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    for (int p = 0; p < pushes; ++p) {
-      for (int i = 0; i < kRows; ++i) {
-        ztproto::BaseMsg msg = Snapshot(table.GetObj(i), 880 + (i * 7 + frame + p) % 20 - 10);
-        CExchange::StoreReply(store, 100000 + i, &msg);
-      }
+    std::vector<ztproto::BaseMsg>& set = sets[frame % 2];
+    for (size_t m = 0; m < set.size(); ++m) {
+      const int i = static_cast<int>(m / 2) % kRows;
+      CExchange::StoreReply(store, (m % 2 == 0 ? 100000 : 200000) + i, &set[m]);
     }
     page.RedrawGrid();
     page.GetGrid()->UpdateWindow();
@@ -92,5 +133,8 @@ void BM_QuoteListRepaint(benchmark::State& state) {
   host.DestroyWindow();
 }
 BENCHMARK(BM_QuoteListRepaint)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The floor of a frame, in the same run.
+BENCHMARK(zt_bench::BM_FrameFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

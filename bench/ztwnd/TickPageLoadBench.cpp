@@ -1,7 +1,7 @@
-// The tick page's first tick reply: the whole simulated trading day of
+// The tick page at 1920x1080 and its first tick reply: the whole simulated trading day of
 // Au(T+D).SGE (Start 0, Count -1), as the in-process simulator serves it
 // through the data centre, applied by the page's drain (every tick
-// formatted into a row, the four grids rebuilt for the newest page) and the
+// kept, the rows of the newest page formatted into the four grids) and the
 // page painted once. Each round starts from an emptied grid.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/FrameFloor.h"
 #include "platform/headless/Headless.h"
 #include "sim/Simulator.h"
 #include "ztbase/config/ZtCfg.h"
@@ -56,9 +57,9 @@ void BM_TickPageLoad(benchmark::State& state) {
   CDataCenter::getInstance();
   {
     CWnd host;
-    host.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1000, 600), nullptr, 0);
+    host.CreateEx(0, nullptr, L"bench", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1920, 1080), nullptr, 0);
     CQuoteTickMainWnd page;
-    page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 600), &host, 100);
+    page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1920, 1080), &host, 100);
     // The static reply asks for the ticks; their first reply is the day.
     page.GetMsgFromCenter("tickmainWnd", "");
     if (!WaitForReply(page)) {
@@ -85,7 +86,7 @@ void BM_TickPageLoad(benchmark::State& state) {
       page.UpdateWindow();
       for (int g = 0; g < grids.GetGridCount(); ++g) grids.GetGrid(g)->UpdateWindow();
     }
-    state.counters["ticks"] = static_cast<double>(grids.GetRows().size());
+    state.counters["ticks"] = static_cast<double>(grids.GetRowCount());
     page.DestroyWindow();
     host.DestroyWindow();
   }
@@ -93,5 +94,8 @@ void BM_TickPageLoad(benchmark::State& state) {
   sim.reset();
 }
 BENCHMARK(BM_TickPageLoad)->Unit(benchmark::kMillisecond);
+
+// The floor of a frame, in the same run.
+BENCHMARK(zt_bench::BM_FrameFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,10 +3,8 @@
 #include <google/protobuf/stubs/common.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cwchar>
 #include <string>
-#include <thread>
 
 #include "client/ZTCLIENTDlg.h"
 #include "client/crash/CrashDumpFilter.h"
@@ -140,12 +138,15 @@ BOOL CZTClientApp::InitInstance() {
 
   Step("ReqBalanceServerAddr");
   m_balanceStatus = -1;
+  m_balanceAnswered.ResetEvent();
   m_serversRequested = true;
   RequestServerAddresses();
+  // Each pause ends as soon as the addresses are stored: the answer takes
+  // milliseconds, and the login window should not wait out a whole second.
   for (int i = 0; i < zt_client::kBalancePauses; ++i) {
     if (m_balanceStatus.load() == 0) break;
     Step("Sleep");
-    std::this_thread::sleep_for(std::chrono::milliseconds(m_balancePauseMs));
+    m_balanceAnswered.Wait(m_balancePauseMs);
   }
 
   Step("CUserLoginWnd::DoModal");
@@ -218,7 +219,10 @@ void CZTClientApp::TearDown() {
   }
 }
 
-void CZTClientApp::OnBalanceReply(int status) { m_balanceStatus.store(status); }
+void CZTClientApp::OnBalanceReply(int status) {
+  m_balanceStatus.store(status);
+  if (status == 0) m_balanceAnswered.SetEvent();
+}
 
 INT_PTR CZTClientApp::RunLoginWindow() {
   CUserLoginWnd login(IDD_SURPLUS_LOSS_WND, nullptr);

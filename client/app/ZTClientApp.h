@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/Event.h"
 #include "platform/base/Process.h"
 #include "platform/mfc/WinApp.h"
 
@@ -61,7 +62,7 @@ class CZTClientApp : public CWinApp {
   void LoadClientConfig();
 
   // Tests: told the name of each service call of the start-up and shutdown
-  // just before it is made, and the pause of the balance wait.
+  // just before it is made, and the longest pause of the balance wait.
   void SetStepObserver(std::function<void(const char*)> observer) { m_stepObserver = std::move(observer); }
   void SetBalancePause(unsigned ms) { m_balancePauseMs = ms; }
 
@@ -86,6 +87,7 @@ class CZTClientApp : public CWinApp {
   ULONG_PTR m_gdiplusToken = 0;
   PROCESS_INFORMATION m_serviceInfo;
   std::atomic<std::int32_t> m_balanceStatus{-1};
+  CEvent m_balanceAnswered{FALSE, TRUE};  // set with a status of 0: the wait ends at once
   CBalanceLoad* m_pBalanceLoad = nullptr;
   int m_mainWindowRan = 0;
 

@@ -17,6 +17,26 @@ Computed Calc(const KLine& src, const MaReq& req, SeriesOut& out) {
   return Done(src.Time, ma.size());
 }
 
+uint64_t CalcFitting(const KLine& src, std::span<const MaReq> reqs, std::span<SeriesOut* const> outs,
+                     std::span<Computed> done) {
+  constexpr size_t kMost = 64;
+  kernel::WindowSum sums[kMost];
+  size_t count = 0;
+  uint64_t taken = 0;
+  const size_t n = src.Close.size();
+  for (size_t i = 0; i < reqs.size() && i < kMost && i < outs.size() && i < done.size(); ++i) {
+    const int32_t N = Low32(reqs[i].N);
+    // A Time list too short for the series is Calc's to report.
+    if (N < 1 || static_cast<size_t>(N) > n || src.Time.size() < n - N + 1) continue;
+    const size_t L = n - N + 1;
+    sums[count++] = {src.Close.data(), n, static_cast<size_t>(N), outs[i]->Series(0, L)};
+    done[i] = {ErrIndiOK, L};
+    taken |= uint64_t{1} << i;
+  }
+  kernel::MovingAverages({sums, count});
+  return taken;
+}
+
 Computed Calc(const KLine& src, const BollReq& req, SeriesOut& out) {
   const int32_t N = Low32(req.N), P = Low32(req.P);
   if (!AllPositive({N, P})) return Fail(ErrIndiZero);

@@ -1,6 +1,9 @@
 #include "indicator/indicate/Handlers.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <optional>
 #include <span>
 
 #include <google/protobuf/io/coded_stream.h>
@@ -262,6 +265,23 @@ class FieldsOut final : public SeriesOut {
   Rsp& w_;
 };
 
+// MA: the sets that fit are computed together before the walk over the
+// sets (their running sums overlap); the mask of those. `out` holds one
+// response per set already.
+uint64_t AveragesTogether(const KLine& src, const ztproto::IndiReq& req, RspList<ztproto::MaRsp>& out,
+                          std::array<Computed, 64>& done) {
+  constexpr size_t kMost = 64;
+  const size_t count = std::min<size_t>(static_cast<size_t>(req.ma_size()), kMost);
+  std::array<MaReq, kMost> params;
+  std::array<std::optional<FieldsOut<Ma, ztproto::MaRsp>>, kMost> fields;
+  std::array<SeriesOut*, kMost> outs;
+  for (size_t i = 0; i < count; ++i) {
+    params[i] = Ma::Params(req.ma(static_cast<int>(i)));
+    outs[i] = &fields[i].emplace(*out.Mutable(static_cast<int>(i)));
+  }
+  return CalcFitting(src, {params.data(), count}, {outs.data(), count}, {done.data(), count});
+}
+
 // Fills `out`, the list of T, one response per set. With `outcomes` each
 // response holds only its series, and the set's code and Time length go
 // there; without, the response is complete.
@@ -285,11 +305,18 @@ void Handle(const ztproto::IndiReq& req, RspList<Rsp>& out, std::vector<Computed
   }
   const KLine src = View(req.srcdata());
   out.Reserve(sets.size());
+  uint64_t together = 0;
+  std::array<Computed, 64> early;
+  if constexpr (std::is_same_v<T, Ma>) {
+    for (int pos = 0; pos < sets.size(); ++pos) out.Add();
+    together = AveragesTogether(src, req, out, early);
+  }
   for (int pos = 0; pos < sets.size(); ++pos) {
     const auto params = T::Params(sets[pos]);
-    Rsp& w = *out.Add();
+    Rsp& w = std::is_same_v<T, Ma> ? *out.Mutable(pos) : *out.Add();
     FieldsOut<T, Rsp> fields(w);
-    const Computed done = Calc(src, params, fields);
+    const bool computed = pos < 64 && ((together >> pos) & 1) != 0;
+    const Computed done = computed ? early[static_cast<size_t>(pos)] : Calc(src, params, fields);
     if (done.Errcode == ErrIndiZero) {
       T::Zero(params, pos);
     } else if (done.Errcode != ErrIndiOK) {

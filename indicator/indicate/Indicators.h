@@ -132,4 +132,13 @@ ZTINDICATE_API Computed Calc(const KLine& src, const CciReq& req, SeriesOut& out
 ZTINDICATE_API Computed Calc(const KLine& src, const DmiReq& req, SeriesOut& out);
 ZTINDICATE_API Computed Calc(const KLine& src, const VolReq& req, SeriesOut& out);
 
+// Several MA sets over the same K-lines at once: every set whose N fits the
+// closes (1 <= N <= their count; at most 64 sets) is computed, into
+// *outs[i] with its result in done[i], in one pass whose running sums step
+// side by side, each with the operations it has alone (the same bits as
+// Calc). Writes no line. Returns the mask of the sets computed; the others
+// are the caller's to hand to Calc, which writes their lines.
+ZTINDICATE_API uint64_t CalcFitting(const KLine& src, std::span<const MaReq> reqs, std::span<SeriesOut* const> outs,
+                                    std::span<Computed> done);
+
 }  // namespace indicate

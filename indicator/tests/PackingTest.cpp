@@ -79,6 +79,47 @@ TEST(PackingTest, MaSetsAreAnsweredInOrderWithTheirOwnCodes) {
   EXPECT_TRUE(log.Has("Req_MA IsAllPosi error:N:0,pos:1"));
 }
 
+// The MA sets that fit are computed side by side: every answer, and the
+// lines of those that fail, are those each set gets in a request of its own.
+TEST(PackingTest, MaSetsComputedTogetherAnswerAsEachAlone) {
+  const std::initializer_list<int64_t> sets = {5, 0, 10, 600, 20, 60, (int64_t{1} << 32) + 30};
+  auto errors = [](const LogCapture& log) {
+    std::vector<std::string> lines;
+    for (const std::string& line : log.Lines()) {
+      if (line.find("rror") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  };
+  std::vector<std::string> alone;
+  std::vector<ztproto::MaRsp> answers;
+  int pos = 0;
+  for (int64_t n : sets) {
+    LogCapture log;
+    const auto rsp = indicate::CalcAndPack(MaRequest(500, {n}));
+    ASSERT_TRUE(rsp);
+    ASSERT_EQ(rsp->ma_size(), 1);
+    answers.push_back(rsp->ma(0));
+    for (std::string line : errors(log)) {
+      // Alone a set is at position 0.
+      const auto at = line.rfind("pos:0");
+      if (at != std::string::npos) line.replace(at, 5, "pos:" + std::to_string(pos));
+      alone.push_back(line);
+    }
+    ++pos;
+  }
+  LogCapture log;
+  const auto together = indicate::CalcAndPack(MaRequest(500, sets));
+  ASSERT_TRUE(together);
+  ASSERT_EQ(together->ma_size(), static_cast<int>(answers.size()));
+  for (size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(together->ma(static_cast<int>(i)).SerializeAsString(), answers[i].SerializeAsString()) << "set " << i;
+  }
+  EXPECT_EQ(errors(log), alone);
+  for (const char* line : {"Req_MA IsAllPosi error:N:0,pos:1", "Req_MA MAs error:ErrIndiLenLess pos:3"}) {
+    EXPECT_NE(std::find(alone.begin(), alone.end(), line), alone.end()) << line;
+  }
+}
+
 // Per-set codes: each case is one MA request and the one response it gets.
 TEST(PackingTest, PerSetCodes) {
   struct Case {

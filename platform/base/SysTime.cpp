@@ -1,6 +1,7 @@
 #include "platform/base/SysTime.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -44,6 +45,11 @@ void GetLocalTime(SYSTEMTIME* time) { Fill(time, true); }
 void GetSystemTime(SYSTEMTIME* time) { Fill(time, false); }
 
 namespace zt {
+
+void UseExchangeTimeZone() {
+  ::setenv("TZ", kExchangeTimeZone, 1);
+  ::tzset();
+}
 
 void SetFixedSystemClock(std::optional<std::chrono::system_clock::time_point> now) {
   fixedMs.store(now ? std::chrono::duration_cast<std::chrono::milliseconds>(now->time_since_epoch()).count()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Surface.h"
 #include "platform/gdi/internal/Dc.h"
 #include "platform/gdi/internal/Raster.h"
 #include "platform/gdi/internal/TextMarks.h"
@@ -184,6 +185,172 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop) {
   return Blit(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop, nullptr);
+}
+
+namespace {
+
+// One layer row over the destination row, as a keyed copy lays it: pixels
+// of exactly the key (or translucent ones whose straight colour is the key)
+// leave what is below. The bottom layer writes the ground there instead. A
+// row all of the key (most rows of the upper layers) is only read; opaque
+// rows, the usual case, take the select loop.
+// Four pixels at a time (the base instruction set has 16-byte vectors).
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+Pixels4 Load4(const std::uint32_t* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void Store4(std::uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Whether the row has a pixel other than the key, and whether all are opaque.
+void ScanRow(const std::uint32_t* s, int n, std::uint32_t key, bool& ink, bool& opaque) {
+  Pixels4 any{0, 0, 0, 0};
+  Pixels4 alpha{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+  const Pixels4 k{key, key, key, key};
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    const Pixels4 v = Load4(s + x);
+    any |= v ^ k;
+    alpha &= v;
+  }
+  std::uint32_t a = alpha[0] & alpha[1] & alpha[2] & alpha[3];
+  std::uint32_t i = any[0] | any[1] | any[2] | any[3];
+  for (; x < n; ++x) {
+    i |= s[x] ^ key;
+    a &= s[x];
+  }
+  ink = i != 0;
+  opaque = (a & 0xFF000000u) == 0xFF000000u;
+}
+
+// d = s where s is not the key, else `under` (d itself, or the ground).
+void SelectOpaque(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key, const std::uint32_t* ground) {
+  const Pixels4 k{key, key, key, key};
+  int x = 0;
+  if (ground != nullptr) {
+    const Pixels4 g{*ground, *ground, *ground, *ground};
+    for (; x + 4 <= n; x += 4) {
+      const Pixels4 v = Load4(s + x);
+      const Pixels4 keyed = v == k;  // all ones where the key is
+      Store4(d + x, (g & keyed) | (v & ~keyed));
+    }
+    for (; x < n; ++x) d[x] = s[x] == key ? *ground : s[x];
+    return;
+  }
+  for (; x + 4 <= n; x += 4) {
+    const Pixels4 v = Load4(s + x);
+    const Pixels4 keyed = v == k;
+    Store4(d + x, (Load4(d + x) & keyed) | (v & ~keyed));
+  }
+  for (; x < n; ++x) d[x] = s[x] == key ? d[x] : s[x];
+}
+
+// One layer row over the destination row, as a keyed copy lays it: pixels
+// of exactly the key (or translucent ones whose straight colour is the key)
+// leave what is below. The bottom layer writes the ground there instead. A
+// row all of the key (most rows of the upper layers) is only read.
+void OverlayKeyed(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key, const std::uint32_t* ground) {
+  bool ink = false;
+  bool opaque = false;
+  ScanRow(s, n, key, ink, opaque);
+  if (!ink) {
+    if (ground != nullptr) FillPixels(d, n, *ground);
+    return;
+  }
+  if (opaque) {
+    SelectOpaque(d, s, n, key, ground);
+    return;
+  }
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t p = s[x];
+    if (p == key || ((p >> 24) != 255 && (Unpremultiply(p) | 0xFF000000u) == key)) {
+      if (ground != nullptr) d[x] = *ground;
+      continue;
+    }
+    d[x] = p;
+  }
+}
+
+}  // namespace
+
+bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* layers, int count, COLORREF key,
+                                 COLORREF ground) {
+  std::shared_ptr<Dc> d = LookUpDc(dest);
+  if (d == nullptr || d->Target() == nullptr || width <= 0 || height <= 0) return d != nullptr;
+  struct Source {
+    const PixelSurface* surface;
+    POINT origin;  // where the layer's (0, 0) is on its surface
+  };
+  std::vector<std::shared_ptr<Dc>> held;  // the layers stay looked up while read
+  std::vector<Source> sources;            // in composition order
+  for (int i = 0; i < count; ++i) {
+    std::shared_ptr<Dc> layer = layers[i] != nullptr ? LookUpDc(layers[i]) : nullptr;
+    if (layer == nullptr || layer->Target() == nullptr || layer->Target() == d->Target()) continue;
+    layer->Target()->BeginPixels();
+    sources.push_back(Source{layer->Target(), layer->ToSurface(0, 0)});
+    held.push_back(std::move(layer));
+  }
+  PixelSurface* ds = d->Target();
+  ds->BeginPixels();
+  const std::uint32_t keyPixel = OpaquePixel(key & 0xFFFFFF);
+  const std::uint32_t groundPixel = OpaquePixel(ground & 0xFFFFFF);
+  const POINT dOrg = d->ToSurface(0, 0);
+  // Row by row, so that the row stays in the cache while every layer is laid over it.
+  d->ForEachClipped(RECT{dOrg.x, dOrg.y, dOrg.x + width, dOrg.y + height}, [&](const RECT& c) {
+    for (int y = c.top; y < c.bottom; ++y) {
+      std::uint32_t* drow = ds->Row(y);
+      bool grounded = false;  // the ground under the whole row yet
+      for (const Source& src : sources) {
+        const int sy = src.origin.y + (y - dOrg.y);
+        if (sy < 0 || sy >= src.surface->Height()) continue;
+        const int at = dOrg.x - src.origin.x;  // the destination x of the layer's first column
+        const int begin = std::max<int>(c.left, at);
+        const int end = std::min<int>(c.right, at + src.surface->Width());
+        if (begin >= end) continue;
+        // The first layer that covers the whole row lays the ground itself.
+        const bool first = !grounded && begin == c.left && end == c.right;
+        if (!grounded && !first) FillPixels(drow + c.left, c.right - c.left, groundPixel);
+        grounded = true;
+        OverlayKeyed(drow + begin, src.surface->Row(sy) + (begin - at), end - begin, keyPixel,
+                     first ? &groundPixel : nullptr);
+      }
+      if (!grounded) FillPixels(drow + c.left, c.right - c.left, groundPixel);
+    }
+  });
+  ds->EndPixels();
+  // Texts go where the layer-by-layer copies would have carried them.
+  if (TrackingText()) {
+    const RECT to{dOrg.x, dOrg.y, dOrg.x + width, dOrg.y + height};
+    for (const Source& src : sources) {
+      CopyMarks(src.surface, RECT{src.origin.x, src.origin.y, src.origin.x + width, src.origin.y + height}, ds, to,
+                d->ClipBounds());
+    }
+  }
+  return true;
+}
+
+bool zt::gdi::FillKeyedRows(HDC hdc, int width, int height, COLORREF key) {
+  std::shared_ptr<Dc> d = LookUpDc(hdc);
+  if (d == nullptr || d->Target() == nullptr) return false;
+  PixelSurface* s = d->Target();
+  const int w = std::min(width, s->Width());
+  const int h = std::min(height, s->Height());
+  if (w <= 0 || h <= 0) return true;
+  const std::uint32_t k = OpaquePixel(key & 0xFFFFFF);
+  s->BeginPixels();
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = s->Row(y);
+    bool ink = false;
+    bool opaque = false;
+    ScanRow(row, w, k, ink, opaque);
+    if (ink) FillPixels(row, w, k);
+  }
+  s->EndPixels();
+  if (TrackingText()) CoverMarks(s, RECT{0, 0, w, h});
+  return true;
 }
 
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,

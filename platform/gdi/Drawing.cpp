@@ -57,7 +57,7 @@ void FillSurfaceRect(Dc& dc, const RECT& rect, const Paint& paint, int rop2) {
     for (int y = c.top; y < c.bottom; ++y) {
       std::uint32_t* row = s->Row(y);
       if (rop2 == R2_COPYPEN && paint.pattern == nullptr) {
-        std::fill(row + c.left, row + c.right, paint.color);
+        FillPixels(row + c.left, c.right - c.left, paint.color);
       } else if (rop2 == R2_COPYPEN) {
         for (int x = c.left; x < c.right; ++x) row[x] = paint.At(x, y);
       } else {

@@ -39,6 +39,21 @@ ZTPLATFORM_API PixelBuffer GetBitmapPixels(HBITMAP bitmap);
 // unknown handle.
 ZTPLATFORM_API PixelBuffer GetDCPixels(HDC hdc);
 
+// Stacked memory contexts composed onto `dest` in one pass over width x
+// height from (0, 0): each pixel is the one of the topmost layer (the last
+// of `layers`) that is not exactly `key` there, else `ground`; a layer
+// smaller than the area gives nothing beyond its bitmap. The same as
+// TransparentBlt of each layer in order onto a bitmap of `ground` and a
+// BitBlt of that, without the bitmap and the copies. Null layers are
+// skipped; false for an unknown destination.
+ZTPLATFORM_API bool ComposeKeyedLayers(HDC dest, int width, int height, const HDC* layers, int count, COLORREF key,
+                                       COLORREF ground);
+// Fills width x height from the surface's (0, 0) of a memory context with
+// the key, as FillSolidRect would, writing only the rows that hold another
+// colour (a layer of mostly key is read, not written). False for an unknown
+// context.
+ZTPLATFORM_API bool FillKeyedRows(HDC hdc, int width, int height, COLORREF key);
+
 // Writes the bitmap (or the bitmap selected into a memory context, or the
 // surface of a context) as a PNG file; false on failure.
 ZTPLATFORM_API bool SaveBitmapPng(HBITMAP bitmap, const std::string& path);

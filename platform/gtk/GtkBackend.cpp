@@ -59,6 +59,16 @@ struct TopWindow {
   bool shaped = false;
   bool keyed = false;                      // its shape and input follow a colour key
   cairo_region_t* keptShape = nullptr;     // the last shape given for the key
+  // The pixels that are not the key colour, as of the last scan, and where
+  // paints may have changed them since; the shape is brought up to date
+  // once per frame from the two.
+  cairo_region_t* kept = nullptr;
+  COLORREF keptKey = 0;
+  int keptWidth = 0;
+  int keptHeight = 0;
+  cairo_region_t* stale = nullptr;
+  bool shapeDue = false;
+  gulong beforePaint = 0;  // the frame clock's handler
 };
 
 // A native widget over a window's place (an embedded web view).
@@ -206,6 +216,9 @@ class GtkBackend final : public win::Backend {
     Place(*raw, rect);
     gtk_widget_realize(raw->window);
     gtk_widget_realize(raw->area);
+    if (GdkFrameClock* clock = gtk_widget_get_frame_clock(raw->window)) {
+      raw->beforePaint = g_signal_connect(clock, "before-paint", G_CALLBACK(OnBeforePaint), raw);
+    }
     if (cursor_ != nullptr) gdk_window_set_cursor(gtk_widget_get_window(raw->window), CursorFor(cursor_));
   }
 
@@ -245,8 +258,14 @@ class GtkBackend final : public win::Backend {
     for (auto& [h, nc] : natives_) {  // they are not the window's to destroy
       if (nc.host == it->second.get()) Unhost(nc);
     }
-    gtk_widget_destroy(it->second->window);
-    if (it->second->keptShape != nullptr) cairo_region_destroy(it->second->keptShape);
+    TopWindow& tw = *it->second;
+    if (tw.beforePaint != 0) {
+      if (GdkFrameClock* clock = gtk_widget_get_frame_clock(tw.window)) g_signal_handler_disconnect(clock, tw.beforePaint);
+    }
+    gtk_widget_destroy(tw.window);
+    for (cairo_region_t* region : {tw.keptShape, tw.kept, tw.stale}) {
+      if (region != nullptr) cairo_region_destroy(region);
+    }
     windows_.erase(it);
   }
 
@@ -330,11 +349,30 @@ class GtkBackend final : public win::Backend {
 
   // ---- Painting -----------------------------------------------------------------------
 
+  // A keyed window is not reshaped here: a paint of many GDI calls would
+  // rescan its pixels after each. The area is only noted, shown or not,
+  // and the shape follows before the next frame is drawn.
   void SurfacePainted(HWND topLevel, const RECT& area) override {
     TopWindow* tw = Find(topLevel);
-    if (tw == nullptr || !tw->shown) return;
-    if (IsKeyed(tw->hwnd)) Shape(*tw);
+    if (tw == nullptr) return;
+    if (IsKeyed(tw->hwnd)) {
+      MarkShapeStale(*tw, area);
+      tw->shapeDue = true;
+    }
+    if (!tw->shown) return;
     gtk_widget_queue_draw_area(tw->area, area.left, area.top, area.right - area.left, area.bottom - area.top);
+  }
+
+  static void OnBeforePaint(GdkFrameClock*, TopWindow* tw) {
+    if (tw->shapeDue && g_backend != nullptr) g_backend->Shape(*tw);
+  }
+
+  // Nothing waits for a frame while the UI thread is idle: no shape is left
+  // behind its pixels then.
+  void ShapeDueWindows() {
+    for (auto& [h, tw] : windows_) {
+      if (tw->shapeDue) Shape(*tw);
+    }
   }
 
   // ---- Cursors and capture ----------------------------------------------------------------
@@ -407,6 +445,7 @@ class GtkBackend final : public win::Backend {
       }
       lock.unlock();
       SyncNativeChildren();
+      ShapeDueWindows();
       g_main_context_iteration(nullptr, TRUE);
       lock.lock();
       if (timeout != 0 && !*fired) g_source_remove(timeout);
@@ -553,25 +592,43 @@ class GtkBackend final : public win::Backend {
     return true;
   }
 
-  // The pixels that are not the key colour, as rectangles: runs of each
-  // row, with equal runs of following rows merged into one band.
-  static cairo_region_t* KeptPixels(const TopWindow& tw, COLORREF key) {
-    const std::uint32_t k = 0xFF000000u | (std::uint32_t{GetRValue(key)} << 16) |
-                            (std::uint32_t{GetGValue(key)} << 8) | GetBValue(key);
+  // The pixels of `area` that are not the key colour, as rectangles: runs
+  // of each row, with equal runs of following rows merged into one band.
+  // The first pixel from x on that is (keyed false) or is not (keyed true)
+  // the key; eight pixels a time, since a frame rescans whole rows.
+  static int SkipPixels(const std::uint32_t* row, int x, int right, std::uint32_t key, bool keyed) {
+    using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+    const Pixels4 k{key, key, key, key};
+    for (; x + 8 <= right; x += 8) {
+      Pixels4 a;
+      Pixels4 b;
+      __builtin_memcpy(&a, row + x, sizeof a);
+      __builtin_memcpy(&b, row + x + 4, sizeof b);
+      const Pixels4 stop = keyed ? ((a != k) | (b != k)) : ((a == k) | (b == k));
+      std::uint64_t lanes[2];
+      __builtin_memcpy(lanes, &stop, sizeof lanes);
+      if ((lanes[0] | lanes[1]) != 0) break;
+    }
+    while (x < right && (row[x] == key) == keyed) ++x;
+    return x;
+  }
+
+  static cairo_region_t* KeptPixels(const TopWindow& tw, std::uint32_t key, const cairo_rectangle_int_t& area) {
     std::vector<cairo_rectangle_int_t> rects;
     std::vector<std::pair<int, int>> runs;
     std::vector<std::pair<int, int>> previous;
     size_t bandStart = 0;
-    for (int y = 0; y < tw.height; ++y) {
+    const int right = area.x + area.width;
+    for (int y = area.y; y < area.y + area.height; ++y) {
       runs.clear();
       const std::uint32_t* row = tw.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(tw.width);
-      for (int x = 0; x < tw.width;) {
-        while (x < tw.width && row[x] == k) ++x;
+      for (int x = area.x; x < right;) {
+        x = SkipPixels(row, x, right, key, true);
         const int start = x;
-        while (x < tw.width && row[x] != k) ++x;
+        x = SkipPixels(row, x, right, key, false);
         if (x > start) runs.emplace_back(start, x);
       }
-      if (y > 0 && runs == previous) {
+      if (y > area.y && runs == previous) {
         for (size_t i = bandStart; i < rects.size(); ++i) ++rects[i].height;
         continue;
       }
@@ -582,9 +639,54 @@ class GtkBackend final : public win::Backend {
     return cairo_region_create_rectangles(rects.data(), static_cast<int>(rects.size()));
   }
 
+  static void MarkShapeStale(TopWindow& tw, const RECT& area) {
+    const int left = std::max(0, static_cast<int>(area.left));
+    const int top = std::max(0, static_cast<int>(area.top));
+    const int right = std::min(tw.width, static_cast<int>(area.right));
+    const int bottom = std::min(tw.height, static_cast<int>(area.bottom));
+    if (right <= left || bottom <= top) return;
+    if (tw.stale == nullptr) tw.stale = cairo_region_create();
+    const cairo_rectangle_int_t r{left, top, right - left, bottom - top};
+    cairo_region_union_rectangle(tw.stale, &r);
+  }
+
+  // Brings the kept pixels up to date: a new size or key rescans them all,
+  // else only the areas painted since the last scan are scanned again.
+  static const cairo_region_t* KeptFor(TopWindow& tw, COLORREF key) {
+    const std::uint32_t k = 0xFF000000u | (std::uint32_t{GetRValue(key)} << 16) |
+                            (std::uint32_t{GetGValue(key)} << 8) | GetBValue(key);
+    if (tw.kept == nullptr || tw.keptKey != key || tw.keptWidth != tw.width || tw.keptHeight != tw.height) {
+      if (tw.kept != nullptr) cairo_region_destroy(tw.kept);
+      tw.kept = KeptPixels(tw, k, cairo_rectangle_int_t{0, 0, tw.width, tw.height});
+      tw.keptKey = key;
+      tw.keptWidth = tw.width;
+      tw.keptHeight = tw.height;
+    } else if (tw.stale != nullptr) {
+      for (int i = 0, n = cairo_region_num_rectangles(tw.stale); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(tw.stale, i, &r);
+        cairo_region_subtract_rectangle(tw.kept, &r);
+        cairo_region_t* now = KeptPixels(tw, k, r);
+        cairo_region_union(tw.kept, now);
+        cairo_region_destroy(now);
+      }
+    }
+    if (tw.stale != nullptr) cairo_region_destroy(tw.stale);
+    tw.stale = nullptr;
+    return tw.kept;
+  }
+
+  static void ForgetKept(TopWindow& tw) {
+    for (cairo_region_t** region : {&tw.kept, &tw.stale}) {
+      if (*region != nullptr) cairo_region_destroy(*region);
+      *region = nullptr;
+    }
+  }
+
   // The window region cuts the native window too (rounded popups); so does
   // the key colour of a layered window, from its input as well.
   void Shape(TopWindow& tw) {
+    tw.shapeDue = false;
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
     bool has = GetWindowRgn(tw.hwnd, rgn) != ERROR;
     COLORREF key = 0;
@@ -601,9 +703,9 @@ class GtkBackend final : public win::Backend {
         }
       }
       if (keyed) {
-        cairo_region_t* kept = KeptPixels(tw, key);
-        cairo_region_intersect(shape, kept);
-        cairo_region_destroy(kept);
+        cairo_region_intersect(shape, KeptFor(tw, key));
+      } else {
+        ForgetKept(tw);
       }
       // Reshaping a native window is a round trip: only when it changed.
       if (!tw.keptShape || !cairo_region_equal(tw.keptShape, shape)) {
@@ -616,6 +718,7 @@ class GtkBackend final : public win::Backend {
       tw.shaped = true;
       tw.keyed = keyed;
     } else if (tw.shaped) {
+      ForgetKept(tw);
       gtk_widget_shape_combine_region(tw.window, nullptr);
       if (tw.keyed) gtk_widget_input_shape_combine_region(tw.window, nullptr);
       if (tw.keptShape) cairo_region_destroy(tw.keptShape);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/base/Process.h"
+#include "platform/base/SysTime.h"
 #include "platform/win/Layer.h"
 #include "platform/win/Resource.h"
 #include "platform/win/detail/Text.h"
@@ -165,6 +166,8 @@ BOOL AfxPumpMessage(int* quitCode) {
 }
 
 int AfxWinMain(int argc, char** argv) {
+  // Exchange hours, chart axes and dates read the same on a machine in any zone.
+  zt::UseExchangeTimeZone();
   CWinApp* app = AfxGetApp();
   if (app == nullptr) return -1;
   if (argc > 0 && argv != nullptr && argv[0] != nullptr) app->m_exeName = zt::win::detail::Utf8ToWide(argv[0]);

@@ -2,7 +2,6 @@
 
 #include <google/protobuf/descriptor.h>
 
-#include <bitset>
 
 #include "protocol/service.pb.h"
 #include "ztwnd/chartdraw/IndicatorTable.h"
@@ -22,11 +21,6 @@ const FieldDescriptor* ListOf(ztproto::IndiType type) {
   return spec == nullptr ? nullptr : ztproto::IndiRsp::descriptor()->FindFieldByName(spec->list);
 }
 
-int ResultCount(const ztproto::IndiRsp& reply, ztproto::IndiType type) {
-  const FieldDescriptor* list = ListOf(type);
-  return list == nullptr ? 0 : reply.GetReflection()->FieldSize(reply, list);
-}
-
 }  // namespace
 
 bool IsLongKLinePeriod(int period) {
@@ -41,9 +35,12 @@ ztproto::IndiReq BuildKLineIndiReq(int period, const ztproto::QuoteKline& klines
     req.add_types(type);
     if (longPeriod && type == ztproto::VOL) break;
   }
-  req.add_ma()->set_n(5);
-  req.add_ma()->set_n(period == ztproto::Year ? 5 : 10);
-  req.add_ma()->set_n(longPeriod ? 5 : 20);
+  // The averages the legend names, each only once the chart holds the bars
+  // it needs: the rest read "-" rather than another average's value, and
+  // the service is not asked for what it cannot compute.
+  for (int n : kMaLengths) {
+    if (n <= klines.close_size()) req.add_ma()->set_n(n);
+  }
   auto* boll = req.add_boll();
   boll->set_n(26);
   boll->set_p(2);
@@ -92,19 +89,6 @@ ztproto::IndiReq BuildKLineIndiReq(int period, const ztproto::QuoteKline& klines
   bias->set_n3(24);
   req.add_brar()->set_n(26);
   return req;
-}
-
-bool IndicatorReplyMatchesTypes(const ztproto::IndiRsp& reply) {
-  std::bitset<ztproto::IndiType_MAX + 1> listed;
-  for (int type : reply.types()) {
-    if (!ztproto::IndiType_IsValid(type)) continue;
-    listed.set(type);
-    if (ResultCount(reply, static_cast<ztproto::IndiType>(type)) == 0) return false;
-  }
-  for (int type = ztproto::IndiType_MIN; type <= ztproto::IndiType_MAX; ++type) {
-    if (!listed[type] && ResultCount(reply, static_cast<ztproto::IndiType>(type)) > 0) return false;
-  }
-  return true;
 }
 
 int FileIndicatorReply(const ztproto::IndiRsp& reply, DrawContextMap& contexts) {

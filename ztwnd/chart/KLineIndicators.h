@@ -12,16 +12,18 @@
 // Season, HalfYear and Year ask only for MA and VOL, over short averages.
 ZTWND_API bool IsLongKLinePeriod(int period);
 
-// Types and every parameter list for the wire PeriodType, SrcData a copy
-// of the K-lines.
-ZTWND_API ztproto::IndiReq BuildKLineIndiReq(int period, const ztproto::QuoteKline& klines);
+// The MA lengths the chart's legend names, in its order.
+inline constexpr int kMaLengths[] = {5, 10, 20};
 
-// False when the reply's lists do not match its Types: a listed indicator
-// (1 to 15) without results, or results of one not listed.
-ZTWND_API bool IndicatorReplyMatchesTypes(const ztproto::IndiRsp& reply);
+// Types and every parameter list for the wire PeriodType, SrcData a copy
+// of the K-lines; an MA length is asked for once the K-lines hold as many
+// bars.
+ZTWND_API ztproto::IndiReq BuildKLineIndiReq(int period, const ztproto::QuoteKline& klines);
 
 // For each entry of Types, in order: an IndiRsp with that type alone and
 // all its results replaces the data of the K-line context that draws it,
-// which is marked updated. Types outside 1 to 15 or without a context are
-// skipped. Returns how many were filed.
+// which is marked updated. An indicator the service left without results
+// so shows nothing, while the others still update; results of a type not
+// listed, types outside 1 to 15 and types without a context are skipped.
+// Returns how many were filed.
 ZTWND_API int FileIndicatorReply(const ztproto::IndiRsp& reply, DrawContextMap& contexts);

@@ -17,7 +17,6 @@
 #include "ztwnd/chart/ChartTabStrip.h"
 #include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/RWHold.h"
-#include "ztwnd/chart/WindowCanvas.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/MinLineMainPane.h"
@@ -78,14 +77,13 @@ CKLineWnd::CKLineWnd()
     : m_pPanes(std::make_unique<CDrawMulti>(kMaxPanes)),
       m_pLegends(std::make_unique<CDrawMulti>(kMaxPanes)),
       m_pFrames(std::make_unique<CDrawMulti>(kMaxPanes)),
-      m_spQueue(std::make_shared<MsgQueue>()),
       m_pRefresh(std::make_unique<ChartRefreshThread>(WM_KLINE_REFRESH)) {
   ResetDrawContexts();
 }
 
 CKLineWnd::~CKLineWnd() {
   CancelRequests();
-  m_spQueue.reset();
+  m_core.DropReplies();
   m_pRefresh.reset();
 }
 
@@ -106,7 +104,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pDataCenter = CDataCenter::getInstance();
   m_pRefresh->SetWindow(m_hWnd);
 
-  OpenWindowCanvas(m_hWnd, 4, m_pWindowDC, m_pCanvas);
+  m_core.Open(m_hWnd, 4);
 
   m_pOverlayTab = MakeTabStrip(m_nNextChildId++, kOverlayTabIndex, {L"MA", L"BOLL"});
   m_pIndicatorTab = MakeTabStrip(m_nNextChildId++, kIndicatorTabIndex,
@@ -128,15 +126,12 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT cs) {
   }
 
   CreatePaneButtons();
-  m_bRegistered = CCmdCenter::getInstance()->Register(
-      kBusTarget, [this](std::string target, std::string params) { return OnBusCommand(target, params); });
+  m_core.Register(kBusTarget, [this](std::string target, std::string params) { return OnBusCommand(target, params); });
   return 0;
 }
 
 void CKLineWnd::OnDestroy() {
-  // The bus must not call a window that is gone.
-  if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
-  m_bRegistered = false;
+  m_core.Close();
   for (auto& button : m_vecPaneButtons) {
     if (button->GetSafeHwnd() != nullptr) button->DestroyWindow();
   }
@@ -152,7 +147,6 @@ void CKLineWnd::OnDestroy() {
   m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pFrames = std::make_unique<CDrawMulti>(kMaxPanes);
-  CloseWindowCanvas(m_hWnd, m_pWindowDC, m_pCanvas);
   m_tools.Release();
   m_pRefresh->SetWindow(nullptr);
   CWnd::OnDestroy();
@@ -190,7 +184,7 @@ void CKLineWnd::StartView(DrawContext& main) {
 
 // ---- Requests -------------------------------------------------------------------------
 
-QuoteReplyCallback CKLineWnd::ReplyCallback() { return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP); }
+QuoteReplyCallback CKLineWnd::ReplyCallback() { return m_core.ReplyCallback(); }
 
 void CKLineWnd::ShowContract(int period, std::string instrumentId) {
   ApplyStepLayout();
@@ -250,20 +244,14 @@ void CKLineWnd::RequestHistKline() {
 
 void CKLineWnd::RequestRedraw() {
   if (!IsWindowVisible()) return;
-  if (m_paintGuard.DeferIfPainting()) return;
+  if (!m_core.TakeRedrawRequest()) return;
   MarkContextsUpdated(false);
-  PostRedraw();
-}
-
-void CKLineWnd::PostRedraw() {
-  // One queued redraw serves every request made before it runs.
-  if (m_bRedrawQueued != 0) return;
-  if (PostMessage(WM_KLINE_REDRAW, 0, 0)) m_bRedrawQueued = 1;
+  m_core.PostRedraw();
 }
 
 void CKLineWnd::RequestRefresh() {
   if (!IsWindowVisible()) return;
-  if (m_paintGuard.DeferIfPainting()) return;
+  if (!m_core.TakeRedrawRequest()) return;
   auto main = GetContext(T::kKlineMain);
   if (main != nullptr && main->m_View.m_nOffset < 0) return;
   MarkContextsUpdated(false);
@@ -273,8 +261,7 @@ void CKLineWnd::RequestRefresh() {
 // ---- Replies --------------------------------------------------------------------------
 
 LRESULT CKLineWnd::OnQuoteReplyQueued(WPARAM, LPARAM) {
-  if (m_spQueue == nullptr) return 0;
-  for (const MsgQueue::MsgPtr& msg : m_spQueue->TakeAll()) OnQuoteReply(*msg);
+  for (const MsgQueue::MsgPtr& msg : m_core.TakeReplies()) OnQuoteReply(*msg);
   return 0;
 }
 
@@ -398,9 +385,9 @@ void CKLineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg
   // previous series or chart.
   if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
   ztproto::IndiRsp rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata()) || !IndicatorReplyMatchesTypes(rsp)) return;
+  if (!rsp.ParseFromString(msg.body().msgdata())) return;
   FileIndicatorReply(rsp, m_mapContexts);
-  PostRedraw();
+  m_core.PostRedraw();
 }
 
 // ---- Layout and drawing ---------------------------------------------------------------
@@ -462,19 +449,18 @@ void CKLineWnd::LayoutPanes() {
 }
 
 void CKLineWnd::DrawLayers() {
-  if (m_pCanvas == nullptr) return;
+  if (m_core.Canvas() == nullptr) return;
   CRect client;
   GetClientRect(&client);
-  CDC* chart = m_pCanvas->GetLayerDC(0, client);
+  CDC* chart = m_core.Ground(client);
   if (chart == nullptr) return;
-  chart->FillSolidRect(&client, GetColorBg8());
   RECT area = DrawingArea();
   RECT crossArea{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
   ReadHold hold(ChartLock());
   DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, chart);
 
-  CDC* legends = m_pCanvas->GetLayerDC(1, client);
-  CDC* cross = m_pCanvas->GetLayerDC(3, client);
+  CDC* legends = m_core.Layer(1, client);
+  CDC* cross = m_core.Layer(3, client);
   const bool shown = m_bCrossShown != 0;
   const bool mouseIn = m_bMouseInPlot != 0;
   // Shown over the cross-hair area on layer 3 with the axis labels; hidden
@@ -507,20 +493,22 @@ void CKLineWnd::DrawLayers() {
     // The mouse label of context 39.
     if (!shown) DrawCrossHairAxisLabels(&m_mapContexts, &area, cross, false);
   }
+  // After a layout that moved the panes the frame is drawn at its pane's new place.
+  DrawSelectionFrame(area);
 }
 
 void CKLineWnd::ComposeCanvas() {
-  if (m_pCanvas != nullptr) m_pCanvas->Compose(DrawingArea());
+  m_core.Compose(DrawingArea());
 }
 
 void CKLineWnd::HideCrossHair() {
   CloseCrossInfoDlg();
   if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
-  if (m_pCanvas == nullptr || m_hWnd == nullptr) return;
+  if (m_core.Canvas() == nullptr || m_hWnd == nullptr) return;
   CRect client;
   GetClientRect(&client);
-  CDC* legends = m_pCanvas->GetLayerDC(1, client);
-  CDC* cross = m_pCanvas->GetLayerDC(3, client);
+  CDC* legends = m_core.Layer(1, client);
+  CDC* cross = m_core.Layer(3, client);
   if (legends == nullptr || cross == nullptr) return;
   const RECT area = DrawingArea();
   RECT crossArea{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
@@ -533,12 +521,11 @@ void CKLineWnd::HideCrossHair() {
 }
 
 LRESULT CKLineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_bRedrawQueued = 0;
-  m_paintGuard.BeginPaint();
-  LayoutPanes();
-  DrawLayers();
-  ComposeCanvas();
-  if (m_paintGuard.EndPaint()) PostRedraw();
+  m_core.Redraw([this] {
+    LayoutPanes();
+    DrawLayers();
+    ComposeCanvas();
+  });
   return 0;
 }
 

@@ -33,6 +33,7 @@
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
+#include "ztwnd/chart/ChartWndCore.h"
 #include "ztwnd/chart/PaintGuard.h"
 #include "ztwnd/chartdraw/ChartGdiTools.h"
 #include "ztwnd/chartdraw/DrawContext.h"
@@ -131,7 +132,7 @@ class ZTWND_API CKLineWnd : public CWnd {
   const CDrawMulti& GetLegends() const { return *m_pLegends; }
   const CDrawMulti& GetFrames() const { return *m_pFrames; }
   const std::vector<ztproto::InstrumentInfo>& GetInstruments() const { return m_vecInstruments; }
-  PaintGuard& GetPaintGuard() { return m_paintGuard; }
+  PaintGuard& GetPaintGuard() { return m_core.Guard(); }
   CSSCustomTab* GetOverlayTabs() const { return m_pOverlayTab.get(); }
   CSSCustomTab* GetIndicatorTabs() const { return m_pIndicatorTab.get(); }
   const std::string& GetContract() const { return m_strContract; }
@@ -184,7 +185,6 @@ class ZTWND_API CKLineWnd : public CWnd {
   // The view state of a new series: 70 bars, no scroll, no price range.
   void StartView(DrawContext& main);
   void MarkContextsUpdated(bool keepHiddenCross);
-  void PostRedraw();
   std::unique_ptr<CSSCustomTab> MakeTabStrip(UINT id, int index, const std::vector<const wchar_t*>& tabs);
   void ComposeCanvas();
   RECT DrawingArea() const;
@@ -215,7 +215,6 @@ class ZTWND_API CKLineWnd : public CWnd {
   int m_nNextChildId = 2001;
   std::string m_strContract;
   std::string m_strCode;
-  std::unique_ptr<CLayeredCanvas> m_pCanvas;
   int m_nKlineReqId = -1;
   int m_nStaticReqId = -1;
   std::int64_t m_nLastKlineReply = -1;
@@ -225,7 +224,6 @@ class ZTWND_API CKLineWnd : public CWnd {
   int m_nIndicatorReqId = -1;
   int m_nPeriod = 1;
   std::uint8_t m_bMouseInPlot = 0;
-  PaintGuard m_paintGuard;
   std::vector<Gdiplus::Image*> m_vecIcons;
   std::string m_strExchange;
   std::uint8_t m_bRelaidOut = 0;
@@ -233,12 +231,11 @@ class ZTWND_API CKLineWnd : public CWnd {
   std::uint8_t m_bHistRequested = 0;
   std::uint8_t m_bMovedByKey = 0;
   std::uint8_t m_bZoomed = 0;
-  std::unique_ptr<CDC> m_pWindowDC;  // from GetDC, released on destroy
   std::string m_strTradingDay;
-  bool m_bRegistered = false;  // "klineWnd" is ours to unregister
   std::uint8_t m_bIndicatorPending = 0;
-  std::uint8_t m_bRedrawQueued = 0;  // a 2024 waits in the queue
-  std::shared_ptr<MsgQueue> m_spQueue;
+  // Canvas, paint guard, reply queue, bus target and redraw road; one
+  // queued 2024 serves every request made before it runs.
+  ChartWndCore m_core{WM_KLINE_REDRAW, WM_KLINE_QUOTE_RSP, true};
   CPoint m_ptLastClick{0, 0};
   int m_nSelectedPane = 0;
   int m_nFramedPane = -1;

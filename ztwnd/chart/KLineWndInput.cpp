@@ -75,11 +75,11 @@ void CKLineWnd::CloseCrossInfoDlg() {
 }
 
 void CKLineWnd::DrawHiddenCross() {
-  if (m_pCanvas == nullptr) return;
+  if (m_core.Canvas() == nullptr) return;
   CRect client;
   GetClientRect(&client);
-  CDC* cross = m_pCanvas->GetLayerDC(3, client);
-  CDC* legends = m_pCanvas->GetLayerDC(1, client);
+  CDC* cross = m_core.Layer(3, client);
+  CDC* legends = m_core.Layer(1, client);
   if (cross == nullptr || legends == nullptr) return;
   RECT crossArea = CrossArea();
   DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, cross, false, m_pLegends.get(), legends, false);
@@ -205,7 +205,7 @@ void CKLineWnd::OnArrowKey(UINT key) {
 
 void CKLineWnd::OnMouseMove(UINT flags, CPoint point) {
   const DWORD pos = ::GetMessagePos();
-  if (pos == m_dwLastMsgPos || m_pCanvas == nullptr) {
+  if (pos == m_dwLastMsgPos || m_core.Canvas() == nullptr) {
     CWnd::OnMouseMove(flags, point);
     return;
   }
@@ -214,7 +214,7 @@ void CKLineWnd::OnMouseMove(UINT flags, CPoint point) {
   m_bZoomed = 0;
   const RECT area = DrawingArea();
   RECT crossArea = CrossArea();
-  CDC* labels = m_pCanvas->GetLayerDC(3, area);
+  CDC* labels = m_core.Layer(3, area);
   auto cross = GetContext(T::kKlineCross);
   if (m_bCrossShown != 0 && cross != nullptr) {
     if (Inside(crossArea, point)) {
@@ -228,7 +228,7 @@ void CKLineWnd::OnMouseMove(UINT flags, CPoint point) {
     }
     CRect client;
     GetClientRect(&client);
-    CDC* legends = m_pCanvas->GetLayerDC(1, client);
+    CDC* legends = m_core.Layer(1, client);
     DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, labels, m_bMouseInPlot != 0, m_pLegends.get(), legends,
                        false);
   }
@@ -269,12 +269,12 @@ void CKLineWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   CRect client;
   GetClientRect(&client);
   if (point.x < client.left + 10 || point.x > client.right - 73 || point.y < client.top + 30 ||
-      point.y > client.bottom - 45 || m_pCanvas == nullptr) {
+      point.y > client.bottom - 45 || m_core.Canvas() == nullptr) {
     return;
   }
   RECT crossArea = CrossArea();
-  CDC* cross = m_pCanvas->GetLayerDC(3, client);
-  CDC* legends = m_pCanvas->GetLayerDC(1, client);
+  CDC* cross = m_core.Layer(3, client);
+  CDC* legends = m_core.Layer(1, client);
   auto context = GetContext(T::kKlineCross);
   if (m_bCrossShown != 0) {
     CloseCrossInfoDlg();
@@ -456,17 +456,17 @@ void CKLineWnd::StoreIndicatorIndex(int index) {
 }
 
 void CKLineWnd::DrawSelectionFrame(RECT area) {
-  if (m_pCanvas == nullptr) return;
+  if (m_core.Canvas() == nullptr) return;
   MultiItemPtr frame = m_pFrames->GetItem(m_nSelectedPane);
   if (frame == nullptr) {
-    m_pCanvas->GetLayerDC(2, area);
+    m_core.Layer(2, area);
     m_nSelectedPane = 0;
     m_nFramedPane = -1;
     if (m_pIndicatorTab != nullptr) m_pIndicatorTab->SetCurrentItem(-1);
     return;
   }
   if (m_nSelectedPane == m_nFramedPane && m_bRelaidOut == 0) return;
-  CDC* layer = m_pCanvas->GetLayerDC(2, area);
+  CDC* layer = m_core.Layer(2, area);
   if (m_pIndicatorTab != nullptr) m_pIndicatorTab->SetCurrentItem(frame->type - T::kKlineVol);
   if (layer != nullptr) m_tools.DrawSelectFrame(frame->rect, layer);
   if (m_nSelectedPane == m_nFramedPane) m_bRelaidOut = 0;
@@ -492,8 +492,8 @@ bool CKLineWnd::OnBusCommand(std::string target, std::string params) {
           label->m_LabelType = LabelKindAt(m_ptLastClick);
           label->m_LabelRect = m_pPanes->GetRectAt(m_ptLastClick);
           label->m_bUpdated = 1;
-          if (m_pCanvas != nullptr) {
-            if (CDC* layer = m_pCanvas->GetLayerDC(3, DrawingArea())) {
+          if (m_core.Canvas() != nullptr) {
+            if (CDC* layer = m_core.Layer(3, DrawingArea())) {
               DrawCrossHairAxisLabels(&m_mapContexts, &crossArea, layer, false);
             }
           }

@@ -19,7 +19,6 @@
 #include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/KLineWnd.h"
 #include "ztwnd/chart/RWHold.h"
-#include "ztwnd/chart/WindowCanvas.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/MinLineMainPane.h"
@@ -112,13 +111,13 @@ CMoreKlineWnd::CMoreKlineWnd(int initialPeriod, int cellIndex, bool /*firstCell*
       m_pAreas(std::make_unique<CDrawMulti>(kMaxPanes)),
       m_nPeriod(initialPeriod),
       m_nCellIndex(cellIndex),
-      m_spQueue(std::make_shared<MsgQueue>()) {
+      m_core(WM_KLINE_REDRAW, WM_KLINE_QUOTE_RSP, true) {
   CreateDrawContexts();
 }
 
 CMoreKlineWnd::~CMoreKlineWnd() {
   CancelAllReq();
-  m_spQueue.reset();
+  m_core.DropReplies();
 }
 
 // ---- Creation and destruction ---------------------------------------------------------
@@ -127,7 +126,7 @@ int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   SetWindowText(L"CMoreKlineWnd");
   m_pDataCenter = CDataCenter::getInstance();
-  OpenWindowCanvas(m_hWnd, 3, m_pWindowDC, m_pCanvas);
+  m_core.Open(m_hWnd, 3);
   ZtCfg cfg;
   const TMaxMinIcon marks = cfg.GetMaxMinIcon();
   // The order the main pane reads them: lowest Low, then highest High.
@@ -138,15 +137,13 @@ int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
     m_pPanes->AddItem(std::make_shared<MultiItem>(type));
   }
   // The full K-line window usually holds the name: the cell then takes no commands.
-  m_bRegistered = CCmdCenter::getInstance()->Register(
-      kBusTarget, [this](std::string target, std::string params) { return CmdCenterCallBack(target, params); });
+  m_core.Register(kBusTarget, [this](std::string target, std::string params) { return CmdCenterCallBack(target, params); });
   return 0;
 }
 
 void CMoreKlineWnd::OnDestroy() {
   // The bus must not call a window that is gone.
-  if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
-  m_bRegistered = false;
+  m_core.Close();
   for (Gdiplus::Image* image : m_vecIcons) {
     if (image != nullptr) CImageOpt::DelImage(image);
   }
@@ -155,7 +152,6 @@ void CMoreKlineWnd::OnDestroy() {
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
   m_nLaidOutCount = 0;
-  CloseWindowCanvas(m_hWnd, m_pWindowDC, m_pCanvas);
   m_tools.Release();
   CWnd::OnDestroy();
 }
@@ -178,7 +174,7 @@ void CMoreKlineWnd::MarkDirty(bool keepCross) {
 // ---- Requests -------------------------------------------------------------------------
 
 QuoteReplyCallback CMoreKlineWnd::ReplyCallback() {
-  return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP);
+  return m_core.ReplyCallback();
 }
 
 void CMoreKlineWnd::ShowObj(int period, const std::string& contract) {
@@ -233,11 +229,11 @@ void CMoreKlineWnd::CancelAllReq() {
 
 void CMoreKlineWnd::StopChart() {
   if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
-  if (m_pCanvas != nullptr && m_hWnd != nullptr) {
+  if (m_core.Canvas() != nullptr && m_hWnd != nullptr) {
     CRect client;
     GetClientRect(&client);
     RECT main = MainArea();
-    if (CDC* labels = m_pCanvas->GetLayerDC(1, client)) {
+    if (CDC* labels = m_core.Layer(1, client)) {
       if (auto hover = GetContext(T::kKlineLabel)) hover->m_bUpdated = 0;
       ReadHold hold(CellLock());
       DrawCrossHairAxisLabels(&m_mapContexts, &main, labels, false);
@@ -262,9 +258,9 @@ MultiItemPtr CMoreKlineWnd::FirstIndicatorPane() const {
 
 void CMoreKlineWnd::RequestRepaint() {
   if (m_hWnd == nullptr || !IsWindowVisible()) return;
-  if (m_paintGuard.DeferIfPainting()) return;
+  if (!m_core.TakeRedrawRequest()) return;
   MarkDirty(false);
-  PostMessage(WM_KLINE_REDRAW, 0, 0);
+  m_core.PostRedraw();
 }
 
 void CMoreKlineWnd::RequestRepaintUnlessScrolled() {
@@ -276,8 +272,7 @@ void CMoreKlineWnd::RequestRepaintUnlessScrolled() {
 // ---- Replies --------------------------------------------------------------------------
 
 LRESULT CMoreKlineWnd::OnQuoteQueued(WPARAM, LPARAM) {
-  if (m_spQueue == nullptr) return 0;
-  for (const MsgQueue::MsgPtr& msg : m_spQueue->TakeAll()) OnQuoteResponse(*msg);
+  for (const MsgQueue::MsgPtr& msg : m_core.TakeReplies()) OnQuoteResponse(*msg);
   return 0;
 }
 
@@ -379,7 +374,7 @@ void CMoreKlineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg&
   // Only the answer to the last request: an older one was made over older bars.
   if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
   ztproto::IndiRsp rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata()) || !IndicatorReplyMatchesTypes(rsp)) return;
+  if (!rsp.ParseFromString(msg.body().msgdata())) return;
   FileIndicatorReply(rsp, m_mapContexts);
   RequestRepaintUnlessScrolled();
 }
@@ -486,30 +481,29 @@ void CMoreKlineWnd::LayoutPanes() {
 }
 
 void CMoreKlineWnd::DrawPanes() {
-  if (m_pCanvas == nullptr) return;
+  if (m_core.Canvas() == nullptr) return;
   CRect client;
   GetClientRect(&client);
-  CDC* chart = m_pCanvas->GetLayerDC(0, client);
+  CDC* chart = m_core.Ground(client);
   if (chart == nullptr) return;
-  chart->FillSolidRect(&client, GetColorBg8());
   ReadHold hold(CellLock());
   DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, chart);
-  if (CDC* cross = m_pCanvas->GetLayerDC(2, client)) {
+  if (CDC* cross = m_core.Layer(2, client)) {
     RECT area = LayoutArea();
     DrawKlineCrossHair(m_tools, &m_mapContexts, &area, cross, false, m_pLegends.get(), chart, false);
   }
 }
 
 void CMoreKlineWnd::Compose(const RECT& rect) {
-  if (m_pCanvas != nullptr) m_pCanvas->Compose(rect);
+  m_core.Compose(rect);
 }
 
 LRESULT CMoreKlineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_paintGuard.BeginPaint();
-  LayoutPanes();
-  DrawPanes();
-  Compose(LayoutArea());
-  if (m_paintGuard.EndPaint()) PostMessage(WM_KLINE_REDRAW, 0, 0);
+  m_core.Redraw([this] {
+    LayoutPanes();
+    DrawPanes();
+    Compose(LayoutArea());
+  });
   return 0;
 }
 
@@ -542,10 +536,10 @@ void CMoreKlineWnd::UpdateHover(CPoint point) {
     hover->m_LabelY = static_cast<float>(point.y);
     hover->m_LabelRect = m_pPanes->GetRectAt(point);
     hover->m_bUpdated = 1;
-    if (m_pCanvas == nullptr) return;
+    if (m_core.Canvas() == nullptr) return;
     CRect client;
     GetClientRect(&client);
-    if (CDC* labels = m_pCanvas->GetLayerDC(1, client)) {
+    if (CDC* labels = m_core.Layer(1, client)) {
       RECT area = main;
       ReadHold hold(CellLock());
       DrawCrossHairAxisLabels(&m_mapContexts, &area, labels, false);
@@ -620,10 +614,10 @@ bool CMoreKlineWnd::CmdCenterCallBack(const std::string& target, const std::stri
   std::string event;
   if (args.GetString("Event", event) && event == "tracecrossHide") {
     if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
-    if (m_pCanvas != nullptr) {
+    if (m_core.Canvas() != nullptr) {
       CRect client;
       GetClientRect(&client);
-      if (CDC* cross = m_pCanvas->GetLayerDC(2, client)) {
+      if (CDC* cross = m_core.Layer(2, client)) {
         RECT area = LayoutArea();
         ReadHold hold(CellLock());
         DrawKlineCrossHair(m_tools, &m_mapContexts, &area, cross, false, m_pLegends.get(), cross, false);

@@ -22,6 +22,7 @@
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chart/ChartWndCore.h"
 #include "ztwnd/chart/PaintGuard.h"
 #include "ztwnd/chartdraw/ChartGdiTools.h"
 #include "ztwnd/chartdraw/DrawContext.h"
@@ -90,7 +91,7 @@ class ZTWND_API CMoreKlineWnd : public CWnd {
   int GetKlineReqId() const { return m_nKlineReqId; }
   int GetIndicatorReqId() const { return m_nIndicatorReqId; }
   int GetCurrentIndicator() const { return m_nCurIndicator; }
-  bool IsRegistered() const { return m_bRegistered; }
+  bool IsRegistered() const { return m_core.IsRegistered(); }
   BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
@@ -139,7 +140,6 @@ class ZTWND_API CMoreKlineWnd : public CWnd {
   RECT m_rcLaidOut{0, 0, 0, 0};
   std::string m_strContract;
   std::string m_strCode;
-  std::unique_ptr<CLayeredCanvas> m_pCanvas;
   int m_nKlineReqId = -1;
   int m_nStaticReqId = -1;
   int m_nHistReqId = -1;
@@ -147,14 +147,12 @@ class ZTWND_API CMoreKlineWnd : public CWnd {
   // The last indicator request: answers to any other are dropped.
   int m_nIndicatorReqId = -1;
   int m_nPeriod;
-  PaintGuard m_paintGuard;
   std::vector<Gdiplus::Image*> m_vecIcons;
   std::string m_strExchange;
   bool m_bHistRequested = false;
   int m_nCurOverlay = -1;
   int m_nCurIndicator = -1;
   int m_nCellIndex;
-  std::unique_ptr<CDC> m_pWindowDC;  // from GetDC, released on destroy
-  bool m_bRegistered = false;         // "klineWnd" is ours to unregister
-  std::shared_ptr<MsgQueue> m_spQueue;
+  // Canvas (3 layers), paint guard, reply queue, bus target and redraw road.
+  ChartWndCore m_core;
 };

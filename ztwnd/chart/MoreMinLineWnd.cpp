@@ -16,7 +16,6 @@
 #include "ztwnd/chart/MoreKlineWnd.h"
 #include "ztwnd/chart/QuoteMinSession.h"
 #include "ztwnd/chart/RWHold.h"
-#include "ztwnd/chart/WindowCanvas.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
 #include "ztwnd/chartdraw/MinCrossHair.h"
@@ -55,13 +54,13 @@ CMoreMinLineWnd::CMoreMinLineWnd(int initialPeriod, int cellIndex, bool /*unused
       m_pTitles(std::make_unique<CDrawMulti>(kMaxPanes)),
       m_nInitialPeriod(initialPeriod),
       m_nCellIndex(cellIndex),
-      m_spQueue(std::make_shared<MsgQueue>()) {
+      m_core(kRedrawMessage, WM_KLINE_QUOTE_RSP, true) {
   CreateDrawContexts();
 }
 
 CMoreMinLineWnd::~CMoreMinLineWnd() {
   CancelAllReq();
-  m_spQueue.reset();
+  m_core.DropReplies();
 }
 
 // ---- Creation and destruction ---------------------------------------------------------
@@ -70,20 +69,17 @@ int CMoreMinLineWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   SetWindowText(L"CMoreMinLineWnd");
   m_pDataCenter = CDataCenter::getInstance();
-  OpenWindowCanvas(m_hWnd, 3, m_pWindowDC, m_pCanvas);
+  m_core.Open(m_hWnd, 3);
   for (T::DataType type : {T::kMinMain, T::kMinAverage, T::kTimeAxis, T::kMinVolume}) {
     m_pPanes->AddItem(std::make_shared<MultiItem>(type));
   }
   // The full time-share window usually holds the name: the cell then takes no commands.
-  m_bRegistered = CCmdCenter::getInstance()->Register(
-      kBusTarget, [this](std::string target, std::string params) { return CmdCenterCallBack(target, params); });
+  m_core.Register(kBusTarget, [this](std::string target, std::string params) { return CmdCenterCallBack(target, params); });
   return 0;
 }
 
 void CMoreMinLineWnd::OnDestroy() {
-  if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
-  m_bRegistered = false;
-  CloseWindowCanvas(m_hWnd, m_pWindowDC, m_pCanvas);
+  m_core.Close();
   m_tools.Release();
   CWnd::OnDestroy();
 }
@@ -104,7 +100,7 @@ std::shared_ptr<ztproto::QuoteData> CMoreMinLineWnd::GetDay() const {
 // ---- Requests -------------------------------------------------------------------------
 
 QuoteReplyCallback CMoreMinLineWnd::ReplyCallback() {
-  return ChartReplyCallback(m_spQueue, m_hWnd, WM_KLINE_QUOTE_RSP);
+  return m_core.ReplyCallback();
 }
 
 void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {
@@ -150,10 +146,10 @@ void CMoreMinLineWnd::CancelAllReq() {
 
 void CMoreMinLineWnd::StopChart() {
   if (auto cross = GetContext(T::kMinCross)) cross->m_bUpdated = 0;
-  if (m_pCanvas != nullptr && m_hWnd != nullptr) {
+  if (m_core.Canvas() != nullptr && m_hWnd != nullptr) {
     CRect client;
     GetClientRect(&client);
-    if (CDC* labels = m_pCanvas->GetLayerDC(1, client)) {
+    if (CDC* labels = m_core.Layer(1, client)) {
       if (auto hover = GetContext(T::kMinLabel)) hover->m_bUpdated = 0;
       const RECT main = MainArea();
       ReadHold hold(CellLock());
@@ -172,19 +168,18 @@ void CMoreMinLineWnd::PublishContract() {
 
 void CMoreMinLineWnd::RequestRepaint() {
   if (m_hWnd == nullptr || !IsWindowVisible()) return;
-  if (m_paintGuard.DeferIfPainting()) return;
+  if (!m_core.TakeRedrawRequest()) return;
   // The cell never shows its cross-hair: its context stays as it is.
   for (auto& [type, context] : m_mapContexts) {
     if (type != T::kMinCross) context->m_bUpdated = 1;
   }
-  PostMessage(kRedrawMessage, 0, 0);
+  m_core.PostRedraw();
 }
 
 // ---- Replies --------------------------------------------------------------------------
 
 LRESULT CMoreMinLineWnd::OnQuoteQueued(WPARAM, LPARAM) {
-  if (m_spQueue == nullptr) return 0;
-  for (const MsgQueue::MsgPtr& msg : m_spQueue->TakeAll()) OnQuoteResponse(*msg);
+  for (const MsgQueue::MsgPtr& msg : m_core.TakeReplies()) OnQuoteResponse(*msg);
   return 0;
 }
 
@@ -328,34 +323,33 @@ void CMoreMinLineWnd::LayoutPanes() {
 }
 
 void CMoreMinLineWnd::DrawPanes() {
-  if (m_pCanvas == nullptr) return;
+  if (m_core.Canvas() == nullptr) return;
   CRect client;
   GetClientRect(&client);
-  CDC* chart = m_pCanvas->GetLayerDC(0, client);
+  CDC* chart = m_core.Ground(client);
   if (chart == nullptr) return;
-  chart->FillSolidRect(&client, GetColorBg8());
   ReadHold hold(CellLock());
   for (auto& [type, context] : m_mapContexts) {
     if (context->m_bUpdated == 0) continue;
     if (type == T::kMinAverage && !IsCurObjOutsideCondition0()) continue;
     for (RECT rect : m_pPanes->GetRectsOfType(type)) m_tools.DrawByDataType(&m_mapContexts, &rect, type, chart);
   }
-  if (CDC* cross = m_pCanvas->GetLayerDC(2, client)) {
+  if (CDC* cross = m_core.Layer(2, client)) {
     RECT main = MainArea();
     DrawMinLineCrossHair(m_tools, &m_mapContexts, &main, cross, false, m_pTitles.get(), chart, false);
   }
 }
 
 void CMoreMinLineWnd::Compose(const RECT& rect) {
-  if (m_pCanvas != nullptr) m_pCanvas->Compose(rect);
+  m_core.Compose(rect);
 }
 
 LRESULT CMoreMinLineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_paintGuard.BeginPaint();
-  LayoutPanes();
-  DrawPanes();
-  Compose(LayoutArea());
-  if (m_paintGuard.EndPaint()) PostMessage(kRedrawMessage, 0, 0);
+  m_core.Redraw([this] {
+    LayoutPanes();
+    DrawPanes();
+    Compose(LayoutArea());
+  });
   return 0;
 }
 
@@ -390,10 +384,10 @@ void CMoreMinLineWnd::UpdateHover(CPoint point) {
     hover->m_LabelY = static_cast<float>(point.y);
     hover->m_LabelRect = m_pPanes->GetRectAt(point);
     hover->m_bUpdated = 1;
-    if (m_pCanvas == nullptr) return;
+    if (m_core.Canvas() == nullptr) return;
     CRect client;
     GetClientRect(&client);
-    if (CDC* labels = m_pCanvas->GetLayerDC(1, client)) {
+    if (CDC* labels = m_core.Layer(1, client)) {
       ReadHold hold(CellLock());
       DrawMinLineCrossHairLabels(&m_mapContexts, &main, labels, false);
     }
@@ -439,10 +433,10 @@ bool CMoreMinLineWnd::CmdCenterCallBack(const std::string& target, const std::st
   std::string event;
   if (!args.GetString("Event", event) || event != "tracecrossHide") return false;
   if (auto cross = GetContext(T::kMinCross)) cross->m_bUpdated = 0;
-  if (m_pCanvas != nullptr) {
+  if (m_core.Canvas() != nullptr) {
     CRect client;
     GetClientRect(&client);
-    if (CDC* cross = m_pCanvas->GetLayerDC(2, client)) {
+    if (CDC* cross = m_core.Layer(2, client)) {
       RECT main = MainArea();
       ReadHold hold(CellLock());
       DrawMinLineCrossHair(m_tools, &m_mapContexts, &main, cross, false, m_pTitles.get(), cross, false);

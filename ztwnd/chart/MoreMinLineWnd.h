@@ -22,6 +22,7 @@
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chart/ChartWndCore.h"
 #include "ztwnd/chart/PaintGuard.h"
 #include "ztwnd/chartdraw/ChartGdiTools.h"
 #include "ztwnd/chartdraw/DrawContext.h"
@@ -68,7 +69,7 @@ class ZTWND_API CMoreMinLineWnd : public CWnd {
   int GetMinReqId() const { return m_nMinReqId; }
   int GetStaticReqId() const { return m_nStaticReqId; }
   int GetInfoReqId() const { return m_nInfoReqId; }
-  bool IsRegistered() const { return m_bRegistered; }
+  bool IsRegistered() const { return m_core.IsRegistered(); }
   BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
@@ -114,8 +115,6 @@ class ZTWND_API CMoreMinLineWnd : public CWnd {
   int m_nLastMinReply = -1;
   int m_nStaticReqId = -1;
   int m_nInfoReqId = -1;
-  std::unique_ptr<CLayeredCanvas> m_pCanvas;
-  PaintGuard m_paintGuard;
   std::string m_strExchange;
   int m_nSessionMins = 0;
   std::int64_t m_nStartTime = 0;
@@ -123,7 +122,6 @@ class ZTWND_API CMoreMinLineWnd : public CWnd {
   bool m_bStaticSeen = false;
   int m_nInitialPeriod;
   int m_nCellIndex;
-  std::unique_ptr<CDC> m_pWindowDC;  // from GetDC, released on destroy
-  bool m_bRegistered = false;         // "quoteMinWnd" is ours to unregister
-  std::shared_ptr<MsgQueue> m_spQueue;
+  // Canvas (3 layers), paint guard, reply queue, bus target and redraw road.
+  ChartWndCore m_core;
 };

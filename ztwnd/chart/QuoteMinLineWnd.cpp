@@ -61,14 +61,14 @@ END_MESSAGE_MAP()
 
 // ---- Construction ------------------------------------------------------------------------------
 
-CQuoteMinLineWnd::CQuoteMinLineWnd() : m_pQueue(std::make_shared<MsgQueue>()) {
+CQuoteMinLineWnd::CQuoteMinLineWnd() {
   ResetContexts(m_mapContexts, kMinContextTypes);
 }
 
 CQuoteMinLineWnd::~CQuoteMinLineWnd() {
   if (GetSafeHwnd() != nullptr) DestroyWindow();
   CancelAndReset();
-  m_pQueue->TakeAll();
+  m_core.DropReplies();
   // The refresh thread, a member, stops at once and is joined last.
 }
 
@@ -93,22 +93,17 @@ int CQuoteMinLineWnd::OnCreate(LPCREATESTRUCT cs) {
   SetWindowText(L"CQuoteMinLineWnd");
   m_refresh.SetWindow(m_hWnd);
   m_pDataCenter = CDataCenter::getInstance();
-  m_windowDC.Attach(::GetDC(m_hWnd));
-  m_canvas.Init(&m_windowDC, 3);
-  m_pGuard = std::make_unique<PaintGuard>();
+  m_core.Open(m_hWnd, 3);
   for (DrawContext::DataType kind : kPaneKinds) m_panes.AddItem(std::make_shared<MultiItem>(kind));
-  m_bRegistered = CCmdCenter::getInstance()->Register(
-      kBusTarget, [this](std::string target, std::string params) { return GetMessageFromCenter(target, params); });
+  m_core.Register(kBusTarget,
+                  [this](std::string target, std::string params) { return GetMessageFromCenter(target, params); });
   return 0;
 }
 
 void CQuoteMinLineWnd::OnDestroy() {
-  if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
-  m_bRegistered = false;
+  m_core.Close();
   m_refresh.SetWindow(nullptr);
   CWnd::OnDestroy();
-  m_canvas.Release();
-  if (HDC hdc = m_windowDC.Detach()) ::ReleaseDC(m_hWnd, hdc);
 }
 
 void CQuoteMinLineWnd::OnShowWindow(BOOL show, UINT status) {
@@ -127,11 +122,11 @@ int CQuoteMinLineWnd::Request(ztproto::ServiceType service, const std::string& o
   CDataCenter* center = m_pDataCenter != nullptr ? m_pDataCenter : CDataCenter::getInstance();
   if (center == nullptr) return -1;
   return center->ReqQuote(zt_quote::Subscription(service, obj),
-                          ChartReplyCallback(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP));
+                          m_core.ReplyCallback());
 }
 
 void CQuoteMinLineWnd::QuoteCallback(int reqId, google::protobuf::Message* msg) {
-  QueueChartReply(m_pQueue, m_hWnd, WM_MINLINE_QUOTE_RSP, reqId, msg);
+  QueueChartReply(m_core.Queue(), m_hWnd, WM_MINLINE_QUOTE_RSP, reqId, msg);
 }
 
 void CQuoteMinLineWnd::SendRequests() {
@@ -214,7 +209,7 @@ void CQuoteMinLineWnd::NotifyRightInfo(const std::string& contract) {
 // ---- Replies -----------------------------------------------------------------------------------
 
 LRESULT CQuoteMinLineWnd::OnQuoteRsp(WPARAM, LPARAM) {
-  for (const MsgQueue::MsgPtr& msg : m_pQueue->TakeAll()) HandleReply(*msg);
+  for (const MsgQueue::MsgPtr& msg : m_core.TakeReplies()) HandleReply(*msg);
   return 0;
 }
 
@@ -368,31 +363,30 @@ void CQuoteMinLineWnd::MarkDirty() {
 
 void CQuoteMinLineWnd::RequestRepaint() {
   if (GetSafeHwnd() == nullptr || !IsWindowVisible()) return;
-  if (m_pGuard != nullptr && m_pGuard->DeferIfPainting()) return;
+  if (!m_core.TakeRedrawRequest()) return;
   MarkDirty();
-  PostMessage(WM_MINLINE_REDRAW, 0, 0);
+  m_core.PostRedraw();
 }
 
 void CQuoteMinLineWnd::RequestThrottledRepaint() {
   if (GetSafeHwnd() == nullptr || !IsWindowVisible()) return;
-  if (m_pGuard != nullptr && m_pGuard->DeferIfPainting()) return;
+  if (!m_core.TakeRedrawRequest()) return;
   MarkDirty();
   m_refresh.Wake();
 }
 
 LRESULT CQuoteMinLineWnd::OnRedraw(WPARAM, LPARAM) {
-  if (m_pGuard == nullptr) return 0;
-  m_pGuard->BeginPaint();
-  LayoutPanes();
-  DrawPanes();
-  Compose();
-  if (m_pGuard->EndPaint()) PostMessage(WM_MINLINE_REDRAW, 0, 0);
+  m_core.Redraw([this] {
+    LayoutPanes();
+    DrawPanes();
+    Compose();
+  });
   return 0;
 }
 
 void CQuoteMinLineWnd::OnPaint() {
   CPaintDC paint(this);
-  if (!IsWindowVisible() || m_pGuard == nullptr) return;
+  if (!IsWindowVisible()) return;
   LayoutPanes();
   DrawPanes();
   Compose();
@@ -460,9 +454,8 @@ void CQuoteMinLineWnd::LayoutPanes() {
 void CQuoteMinLineWnd::DrawPanes() {
   CRect client;
   GetClientRect(&client);
-  CDC* layer = m_canvas.GetLayerDC(0, client);
+  CDC* layer = m_core.Ground(client);
   if (layer == nullptr) return;
-  layer->FillSolidRect(&client, GetColorBg8());
   {
     ReadHold lock(ClassLock());
     for (auto& [kind, context] : m_mapContexts) {
@@ -478,7 +471,7 @@ void CQuoteMinLineWnd::DrawPanes() {
 void CQuoteMinLineWnd::DrawCrossLayer() {
   CRect client;
   GetClientRect(&client);
-  CDC* layer = m_canvas.GetLayerDC(1, client);
+  CDC* layer = m_core.Layer(1, client);
   std::shared_ptr<DrawContext> cross = m_mapContexts[DrawContext::kMinCross];
   if (layer == nullptr || cross == nullptr) return;
   RECT plot = PlotRect();
@@ -490,7 +483,7 @@ void CQuoteMinLineWnd::DrawCrossLayer() {
 void CQuoteMinLineWnd::DrawLabelLayer() {
   CRect client;
   GetClientRect(&client);
-  CDC* layer = m_canvas.GetLayerDC(2, client);
+  CDC* layer = m_core.Layer(2, client);
   std::shared_ptr<DrawContext> hover = m_mapContexts[DrawContext::kMinLabel];
   if (layer == nullptr || hover == nullptr || hover->m_bUpdated == 0) return;
   const RECT plot = PlotRect();
@@ -502,5 +495,5 @@ void CQuoteMinLineWnd::Compose() {
   CRect client;
   GetClientRect(&client);
   client.bottom -= kBottomBand;
-  m_canvas.Compose(client);
+  m_core.Compose(client);
 }

@@ -32,6 +32,7 @@
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
+#include "ztwnd/chart/ChartWndCore.h"
 #include "ztwnd/chart/PaintGuard.h"
 #include "ztwnd/chart/QuoteMinCross.h"
 #include "ztwnd/chartdraw/ChartGdiTools.h"
@@ -202,8 +203,6 @@ class ZTWND_API CQuoteMinLineWnd : public CWnd {
   int m_nStaticReqId = -1;
   int m_nInfoReqId = -1;
 
-  CLayeredCanvas m_canvas;
-  std::unique_ptr<PaintGuard> m_pGuard;
   std::string m_strExchange;
   int m_nSessionMins = 0;
   std::int64_t m_nFirstStart = 0;
@@ -215,9 +214,8 @@ class ZTWND_API CQuoteMinLineWnd : public CWnd {
   int m_nDayMode = 0;
   int m_nPredayReqId = -1;
   int m_nPredayMergedId = -1;
-  CDC m_windowDC;  // the window's own context, kept from WM_CREATE to WM_DESTROY
-  bool m_bRegistered = false;
 
-  std::shared_ptr<MsgQueue> m_pQueue;
+  // Canvas (3 layers), paint guard, reply queue, bus target and redraw road.
+  ChartWndCore m_core{WM_MINLINE_REDRAW, WM_MINLINE_QUOTE_RSP, true};
   ChartRefreshThread m_refresh{WM_MINLINE_REDRAW};
 };

@@ -66,7 +66,12 @@ std::optional<std::vector<std::int64_t>> SessionTimes(const ztproto::StaticCode&
 int SessionLength(const std::string& exchange, const std::string& contract, const std::vector<std::int64_t>& times,
                   int dayMode) {
   long long length = 0;
-  if (exchange == "SHFE" || exchange == "DCE") {
+  // A configured length picks the periods a contract trades of an exchange
+  // day with breaks; a market that trades without a break (all day) trades
+  // every contract so, and its own hours hold.
+  bool breaks = false;
+  for (std::size_t i = 1; i + 1 < times.size(); i += 2) breaks = breaks || times[i] != times[i + 1];
+  if ((exchange == "SHFE" || exchange == "DCE") && (breaks || times.empty())) {
     const std::string text = ZtCfg().GetTradeTime(contract);
     std::size_t digits = 0;
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;

@@ -40,8 +40,10 @@ ZTWND_API std::optional<std::vector<std::int64_t>> SessionTimes(const ztproto::S
 
 // Minute slots across the chart for the contract (code, ".", exchange):
 // SHFE and DCE read the leading number of the configured trading-time text
-// (0 without one); other exchanges add up their session pairs. Two days
-// double it; CZCE then gets one slot more a day past the close.
+// (0 without one) unless the exchange's periods follow one another without
+// a break (a market open all day); other exchanges add up their session
+// pairs. Two days double it; CZCE then gets one slot more a day past the
+// close.
 ZTWND_API int SessionLength(const std::string& exchange, const std::string& contract,
                             const std::vector<std::int64_t>& times, int dayMode);
 

@@ -34,7 +34,9 @@ LOGFONTW GetChartFont() { return ZtCfg().GetFontStyle(kChartFontStyle); }
 std::string FloatToText(float value) {
   if (!(std::fabs(value) < kTextLimit)) return "N/A";
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
+  // A small negative value rounds to zero: no "-0.00".
+  const double rounded = std::round(static_cast<double>(value) * 100) / 100;
+  std::snprintf(buffer, sizeof buffer, "%.2f", rounded == 0 ? 0.0 : static_cast<double>(value));
   return buffer;
 }
 

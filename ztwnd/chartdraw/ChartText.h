@@ -19,8 +19,9 @@
 // Font style 6 of the layout file, which every chart text uses.
 ZTWND_API LOGFONTW GetChartFont();
 
-// "%.2f"; "N/A" for a magnitude of 1e10 or more and for NaN, which keeps
-// every text within its 16 bytes.
+// "%.2f", "0.00" for what rounds to zero from either side; "N/A" for a
+// magnitude of 1e10 or more and for NaN, which keeps every text within its
+// 16 bytes.
 ZTWND_API std::string FloatToText(float value);
 ZTWND_API std::string IntToText(std::int32_t value);
 // A value truncated toward zero as a whole number in full (64 bits); "N/A"

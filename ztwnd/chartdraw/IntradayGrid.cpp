@@ -4,7 +4,6 @@
 #include <span>
 
 #include "ztwnd/chartdraw/ChartColors.h"
-#include "ztwnd/chartdraw/SessionLayouts.h"
 
 namespace {
 
@@ -27,10 +26,14 @@ void DrawGridLineDotted(float x1, float y1, float x2, float y2, CDC* dc, ChartGd
 }
 
 void DrawIntradayGrid(ChartGdiTools* tools, const RECT& rect, CDC* dc, int sessionMins, float pitch) {
-  if (tools == nullptr || dc == nullptr || sessionMins < 0) return;
+  if (sessionMins < 0) return;
+  DrawIntradayGrid(tools, rect, dc, ChartSessionLayout(sessionMins, 0, {}).get(), pitch);
+}
+
+void DrawIntradayGrid(ChartGdiTools* tools, const RECT& rect, CDC* dc, const SessionLayout* layout, float pitch) {
+  if (tools == nullptr || dc == nullptr) return;
   const COLORREF line = GetColorLine();
   tools->FillPaneBackground(RECT{rect.left, rect.top - 15, rect.right, rect.top}, dc, false);
-  const SessionLayout* layout = FindSessionLayout(sessionMins);
   if (layout == nullptr) return;
   const float top = static_cast<float>(rect.top);
   const float bottom = static_cast<float>(rect.bottom);

@@ -8,11 +8,15 @@
 #include "platform/mfc/Gdi.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chartdraw/ChartGdiTools.h"
+#include "ztwnd/chartdraw/SessionLayouts.h"
 
 // Clears the header band above the pane and draws the vertical lines of the
-// session length at x = left + slot * pitch. Nothing without a tool set or
-// a context, or for a negative length; a length without a layout clears
-// the band alone.
+// layout at x = left + slot * pitch. Nothing without a tool set or a
+// context; without a layout the band alone.
+ZTWND_API void DrawIntradayGrid(ChartGdiTools* tools, const RECT& rect, CDC* dc, const SessionLayout* layout,
+                                float pitch);
+// The same for the layout of a session length (ChartSessionLayout of one
+// day without trading times); nothing for a negative length.
 ZTWND_API void DrawIntradayGrid(ChartGdiTools* tools, const RECT& rect, CDC* dc, int sessionMins, float pitch);
 // rows + 1 lines in "line" from the pane's top edge to its bottom edge.
 ZTWND_API void DrawHorizontalGridLines(ChartGdiTools* tools, const RECT& rect, CDC* dc, int rows);

@@ -2,7 +2,6 @@
 
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
-#include "ztwnd/chartdraw/SessionLayouts.h"
 #include "ztwnd/chartdraw/detail/PaintSupport.h"
 
 using namespace chartdraw_detail;
@@ -24,8 +23,15 @@ bool Shown(LabelWidth width, float paneWidth) {
 }  // namespace
 
 std::vector<TimeAxisLabel> IntradayAxisLabels(int sessionMins, std::int64_t start, float width) {
+  return IntradayAxisLabels(ChartSessionLayout(sessionMins, 0, {}).get(), start, width);
+}
+
+std::vector<TimeAxisLabel> IntradayAxisLabels(const DrawContext& main, float width) {
+  return IntradayAxisLabels(SessionLayoutOf(main).get(), main.m_View.m_nStartTime, width);
+}
+
+std::vector<TimeAxisLabel> IntradayAxisLabels(const SessionLayout* layout, std::int64_t start, float width) {
   std::vector<TimeAxisLabel> labels;
-  const SessionLayout* layout = FindSessionLayout(sessionMins);
   if (layout == nullptr) return labels;
   auto clock = [&](int minutes) { return TimeToHourMinute(start + static_cast<std::int64_t>(minutes) * 60); };
   for (const AxisLabel& label : layout->labels) {
@@ -47,7 +53,7 @@ bool DrawIntradayTimeAxis(DrawContextMap* contexts, const RECT* rect, CDC* dc) {
   const int sessionMins = main->m_View.m_nSessionMins;
   const float width = static_cast<float>(rect->right - rect->left);
   CDrawItem texts(CDrawItem::kScale);
-  for (TimeAxisLabel& label : IntradayAxisLabels(sessionMins, main->m_View.m_nStartTime, width)) {
+  for (TimeAxisLabel& label : IntradayAxisLabels(*main, width)) {
     const float pitch = width / static_cast<float>(sessionMins);
     const float x = static_cast<float>(rect->left + static_cast<double>(label.slot) * pitch);
     texts.m_vecTexts.push_back(ChartTextElement(std::move(label.text),

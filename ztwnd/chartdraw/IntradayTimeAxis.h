@@ -10,15 +10,20 @@
 #include "platform/mfc/Gdi.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chartdraw/DrawContext.h"
+#include "ztwnd/chartdraw/SessionLayouts.h"
 
 // False for an empty rectangle or without the kind-1 context; true
 // otherwise, also for a session length no layout has (nothing drawn).
 ZTWND_API bool DrawIntradayTimeAxis(DrawContextMap* contexts, const RECT* rect, CDC* dc);
 
-// The labels a pane of the width shows for the session starting at `start`,
-// each a text at its slot.
+// The labels a pane of the width shows for the layout's session starting at
+// `start`, each a text at its slot.
 struct ZTWND_API TimeAxisLabel {
   int slot;
   std::string text;
 };
+ZTWND_API std::vector<TimeAxisLabel> IntradayAxisLabels(const SessionLayout* layout, std::int64_t start, float width);
+// Those of a session length (ChartSessionLayout of one day without trading times).
 ZTWND_API std::vector<TimeAxisLabel> IntradayAxisLabels(int sessionMins, std::int64_t start, float width);
+// Those of a time-share chart's main context.
+ZTWND_API std::vector<TimeAxisLabel> IntradayAxisLabels(const DrawContext& main, float width);

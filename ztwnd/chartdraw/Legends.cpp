@@ -119,16 +119,16 @@ void BuildIndicatorLegend(const IndicatorSpec& spec, CDrawItem& target, const go
   float next = origin;  // right edge of the last label placed
   for (std::size_t s = 0; s < spec.series.size(); ++s) {
     const IndicatorSeries& series = spec.series[s];
-    // A record or list the reply lacks reads as empty: no label, no room.
+    // The values end at the newest bar. A bar before the first of them,
+    // or a record or list the reply lacks (the chart holds fewer bars than
+    // the indicator needs), reads "-".
     const IndicatorValues values(reply, spec, series);
     const int length = values.size();
-    if (length == 0) continue;
-    int index = length - 1;
-    if (crossShown) index = n - c < length ? length - (n - c) : 0;
-    index = std::clamp(index, 0, length - 1);
+    const int index = crossShown ? length - (n - c) : length - 1;
+    const std::string value = index >= 0 && index < length ? ValueText(spec.form, values, index) : "-";
     const float x = s == 0 ? origin + kFirstGap : next + kGap;
     DrawElement label =
-        LegendElement(series.label + ValueText(spec.form, values, index), x, pane, GetChartColor(series.labelColor), dc);
+        LegendElement(series.label + value, x, pane, GetChartColor(series.labelColor), dc);
     next = static_cast<float>(static_cast<int>(label.m_rcBox.X + label.m_rcBox.Width));
     target.m_vecTexts.push_back(std::move(label));
   }

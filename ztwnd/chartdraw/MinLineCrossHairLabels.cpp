@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
+#include "ztwnd/chartdraw/MinLineMainPane.h"
 #include "ztwnd/chartdraw/SessionLayouts.h"
 #include "ztwnd/chartdraw/detail/PaintSupport.h"
 
@@ -27,12 +29,34 @@ void BoxText(Gdiplus::Graphics& graphics, const Gdiplus::Font& font, Gdiplus::So
   graphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &font, box, &format, &brush);
 }
 
+// The time of the minute drawn at the slot; nullopt where no minute is.
+std::optional<std::int64_t> BarTime(DrawContext& main, int slot) {
+  const ViewState& view = main.m_View;
+  std::shared_ptr<google::protobuf::Message> day = main.GetKline();
+  int index = slot - view.m_nFirstSlot;
+  if (view.m_nDayMode == 1) {
+    const int half = view.m_nSessionMins / 2;
+    if (slot < half) {
+      day = main.GetMin();
+      index = slot - view.m_nSlotBase;
+    } else {
+      index = slot - half - view.m_nFirstSlot;
+    }
+  }
+  const ztproto::QuoteMin* mins = MinutesOf(day.get());
+  if (mins == nullptr || index < 0 || index >= mins->time_size()) return std::nullopt;
+  return mins->time(index);
+}
+
 }  // namespace
 
 std::string FormatHourMinute(std::int64_t time) { return TimeToHourMinute(time); }
 
 std::string MinuteIndexToTime(int sessionMins, std::int64_t start, int slot) {
-  const SessionLayout* layout = FindSessionLayout(sessionMins);
+  return MinuteIndexToTime(ChartSessionLayout(sessionMins, 0, {}).get(), start, slot);
+}
+
+std::string MinuteIndexToTime(const SessionLayout* layout, std::int64_t start, int slot) {
   if (layout == nullptr) return FormatHourMinute(0);
   const int u = layout->secondDayFrom > 0 && slot >= layout->secondDayFrom ? slot - layout->secondDayShift : slot;
   std::int64_t time = start + static_cast<std::int64_t>(u) * 60;
@@ -96,7 +120,12 @@ bool DrawMinLineCrossHairLabels(DrawContextMap* contexts, const RECT* rect, CDC*
 
   const float bottom = static_cast<float>(rect->bottom);
   FillLabelBox(graphics, brush, inside, border, x - 36, bottom, kBoxWidth, kBoxHeight);
-  BoxText(graphics, font, brush, MinuteIndexToTime(sessionMins, view.m_nStartTime, slot),
+  // A length no table knows reads the minute's own time where one is drawn.
+  const std::shared_ptr<const SessionLayout> layout = SessionLayoutOf(*main);
+  const std::optional<std::int64_t> bar =
+      FindSessionLayout(sessionMins) == nullptr ? BarTime(*main, slot) : std::nullopt;
+  BoxText(graphics, font, brush,
+          bar ? FormatHourMinute(*bar) : MinuteIndexToTime(layout.get(), view.m_nStartTime, slot),
           {x - 36, bottom, kBoxWidth, kBoxHeight}, Gdiplus::StringAlignmentCenter);
 
   const DrawContext::DataType kind = label->m_LabelType;

@@ -12,6 +12,7 @@
 #include "platform/mfc/Gdi.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chartdraw/DrawContext.h"
+#include "ztwnd/chartdraw/SessionLayouts.h"
 
 // True when the boxes were drawn; false for an empty chart area, without the
 // kind-1 or kind-40 context, without a session length and for a cursor left
@@ -20,7 +21,10 @@
 ZTWND_API bool DrawMinLineCrossHairLabels(DrawContextMap* contexts, const RECT* rect, CDC* dc, bool keyboard);
 
 // The clock time ("HH:MM", local) the time axis gives slot `slot` of the
-// session starting at `start`; that of the time 0 for a length no layout has.
+// layout's session starting at `start`; that of the time 0 without a layout.
+ZTWND_API std::string MinuteIndexToTime(const SessionLayout* layout, std::int64_t start, int slot);
+// The same for the layout of a session length (ChartSessionLayout of one
+// day without trading times).
 ZTWND_API std::string MinuteIndexToTime(int sessionMins, std::int64_t start, int slot);
 // The local time "HH:MM"; a negative time counts as 0.
 ZTWND_API std::string FormatHourMinute(std::int64_t time);

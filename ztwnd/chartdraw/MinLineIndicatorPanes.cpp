@@ -22,7 +22,7 @@ bool DrawMinLineIndicatorPane(ChartGdiTools& tools, DrawContextMap* contexts, RE
   const int sessionMins = main->m_View.m_nSessionMins;
   if (sessionMins < 1) return false;
   // The session length as stored, also for 376 and 752.
-  DrawIntradayGrid(&tools, pane, dc, sessionMins,
+  DrawIntradayGrid(&tools, pane, dc, SessionLayoutOf(*main).get(),
                    static_cast<float>(pane.right - pane.left) / static_cast<float>(sessionMins));
   DrawHorizontalGridLines(&tools, pane, dc, 2);
 

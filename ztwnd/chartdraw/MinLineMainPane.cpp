@@ -79,16 +79,17 @@ PriceRange RangeOver(std::initializer_list<Day> days, double base, const ViewSta
 }
 
 // One segment per pair of neighbouring points, from x of the first point's
-// slot on.
-void AddSegments(CDrawItem& line, const Day& day, float left, std::int32_t slot, float pitch, const RECT& pane,
-                 const PriceRange& range, double base) {
+// slot on, up to the day's last column: a day whose first point lies past
+// the session's start would otherwise run over the scale on the right.
+void AddSegments(CDrawItem& line, const Day& day, float left, std::int32_t slot, int columns, float pitch,
+                 const RECT& pane, const PriceRange& range, double base) {
   const double yBottom = pane.bottom;
   const double height = pane.bottom - pane.top;
   auto y = [&](double price) {
     return static_cast<float>(yBottom - (price - range.bottom) / (range.top - range.bottom) * height);
   };
   auto x = [&](int k) { return left + static_cast<float>(slot + k) * pitch; };
-  for (int j = 0; j + 1 < day.taken; ++j) {
+  for (int j = 0; j + 1 < day.taken && slot + j + 1 <= columns; ++j) {
     LineRecord segment;
     segment.from = {x(j), y(day.mins->price(j))};
     segment.to = {x(j + 1), y(day.mins->price(j + 1))};
@@ -233,7 +234,7 @@ bool DrawMinLineMainPane(ChartGdiTools& tools, DrawContextMap* contexts, const R
   const int sessionMins = view.m_nSessionMins;
   if (sessionMins < 1) return false;
   const float pitch = static_cast<float>(pane.right - pane.left) / static_cast<float>(SlotColumns(sessionMins));
-  DrawIntradayGrid(&tools, pane, dc, sessionMins, pitch);
+  DrawIntradayGrid(&tools, pane, dc, SessionLayoutOf(*main).get(), pitch);
   DrawHorizontalGridLines(&tools, pane, dc, kScaleRows);
   if (base < 0) return false;
   main->m_nUnit = TradingUnit(statics.exchangeid(), main->m_Instrument);
@@ -258,11 +259,12 @@ bool DrawMinLineMainPane(ChartGdiTools& tools, DrawContextMap* contexts, const R
       const std::int32_t slot = FirstSlot(start, today->time(0));
       if (slot >= 0) {
         view.m_nFirstSlot = slot;
-        AddSegments(*todayLine, day, left, slot, pitch, pane, range, base);
+        AddSegments(*todayLine, day, left, slot, SlotColumns(sessionMins), pitch, pane, range, base);
       }
     }
   } else if (view.m_nDayMode == 1) {
     const int half = sessionMins / 2;
+    const int dayColumns = SlotColumns(sessionMins) / 2;
     const Day current{today, today == nullptr ? 0 : std::min(half, MinutePoints(*today))};
     const Day before{previous, previous == nullptr ? 0 : std::min(half, MinutePoints(*previous))};
     if (current.taken < 1 && before.taken < 1) return false;
@@ -271,7 +273,7 @@ bool DrawMinLineMainPane(ChartGdiTools& tools, DrawContextMap* contexts, const R
       const std::int32_t slot = MinuteSlotOnSameDay(start, previous->time(0));
       if (slot >= 0) {
         view.m_nSlotBase = slot;
-        AddSegments(*previousLine, before, left, slot, pitch, pane, range, base);
+        AddSegments(*previousLine, before, left, slot, dayColumns, pitch, pane, range, base);
       }
     }
     if (current.taken > 0) {
@@ -279,7 +281,7 @@ bool DrawMinLineMainPane(ChartGdiTools& tools, DrawContextMap* contexts, const R
       if (slot >= 0) {
         view.m_nFirstSlot = slot;
         const float middle = static_cast<float>(pane.left + (pane.right - pane.left) / 2);
-        AddSegments(*todayLine, current, middle, slot, pitch, pane, range, base);
+        AddSegments(*todayLine, current, middle, slot, dayColumns, pitch, pane, range, base);
       }
     }
   }

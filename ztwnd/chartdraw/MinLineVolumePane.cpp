@@ -108,7 +108,7 @@ bool DrawMinLineVolPane(ChartGdiTools& tools, DrawContextMap* contexts, const RE
   const int sessionMins = main->m_View.m_nSessionMins;
   if (sessionMins < 1) return false;
   const float pitch = static_cast<float>(pane.right - pane.left) / static_cast<float>(SlotColumns(sessionMins));
-  DrawIntradayGrid(&tools, pane, dc, sessionMins, pitch);
+  DrawIntradayGrid(&tools, pane, dc, SessionLayoutOf(*main).get(), pitch);
   DrawHorizontalGridLines(&tools, pane, dc, 4);
   // Contracts without volumes keep the grid alone.
   if (!IsCurObjOutsideCondition0() || own == nullptr) return false;

@@ -1,5 +1,9 @@
 #include "ztwnd/chartdraw/SessionLayouts.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 using W = LabelWidth;
@@ -9,8 +13,10 @@ constexpr int At(int hours, int minutes = 0) { return hours * 60 + minutes; }
 
 // ---- time axis labels ------------------------------------------------------
 
+// The day-only layouts count from the session's start, which the chart
+// stores as its start time (the same slots the price line is placed by).
 constexpr AxisLabel kLabels225[] = {
-    {0, At(12)}, {75, At(13, 15), At(13, 30)}, {135, At(14, 30), At(16, 30)}, {165, At(17)}, {225, At(18)},
+    {0, At(0)}, {75, At(1, 15), At(1, 30)}, {135, At(2, 30), At(4, 30)}, {165, At(5)}, {225, At(6)},
 };
 constexpr AxisLabel kLabels345[] = {
     {0, At(0)},          {60, At(1)},          {120, At(2), At(12)}, {195, At(13, 15), At(13, 30)},
@@ -25,8 +31,8 @@ constexpr AxisLabel kLabels376[] = {
     {315, At(17)}, {375, At(18)},
 };
 constexpr AxisLabel kLabels450[] = {
-    {0, At(12)},   {75, At(13, 15), At(13, 30)},  {135, At(14, 30), At(16, 30)}, {225, At(12)},
-    {300, At(13, 15), At(13, 30)}, {360, At(14, 30), At(16, 30)}, {450, At(18)},
+    {0, At(0)},   {75, At(1, 15), At(1, 30)},  {135, At(2, 30), At(4, 30)}, {225, At(0)},
+    {300, At(1, 15), At(1, 30)}, {360, At(2, 30), At(4, 30)}, {450, At(6)},
 };
 constexpr AxisLabel kLabels465[] = {
     {0, At(0)},   {60, At(1)},  {120, At(2)}, {180, At(3)}, {240, At(4), At(12)}, {315, At(13, 15), At(13, 30)},
@@ -179,7 +185,7 @@ constexpr int kDivider2880[] = {1440};
 
 // ---- cross-hair skips, by the slot within the day ---------------------------
 
-constexpr SlotSkip kSkips225[] = {{0, 43200}, {76, 900}, {136, 7200}};
+constexpr SlotSkip kSkips225[] = {{76, 900}, {136, 7200}};
 constexpr SlotSkip kSkips345[] = {{121, 36000}, {196, 900}, {256, 7200}};
 constexpr SlotSkip kSkips375[] = {{151, 34200}, {226, 900}, {286, 7200}};
 constexpr SlotSkip kSkips465[] = {{241, 28800}, {316, 900}, {376, 7200}};
@@ -212,9 +218,136 @@ constexpr SessionLayout kLayouts[] = {
 
 std::span<const SessionLayout> SessionLayouts() { return kLayouts; }
 
+namespace {
+
+// ---- layouts made for other session lengths ---------------------------------
+
+// A trading period in minutes after the day's first start.
+struct Period {
+  int from;
+  int to;
+};
+
+// A trading-time entry (hhmm; negative: the evening before, 2400 the end of
+// the day) as minutes after the trading day's midnight: no zone is involved.
+int EntryMinutes(std::int64_t entry) {
+  const std::int64_t h = entry / 100;
+  const std::int64_t m = entry - 100 * h;
+  if (h == 24) return 24 * 60;
+  return static_cast<int>(std::llabs(h) * 60 + std::llabs(m)) - (entry < 0 ? 24 * 60 : 0);
+}
+
+// The trading periods of a day of `dayMins` minutes: the pairs when they
+// are in order and add up to it (periods that touch become one), else one.
+std::vector<Period> DayPeriods(const ztproto::TradeTime& times, int dayMins) {
+  const auto& d = times.duration();
+  std::vector<Period> periods;
+  int total = 0;
+  bool ordered = d.size() >= 2 && d.size() % 2 == 0;
+  for (int i = 0; ordered && i + 1 < d.size(); i += 2) {
+    const int from = EntryMinutes(d.Get(i));
+    const int to = EntryMinutes(d.Get(i + 1));
+    if (to <= from || (!periods.empty() && from < periods.back().to)) {
+      ordered = false;
+    } else if (!periods.empty() && from == periods.back().to) {
+      periods.back().to = to;
+    } else {
+      periods.push_back({from, to});
+    }
+    total += to - from;
+  }
+  if (!ordered || total != dayMins) return {{0, dayMins}};
+  const int first = periods.front().from;
+  for (Period& p : periods) {
+    p.from -= first;
+    p.to -= first;
+  }
+  return periods;
+}
+
+// Whole hours between labels: about eight at most in a day.
+int HourStep(int dayMins) {
+  for (int hours : {1, 2, 3, 4, 6}) {
+    if (dayMins <= hours * 60 * 8) return hours;
+  }
+  return 8;
+}
+
+struct MadeLayout {
+  std::vector<AxisLabel> labels;
+  std::vector<int> solid, dotted, divider;
+  std::vector<SlotSkip> skips;
+  SessionLayout layout{};
+};
+
+std::shared_ptr<const SessionLayout> MakeLayout(int sessionMins, int dayMode, const ztproto::TradeTime& times) {
+  const int days = dayMode == 1 && sessionMins >= 2 ? 2 : 1;
+  const int dayMins = sessionMins / days;
+  const std::vector<Period> periods = DayPeriods(times, dayMins);
+  const int step = HourStep(dayMins) * 60;
+  auto made = std::make_shared<MadeLayout>();
+
+  // One day's labels, grid lines and skips, at slots from 0.
+  std::vector<AxisLabel> dayLabels;
+  std::vector<int> daySolid, dayDotted;
+  int slot = 0;
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    const Period& p = periods[i];
+    if (i == 0) {
+      dayLabels.push_back({0, 0});
+    } else {
+      dayLabels.push_back({slot, periods[i - 1].to, p.from});
+      made->skips.push_back({slot + 1, (p.from - periods[i - 1].to) * 60});
+    }
+    daySolid.push_back(slot);
+    const int end = slot + (p.to - p.from);
+    // Whole hours from the session's start that fall inside the period and
+    // are not crowded against its start or end.
+    for (int at = (p.from / step + 1) * step; at < p.to; at += step) {
+      const int s = slot + (at - p.from);
+      if (s - slot < step / 2 || end - s < step / 2) continue;
+      dayLabels.push_back({s, at});
+      dayDotted.push_back(s);
+    }
+    slot = end;
+  }
+  daySolid.push_back(slot);
+  for (int day = 0; day < days; ++day) {
+    const int base = day * dayMins;
+    for (const AxisLabel& label : dayLabels) made->labels.push_back({base + label.slot, label.first, label.second});
+    for (int s : daySolid) {
+      if (day + 1 < days && s == dayMins) continue;  // the next day's start: the divider
+      if (day > 0 && s == 0) continue;
+      made->solid.push_back(base + s);
+    }
+    for (int s : dayDotted) made->dotted.push_back(base + s);
+  }
+  made->labels.push_back({days * dayMins, periods.back().to});
+  if (days == 2) made->divider.push_back(dayMins);
+  std::sort(made->solid.begin(), made->solid.end());
+  std::sort(made->dotted.begin(), made->dotted.end());
+  made->layout = {sessionMins,  made->labels, made->solid,  made->dotted, made->divider,
+                  days == 2 ? dayMins + 1 : 0, days == 2 ? dayMins : 0, made->skips};
+  return std::shared_ptr<const SessionLayout>(made, &made->layout);
+}
+
+}  // namespace
+
+std::shared_ptr<const SessionLayout> ChartSessionLayout(int sessionMins, int dayMode, const ztproto::TradeTime& times) {
+  if (const SessionLayout* table = FindSessionLayout(sessionMins)) {
+    return std::shared_ptr<const SessionLayout>(std::shared_ptr<const SessionLayout>(), table);
+  }
+  if (sessionMins < 1) return nullptr;
+  return MakeLayout(sessionMins, dayMode, times);
+}
+
 const SessionLayout* FindSessionLayout(int sessionMins) {
   for (const SessionLayout& layout : kLayouts) {
     if (layout.sessionMins == sessionMins) return &layout;
   }
   return nullptr;
+}
+
+std::shared_ptr<const SessionLayout> SessionLayoutOf(const DrawContext& main) {
+  return ChartSessionLayout(main.m_View.m_nSessionMins, main.m_View.m_nDayMode, main.m_StaticCode.tradetime());
 }

@@ -2,15 +2,19 @@
 // length (the minute slots across the chart, doubled for two days): where
 // the time axis puts its labels and what they read, where the grid draws
 // its solid, dotted and divider lines, and how the cross-hair turns a slot
-// back into a clock time. The layouts are hand-made and do not follow from
-// one another, so each is written out as it stands. Constant data: any
-// thread.
+// back into a clock time. The tabled layouts are hand-made and do not follow
+// from one another, so each is written out as it stands; a session length
+// none of them has gets one made from the exchange's trading periods.
+// Constant data and pure functions: any thread.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
+#include "protocol/static.pb.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chartdraw/DrawContext.h"
 
 // A label shows only from this pane width on.
 enum class LabelWidth { kAny, kFrom600, kFrom1200 };
@@ -48,6 +52,20 @@ struct SessionLayout {
 // null for a length no layout has.
 ZTWND_API const SessionLayout* FindSessionLayout(int sessionMins);
 ZTWND_API std::span<const SessionLayout> SessionLayouts();
+
+// The layout a chart of the session length draws by: the table's, else one
+// made for it (null only below 1 slot). A made layout labels the session's
+// start, every break (the time before and after it) and whole hours counted
+// from the start, at most about eight a day, and the end; its grid has a
+// solid line at the start, the breaks and the end and a dotted one per hour
+// label. Its periods are the trading times' pairs when their minutes add
+// up to a day of the chart, else one period of the whole day. Two days
+// (dayMode 1) repeat the day from slot sessionMins / 2.
+ZTWND_API std::shared_ptr<const SessionLayout> ChartSessionLayout(int sessionMins, int dayMode,
+                                                                  const ztproto::TradeTime& times);
+// The layout of a time-share chart's main context: its session length, day
+// mode and the exchange's trading times.
+ZTWND_API std::shared_ptr<const SessionLayout> SessionLayoutOf(const DrawContext& main);
 
 // The slot columns a chart's width is divided into: a session of 376 or
 // 752 slots (one extra minute at the end) is laid out as 375 or 750.

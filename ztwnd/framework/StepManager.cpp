@@ -21,7 +21,10 @@ void CStepManager::GoStep(const STEP_CONF& step) {
 // The current step rather than the newest: after GoBack the windows re-read
 // the current one, so that is the one to change.
 void CStepManager::SetStep(const STEP_CONF& step, int post) {
-  m_vecSteps[static_cast<size_t>(m_nCurIndex)] = step;
+  // The newest step is replaced, also after Back; it becomes the current
+  // one, so that the windows told of it show what was set.
+  m_vecSteps.back() = step;
+  m_nCurIndex = GetStepCount() - 1;
   if (post != 0) PostMsg();
 }
 

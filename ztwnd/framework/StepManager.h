@@ -29,7 +29,8 @@ class ZTWND_API CStepManager {
   // Drops the steps after the current one, drops the oldest when the
   // history is full, appends the step, makes it current and posts.
   void GoStep(const STEP_CONF& step);
-  // Replaces the current step; posts when `post` is not 0.
+  // Replaces the newest step (also after GoBack) and makes it the current
+  // one; posts when `post` is not 0.
   void SetStep(const STEP_CONF& step, int post);
   STEP_CONF GetCurrentStep() const;
   // Move the current index, not past either end, and post even when it

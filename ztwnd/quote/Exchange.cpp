@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 
 #include "protocol/msgid.pb.h"
@@ -68,16 +69,19 @@ CExchange::CExchange(std::string marketId)
       m_spReplies(std::make_shared<ReplyStore>()) {}
 
 CExchange::~CExchange() {
+  for (const auto& [id, req] : m_mapRowReq) CancelRow(req);
   if (m_pDataCenter != nullptr) {
-    for (const auto& [id, req] : m_mapRowReq) {
-      if (req.dyna >= 0) m_pDataCenter->ReqCancel(req.dyna, ztproto::ServiceDyna);
-      if (req.mmp >= 0) m_pDataCenter->ReqCancel(req.mmp, ztproto::ServiceMmp);
-      if (req.tick >= 0) m_pDataCenter->ReqCancel(req.tick, ztproto::ServiceTick);
-    }
     for (const auto& [exchange, handle] : m_mapStaticReq) {
       if (handle >= 0) m_pDataCenter->ReqCancel(handle, ztproto::ServiceStaticCode);
     }
   }
+}
+
+void CExchange::CancelRow(const RowRequests& req) {
+  if (m_pDataCenter == nullptr) return;
+  if (req.dyna >= 0) m_pDataCenter->ReqCancel(req.dyna, ztproto::ServiceDyna);
+  if (req.mmp >= 0) m_pDataCenter->ReqCancel(req.mmp, ztproto::ServiceMmp);
+  if (req.tick >= 0) m_pDataCenter->ReqCancel(req.tick, ztproto::ServiceTick);
 }
 
 void CExchange::SetReqSwitches(bool dyna, bool mmp, bool tick) {
@@ -93,6 +97,7 @@ void CExchange::AddContract(const std::string& id) {
   row->SetInt64("Index", m_nNextIndex++);
   m_mapRows[id] = row;
   m_vecRows.push_back(row);
+  m_bReordered = true;
 
   // Codes may hold a point ("Au99.99.SGE"): the exchange follows the last one.
   std::string code;
@@ -106,6 +111,32 @@ void CExchange::AddContract(const std::string& id) {
     ++count->second;
   }
   ReqContractQuotes(id);
+}
+
+void CExchange::RetainContracts(const std::vector<std::string>& ids) {
+  const std::set<std::string> kept(ids.begin(), ids.end());
+  for (auto it = m_mapRows.begin(); it != m_mapRows.end();) {
+    if (kept.count(it->first) != 0) {
+      ++it;
+      continue;
+    }
+    const RowPtr row = it->second;
+    m_vecRows.erase(std::remove(m_vecRows.begin(), m_vecRows.end(), row), m_vecRows.end());
+    // The rows below it moved up: the next build takes every row.
+    m_setChanged.erase(row.get());
+    m_bReordered = true;
+    if (auto req = m_mapRowReq.find(it->first); req != m_mapRowReq.end()) {
+      CancelRow(req->second);
+      m_mapRowReq.erase(req);
+    }
+    std::string code;
+    std::string exchange;
+    ZtCfg::SplitObj(it->first, code, exchange);
+    if (auto count = m_mapExchangeRows.find(exchange); count != m_mapExchangeRows.end() && count->second > 0) {
+      --count->second;
+    }
+    it = m_mapRows.erase(it);
+  }
 }
 
 void CExchange::ReqExchangeStatic(const std::string& exchange) {
@@ -158,6 +189,25 @@ void CExchange::Update() {
   }
 }
 
+lua_calculator* CExchange::ChangeRow(const std::string& id) {
+  lua_calculator* row = FindRow(id);
+  if (row != nullptr) m_setChanged.insert(row);
+  return row;
+}
+
+bool CExchange::TakeChangedRows(std::vector<int>& positions) {
+  positions.clear();
+  const bool kept = !m_bReordered;
+  if (kept) {
+    for (int i = 0; i < static_cast<int>(m_vecRows.size()); ++i) {
+      if (m_setChanged.count(m_vecRows[static_cast<size_t>(i)].get()) != 0) positions.push_back(i);
+    }
+  }
+  m_setChanged.clear();
+  m_bReordered = false;
+  return kept;
+}
+
 lua_calculator* CExchange::FindRow(const std::string& id) const {
   auto it = m_mapRows.find(id);
   return it == m_mapRows.end() ? nullptr : it->second.get();
@@ -168,7 +218,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
   for (const ztproto::QuoteData& data : rsp.data()) {
     switch (rsp.service()) {
       case ztproto::ServiceDyna: {
-        lua_calculator* row = FindRow(data.obj());
+        lua_calculator* row = ChangeRow(data.obj());
         if (row == nullptr || !data.has_dynas()) break;
         const ztproto::QuoteDyna& d = data.dynas();
         SetLastDouble(*row, "OpenPrice", d.openprice());
@@ -181,7 +231,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
         break;
       }
       case ztproto::ServiceMmp: {
-        lua_calculator* row = FindRow(data.obj());
+        lua_calculator* row = ChangeRow(data.obj());
         if (row == nullptr || !data.has_mmps()) break;
         const ztproto::QuoteMmp& m = data.mmps();
         SetLastDouble(*row, "BuyPrice1", m.buyprice1());
@@ -191,7 +241,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
         break;
       }
       case ztproto::ServiceTick: {
-        lua_calculator* row = FindRow(data.obj());
+        lua_calculator* row = ChangeRow(data.obj());
         if (row == nullptr || !data.has_ticks()) break;
         SetLastInt(*row, "NowVolume", data.ticks().volume());
         break;
@@ -199,15 +249,14 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
       case ztproto::ServiceStaticCode: {
         if (!data.has_staticcodes()) break;
         for (const ztproto::InstrumentInfo& info : data.staticcodes().instruments()) {
-          lua_calculator* row = FindRow(info.instrumentid() + "." + data.obj());
+          lua_calculator* row = ChangeRow(info.instrumentid() + "." + data.obj());
           if (row == nullptr) continue;
           if (info.has_instrumentid()) row->SetString("InstrumentID", info.instrumentid());
           if (info.has_instrumentname()) row->SetString("InstrumentName", info.instrumentname());
           if (info.has_exchangeinstid()) row->SetString("ExchangeInstID", info.exchangeinstid());
           if (info.has_presettlementprice()) row->SetDouble("PreSettlementPrice", info.presettlementprice());
           if (info.has_precloseprice()) row->SetDouble("PreClosePrice", info.precloseprice());
-          if (info.has_upperlimitprice()) row->SetDouble("UpperLimitPrice", info.upperlimitprice());
-          if (info.has_lowerlimitprice()) row->SetDouble("LowerLimitPrice", info.lowerlimitprice());
+          SetLimitPrices(*row, info.upperlimitprice(), info.lowerlimitprice());
           if (info.has_sgeinfo()) {
             SetTypes(*row, info.sgeinfo());
           } else if (info.has_intgoldinfo()) {
@@ -251,6 +300,7 @@ void CExchange::Sort(const std::string& field, int mode) {
   });
   m_vecRows.clear();
   for (auto& [key, row] : keyed) m_vecRows.push_back(std::move(row));
+  m_bReordered = true;
 }
 
 std::string CExchange::GetObj(int position) const {

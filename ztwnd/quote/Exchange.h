@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "protocol/base.pb.h"
@@ -48,8 +49,16 @@ class ZTWND_API CExchange {
 
   // Adds a row and subscribes its quotes; an id already present is ignored.
   void AddContract(const std::string& id);
+  // Drops every row whose id is not among `ids` (a contract the exchange no
+  // longer lists) and ends its subscriptions; the exchange's static codes
+  // stay subscribed.
+  void RetainContracts(const std::vector<std::string>& ids);
   // Applies the stored replies to the rows.
   void Update();
+  // The display positions of the rows whose values changed since the last
+  // call; false when rows were added or reordered meanwhile (any row may
+  // have moved: the caller takes them all).
+  bool TakeChangedRows(std::vector<int>& positions);
   // Sorts the rows by a variable: mode -1 puts the greater number first
   // (the smaller text first), any other mode the reverse; "Index" with mode
   // 0 restores the order of adding.
@@ -79,7 +88,10 @@ class ZTWND_API CExchange {
   };
 
   void ApplyResponse(const ztproto::Response& rsp);
+  void CancelRow(const RowRequests& req);
   lua_calculator* FindRow(const std::string& id) const;
+  // The row, noted as changed; null when there is none.
+  lua_calculator* ChangeRow(const std::string& id);
 
   CDataCenter* m_pDataCenter;
   std::map<std::string, RowPtr> m_mapRows;
@@ -90,6 +102,8 @@ class ZTWND_API CExchange {
   std::map<std::string, int> m_mapExchangeRows;
   std::map<std::string, RowRequests> m_mapRowReq;
   std::shared_ptr<ReplyStore> m_spReplies;
+  std::unordered_set<const lua_calculator*> m_setChanged;
+  bool m_bReordered = true;
   bool m_bReqDyna = true;
   bool m_bReqMmp = true;
   bool m_bReqTick = true;

@@ -269,3 +269,13 @@ bool lua_calculator_imp::RunScript(const std::string& text, std::vector<std::str
   if (IsPrecompiled(text)) return false;
   return Execute(m_vars, text, outputs);
 }
+
+void SetLimitPrices(lua_calculator& calc, double upper, double lower) {
+  for (const auto& [name, price] : {std::pair{"UpperLimitPrice", upper}, std::pair{"LowerLimitPrice", lower}}) {
+    if (price > 0) {
+      calc.SetDouble(name, price);
+    } else {
+      calc.Remove(name);
+    }
+  }
+}

@@ -75,6 +75,10 @@ class ZTWND_API lua_calculator {
 // A new, empty calculator.
 ZTWND_API std::shared_ptr<lua_calculator> CreateLuaCalculator();
 
+// "UpperLimitPrice" and "LowerLimitPrice" of a contract; a contract without
+// price limits (the international markets: 0) has none, so they show "-".
+ZTWND_API void SetLimitPrices(lua_calculator& calc, double upper, double lower);
+
 // The bounds of one script run: Lua virtual-machine instructions (about a
 // millisecond of work) and bytes held by its state.
 inline constexpr int kLuaScriptInstructionLimit = 200000;

@@ -200,6 +200,7 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT cs) {
   AfxGetStepManager().AddHwnd(m_hWnd);
 
   m_layout = OwnCopy(GetLayoutType(kWatchList));
+  m_bGridStale = true;
   m_spExchange = std::make_shared<CExchange>(kWatchList);
   SelectRow(m_pGrid->GetFixedRowCount());
   ReqStatic(kWatchList);
@@ -255,7 +256,7 @@ void CQuotListWnd::ReqStatic(const std::string& marketId) {
   }
   std::vector<std::string> ids;
   if (CZXPZ::getInstance()->GetZXPZs(ids) == 0) return;
-  FillRows(ids);
+  FillRows(ids, true);
 }
 
 void CQuotListWnd::DCCallback(int reqId, google::protobuf::Message* msg) {
@@ -284,42 +285,48 @@ LRESULT CQuotListWnd::OnStaticCodes(WPARAM wParam, LPARAM lParam) {
       !SameId(reply->market, m_spExchange->GetMarketId())) {
     return 0;
   }
-  const std::vector<std::string>* ids = &reply->ids;
-  if (m_bRowsFilled) {
-    // A later push of the same load: new rows, the current contract stays.
-    for (const std::string& id : *ids) m_spExchange->AddContract(id);
-    RedrawGrid();
-    return 0;
-  }
+  // Every push is the exchange's whole table (after a market reset too):
+  // contracts it no longer lists go, and the current contract is chosen
+  // and published again.
+  // Only the load's first fill takes the keyboard focus: a later push must
+  // not pull it from another window.
+  const std::vector<std::string>& ids = reply->ids;
+  const bool takeFocus = !m_bRowsFilled;
   m_bRowsFilled = true;
-  if (ids->empty()) {
+  m_spExchange->RetainContracts(ids);
+  if (ids.empty()) {
     RedrawGrid();
     SelectRow(0);
-    SetGridFocusRow(0);
+    SetGridFocusRow(0, takeFocus);
     return 0;
   }
-  FillRows(*ids);
+  FillRows(ids, takeFocus);
   return 0;
 }
 
-void CQuotListWnd::FillRows(const std::vector<std::string>& ids) {
+void CQuotListWnd::FillRows(const std::vector<std::string>& ids, bool takeFocus) {
   const std::string current = ZtGlobal::GetInstance()->GetStr("QuoteCurObjID");
-  int found = -1;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (SameId(ids[i], current)) found = static_cast<int>(i) + 1;
-    m_spExchange->AddContract(ids[i]);
+  std::string chosen = ids.front();
+  for (const std::string& id : ids) {
+    if (SameId(id, current)) chosen = id;
+    m_spExchange->AddContract(id);
   }
   RedrawGrid();
-  std::string chosen = found > 0 ? ids[found - 1] : ids.front();
-  if (found < 0) found = 1;
+  // The grid row of the contract as the table holds it now (a sort or an
+  // earlier push may have moved it from its place in the list).
+  int found = 1;
+  for (int position = 0; position < m_spExchange->GetRowCount(); ++position) {
+    if (m_spExchange->GetObj(position) == chosen) found = position + 1;
+  }
   SelectRow(found);
-  SetGridFocusRow(found);
+  SetGridFocusRow(found, takeFocus);
   SetCurObj(chosen);
 }
 
 void CQuotListWnd::LoadMarket(const std::string& marketId) {
   m_layout = OwnCopy(GetLayoutType(marketId));
   m_layout.BackDefault();
+  m_bGridStale = true;
   // A new load ends the old one's subscriptions, the watch list's too.
   if (m_nStaticReq >= 0) {
     if (CDataCenter* center = CDataCenter::getInstance()) center->ReqCancel(m_nStaticReq, ztproto::ServiceStaticCode);
@@ -364,6 +371,12 @@ void CQuotListWnd::RedrawGrid() {
   m_spExchange->Update();
   const int columns = m_layout.GetSize();
   const int rows = m_spExchange->GetRowCount() + 1;
+  // Only the rows whose quotes changed are built again, unless the rows,
+  // their order or the columns changed since the last build.
+  std::vector<int> changed;
+  const bool kept = m_spExchange->TakeChangedRows(changed) && !m_bGridStale && m_pGrid->GetColumnCount() == columns &&
+                    m_pGrid->GetRowCount() == rows;
+  m_bGridStale = false;
   m_pGrid->SetColumnCount(columns);
   m_pGrid->SetRowCount(rows);
   ZtCfg cfg;
@@ -373,7 +386,7 @@ void CQuotListWnd::RedrawGrid() {
   GV_ITEM item;
   item.validMask = ITM_TEXT | ITM_TEXTCOLOUR | ITM_FORMAT | ITM_FONT | ITM_MARGIN;
   item.fontSpec = font;
-  for (int r = 0; r < rows; ++r) {
+  auto build = [&](int r) {
     CExchange::RowPtr row = r > 0 ? m_spExchange->GetRow(r - 1) : nullptr;
     if (row) {
       std::string obj;
@@ -403,7 +416,13 @@ void CQuotListWnd::RedrawGrid() {
       item.textColour = colour;
       m_pGrid->SetItem(&item);
     }
+  };
+  if (kept) {
+    for (int position : changed) build(position + 1);
+    m_pGrid->Refresh();
+    return;
   }
+  for (int r = 0; r < rows; ++r) build(r);
   for (int r = 0; r < rows; ++r) m_pGrid->SetRowHeight(r, kRowHeight);
   m_pGrid->Refresh();
 }
@@ -449,6 +468,7 @@ LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {
   const int column = static_cast<int>(lParam);
   if (column < 0 || column >= m_layout.GetSize() || !m_spExchange) return 0;
   m_layout.SetSortColumn(column);
+  m_bGridStale = true;
   const CGridColumn& sorted = *m_layout[column];
   if (sorted.GetSortMode() != CGridColumn::EmSortNone && sorted.GetFieldSize() > 0) {
     m_spExchange->Sort(sorted.GetField(0).field, sorted.GetSortMode());
@@ -461,21 +481,23 @@ LRESULT CQuotListWnd::OnSswmGridctrlClickupfixrow(WPARAM, LPARAM lParam) {
 
 LRESULT CQuotListWnd::OnSswmGrdictrlOndrop(WPARAM wParam, LPARAM lParam) {
   m_layout.Swap(static_cast<int>(wParam), static_cast<int>(lParam));
+  m_bGridStale = true;
   return 0;
 }
 
 LRESULT CQuotListWnd::OnSswmGridctrlResizecol(WPARAM wParam, LPARAM lParam) {
   const int column = static_cast<int>(wParam);
   if (column >= 0 && column < m_layout.GetSize()) m_layout[column]->SetWidth(static_cast<std::uint32_t>(lParam));
+  m_bGridStale = true;
   return 0;
 }
 
-void CQuotListWnd::SetGridFocusRow(int row) {
+void CQuotListWnd::SetGridFocusRow(int row, bool takeFocus) {
   if (row < 0) row = m_pGrid->GetFixedRowCount();
   int column = m_pGrid->GetFocusCell().col;
   if (column < m_pGrid->GetFixedColumnCount()) column = m_pGrid->GetFixedColumnCount();
   m_pGrid->SetFocusCell(row, column);
-  m_pGrid->SetFocus();
+  if (takeFocus) m_pGrid->SetFocus();
 }
 
 void CQuotListWnd::SetGridSelectRow(int row) {

@@ -62,7 +62,8 @@ class ZTWND_API CQuotListWnd : public CWnd {
   void ReSize(CRect inner);
   void ReSizeTabLRBtn(CRect inner);
   void TabSwitchClicked(bool showFirst, bool relayout);
-  void SetGridFocusRow(int row);
+  // Moves the grid's focus cell to the row; the keyboard focus follows when asked.
+  void SetGridFocusRow(int row, bool takeFocus = true);
   void SetGridSelectRow(int row);
   static CGridItemMgr::EmCGridLayout GetLayoutType(const std::string& marketId);
   void NotifyWndsSwitchObj(const std::string& id);
@@ -72,6 +73,7 @@ class ZTWND_API CQuotListWnd : public CWnd {
   CGridCtrlEx* GetGrid() const { return m_pGrid.get(); }
   CUnivGoldIndiInfoWnd* GetRatioPanel() const { return m_pRatio.get(); }
   const std::shared_ptr<CExchange>& GetTable() const { return m_spExchange; }
+  int GetStaticReqId() const { return m_nStaticReq; }
   const CGridLayout& GetLayout() const { return m_layout; }
   bool GetStripSide() const { return m_bShowFirstTabs; }
   CRect GetLeftBtnRect() const { return m_rcLeftBtn; }
@@ -99,7 +101,7 @@ class ZTWND_API CQuotListWnd : public CWnd {
  private:
   // The table row of a grid row, or the negative event result.
   int RowOfEvent(int row, bool signsDiffer) const;
-  void FillRows(const std::vector<std::string>& ids);
+  void FillRows(const std::vector<std::string>& ids, bool takeFocus);
   void LoadMarket(const std::string& marketId);
   void SelectRow(int row);
   int TabOf(const std::string& marketId) const;
@@ -121,7 +123,6 @@ class ZTWND_API CQuotListWnd : public CWnd {
   int m_nStaticReq = -1;
   int m_nZXPZReg = -1;
   std::vector<TMarketsInfo> m_vecMarkets;
-  // Only the first static-code reply of a load fills the rows and moves the
-  // selection; later pushes add rows.
-  bool m_bRowsFilled = false;
+  bool m_bRowsFilled = false;  // the load's first contract table has come
+  bool m_bGridStale = true;  // the next RedrawGrid builds every cell
 };

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "ZTControls/drawing/MemDC.h"
 #include "protocol/quote.pb.h"
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztbase/config/ZtCfg.h"
@@ -232,12 +231,13 @@ void CQuoteTickMainWnd::OnPaint() {
   CPaintDC paint(this);
   CRect whole;
   CWnd::GetClientRect(&whole);
-  XXXMS_MEMDC mem(&paint, whole);
-  mem.FillSolidRect(&whole, m_clrBorder);
+  // Straight onto the window: the page itself shows only its border and
+  // title around the grids, and a frame reaches the screen whole.
+  paint.FillSolidRect(&whole, m_clrBorder);
   CRect inner;
   GetClientRect(&inner);
-  mem.FillSolidRect(&inner, m_clrBack);
-  DrawTitle(&mem);
+  paint.FillSolidRect(&inner, m_clrBack);
+  DrawTitle(&paint);
 }
 
 void CQuoteTickMainWnd::DrawTitle(CDC* dc) {

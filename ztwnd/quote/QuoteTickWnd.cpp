@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ZTControls/drawing/MemDC.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/format/DataFormatter.h"
 #include "ztwnd/quote/InfoLayoutConfig.h"
@@ -89,8 +88,8 @@ void CQuoteTickWnd::OnPaint() {
   CPaintDC paint(this);
   CRect rc;
   GetClientRect(&rc);
-  XXXMS_MEMDC mem(&paint, rc);
-  mem.FillSolidRect(&rc, m_clrBack);
+  // One fill needs no double buffer: the grids cover the rest.
+  paint.FillSolidRect(&rc, m_clrBack);
 }
 
 void CQuoteTickWnd::OnSize(UINT type, int cx, int cy) {
@@ -109,7 +108,9 @@ void CQuoteTickWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 void CQuoteTickWnd::SetStatic(const tagGVStatic& info) {
+  m_vecTicks.clear();
   m_vecRows.clear();
+  m_vecFormatted.clear();
   m_strCode = info.strCode;
   m_strName = info.strName;
   m_strExchange = info.strExchange;
@@ -122,29 +123,40 @@ void CQuoteTickWnd::SetStatic(const tagGVStatic& info) {
 }
 
 void CQuoteTickWnd::SetTicks(const std::vector<tagGVTick>& ticks) {
+  m_vecTicks.insert(m_vecTicks.end(), ticks.begin(), ticks.end());
+  m_vecRows.resize(m_vecTicks.size());
+  m_vecFormatted.resize(m_vecTicks.size(), false);
+  // Cut in steps of a tenth, so that a tick does not move every row.
+  const size_t keep = m_emAlign == EmTickAlignNewest ? kMaxNewestRows : kMaxPagedRows;
+  if (m_vecTicks.size() > keep + keep / 10) {
+    const auto drop = static_cast<std::ptrdiff_t>(m_vecTicks.size() - keep);
+    m_vecTicks.erase(m_vecTicks.begin(), m_vecTicks.begin() + drop);
+    m_vecRows.erase(m_vecRows.begin(), m_vecRows.begin() + drop);
+    m_vecFormatted.erase(m_vecFormatted.begin(), m_vecFormatted.begin() + drop);
+  }
+  RedrawGrid();
+}
+
+const CQuoteTickWnd::tagGVTickRow& CQuoteTickWnd::Row(size_t index) const {
+  tagGVTickRow& row = m_vecRows[index];
+  if (m_vecFormatted[index]) return row;
   CDataFormatter& fmt = *CDataFormatter::GetInstance();
   fmt.SelectFmtObj(m_strKey);
   ZtCfg cfg;
-  const COLORREF rise = cfg.GetColor("T3");
-  const COLORREF other = cfg.GetColor("T2");
-  m_vecRows.reserve(m_vecRows.size() + ticks.size());
-  for (const tagGVTick& tick : ticks) {
-    tagGVTickRow row;
-    row.strTime = ZtCfg::UTF8toUNICODE(fmt.Format("fmt_time", tick.Time));
-    row.strPrice = ZtCfg::UTF8toUNICODE(fmt.Format("fmt_price", tick.Price));
-    row.strVolume = ZtCfg::UTF8toUNICODE(fmt.Format("fmt_volume", tick.Volume));
-    const double reference =
-        ValidReference(m_dPreSettle) ? m_dPreSettle : (ValidReference(m_dPreClose) ? m_dPreClose : tick.Price);
-    row.clrPrice = tick.Price > reference ? rise : other;
-    m_vecRows.push_back(std::move(row));
-  }
-  // Cut in steps of a tenth, so that a tick does not move every row.
-  const size_t keep = m_emAlign == EmTickAlignNewest ? kMaxNewestRows : kMaxPagedRows;
-  if (m_vecRows.size() > keep + keep / 10) {
-    const size_t drop = m_vecRows.size() - keep;
-    m_vecRows.erase(m_vecRows.begin(), m_vecRows.begin() + static_cast<std::ptrdiff_t>(drop));
-  }
-  RedrawGrid();
+  const tagGVTick& tick = m_vecTicks[index];
+  row.strTime = ZtCfg::UTF8toUNICODE(fmt.Format("fmt_time", tick.Time));
+  row.strPrice = ZtCfg::UTF8toUNICODE(fmt.Format("fmt_price", tick.Price));
+  row.strVolume = ZtCfg::UTF8toUNICODE(fmt.Format("fmt_volume", tick.Volume));
+  const double reference =
+      ValidReference(m_dPreSettle) ? m_dPreSettle : (ValidReference(m_dPreClose) ? m_dPreClose : tick.Price);
+  row.clrPrice = tick.Price > reference ? cfg.GetColor("T3") : cfg.GetColor("T2");
+  m_vecFormatted[index] = true;
+  return row;
+}
+
+const std::vector<CQuoteTickWnd::tagGVTickRow>& CQuoteTickWnd::GetRows() const {
+  for (size_t i = 0; i < m_vecTicks.size(); ++i) Row(i);
+  return m_vecRows;
 }
 
 void CQuoteTickWnd::SelectRows(int grid, int dataRowsPerGrid, int dataRowsPerPage, size_t& first,
@@ -152,7 +164,7 @@ void CQuoteTickWnd::SelectRows(int grid, int dataRowsPerGrid, int dataRowsPerPag
   first = 0;
   count = 0;
   if (m_nCurPage < 0 || dataRowsPerGrid <= 0) return;
-  const size_t kept = m_vecRows.size();
+  const size_t kept = m_vecTicks.size();
   const size_t perGrid = static_cast<size_t>(dataRowsPerGrid);
   if (m_emAlign == EmTickAlignNewest) {
     count = std::min(perGrid, kept);
@@ -193,7 +205,7 @@ void CQuoteTickWnd::RedrawGrid() {
     // A grid too low for a data row has no pages.
     const int pageCount =
         dataRowsPerPage > 0
-            ? static_cast<int>((m_vecRows.size() + static_cast<size_t>(dataRowsPerPage) - 1) /
+            ? static_cast<int>((m_vecTicks.size() + static_cast<size_t>(dataRowsPerPage) - 1) /
                                static_cast<size_t>(dataRowsPerPage))
             : 0;
     if (pageCount != m_nPageCount) {
@@ -211,7 +223,7 @@ void CQuoteTickWnd::RedrawGrid() {
     item.validMask = ITM_TEXT | ITM_TEXTCOLOUR | ITM_FONT | ITM_FORMAT | ITM_MARGIN;
     item.fontSpec = font;
     for (int r = 0; r < rows; ++r) {
-      const tagGVTickRow* row = r > 0 && static_cast<size_t>(r - 1) < count ? &m_vecRows[first + r - 1] : nullptr;
+      const tagGVTickRow* row = r > 0 && static_cast<size_t>(r - 1) < count ? &Row(first + r - 1) : nullptr;
       for (int c = 0; c < columnCount; ++c) {
         item.cellRow = r;
         item.cellColumn = c;

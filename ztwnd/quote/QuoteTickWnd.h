@@ -65,7 +65,9 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
   // Empties the rows, takes the contract and redraws.
   void SetStatic(const tagGVStatic& info);
   // Appends one row per tick, in the order given (keeping the newest
-  // kMaxNewestRows or kMaxPagedRows), and redraws.
+  // kMaxNewestRows or kMaxPagedRows), and redraws. A row is formatted when
+  // a grid first shows it: a whole day holds tens of thousands, a page a
+  // few dozen.
   void SetTicks(const std::vector<tagGVTick>& ticks);
   void SetDataAlignment(EmTickAlign align) { m_emAlign = align; }
   void EnableKeyDown(bool enable) { m_bKeyDown = enable; }
@@ -76,7 +78,9 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
   int GetPageCount() const { return m_nPageCount; }
   int GetCurPage() const { return m_nCurPage; }
   bool IsFollowing() const { return m_bFollow; }
-  const std::vector<tagGVTickRow>& GetRows() const { return m_vecRows; }
+  size_t GetRowCount() const { return m_vecTicks.size(); }
+  // Every row, formatted (those no grid showed yet are formatted now).
+  const std::vector<tagGVTickRow>& GetRows() const;
   const std::string& GetContractKey() const { return m_strKey; }
   int GetGridCount() const { return static_cast<int>(m_vecGrids.size()); }
   CGridCtrlEx* GetGrid(int index) const { return m_vecGrids[static_cast<size_t>(index)]; }
@@ -94,6 +98,8 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
  private:
   // The row indices a grid shows; empty before the first page.
   void SelectRows(int grid, int dataRowsPerGrid, int dataRowsPerPage, size_t& first, size_t& count) const;
+  // The row of a tick, formatted on first use.
+  const tagGVTickRow& Row(size_t index) const;
 
   COLORREF m_clrBack;
   COLORREF m_clrRow1;
@@ -111,5 +117,9 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
   std::string m_strExchange;
   double m_dPreClose = 0;
   double m_dPreSettle = 0;
-  std::vector<tagGVTickRow> m_vecRows;
+  std::vector<tagGVTick> m_vecTicks;
+  // The rows as formatted so far, one per tick; the formatter's choice of
+  // contract and the colours are taken at each format.
+  mutable std::vector<tagGVTickRow> m_vecRows;
+  mutable std::vector<bool> m_vecFormatted;
 };

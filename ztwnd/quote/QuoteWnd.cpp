@@ -142,8 +142,7 @@ void CQuoteWnd::SetStatic(const tagIVStatic& info) {
   calc->SetString("InstrumentName", info.strName);
   calc->SetDouble("PreSettlementPrice", info.dPreSettle);
   calc->SetDouble("PreClosePrice", info.dPreClose);
-  calc->SetDouble("UpperLimitPrice", info.dUpperLimit);
-  calc->SetDouble("LowerLimitPrice", info.dLowerLimit);
+  SetLimitPrices(*calc, info.dUpperLimit, info.dLowerLimit);
   Publish(std::move(calc));
 }
 

@@ -48,7 +48,10 @@ std::optional<KlineInfoRecord> CrossInfoBar(const ztproto::QuoteKline* series, c
   const int last = n - 1;
   KlineInfoRecord bar;
   bar.Obj = contract;
-  bar.time = series->time(last);
+  // The cross-hair dates the bar in an entry after the pair (the newest bar
+  // of a day or longer chart by its trading day): the dialog shows that
+  // date, the one of the cross-hair's time box.
+  bar.time = series->time(series->time_size() > n ? series->time_size() - 1 : last);
   bar.high = series->high(last);
   bar.open = series->open(last);
   bar.low = series->low(last);

@@ -25,7 +25,8 @@
 
 // The last bar of a published K-line series with the close of the bar
 // before it as the previous close; nullopt for fewer than two bars. The
-// series is read as far as its shortest column.
+// series is read as far as its shortest column; a time entry past it (the
+// cross-hair's date of the bar) dates the bar.
 ZTWND_API std::optional<KlineInfoRecord> CrossInfoBar(const ztproto::QuoteKline* series, const std::string& contract);
 // The last minute of a published minute series: the minute's own volume
 // and amount from the difference to the minute before (a single minute:

@@ -136,7 +136,11 @@ LRESULT CCefPopupWnd::OnCefBeforeBrower(WPARAM wParam, LPARAM) {
   URL_HANDLE_RESULT link{};
   CUrlHandle().GetParam(m_strUrl, link);
   const std::wstring cmd = link.cmd;
-  if (cmd == L" webkitdlg") {
+  // Older pages wrote the command after a blank; both forms open the popup.
+  // A link naming no web page (a popup's own address is its page then)
+  // would open popups without end.
+  const std::wstring page = link.url;
+  if ((cmd == L"webkitdlg" || cmd == L" webkitdlg") && !page.empty() && !IsOwnScheme(page)) {
     PostMessage(WM_CEF_POPUP_SHOW_SELF, 0, 0);
   } else if (cmd == L"login") {
     m_strUser = zt::WideToGbk(link.user);

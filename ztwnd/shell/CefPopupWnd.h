@@ -3,7 +3,8 @@
 // whether the window may be maximised come from one own-scheme address
 // ("qw://webkitdlg?resize=0;width=600;height=480;title=...;url=http://...").
 // Own-scheme links inside the page are commands to the popup:
-//   " webkitdlg" (with the leading blank)  a nested popup on that address
+//   "webkitdlg"    a nested popup on that address (also " webkitdlg",
+//                  with a leading blank, as older pages wrote it)
 //   "login"        the link's user (GBK) becomes GetUser; the popup ends
 //                  as cancelled
 //   "openBrowser"  the link's url in the default browser (http and https

@@ -11,10 +11,17 @@
 
 namespace zt::warn {
 
-// "Au(T+D).SGE" gives "Au(T+D)"; an id without a point stays whole.
+// "Au(T+D).SGE" gives "Au(T+D)". Only a known exchange is cut off: stored
+// results carry the code alone, and codes hold points of their own
+// ("Au99.95").
 inline std::string ShortCode(const std::string& instrumentId) {
+  static constexpr const char* kExchanges[] = {"SGE", "SHFE", "DCE", "CZCE", "GOLD", "FOREX", "LME", "GC", "PG", "CME"};
   const size_t dot = instrumentId.rfind('.');
-  return dot == std::string::npos ? instrumentId : instrumentId.substr(0, dot);
+  if (dot == std::string::npos) return instrumentId;
+  for (const char* exchange : kExchanges) {
+    if (instrumentId.compare(dot + 1, std::string::npos, exchange) == 0) return instrumentId.substr(0, dot);
+  }
+  return instrumentId;
 }
 
 inline std::wstring Format(const wchar_t* format, double value) {

@@ -26,8 +26,7 @@ void CTradeMmpWnd::SetData(const OrderBookData& data) {
   calc->SetString("InstrumentName", data.InstrumentName);
   calc->SetDouble("PreSettlementPrice", data.PreSettlementPrice);
   calc->SetDouble("PreClosePrice", data.PreClosePrice);
-  calc->SetDouble("UpperLimitPrice", data.UpperLimitPrice);
-  calc->SetDouble("LowerLimitPrice", data.LowerLimitPrice);
+  SetLimitPrices(*calc, data.UpperLimitPrice, data.LowerLimitPrice);
   calc->SetDouble("LastPrice", data.LastPrice);
   for (int i = 0; i < 5; ++i) {
     const std::string level = std::to_string(i + 1);

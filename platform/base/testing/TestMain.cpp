@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/SysTime.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,10 +51,8 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (std::getenv("TZ") == nullptr) {
-    ::setenv("TZ", "Asia/Shanghai", 1);
-  }
-  ::tzset();
+  // Tests run in exchange time as the programs do, whatever zone they were started in.
+  zt::UseExchangeTimeZone();
   const char* root = std::getenv("ZT_TEST_TMPROOT");
   std::string rootDir = root != nullptr ? root : (fs::temp_directory_path() / "zttest").string();
   testing::UnitTest::GetInstance()->listeners().Append(new TempFolderPerTest(rootDir));

@@ -92,7 +92,7 @@ std::shared_ptr<PixelSurface> PixelSurface::Create(int width, int height, std::u
   std::shared_ptr<PixelSurface> p(new PixelSurface(s));
   p->pooled_ = true;
   p->BeginPixels();
-  for (int y = 0; y < height; ++y) std::fill_n(p->Row(y), width, fill);
+  for (int y = 0; y < height; ++y) FillPixels(p->Row(y), width, fill);
   p->EndPixels();
   return p;
 }

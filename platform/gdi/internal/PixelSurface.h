@@ -47,6 +47,16 @@ class PixelSurface {
   int stride_;
 };
 
+// Sets n pixels to one value, 16 bytes at a time (a plain loop of 32-bit
+// stores is not vectorised at the build's optimisation level).
+inline void FillPixels(std::uint32_t* p, int n, std::uint32_t value) {
+  using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+  const Pixels4 v{value, value, value, value};
+  int x = 0;
+  for (; x + 4 <= n; x += 4) __builtin_memcpy(p + x, &v, sizeof v);
+  for (; x < n; ++x) p[x] = value;
+}
+
 // Colour conversions between COLORREF (0x00BBGGRR) and opaque pixels.
 constexpr std::uint32_t OpaquePixel(std::uint32_t colorref) {
   return 0xFF000000u | ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) | ((colorref >> 16) & 0xFFu);

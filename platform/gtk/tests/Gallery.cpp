@@ -12,6 +12,11 @@
 //                    moves and shows it in one call ("popup <xid> <l t r b>")
 //   popup again      hides the last popup, then moves it right and shows it
 //                    in one call (the same answer)
+//   keyed            shows a colour-keyed window over the gallery, a 60x40
+//                    hole of key colour in it ("keyed <l t r b>" of the
+//                    hole on the screen, once drawn)
+//   keyed fill|hole  paints the hole blue, or the key again, through the
+//                    keyed window's kept context ("keyed fill" / "keyed hole")
 //   quit
 // A press on the window's empty ground drags the window, as a title bar
 // does ("moved" when the drag ends); a right click there opens a menu
@@ -32,10 +37,69 @@
 namespace {
 
 constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // lParam: the key of an owned std::string
+constexpr COLORREF kKey = RGB(255, 0, 255);
+constexpr RECT kKeyedWindow{300, 180, 460, 300};  // screen, over the gallery's ground
+constexpr RECT kHole{50, 40, 110, 80};             // in the keyed window
 
 using xharness::Say;
 
 std::string Utf8(const std::wstring& s) { return zt::WideToUtf8(s); }
+
+// A window whose key colour cuts it, as the client's main frame is; its
+// paints go through a context it keeps, as the chart windows' do.
+class KeyedWnd : public CWnd {
+ public:
+  BOOL Build(CWnd* owner) {
+    const RECT& w = kKeyedWindow;
+    if (!CreateEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, nullptr, L"Keyed", WS_POPUP, w.left, w.top, w.right - w.left,
+                  w.bottom - w.top, owner->m_hWnd, nullptr)) {
+      return FALSE;
+    }
+    SetLayeredWindowAttributes(m_hWnd, kKey, 0, LWA_COLORKEY);
+    ShowWindow(SW_SHOWNOACTIVATE);
+    UpdateWindow();
+    return TRUE;
+  }
+
+  void PaintHole(bool filled) {
+    filled_ = filled;
+    CDC* dc = Kept();
+    for (int y = kHole.top; y < kHole.bottom; y += 10) {  // many calls, as a paint makes
+      dc->FillSolidRect(kHole.left, y, kHole.right - kHole.left, 10, filled ? RGB(20, 60, 200) : kKey);
+    }
+  }
+
+ protected:
+  afx_msg void OnPaint() {
+    CPaintDC paint(this);
+    CRect rc;
+    GetClientRect(&rc);
+    paint.FillSolidRect(&rc, RGB(250, 200, 40));
+    PaintHole(filled_);
+  }
+  afx_msg void OnDestroy() {
+    if (kept_ != nullptr) ::ReleaseDC(m_hWnd, kept_->Detach());
+    kept_.reset();
+  }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CDC* Kept() {
+    if (kept_ == nullptr) {
+      kept_ = std::make_unique<CDC>();
+      kept_->Attach(::GetDC(m_hWnd));
+    }
+    return kept_.get();
+  }
+
+  std::unique_ptr<CDC> kept_;
+  bool filled_ = false;
+};
+
+BEGIN_MESSAGE_MAP(KeyedWnd, CWnd)
+  ON_WM_PAINT()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
 
 class GalleryWnd : public CWnd {
  public:
@@ -127,6 +191,17 @@ class GalleryWnd : public CWnd {
     } else if (*line == "zoom") {
       ShowWindow(SW_MAXIMIZE);
       Say(IsZoomed() ? "zoomed" : "not zoomed");
+    } else if (*line == "keyed") {
+      if (keyed_.GetSafeHwnd() == nullptr && !keyed_.Build(this)) {
+        Say("keyed failed");
+      } else {
+        Say("keyed " + std::to_string(kKeyedWindow.left + kHole.left) + " " +
+            std::to_string(kKeyedWindow.top + kHole.top) + " " + std::to_string(kKeyedWindow.left + kHole.right) +
+            " " + std::to_string(kKeyedWindow.top + kHole.bottom));
+      }
+    } else if (*line == "keyed fill" || *line == "keyed hole") {
+      keyed_.PaintHole(*line == "keyed fill");
+      Say(*line);
     } else if (*line == "quit") {
       DestroyWindow();
     }
@@ -206,6 +281,7 @@ class GalleryWnd : public CWnd {
 
   afx_msg void OnDestroy() {
     for (HWND popup : popups_) ::DestroyWindow(popup);
+    if (keyed_.GetSafeHwnd() != nullptr) keyed_.DestroyWindow();
     ::PostQuitMessage(0);
   }
 
@@ -214,6 +290,7 @@ class GalleryWnd : public CWnd {
  private:
   std::vector<HWND> popups_;
   CMonthCalCtrl calendar_;
+  KeyedWnd keyed_;
 };
 
 BEGIN_MESSAGE_MAP(GalleryWnd, CWnd)

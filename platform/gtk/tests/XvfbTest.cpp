@@ -82,6 +82,27 @@ std::vector<std::uint32_t> HeadlessEdit(const gallery::EditLayout& layout, const
 
 }  // namespace
 
+// The gallery started on the server and shown; fatal failures return early.
+void ShowGallery(XServer& x, Child& gallery) {
+  xharness::Shown shown =
+      xharness::StartShown(gallery, xharness::ProgramDir() + "/platform_gallery", x.ProgramEnvironment({}));
+  ASSERT_EQ(shown.error, "");
+  ASSERT_TRUE(x.client().WaitViewable(shown.window, 10000));
+}
+
+// The rectangle the gallery answers a command with ("<command> l t r b");
+// empty when no answer comes.
+RECT AskRect(Child& gallery, const std::string& command) {
+  gallery.Send(command);
+  const std::string line = gallery.WaitFor(command);
+  RECT r{};
+  if (line.size() > command.size()) {
+    std::istringstream at(line.substr(command.size() + 1));
+    at >> r.left >> r.top >> r.right >> r.bottom;
+  }
+  return r;
+}
+
 using XvfbTest = xharness::XvfbFixture;
 
 TEST_F(XvfbTest, TypedKeysClicksTheInputMethodAndTheClipboardReachTheGalleryThroughX) {
@@ -264,14 +285,8 @@ TEST_F(XvfbTest, AClickThroughXPicksADayOfTheMonthCalendar) {
   xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
   Child gallery;
-  xharness::Shown shown =
-      xharness::StartShown(gallery, xharness::ProgramDir() + "/platform_gallery", x.ProgramEnvironment({}));
-  ASSERT_EQ(shown.error, "");
-  ASSERT_TRUE(X.WaitViewable(shown.window, 10000));
-  gallery.Send("monthcal");
-  std::istringstream at(gallery.WaitFor("monthcal").substr(9));
-  RECT r{};
-  at >> r.left >> r.top >> r.right >> r.bottom;
+  ASSERT_NO_FATAL_FAILURE(ShowGallery(x, gallery));
+  const RECT r = AskRect(gallery, "monthcal");
   ASSERT_EQ(r.right - r.left, 220);
   const zt::win::MonthCalLayout layout(RECT{0, 0, r.right - r.left, r.bottom - r.top});
   auto click = [&](const RECT& cell) {
@@ -283,6 +298,39 @@ TEST_F(XvfbTest, AClickThroughXPicksADayOfTheMonthCalendar) {
   click(layout.NextArrow());
   click(layout.Day(0, 2));  // March 2016 starts on a Tuesday
   EXPECT_EQ(gallery.WaitFor("picked"), "picked 2016-03-01");
+  gallery.Send("quit");
+  EXPECT_EQ(gallery.WaitFor("bye"), "bye");
+  EXPECT_EQ(gallery.Stop(5000), 0);
+}
+
+// A colour-keyed window shows what lies below its key colour, and its
+// shape follows each repaint of the keyed pixels, whichever way they change.
+TEST_F(XvfbTest, AKeyedWindowsShapeFollowsItsKeyColourThroughEveryRepaint) {
+  xharness::XServer& x = Server();
+  xdriver::Client& X = x.client();
+  Child gallery;
+  ASSERT_NO_FATAL_FAILURE(ShowGallery(x, gallery));
+  const RECT hole = AskRect(gallery, "keyed");
+  ASSERT_EQ(hole.right - hole.left, 60);
+  constexpr std::uint32_t kGround = 0xECF0F5;  // the gallery's, below
+  constexpr std::uint32_t kFrame = 0xFAC828;
+  constexpr std::uint32_t kFill = 0x143CC8;
+  // Inside the hole, and on the keyed window's own colour beside it.
+  auto shows = [&](std::uint32_t inside) {
+    return [&, inside](const xdriver::Shot& s) {
+      return s.At(hole.left + 5, hole.top + 5) == inside && s.At(hole.right - 5, hole.bottom - 5) == inside &&
+             s.At(hole.left - 5, hole.top + 5) == kFrame;
+    };
+  };
+  xdriver::Shot shot;
+  EXPECT_TRUE(X.WaitScreen(shows(kGround), shot)) << std::hex << shot.At(hole.left + 5, hole.top + 5);
+  for (const char* step : {"keyed fill", "keyed hole", "keyed fill"}) {
+    gallery.Send(step);
+    EXPECT_EQ(gallery.WaitFor("keyed"), step);
+    const bool filled = std::string(step) == "keyed fill";
+    EXPECT_TRUE(X.WaitScreen(shows(filled ? kFill : kGround), shot))
+        << step << ": " << std::hex << shot.At(hole.left + 5, hole.top + 5);
+  }
   gallery.Send("quit");
   EXPECT_EQ(gallery.WaitFor("bye"), "bye");
   EXPECT_EQ(gallery.Stop(5000), 0);

@@ -317,7 +317,7 @@ TEST_F(WebSideTest, EveryPageOfTheShippedAddressesAnswersWithItsLinks) {
   const std::map<std::string, std::vector<std::string>> links = {
       {"footroll.html", {"qw://webkitdlg?resize="}},
       {"calldeal.html", {"qw://dealLogin"}},
-      {"register.html", {"qw://login?user=", "qw:// webkitdlg?", "qw://openBrowser?url="}},
+      {"register.html", {"qw://login?user=", "qw://webkitdlg?", "qw://openBrowser?url="}},
       {"news/list.html", {"qw://fold?status=open;", "qw://fold?status=close;", "qw://moreinfo?url=", "qw://follow?price="}},
       {"news/index.html", {"qw://fold?status=open;", "qw://fold?status=close;", "qw://moreinfo?url=", "qw://follow?price="}},
       {"entrance.html", {"欢迎您", "qw://openBrowser?url="}},
@@ -347,12 +347,14 @@ TEST_F(WebSideTest, EveryPageOfTheShippedAddressesAnswersWithItsLinks) {
       EXPECT_EQ(page.body.find("{{"), std::string::npos) << target;
       const std::string file = target.substr(prefix.size(), target.find('?') - prefix.size());
       std::vector<std::string> expected = links.count(file) ? links.at(file) : std::vector<std::string>{};
-      if (popups.count(key)) expected.insert(expected.end(), {"qw:// webkitdlg?", "qw://openBrowser?url="});
+      if (popups.count(key)) expected.insert(expected.end(), {"qw://webkitdlg?resize=", "qw://openBrowser?url="});
       // Links to our own pages name the prefix the page came under.
       if (page.body.find("url=" + sim_->WebRoot()) != std::string::npos) {
         EXPECT_NE(page.body.find("url=" + sim_->WebRoot() + prefix), std::string::npos) << target;
       }
       for (const std::string& link : expected) EXPECT_NE(page.body.find(link), std::string::npos) << target << " " << link;
+      // An own-scheme link with a blank after its scheme names no command.
+      EXPECT_EQ(page.body.find("qw:// "), std::string::npos) << target;
       if (key == "f10") {
         EXPECT_NE(page.body.find("黄金延期（Au(T+D)）"), std::string::npos) << page.body;
       }

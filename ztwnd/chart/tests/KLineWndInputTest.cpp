@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "ZTControls/ControlMessages.h"
+#include "platform/base/testing/Picture.h"
 #include "platform/win/Message.h"
 #include "ztwnd/chart/KLineWnd.h"
 #include "ztwnd/chart/tests/ChartWindowTesting.h"
+#include "ztwnd/chartdraw/ChartColors.h"
 
 namespace {
 
@@ -145,6 +147,26 @@ TEST_F(KLineInputTest, AClickSelectsTheFrameUnderIt) {
   EXPECT_EQ(wnd_->GetSelectedPane(), 1);
   EXPECT_EQ(wnd_->GetFramedPane(), 1);
   EXPECT_EQ(AfxGetStepManager().GetCurrentStep().m_ContractDetailsSC.emKlineIndex, 1);  // MACD
+}
+
+// The frame of the selected pane follows the layout when a pane is added:
+// every drawing draws it anew.
+TEST_F(KLineInputTest, TheSelectionFrameFollowsThePaneWhenOneIsAdded) {
+  ShowDay();
+  const RECT before = wnd_->GetFrames().GetItem(1)->rect;
+  wnd_->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(before.left + 20, before.top + 20));
+  ASSERT_EQ(wnd_->GetFramedPane(), 1);
+  EXPECT_EQ(wnd_->SendMessage(WM_CUSTOMTAB_CLICK, 3, CKLineWnd::kOverlayTabIndex), 0);
+  RunUntilIdle();
+  ASSERT_EQ(wnd_->GetFrames().GetCount(), 3);
+  const RECT after = wnd_->GetFrames().GetItem(1)->rect;
+  ASSERT_NE(after.top, before.top);
+  const zt_test::Picture shown = zt_test::PictureOf(wnd_->m_hWnd);
+  const Gdiplus::ARGB frame = ColorRefToArgb(GetColorBorderClr());
+  const int x = (after.left + after.right) / 2;
+  EXPECT_EQ(shown.At(x, after.top - 5), frame) << "the frame at the pane's new place";
+  EXPECT_EQ(shown.At(x, after.bottom), frame);
+  EXPECT_NE(shown.At(x, before.bottom), frame) << "no frame left at the old place";
 }
 
 TEST_F(KLineInputTest, TheOverlayStripAddsAndRemovesPanes) {

@@ -44,14 +44,17 @@ TEST(KLineIndicatorRequest, TypesAndParametersByPeriod) {
     std::vector<int> vol;
     std::vector<int> types;
   } cases[] = {
-      {ztproto::Year, {5, 5, 5}, {1, 2, 3}, shortList},
-      {ztproto::HalfYear, {5, 10, 5}, {1, 2, 3}, shortList},
-      {ztproto::Season, {5, 10, 5}, {1, 2, 3}, shortList},
+      {ztproto::Year, {5, 10, 20}, {1, 2, 3}, shortList},
+      {ztproto::HalfYear, {5, 10, 20}, {1, 2, 3}, shortList},
+      {ztproto::Season, {5, 10, 20}, {1, 2, 3}, shortList},
       {ztproto::Day, {5, 10, 20}, {5, 10, 20}, all},
       {ztproto::Min3, {5, 10, 20}, {5, 10, 20}, all},
   };
   ztproto::QuoteKline klines;
-  klines.add_time(1);
+  for (int i = 0; i < 20; ++i) {
+    klines.add_time(i);
+    klines.add_close(1);
+  }
   for (const auto& c : cases) {
     const ztproto::IndiReq req = BuildKLineIndiReq(c.period, klines);
     std::vector<int> ma;
@@ -68,7 +71,18 @@ TEST(KLineIndicatorRequest, TypesAndParametersByPeriod) {
                   req.dmi_size() + req.rsi_size() + req.wr_size() + req.dma_size() + req.trix_size() +
                   req.bias_size() + req.brar_size(),
               13);
-    EXPECT_EQ(req.srcdata().time_size(), 1);
+    EXPECT_EQ(req.srcdata().time_size(), 20);
+  }
+  // An average is asked for once the chart holds its bars: the year chart
+  // of five bars gets MA5 alone, and MA10 and MA20 read "-".
+  for (const auto& [bars, ma] : std::vector<std::pair<int, std::vector<int>>>{
+           {4, {}}, {5, {5}}, {19, {5, 10}}, {20, {5, 10, 20}}}) {
+    ztproto::QuoteKline few;
+    for (int i = 0; i < bars; ++i) few.add_close(1);
+    const ztproto::IndiReq req = BuildKLineIndiReq(ztproto::Year, few);
+    std::vector<int> asked;
+    for (const auto& m : req.ma()) asked.push_back(static_cast<int>(m.n()));
+    EXPECT_EQ(asked, ma) << bars;
   }
   const ztproto::IndiReq day = BuildKLineIndiReq(ztproto::Day, klines);
   EXPECT_EQ(day.rsi(0).n1(), 7);
@@ -243,9 +257,6 @@ TEST_F(KLineWndTest, RepliesChangeTheChartOnlyAsTheyShould) {
   const int indicators = wnd_->GetIndicatorReqId();
   ASSERT_GT(indicators, 0);
 
-  ztproto::IndiRsp onlyMacd;
-  onlyMacd.add_types(ztproto::VOL);
-  onlyMacd.add_macd()->set_errcode(ztproto::ErrIndiOK);
   ztproto::IndiRsp volAnswer;
   volAnswer.add_types(ztproto::VOL);
   volAnswer.add_vol()->set_errcode(ztproto::ErrIndiOK);
@@ -258,7 +269,6 @@ TEST_F(KLineWndTest, RepliesChangeTheChartOnlyAsTheyShould) {
       {"unparsable body", Envelope(kline, ztproto::Msg_Response, "\xff\xff\xff")},
       {"history onto filled bars", KlineReply(wnd_->GetHistReqId(), Row(last + 86400, 1), ztproto::ServiceHistKline)},
       {"indicators of another request", Envelope(indicators + 1, ztproto::Msg_IndiRsp, volAnswer.SerializeAsString())},
-      {"lists unlike the types", Envelope(indicators, ztproto::Msg_IndiRsp, onlyMacd.SerializeAsString())},
       {"unparsable indicators", Envelope(indicators, ztproto::Msg_IndiRsp, "\xff\xff")},
   };
   const auto subscribing = [](const ztsim::quote::QuoteRequestRecord& r) {
@@ -283,6 +293,25 @@ TEST_F(KLineWndTest, RepliesChangeTheChartOnlyAsTheyShould) {
   RunUntilIdle();
   EXPECT_EQ(Indicator(T::kKlineVol)->SerializeAsString(), volAnswer.SerializeAsString());
   EXPECT_EQ(spy_->Count(WM_KLINE_REDRAW), 1);
+
+  // An answer is filed indicator by indicator: one the service left
+  // without results shows nothing, the others still update, and results
+  // of a type it does not list change nothing.
+  ztproto::IndiRsp partial;
+  partial.add_types(ztproto::MACD);
+  partial.add_types(ztproto::VOL);
+  partial.add_vol()->set_errcode(ztproto::ErrIndiOK);
+  partial.add_kdj()->set_errcode(ztproto::ErrIndiOK);
+  const std::string kdj = Indicator(T::kKlineKdj)->SerializeAsString();
+  wnd_->OnQuoteReply(Envelope(indicators, ztproto::Msg_IndiRsp, partial.SerializeAsString()));
+  EXPECT_EQ(Indicator(T::kKlineVol)->types_size(), 1);
+  EXPECT_EQ(Indicator(T::kKlineVol)->vol_size(), 1);
+  EXPECT_EQ(Indicator(T::kKlineVol)->vol(0).vol_size(), 0);
+  EXPECT_EQ(Indicator(T::kKlineMacd)->types(0), ztproto::MACD);
+  EXPECT_EQ(Indicator(T::kKlineMacd)->macd_size(), 0);
+  EXPECT_EQ(Indicator(T::kKlineKdj)->SerializeAsString(), kdj);
+  RunUntilIdle();
+  EXPECT_EQ(spy_->Count(WM_KLINE_REDRAW), 2);
 
   // A contract without an exchange asks for nothing and keeps the chart.
   const std::size_t asked = Journal().size();
@@ -345,6 +374,17 @@ TEST_F(KLineWndTest, PicturesOfTheDayAndFiveMinuteCharts) {
     EXPECT_GT(wnd_->GetContext(T::kKlineMacd)->m_View.m_dTopPrice, 0) << c.name;
     zt_test::SaveSnapshot(wnd_->m_hWnd, c.name);
   }
+}
+
+// The year chart of the simulator's years of history: MA5 over its bars,
+// MA10 and MA20 "-" (too few bars), nothing drawn for them.
+TEST_F(KLineWndTest, PictureOfTheYearChart) {
+  wnd_->ShowContract(ztproto::Year, "Au(T+D).SGE");
+  ASSERT_TRUE(RunUntil([&] { return Klines() != nullptr && Indicator(T::kKlineMa) != nullptr; }, 15000));
+  wnd_->SendMessage(WM_KLINE_REDRAW, 0, 0);
+  ASSERT_EQ(Klines()->id_size(), 5);
+  EXPECT_EQ(Indicator(T::kKlineMa)->ma_size(), 1);  // MA5 alone was asked for
+  zt_test::SaveSnapshot(wnd_->m_hWnd, "kline_year");
 }
 
 // The window without peers.

@@ -74,7 +74,7 @@ TEST(MoreKlineIndicatorRequest, RsiSixTwelveTwentyFourOverTheFullChartsLists) {
   const ztproto::IndiReq year = BuildMoreKlineIndiReq(ztproto::Year, klines);
   EXPECT_EQ(std::vector<int>(year.types().begin(), year.types().end()),
             (std::vector<int>{ztproto::MA, ztproto::VOL}));
-  EXPECT_EQ(year.ma(1).n(), 5);
+  EXPECT_EQ(year.ma_size(), 0);  // one bar: no average yet
   EXPECT_EQ(year.vol(0).m1(), 1);
   EXPECT_EQ(year.vol(0).m3(), 3);
   EXPECT_EQ(year.rsi(0).n1(), 6);

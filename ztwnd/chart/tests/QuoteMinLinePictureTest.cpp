@@ -1,6 +1,8 @@
 // Time-share charts for a person to look at, drawn by the window itself from
 // the simulator's Au(T+D).SGE with real fonts and skin: one day with the
-// mouse cross-hair, its price, time and readout boxes, and two days.
+// mouse cross-hair, its price, time and readout boxes, and two days; the
+// international XAU.GOLD at its own hours (06:00 to 05:00 with a break) and
+// at any hour, and the SHFE gold future at any hour.
 // Saved under build/snapshots/ and compared with their references.
 #include <gtest/gtest.h>
 
@@ -75,6 +77,30 @@ TEST_F(MinLineWndTest, PictureOfTwoDays) {
   Create();
   ASSERT_TRUE(Load("Au(T+D).SGE", 1));
   EXPECT_TRUE(zt_test::MatchesPicture(host, "minline_two_days", kTolerance));
+}
+
+TEST_F(MinLineWndTest, PictureOfInternationalGold) {
+  Create();
+  ASSERT_TRUE(Load("XAU.GOLD", 0));
+  EXPECT_TRUE(zt_test::MatchesPicture(host, "minline_gold", kTolerance));
+}
+
+class AllDayMinLineWndTest : public MinLineWndTest {
+ protected:
+  void SetUp() override {
+    alwaysOpen_ = true;
+    MinLineWndTest::SetUp();
+  }
+};
+
+TEST_F(AllDayMinLineWndTest, PicturesOfGoldAndTheShfeFutureOpenAllDay) {
+  Create();
+  ASSERT_TRUE(Load("XAU.GOLD", 0));
+  EXPECT_TRUE(zt_test::MatchesPicture(host, "minline_gold_allday", kTolerance));
+  ASSERT_TRUE(Load("au2702.SHFE", 0));
+  EXPECT_TRUE(zt_test::MatchesPicture(host, "minline_shfe_allday", kTolerance));
+  ASSERT_TRUE(Load("au2702.SHFE", 1));
+  EXPECT_TRUE(zt_test::MatchesPicture(host, "minline_shfe_allday_two_days", kTolerance));
 }
 
 }  // namespace

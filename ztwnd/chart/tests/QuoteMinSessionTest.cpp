@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ztwnd/chartdraw/IntradayTimeAxis.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 
 namespace {
@@ -52,6 +53,7 @@ TEST_F(QuoteMinSessionLength, FromPairsConfigurationAndTheCloseSlot) {
   const auto times = [](const ztproto::StaticCode& s) { return *SessionTimes(s); };
   const auto sge = times(Statics("SGE", {-2000, 230, 900, 1130, 1330, 1530}));
   const auto czce = times(Statics("CZCE", {-2100, -2330, 900, 1015, 1030, 1130, 1330, 1500}));
+  const auto allDay = times(Statics("SHFE", {0, 1200, 1200, 2400}));
   const struct {
     const char* exchange;
     const char* contract;
@@ -64,12 +66,31 @@ TEST_F(QuoteMinSessionLength, FromPairsConfigurationAndTheCloseSlot) {
       {"SHFE", "au2702.SHFE", sge, 0, 555},  // futurestradetimes.json, not the pairs
       {"SHFE", "au2702.SHFE", sge, 1, 1110},
       {"SHFE", "cu9999.SHFE", sge, 0, 0},  // not configured
+      {"SHFE", "au2702.SHFE", allDay, 0, 1440},  // a market open all day: its own hours
+      {"SHFE", "au2702.SHFE", allDay, 1, 2880},
       {"CZCE", "SR609.CZCE", czce, 0, 376},
       {"CZCE", "SR609.CZCE", czce, 1, 752},
       {"SGE", "Au(T+D).SGE", {}, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SessionLength(c.exchange, c.contract, c.times, c.dayMode), c.expected) << c.contract << " " << c.dayMode;
+  }
+}
+
+// A day-only contract (09:00 to 15:00, 225 minutes, one day or two) is
+// labelled from the start the window stores for it, its first session.
+TEST_F(QuoteMinSessionLength, DayOnlyAxisStartsAtTheFirstSession) {
+  ztproto::StaticCode statics = Statics("SHFE", {900, 1015, 1030, 1130, 1330, 1500});
+  const std::vector<std::int64_t> times = *SessionTimes(statics);
+  for (int dayMode : {0, 1}) {
+    const int mins = 225 * (dayMode + 1);
+    std::string labels;
+    for (const TimeAxisLabel& label : IntradayAxisLabels(mins, times.front(), 1000)) {
+      labels += std::to_string(label.slot) + " " + label.text + ",";
+    }
+    EXPECT_EQ(labels, dayMode == 0 ? "0 09:00,75 10:15/10:30,135 11:30/13:30,165 14:00,225 15:00,"
+                                   : "0 09:00,75 10:15/10:30,135 11:30/13:30,225 09:00,300 10:15/10:30,"
+                                     "360 11:30/13:30,450 15:00,");
   }
 }
 

@@ -68,13 +68,15 @@ class MinLineWndTest : public zt_test::WindowTest {
   static constexpr RECT kRect{0, 0, 1280, 720};
 
   void SetUp() override {
-    ASSERT_TRUE(session.StartSimulator([](ztsim::SimOptions& o) {
+    ASSERT_TRUE(session.StartSimulator([this](ztsim::SimOptions& o) {
       o.seed = 7;
-      o.alwaysOpen = false;
+      o.alwaysOpen = alwaysOpen_;
       o.startLocal = "2026-03-03 14:00:00";
     }));
     host = zt_test::MakePopup(kRect);
   }
+  // Before SetUp: the simulator's market trades at any hour.
+  bool alwaysOpen_ = false;
   void TearDown() override {
     wnd.reset();
     zt_test::WindowTest::TearDown();

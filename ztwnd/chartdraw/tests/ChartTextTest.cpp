@@ -27,6 +27,9 @@ TEST(ChartText, NumbersFitTheirTextsOrShowNotAvailable) {
       {2.5f, "2.50"},
       {-3.5f, "-3.50"},
       {0.0f, "0.00"},
+      {-0.0f, "0.00"},
+      {-0.004f, "0.00"},  // no negative zero (TRIX near its signal)
+      {-0.006f, "-0.01"},
       {9999998976.0f, "9999998976.00"},    // the largest float below 1e10
       {-9999998976.0f, "-9999998976.00"},  // 14 characters: fits the 16 bytes
       {1e10f, "N/A"},

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "ztbase/cmd/CmdCenter.h"
+#include "ztbase/text/Encoding.h"
 #include "ztwnd/chartdraw/CrossInfo.h"
 #include "ztwnd/chartdraw/DateStrip.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/tests/KlineCharts.h"
+#include "ztwnd/quote/TrackingCrossInfoDlg.h"
 
 namespace {
 
@@ -122,6 +124,30 @@ TEST_F(KlineCrossHair, LaterBarCarriesItsPredecessorAndExtraEntries) {
   main->m_View.m_nCrossIndex = 9;
   ASSERT_TRUE(Cross(true, true));
   EXPECT_EQ(dialog.kline->time(2), LocalTime(2024, 2, 1));
+}
+
+// The data dialog shows the date the time box shows, the newest bar's the
+// trading day, also on a chart holding fewer bars than the view has room
+// for (a year chart of five bars).
+TEST_F(KlineCrossHair, FewerBarsThanTheViewTheDialogAndTheTimeBoxAgree) {
+  auto series = zt_chart_test::Walk(5, zt_chart_test::kFirstDay, 366 * 86400);
+  Load(series, 60);
+  main->m_View.m_nPeriod = ztproto::Year;
+  main->m_View.m_strTradingDay = "20240201";
+  ASSERT_TRUE(Paint(T::kKlineMain, RECT{0, 20, 1000, 400}));
+  for (int bar : {4, 2}) {
+    SCOPED_TRACE(bar);
+    main->m_View.m_nCrossIndex = bar;
+    ASSERT_TRUE(Cross(true, true));
+    ASSERT_TRUE(dialog.kline.has_value());
+    EXPECT_EQ(dialog.kline->id(1), static_cast<std::uint64_t>(bar + 1));
+    const std::optional<KlineInfoRecord> info = CrossInfoBar(&*dialog.kline, "Au(T+D).SGE");
+    ASSERT_TRUE(info.has_value());
+    const std::int64_t shown = info->time;
+    ASSERT_TRUE(Labels(true));
+    EXPECT_EQ(spy->Texts().front(), zt::Utf8ToWide(FormatTimeYmd(shown)));
+    if (bar == 4) EXPECT_EQ(shown, LocalTime(2024, 2, 1));
+  }
 }
 
 TEST_F(KlineCrossHair, ContractMeetingCondition0HandsOverNoVolumes) {

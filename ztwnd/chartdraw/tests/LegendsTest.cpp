@@ -49,7 +49,9 @@ TEST_F(Legends, ValuesOfTheLatestBarOrOfTheBarUnderTheCrossHair) {
   EXPECT_EQ(Build(T::kKlineMacd), latest);
   EXPECT_EQ(Build(T::kKlineMacd, true, 40, 39), latest);
   EXPECT_EQ(Build(T::kKlineMacd, true, 40, 20)[1], "DIF: 10.00");
-  for (int c : {10, 5, -3}) EXPECT_EQ(Build(T::kKlineMacd, true, 40, c)[1], "DIF: 0.00") << c;
+  EXPECT_EQ(Build(T::kKlineMacd, true, 40, 10)[1], "DIF: 0.00");
+  // A bar before the indicator has a value: none to show.
+  for (int c : {9, 5, -3}) EXPECT_EQ(Build(T::kKlineMacd, true, 40, c)[1], "DIF: -") << c;
 
   Build(T::kKlineMacd);
   const std::vector<DrawElement>& e = target.m_vecTexts;
@@ -68,7 +70,7 @@ TEST_F(Legends, ValuesOfTheLatestBarOrOfTheBarUnderTheCrossHair) {
   EXPECT_EQ(spy->Count(Drawn::kString), 0);  // the caller paints them
 }
 
-TEST_F(Legends, OverlaysFollowThePeriodTitleAndSkipEmptyLists) {
+TEST_F(Legends, OverlaysFollowThePeriodTitleAndEmptyListsReadDash) {
   const IndicatorSpec& ma = Spec(ztproto::MA);
   auto reply = Reply(ma, 20, [](int s, int i) { return 400.0 + s + i / 100.0; });
   Store(T::kKlineMa, reply);
@@ -77,15 +79,16 @@ TEST_F(Legends, OverlaysFollowThePeriodTitleAndSkipEmptyLists) {
   const float origin = kStrip.left + (4 * 12 + 6 + 12 + 6 + 6);
   EXPECT_EQ(target.m_vecTexts[0].m_rcBox.X, origin + 30);
 
+  // An average the chart has too few bars for reads "-", never another's value.
   reply->mutable_ma(2)->clear_ma();
-  EXPECT_EQ(Build(T::kKlineMa).size(), 2u);
+  EXPECT_EQ(Build(T::kKlineMa), (std::vector<std::string>{"MA5: 400.19", "MA10: 401.19", "MA20: -"}));
   reply->mutable_ma(0)->clear_ma();
-  EXPECT_EQ(Build(T::kKlineMa), (std::vector<std::string>{"MA10: 401.19"}));
-  EXPECT_EQ(target.m_vecTexts[0].m_rcBox.X, origin + 20);
-  // A reply without its three records reads the missing ones as empty.
+  EXPECT_EQ(Build(T::kKlineMa), (std::vector<std::string>{"MA5: -", "MA10: 401.19", "MA20: -"}));
+  EXPECT_EQ(target.m_vecTexts[0].m_rcBox.X, origin + 30);
+  // A reply without its three records (the lengths not asked for) reads the missing ones so too.
   reply->mutable_ma()->RemoveLast();
   reply->mutable_ma()->RemoveLast();
-  EXPECT_TRUE(Build(T::kKlineMa).empty());
+  EXPECT_EQ(Build(T::kKlineMa), (std::vector<std::string>{"MA5: -", "MA10: -", "MA20: -"}));
 
   Store(T::kKlineBoll, Reply(Spec(ztproto::BOLL), 5, [](int s, int) { return 399.5 + s; }));
   EXPECT_EQ(Build(T::kKlineBoll), (std::vector<std::string>{"MID: 399.50", "UPPER: 400.50", "LOWER: 401.50"}));

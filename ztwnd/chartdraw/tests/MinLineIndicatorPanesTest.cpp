@@ -70,7 +70,8 @@ TEST_F(MinIndicatorPane, TheSessionsValuesEndAtTheNewestSegment) {
 TEST_F(MinIndicatorPane, WithoutAReplyTheGridAlone) {
   EXPECT_FALSE(Paint(T::kMinPsy, kPane));
   EXPECT_EQ(spy->Count(Drawn::kString), 0);
-  EXPECT_EQ(LinesIn(GetColorLine()).size(), 3u);
+  // The rules plus the hour lines of a length made from the trading periods.
+  EXPECT_EQ(LinesIn(GetColorLine()).size(), 5u);
   EXPECT_EQ(spy->Count(Drawn::kFill), 1);  // the header band
   View().m_nSessionMins = 0;
   EXPECT_FALSE(Paint(T::kMinPsy, kPane));

@@ -58,8 +58,8 @@ struct LayoutCase {
 
 TEST_F(Layouts, EveryLayoutLabelsDrawsItsGridAndReadsItsSlots) {
   const LayoutCase cases[] = {
-      {225, "0 12:00, 75 13:15/13:30, 135 14:30/16:30, 165 17:00, 225 18:00", "0 75 135 225", "165 225", "",
-       {{0, "12:00"}, {75, "13:15"}, {76, "13:31"}, {135, "14:30"}, {136, "16:31"}, {225, "18:00"}}},
+      {225, "0 00:00, 75 01:15/01:30, 135 02:30/04:30, 165 05:00, 225 06:00", "0 75 135 225", "165 225", "",
+       {{0, "00:00"}, {75, "01:15"}, {76, "01:31"}, {135, "02:30"}, {136, "04:31"}, {225, "06:00"}}},
       {345,
        "0 00:00, 60 01:00, 120 02:00/12:00, 195 13:15/13:30, 255 14:30/16:30, 315 17:30, 345 18:00",
        "0 120 195 255 345", "60 315", "",
@@ -70,8 +70,8 @@ TEST_F(Layouts, EveryLayoutLabelsDrawsItsGridAndReadsItsSlots) {
       {376, "0 00:00, 150 02:30/12:00, 225 13:15/13:30, 285 14:30/16:30, 315 17:00, 375 18:00", "0 150 225 285 375",
        "315 375", "", {{151, "12:01"}, {375, "18:00"}, {376, "18:01"}}},
       {450,
-       "0 12:00, 75 13:15/13:30, 135 14:30/16:30, 225 12:00, 300 13:15/13:30, 360 14:30/16:30, 450 18:00",
-       "0 75 135 300 360 450", "165 405", "225", {{225, "18:00"}, {226, "12:01"}, {301, "13:31"}, {450, "18:00"}}},
+       "0 00:00, 75 01:15/01:30, 135 02:30/04:30, 225 00:00, 300 01:15/01:30, 360 02:30/04:30, 450 06:00",
+       "0 75 135 300 360 450", "165 405", "225", {{225, "06:00"}, {226, "00:01"}, {301, "01:31"}, {450, "06:00"}}},
       {465,
        "0 00:00, 60 01:00, 120 02:00, 180 03:00, 240 04:00/12:00, 315 13:15/13:30, 375 14:30/16:30, 465 18:00",
        "0 240 315 375 465", "60 120 180", "", {{240, "04:00"}, {241, "12:01"}, {316, "13:31"}, {376, "16:31"}}},
@@ -151,7 +151,9 @@ TEST_F(Layouts, StartTimesAndPaneWidthsChooseTheLabels) {
     const char* labels;
   };
   const Case cases[] = {
-      {225, evening, 800, "0 09:00, 75 10:15/10:30, 135 11:30/13:30, 165 14:00, 225 15:00"},
+      {225, evening + 12 * 3600, 800, "0 09:00, 75 10:15/10:30, 135 11:30/13:30, 165 14:00, 225 15:00"},
+      {450, evening + 12 * 3600, 800,
+       "0 09:00, 75 10:15/10:30, 135 11:30/13:30, 225 09:00, 300 10:15/10:30, 360 11:30/13:30, 450 15:00"},
       {375, evening, 800,
        "0 21:00, 60 22:00, 120 23:00, 150 23:30/09:00, 225 10:15/10:30, 285 11:30/13:30, 315 14:00, 375 15:00"},
       {660, eight, 599, "0 20:00, 390 02:30/09:00, 540 11:30/13:30, 660 15:30"},
@@ -172,7 +174,8 @@ TEST_F(Layouts, StartTimesAndPaneWidthsChooseTheLabels) {
        "930 15:00"},
       {1320, eight, 1199,
        "0 20:00, 390 02:30/09:00, 540 11:30/13:30, 660 20:00, 1050 02:30/09:00, 1200 11:30/13:30, 1320 15:30"},
-      {300, evening, 800, ""},
+      // No table has it: whole hours from the start.
+      {300, evening, 800, "0 21:00, 60 22:00, 120 23:00, 180 00:00, 240 01:00, 300 02:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sessionMins << " at " << c.width);
@@ -201,10 +204,11 @@ TEST_F(Layouts, TheAxisCentresEachLabelOnItsSlot) {
   main->m_View.m_nSessionMins = 1440;
   ASSERT_TRUE(Paint(T::kTimeAxis, strip));
   EXPECT_EQ(spy->Texts().front(), spy->Texts().back());
-  // A length without a layout draws nothing but has done its part.
+  // A length no table has still gets its labels, from its own start.
   main->m_View.m_nSessionMins = 300;
   EXPECT_TRUE(Paint(T::kTimeAxis, strip));
-  EXPECT_TRUE(spy->Calls().empty());
+  EXPECT_EQ(spy->Texts().front(), L"21:00");
+  EXPECT_EQ(spy->Texts().back(), L"02:00");
   EXPECT_FALSE(Paint(T::kTimeAxis, RECT{100, 500, 100, 530}));
   contexts.erase(T::kMinMain);
   EXPECT_FALSE(Paint(T::kTimeAxis, strip));
@@ -237,7 +241,7 @@ TEST_F(Layouts, TheGridClearsItsBandAndSpansThePane) {
   DrawIntradayGrid(nullptr, pane, dc.get(), 660, 1.0f);
   DrawHorizontalGridLines(nullptr, pane, dc.get(), 4);
   EXPECT_TRUE(spy->Calls().empty());
-  DrawIntradayGrid(&*tools, pane, dc.get(), 300, 1.0f);
+  DrawIntradayGrid(&*tools, pane, dc.get(), static_cast<const SessionLayout*>(nullptr), 1.0f);
   EXPECT_EQ(spy->Calls().size(), 1u);
 }
 
@@ -250,10 +254,12 @@ TEST_F(Layouts, TheTimeBoxReadsTheClockOfItsSlot) {
   };
   const Case cases[] = {
       {225, 75, "10:15"}, {225, 76, "10:31"}, {225, 136, "13:31"}, {345, 120, "23:00"},
-      {345, 121, "09:01"}, {750, 1, "21:01"}, {750, 376, "21:01"}, {300, 10, "08:00"},  // the time 0
+      {345, 121, "09:01"}, {750, 1, "21:01"}, {750, 376, "21:01"}, {300, 10, "21:10"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MinuteIndexToTime(c.sessionMins, evening, c.slot), c.time) << c.sessionMins << " " << c.slot;
+    // The day-only layouts start at their session, here 09:00.
+    const std::int64_t start = c.sessionMins == 225 ? evening + 12 * 3600 : evening;
+    EXPECT_EQ(MinuteIndexToTime(c.sessionMins, start, c.slot), c.time) << c.sessionMins << " " << c.slot;
   }
 }
 
@@ -280,6 +286,71 @@ TEST_F(Layouts, AxisAndTimeBoxAgreeAtEveryBreak) {
     }
   }
   EXPECT_EQ(breaks, 51);
+}
+
+}  // namespace
+
+namespace {
+
+ztproto::TradeTime Times(std::initializer_list<int> entries) {
+  ztproto::TradeTime times;
+  for (int e : entries) times.add_duration(e);
+  return times;
+}
+
+std::string Slots(std::span<const int> slots) {
+  std::ostringstream out;
+  for (int s : slots) out << (out.tellp() > 0 ? " " : "") << s;
+  return out.str();
+}
+
+// Session lengths no table has get a layout made from the exchange's
+// trading periods: the international markets' 06:00 to 05:00 with a break
+// at 02:30, over one and two days, and lengths their periods do not make up.
+TEST_F(Layouts, OtherLengthsAreMadeFromTheTradingPeriods) {
+  const std::int64_t six = LocalTime(2026, 3, 1, 6);
+  const ztproto::TradeTime gold = Times({-600, 230, 300, 500});
+  struct Case {
+    int sessionMins;
+    int dayMode;
+    ztproto::TradeTime times;
+    const char* labels;
+    const char* solid;
+    const char* dotted;
+    const char* divider;
+    std::vector<std::pair<int, const char*>> clock;
+  };
+  const Case cases[] = {
+      {1350, 0, gold,
+       "0 06:00, 180 09:00, 360 12:00, 540 15:00, 720 18:00, 900 21:00, 1080 00:00, 1230 02:30/03:00, 1350 05:00",
+       "0 1230 1350", "180 360 540 720 900 1080", "", {{1230, "02:30"}, {1231, "03:01"}, {1350, "05:00"}}},
+      {2700, 1, gold,
+       "0 06:00, 180 09:00, 360 12:00, 540 15:00, 720 18:00, 900 21:00, 1080 00:00, 1230 02:30/03:00, "
+       "1350 06:00, 1530 09:00, 1710 12:00, 1890 15:00, 2070 18:00, 2250 21:00, 2430 00:00, 2580 02:30/03:00, "
+       "2700 05:00",
+       "0 1230 2580 2700", "180 360 540 720 900 1080 1530 1710 1890 2070 2250 2430", "1350",
+       {{1350, "05:00"}, {1351, "06:01"}, {2581, "03:01"}}},
+      // Periods that touch are one; periods that do not add up to the day give way to one period.
+      {600, 0, Times({-600, -100, -100, 400}), "0 06:00, 120 08:00, 240 10:00, 360 12:00, 480 14:00, 600 16:00",
+       "0 600", "120 240 360 480", "", {{599, "15:59"}}},
+      {90, 0, gold, "0 06:00, 60 07:00, 90 07:30", "0 90", "60", "", {{89, "07:29"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sessionMins);
+    const std::shared_ptr<const SessionLayout> layout = ChartSessionLayout(c.sessionMins, c.dayMode, c.times);
+    ASSERT_NE(layout, nullptr);
+    std::ostringstream labels;
+    for (const TimeAxisLabel& label : IntradayAxisLabels(layout.get(), six, 1300)) {
+      labels << (labels.tellp() > 0 ? ", " : "") << label.slot << ' ' << label.text;
+    }
+    EXPECT_EQ(labels.str(), c.labels);
+    EXPECT_EQ(Slots(layout->solid), c.solid);
+    EXPECT_EQ(Slots(layout->dotted), c.dotted);
+    EXPECT_EQ(Slots(layout->divider), c.divider);
+    for (auto [slot, time] : c.clock) EXPECT_EQ(MinuteIndexToTime(layout.get(), six, slot), time) << slot;
+  }
+  EXPECT_EQ(ChartSessionLayout(0, 0, gold), nullptr);
+  EXPECT_EQ(ChartSessionLayout(555, 0, gold).get(), FindSessionLayout(555));
 }
 
 }  // namespace

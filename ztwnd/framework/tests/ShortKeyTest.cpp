@@ -186,17 +186,21 @@ TEST_F(ShortKeyTest, BoundKeysRunTheirCommandsThroughTheMainWindow) {
   EXPECT_EQ(steps.GetCurrentStep().m_strContract, CString(L"Pt9995.SGE"));
   EXPECT_EQ(spy.Count(WM_STEP_MANAGER), 1);
 
-  // In place of the current step, after going back (F6).
+  // In place of the newest step, even after going back (F6); it is shown.
   steps.GoBack();
   RunUntilIdle();
+  const STEP_CONF wentBackTo = steps.GetCurrentStep();
   spy.Clear();
   EXPECT_EQ(Press({VK_MENU, VK_F9}), std::vector<int>{2});
   EXPECT_EQ(steps.GetStepCount(), count + 1);
   EXPECT_EQ(steps.GetCurrentStep().m_PageType, 10);
   EXPECT_EQ(steps.GetCurrentStep().m_strContract, CString(L"Pt9995.SGE"));
   EXPECT_EQ(spy.Count(WM_STEP_MANAGER), 1);
+  EXPECT_EQ(steps.CanGoForward(), 0);
+  steps.GoBack();
+  EXPECT_EQ(steps.GetCurrentStep().m_PageType, wentBackTo.m_PageType) << "the page gone back to is kept";
+  EXPECT_EQ(steps.GetCurrentStep().m_strContract, wentBackTo.m_strContract);
   steps.GoForward();
-  EXPECT_EQ(steps.GetCurrentStep().m_PageType, 3) << "the newest step is untouched";
   RunUntilIdle();
 
   // A step text whose scene refuses changes nothing; the wizard's code is no key.

@@ -111,17 +111,25 @@ TEST(StepManager, AStepAfterGoingBackDropsTheForwardHistory) {
   EXPECT_EQ(PageTypes(m), (std::vector<int>{2, 1, 9}));
 }
 
-// F6: after GoBack the step in place is the current one, which the windows
-// re-read, not the newest.
-TEST(StepManager, SetStepReplacesTheCurrentStep) {
+// A replacing step replaces the newest one, also after GoBack (the page
+// shown stays in the history), and is what the windows then read as the
+// current step.
+TEST(StepManager, SetStepReplacesTheNewestStepAndShowsIt) {
   CStepManager m;
   m.GoStep(Page(1));
   m.GoStep(Page(3));
   m.GoBack();
+  m.GoBack();
   m.SetStep(Page(6), 0);
+  EXPECT_EQ(PageTypes(m), (std::vector<int>{2, 1, 6}));
   EXPECT_EQ(m.GetCurrentStep().m_PageType, 6);
-  EXPECT_EQ(m.GetStepCount(), 3);
-  EXPECT_EQ(PageTypes(m), (std::vector<int>{2, 6, 3}));
+  EXPECT_EQ(m.CanGoForward(), 0);
+  m.GoBack();
+  EXPECT_EQ(m.GetCurrentStep().m_PageType, 1);
+  // Without Back it is the current step itself.
+  m.GoForward();
+  m.SetStep(Page(9), 0);
+  EXPECT_EQ(PageTypes(m), (std::vector<int>{2, 1, 9}));
 }
 
 class StepManagerPosts : public zt_test::WindowTest {};

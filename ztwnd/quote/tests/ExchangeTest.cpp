@@ -153,6 +153,39 @@ TEST(Exchange, OnlyTheNewestReplyOfARequestIsApplied) {
   EXPECT_TRUE(store.lock()->replies.empty());
 }
 
+// What the quote list builds again after a tick: the rows its replies
+// changed, by position, or every row once rows came or moved.
+TEST(Exchange, TheChangedRowsAreTheRepliedOnesUntilRowsAreAddedOrSorted) {
+  CExchange table("SGE");
+  table.SetReqSwitches(false, false, false);
+  for (const char* id : {"A.X", "B.X", "C.X", "D.X"}) table.AddContract(id);
+  const auto store = CExchangeProbe::Store(table);
+  std::vector<int> rows;
+  EXPECT_FALSE(table.TakeChangedRows(rows));  // new rows: every one
+  EXPECT_TRUE(table.TakeChangedRows(rows));
+  EXPECT_TRUE(rows.empty());
+
+  ztproto::BaseMsg b = DynaPush("B.X", 2);
+  ztproto::BaseMsg d = DynaPush("D.X", 1);
+  ztproto::BaseMsg unknown = DynaPush("Z.X", 3);
+  CExchange::StoreReply(store, 1, &b);
+  CExchange::StoreReply(store, 2, &d);
+  CExchange::StoreReply(store, 3, &unknown);
+  table.Update();
+  EXPECT_TRUE(table.TakeChangedRows(rows));
+  EXPECT_EQ(rows, (std::vector<int>{1, 3}));
+
+  table.Sort("LastPrice", -1);
+  CExchange::StoreReply(store, 1, &b);
+  table.Update();
+  EXPECT_FALSE(table.TakeChangedRows(rows));  // the order moved
+  CExchange::StoreReply(store, 2, &d);
+  table.Update();
+  EXPECT_TRUE(table.TakeChangedRows(rows));
+  EXPECT_EQ(rows, (std::vector<int>{1}));  // D.X after B.X, then the rows without a price
+  EXPECT_EQ(table.GetObj(1), "D.X");
+}
+
 TEST(Exchange, SortKeepsOneOrderForMixedAndMissingValues) {
   CExchange table("SGE");
   table.SetReqSwitches(false, false, false);

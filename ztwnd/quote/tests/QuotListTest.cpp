@@ -121,6 +121,58 @@ TEST_F(QuotListSimTest, LoadingAMarketSelectsTheCurrentContractAndTellsTheClient
   EXPECT_EQ(chart.m_strContract, CString(L"Ag(T+D).SGE"));
 }
 
+// The rows follow the exchange's contract table on every push: contracts
+// it no longer lists go, new ones come, and the current contract is chosen
+// and published again (after a market reset too).
+TEST_F(QuotListSimTest, EveryPushOfTheContractTableRefillsTheRows) {
+  Create();
+  ZtGlobal::GetInstance()->Set("QuoteCurObjID", std::string("Au100g.SGE"), true);
+  commands.clear();
+  ASSERT_TRUE(Load(1, "SGE", 7));
+  ASSERT_EQ(commands, std::vector<std::string>{"Obj=Au100g.SGE"});
+  const auto push = [&](std::initializer_list<const char*> codes) {
+    ztproto::Response rsp;
+    rsp.set_service(ztproto::ServiceStaticCode);
+    rsp.set_result(ztproto::ErrServiceOK);
+    ztproto::QuoteData* data = rsp.add_data();
+    data->set_obj("SGE");
+    data->mutable_staticcodes()->set_exchangeid("SGE");
+    for (const char* code : codes) data->mutable_staticcodes()->add_instruments()->set_instrumentid(code);
+    ztproto::BaseMsg msg;
+    msg.mutable_head()->set_msgid(ztproto::Msg_Response);
+    rsp.SerializePartialToString(msg.mutable_body()->mutable_msgdata());
+    page.DCCallback(page.GetStaticReqId(), &msg);
+    session.Pass();
+  };
+
+  // A push does not take the keyboard focus from another window.
+  HWND other = zt_test::MakePopup({0, 600, 100, 700});
+  ::SetFocus(other);
+  commands.clear();
+  push({"Au(T+D)", "Au99.99", "Au100g", "Ag99.99"});
+  EXPECT_EQ(::GetFocus(), other);
+  EXPECT_EQ(Objs(), "Au(T+D).SGE Au99.99.SGE Au100g.SGE Ag99.99.SGE ");
+  EXPECT_EQ(page.GetGrid()->GetRowCount(), 5);
+  EXPECT_EQ(page.GetGrid()->GetFocusCell().row, 3);
+  EXPECT_EQ(commands, std::vector<std::string>{"Obj=Au100g.SGE"});
+
+  // The current contract delisted: the first one becomes current.
+  commands.clear();
+  push({"Au99.99", "Ag99.99"});
+  EXPECT_EQ(Objs(), "Au99.99.SGE Ag99.99.SGE ");
+  EXPECT_EQ(page.GetGrid()->GetFocusCell().row, 1);
+  EXPECT_EQ(ZtGlobal::GetInstance()->GetStr("QuoteCurObjID"), "Au99.99.SGE");
+  EXPECT_EQ(commands, std::vector<std::string>{"Obj=Au99.99.SGE"});
+
+  // The simulator's market reset pushes its table: the rows come back and
+  // the current contract is published again.
+  commands.clear();
+  session.Sim().AnnounceMarketReset({"SGE"});
+  ASSERT_TRUE(session.PassUntil([&] { return page.GetTable()->GetRowCount() == 7; }));
+  EXPECT_EQ(ZtGlobal::GetInstance()->GetStr("QuoteCurObjID"), "Au99.99.SGE");
+  EXPECT_EQ(commands.back(), "Obj=Au99.99.SGE");
+}
+
 TEST_F(QuotListSimTest, TheHeaderCyclesDownUpAndBackToTheLoadOrder) {
   Create();
   ASSERT_TRUE(Load(1, "SGE", 7));

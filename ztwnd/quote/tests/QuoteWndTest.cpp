@@ -115,6 +115,15 @@ TEST_F(QuoteWndTest, EachSetterWritesItsVariables) {
   ExpectVariable("SellPrice3", 104.4);
   panel_->SetDyna(dyna);
   ExpectVariable("Change", 51.5);
+
+  // A contract without price limits (international gold) shows none, not 0.
+  info.strObj = "XAU.GOLD";
+  info.dUpperLimit = 0;
+  info.dLowerLimit = 0;
+  panel_->SetStatic(info);
+  calc = panel_->GetCalculator();
+  EXPECT_FALSE(calc->Has("UpperLimitPrice"));
+  EXPECT_FALSE(calc->Has("LowerLimitPrice"));
 }
 
 TEST_F(QuoteWndTest, NothingIsDrawnBeforeTheContract) {

@@ -206,7 +206,9 @@ TEST_F(WizardWndTest, DownMovesIntoTheListAndEnterRunsThatRow) {
   EXPECT_EQ(steps.GetCurrentStep().m_strContract, L"Ag(T+D).SGE");
 }
 
-TEST_F(WizardWndTest, AStepThatReplacesChangesTheShownStepAfterGoingBack) {
+// After Back, a candidate whose step replaces overwrites the newest step,
+// not the page that was shown, and shows it.
+TEST_F(WizardWndTest, AStepThatReplacesOverwritesTheNewestStepAfterGoingBack) {
   UseFixedEntries();
   CStepManager& steps = AfxGetStepManager();
   STEP_CONF page;
@@ -222,8 +224,9 @@ TEST_F(WizardWndTest, AStepThatReplacesChangesTheShownStepAfterGoingBack) {
   Press(VK_RETURN);
   EXPECT_EQ(steps.GetStepCount(), count);
   EXPECT_EQ(steps.GetCurrentStep().m_PageType, 2);
-  steps.GoForward();
-  EXPECT_EQ(steps.GetCurrentStep().m_PageType, 9);
+  EXPECT_EQ(steps.CanGoForward(), 0);  // the newest step, 9, is the one replaced
+  steps.GoBack();
+  EXPECT_EQ(steps.GetCurrentStep().m_PageType, 1);
 }
 
 TEST_F(WizardWndTest, BusTargetShowsAndHidesUntilTheWindowIsGone) {

@@ -147,7 +147,7 @@ TEST_F(CefPopupTest, TheAddressTitleWinsOverThePageTitle) {
 TEST_F(CefPopupTest, PageCommandsNestAPopupReportAUserOrOpenTheDefaultBrowser) {
   const std::string opened = FakeOpener();
   CCefPopupWnd popup(IDD_CEF_POPUP_WND, &host, Address("resize=1;width=600;height=400;"));
-  const std::string nestedAddress = "qw:// webkitdlg?resize=0;width=300;height=200;url=http://127.0.0.1:17080/test/call.html";
+  const std::string nestedAddress = "qw://webkitdlg?resize=0;width=300;height=200;url=http://127.0.0.1:17080/test/call.html";
   std::vector<bool> cancelled;
   CRect nestedRect;
   HWND outer = nullptr, nestedParent = nullptr;
@@ -156,7 +156,6 @@ TEST_F(CefPopupTest, PageCommandsNestAPopupReportAUserOrOpenTheDefaultBrowser) {
     outer = p.m_hWnd;
     // Plain pages load; every own-scheme address is cancelled.
     cancelled.push_back(Click(p, "http://127.0.0.1:17080/test/ask.html"));
-    cancelled.push_back(Click(p, "qw://webkitdlg?width=300;height=200;url=http://127.0.0.1:17080/test/call.html"));
     cancelled.push_back(Click(p, "qw://unknown?user=x;"));
     cancelled.push_back(Click(p, "qw://openBrowser?url=file:///etc/passwd"));
     cancelled.push_back(Click(p, "QM://openBrowser?url=https://127.0.0.1:17080/web/index.html"));
@@ -174,7 +173,7 @@ TEST_F(CefPopupTest, PageCommandsNestAPopupReportAUserOrOpenTheDefaultBrowser) {
   });
   EXPECT_EQ(popup.DoModal(), IDCANCEL);
   EXPECT_TRUE(script.Done());
-  EXPECT_EQ(cancelled, (std::vector<bool>{false, true, true, true, true, true, true, true}));
+  EXPECT_EQ(cancelled, (std::vector<bool>{false, true, true, true, true, true, true}));
   EXPECT_EQ(nestedRect.Size(), CSize(302, 35 + 202));
   EXPECT_EQ(nestedParent, outer);
   EXPECT_EQ(nestedPage, "http://127.0.0.1:17080/test/call.html");

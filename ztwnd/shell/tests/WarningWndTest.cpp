@@ -569,6 +569,14 @@ TEST_F(WarningTest, AFiredWarningShowsATipThatClosesItselfOrOpensTheResults) {
   EXPECT_EQ(Warner().GetTipWnd(), nullptr);
 }
 
+TEST(WarningShortCode, OnlyAKnownExchangeIsCutOff) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Au(T+D).SGE", "Au(T+D)"}, {"Au99.95.SGE", "Au99.95"}, {"Au99.95", "Au99.95"}, {"au2702.SHFE", "au2702"},
+      {"XAU.GOLD", "XAU"},        {"USDCNY.FOREX", "USDCNY"}, {"Au100g", "Au100g"},   {"Pt99.95.", "Pt99.95."},
+  };
+  for (const auto& [id, code] : cases) EXPECT_EQ(zt::warn::ShortCode(id), code) << id;
+}
+
 TEST(WarningTipText, EachConditionHasItsTextAndBadTipsNone) {
   const std::pair<const char*, std::wstring> cases[] = {
       {"1", L"Au(T+D) 价格涨到452.5元"}, {"2", L"Au(T+D) 价格跌到452.5元"}, {"3", L"Au(T+D) 日涨幅达452.5%"},
