@@ -52,11 +52,10 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
   };
 
   static constexpr int kRowHeight = 25;
-  // Rows kept, the newest ones: a pushed tick each second would otherwise
-  // grow the list all day. The newest rows alone are far more than a
-  // screen shows; pages keep a long day, losing its oldest rows first.
+  // Rows the newest-aligned list keeps: a pushed tick each second would
+  // otherwise grow it all day, and it shows far fewer. The paged list is
+  // the day's tick page, which keeps the day to page through.
   static constexpr size_t kMaxNewestRows = 1000;
-  static constexpr size_t kMaxPagedRows = 20000;
   static constexpr UINT kFirstGridId = 1000;
 
   explicit CQuoteTickWnd(int gridCount = 1, EmTickAlign align = EmTickAlignNewest);
@@ -64,8 +63,8 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
 
   // Empties the rows, takes the contract and redraws.
   void SetStatic(const tagGVStatic& info);
-  // Appends one row per tick, in the order given (keeping the newest
-  // kMaxNewestRows or kMaxPagedRows), and redraws. A row is formatted when
+  // Appends one row per tick, in the order given (the newest-aligned list
+  // keeping its newest kMaxNewestRows), and redraws. A row is formatted when
   // a grid first shows it: a whole day holds tens of thousands, a page a
   // few dozen.
   void SetTicks(const std::vector<tagGVTick>& ticks);
