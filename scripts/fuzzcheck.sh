@@ -40,7 +40,7 @@ for line in sys.stdin:
     if source in seen:
         continue
     seen.add(source)
-    # Errors only: the warnings are the main build's business.
+    # Errors only: warnings are for the main build.
     print(shlex.join([compiler, "-fsyntax-only", "-w"] + args))
 ' >"$build/fuzzcheck.commands"
 count=$(wc -l <"$build/fuzzcheck.commands")
