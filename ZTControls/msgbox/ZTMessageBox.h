@@ -18,7 +18,9 @@
 #include "ZTControls/ZTControlsExport.h"
 #include "platform/base/Windows.h"
 
-// `owner` is accepted and not used: the box has no owner.
+// The box is modal to the top-level window of `owner`: that window takes
+// no input while the box shows and is active again after it. Without an
+// owner (null, or a window that is gone) the main window is the owner.
 ZTCONTROLS_API int CZTMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 ZTCONTROLS_API int CZTMessageBox(const wchar_t* text, const wchar_t* caption, UINT type);
 // An empty caption.

@@ -252,22 +252,17 @@ void CZTClientApp::KillDataService() {
 void CZTClientApp::LoadClientConfig() { zt::LoadClientConfigFiles(); }
 
 bool CZTClientApp::StartDataService() {
-  const std::wstring folder = zt::Utf8ToWideText(zt::GetProgramFolder());
-  const std::wstring program = folder + zt::Utf8ToWideText(zt_client::kDataServiceName);
-  STARTUPINFOW start;
-  start.dwFlags = STARTF_USESHOWWINDOW;
-  start.wShowWindow = SW_HIDE;
-  // The folder is the child's only: the client's own current folder stays.
-  return ::CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                          folder.c_str(), &start, &m_serviceInfo) != FALSE;
+  CDataServiceSupervisor::TOptions options;
+  options.folder = zt::GetProgramFolder();
+  options.program = options.folder + zt_client::kDataServiceName;
+  options.center = CDataCenter::m_pInstance.load();
+  m_pDataService = std::make_unique<CDataServiceSupervisor>(std::move(options));
+  return m_pDataService->Start();
 }
 
 void CZTClientApp::StopDataService() {
-  if (m_serviceInfo.hProcess == nullptr) return;
+  if (!m_pDataService) return;
   Step("TerminateProcess");
-  ::TerminateProcess(m_serviceInfo.hProcess, 1);
   Step("CloseHandle");
-  ::CloseHandle(m_serviceInfo.hThread);
-  ::CloseHandle(m_serviceInfo.hProcess);
-  m_serviceInfo = PROCESS_INFORMATION();
+  m_pDataService->Stop();
 }

@@ -3,9 +3,12 @@
 // records how it was started: the service calls in their order, stale
 // services (only this folder's, only by their exact name) killed, the
 // service started hidden in its folder and killed at exit, the balance
-// wait, the login-cancel and guest paths, and a second copy of the client
-// as a process, which brings the first copy's window forward and ends.
+// wait, the login-cancel and guest paths, a second copy of the client as a
+// process, which brings the first copy's window forward and ends, and the
+// service's supervision: started again when it ends, within a limit.
 #include "client/app/ZTClientApp.h"
+
+#include <climits>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -31,6 +34,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/crypto/AesBase.h"
 #include "ztbase/json/JsonFile.h"
+#include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/DataCenter.h"
 
 namespace fs = std::filesystem;
@@ -401,6 +405,73 @@ TEST_F(ClientAppTest, ASecondCopyBringsTheFirstCopysWindowForwardAndEnds) {
   EXPECT_FALSE(app.InitInstance());
   EXPECT_EQ(app.ExitInstance(), 0);
   ::DestroyWindow(elsewhere);
+}
+
+// The service's supervision with the stub, which runs until killed: an
+// end is noticed and the service started again, in its folder as before,
+// at most twice in the window here (three a minute as shipped), each step
+// logged; a recycled service counts as ended; Stop ends it for good.
+TEST_F(ClientAppTest, TheServiceIsStartedAgainWhenItEndsAtMostSoOftenAndStopsWithTheClient) {
+  ASSERT_TRUE(zt_log::CLog::GetInstance().Init());
+  std::atomic<int> lost{0};
+  CDataServiceSupervisor::TOptions options;
+  options.folder = program_.Path();
+  options.program = options.folder + "ztdataservice";
+  options.pollMs = 20;
+  options.restartsPerWindow = 2;
+  options.restartWindowMs = 1500;
+  options.onLost = [&] { ++lost; };
+  CDataServiceSupervisor service(options);
+  ASSERT_TRUE(service.Start());
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(program_.Path().c_str(), real), nullptr);
+  const std::string started = "cwd=" + std::string(real) + "\narguments=0\nshow=0\n";
+  // The running service's pid, once it has recorded how it was started.
+  auto next = [&](pid_t old) {
+    pid_t pid = 0;
+    EXPECT_TRUE(zt_test::WaitUntil([&] {
+      pid = service.ProcessId();
+      return pid != 0 && pid != old && zt_test::FileExists(Record(pid));
+    }));
+    EXPECT_EQ(zt_test::ReadFile(Record(pid)), started);
+    EXPECT_EQ(CDataServiceSupervisor::ServiceProcessId(), pid);
+    return pid;
+  };
+  const pid_t first = next(0);
+  ::kill(first, SIGKILL);
+  const pid_t second = next(first);
+  EXPECT_EQ(lost.load(), 1);
+  service.Recycle();
+  const pid_t third = next(second);
+  EXPECT_EQ(lost.load(), 2);
+  EXPECT_NE(::kill(second, 0), 0);
+
+  // A third end inside the window waits for it to pass.
+  const auto killed = std::chrono::steady_clock::now();
+  ::kill(third, SIGKILL);
+  ASSERT_TRUE(zt_test::WaitUntil([&] { return lost.load() == 3; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(service.ProcessId(), 0);
+  EXPECT_EQ(CDataServiceSupervisor::ServiceProcessId(), 0);
+  const pid_t fourth = next(third);
+  EXPECT_EQ(service.Restarts(), 3);
+  EXPECT_GT(std::chrono::steady_clock::now() - killed, std::chrono::milliseconds(500));
+
+  service.Stop();
+  EXPECT_EQ(service.ProcessId(), 0);
+  EXPECT_EQ(CDataServiceSupervisor::ServiceProcessId(), 0);
+  EXPECT_NE(::kill(fourth, 0), 0);  // killed and reaped
+  EXPECT_EQ(lost.load(), 3);        // its end was asked for
+  EXPECT_EQ(Recorded().size(), 4u);
+  zt_log::CLog::GetInstance().UnInit();
+  const std::string log = zt_test::ReadFile(program_.Path() + "log/ztwnd.log");
+  for (pid_t pid : {first, third}) {
+    EXPECT_NE(log.find("indicator service: process " + std::to_string(pid) + " ended"), std::string::npos) << log;
+  }
+  EXPECT_NE(log.find("process " + std::to_string(second) + " does not answer"), std::string::npos) << log;
+  EXPECT_NE(log.find("2 restarts in a row"), std::string::npos) << log;
+  EXPECT_NE(log.find("indicator service: restart 3"), std::string::npos) << log;
+  EXPECT_NE(log.find("process " + std::to_string(fourth) + " ended with the client"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -317,6 +318,65 @@ TEST_F(QuoteTcpLinkTest, BodyTrickledBeyondTheStallLimitClosesTheLink) {
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
   EXPECT_EQ(recorder.Events()[1].status, WSAETIMEDOUT);
   EXPECT_TRUE(peer.SeesEndOfStream());
+}
+
+// Silence inside a frame is a stall like slow pieces: half a header, or
+// a header and half its body, then nothing, with the idle limit far off.
+TEST_F(QuoteTcpLinkTest, AFrameThatStopsHalfWayIsAbandonedWithinTheStallLimit) {
+  TQuoteTimings t = GetQuoteTimings();
+  t.idleLimitMs = 60000;
+  SetQuoteTimings(t);
+  const std::string frame = ScriptedPeer::Frame(Envelope(5));
+  for (size_t cut : {size_t{2}, 4 + (frame.size() - 4) / 2}) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    peer.Publish();
+    LinkRecorder rec;
+    CQuoteTcpLink link(rec.Listener());
+    ASSERT_EQ(link.Connect(), 0);
+    ASSERT_TRUE(peer.Accept());
+    const auto start = Clock::now();
+    ASSERT_TRUE(peer.Write(frame.substr(0, cut)));
+    ASSERT_TRUE(rec.WaitFor(1));
+    // The link's clock starts when the bytes reach it.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(rec.Events()[0].status, WSAETIMEDOUT);
+    EXPECT_TRUE(peer.SeesEndOfStream());
+  }
+}
+
+// A server silent for the probe time is asked once: one that answers keeps
+// the link however long that goes on; one that does not is left at the
+// idle limit.
+TEST_F(QuoteTcpLinkTest, ASilentServerIsProbedAndLeftWhenItDoesNotAnswer) {
+  TQuoteTimings t = GetQuoteTimings();
+  t.idleProbeMs = 200;
+  t.idleLimitMs = 600;
+  SetQuoteTimings(t);
+  peer.Publish();
+  CQuoteTcpLink link(recorder.Listener());
+  std::atomic<int> probes{0};
+  link.SetIdleProbe([&] {
+    ++probes;
+    link.SendData("ping", 4);
+  });
+  ASSERT_EQ(link.Connect(), 0);
+  ASSERT_TRUE(peer.Accept());
+  std::string body;
+  for (std::uint64_t i = 1; i <= 4; ++i) {
+    ASSERT_TRUE(peer.ReadFrame(body));
+    EXPECT_EQ(body, "ping");
+    ASSERT_TRUE(peer.WriteFrame(Envelope(i)));
+    ASSERT_TRUE(recorder.WaitFor(i));
+  }
+  EXPECT_EQ(link.GetStatus(), 0);
+
+  const auto start = Clock::now();
+  ASSERT_TRUE(peer.ReadFrame(body));
+  ASSERT_TRUE(recorder.WaitFor(5));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(550));
+  EXPECT_EQ(recorder.Events()[4].status, WSAETIMEDOUT);
+  EXPECT_TRUE(peer.SeesEndOfStream());
+  EXPECT_EQ(probes.load(), 5);
 }
 
 TEST_F(QuoteTcpLinkTest, FailedConnectionsAreReportedWithTheirWinsockNumber) {

@@ -4,6 +4,8 @@
 // Exit nothing more arrives.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "protocol/msgid.pb.h"
 #include "ztdatacenter/trade/tests/ReplyCollector.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
@@ -51,6 +53,11 @@ TEST_F(StoreSimTest, TheShownMarketsAndTheActiveListBecomeContracts) {
   EXPECT_EQ(au.strExchange, "SGE");
   EXPECT_EQ(au.nPriceDecimals, 2);
   EXPECT_EQ(store.GetContractsMap().at("Ag(T+D).SGE")->nPriceDecimals, 0);
+  // The trading units of the market file, from each exchange's own block.
+  for (const auto& [id, unit] : std::map<std::string, int>{
+           {"Au(T+D).SGE", 1000}, {"Ag(T+D).SGE", 1}, {"Au99.99.SGE", 10}, {"ag2702.SHFE", 15}, {"XAU.GOLD", 1}}) {
+    EXPECT_EQ(store.GetContractsMap().at(id)->nTradingUnit, unit) << id;
+  }
   EXPECT_GT(au.dPreClosePrice, 0);
   EXPECT_GT(au.dPreSettlementPrice, 0);
   EXPECT_GT(au.dyna.dLastPrice, 0);
