@@ -27,6 +27,8 @@ ZTCONTROLS_API int CZTMessageBox(const wchar_t* text, const wchar_t* caption, UI
 ZTCONTROLS_API int CZTMessageBox(const wchar_t* text, UINT type);
 // An empty caption and MB_OK.
 ZTCONTROLS_API int CZTMessageBox(const wchar_t* text);
+// A question: MB_OKCANCEL with the OK button named for what it does.
+ZTCONTROLS_API int CZTAskBox(const wchar_t* text, const wchar_t* caption, const wchar_t* okText);
 
 // Any thread: posts `message` to `window` (a window of the UI thread) with
 // a copy of the box's texts; FALSE when the window is gone.

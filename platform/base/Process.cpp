@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <chrono>
 #include <cwchar>
 #include <fstream>
@@ -325,6 +327,32 @@ std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments) {
     line += L'"';
   }
   return line;
+}
+
+int EndProcessesOf(const std::string& folder, const std::string& name) {
+  std::string real = folder;
+  char resolved[PATH_MAX];
+  if (!real.empty() && ::realpath(real.c_str(), resolved) != nullptr) real = std::string(resolved) + "/";
+  const std::wstring own = Utf8ToWideText(real + name);
+  const std::wstring wideName = Utf8ToWideText(name);
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  int ended = 0;
+  PROCESSENTRY32W entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    if (wideName != entry.szExeFile) continue;  // the whole name, letter case included
+    HANDLE process = ::OpenProcess(PROCESS_ALL_ACCESS, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    wchar_t path[4096];
+    DWORD size = 4096;
+    if (::QueryFullProcessImageNameW(process, 0, path, &size) && own == std::wstring(path, size) &&
+        ::TerminateProcess(process, 0)) {
+      ++ended;
+    }
+    ::CloseHandle(process);
+  }
+  ::CloseHandle(snapshot);
+  return ended;
 }
 
 }  // namespace zt

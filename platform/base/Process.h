@@ -109,4 +109,8 @@ ZTPLATFORMBASE_API LPWSTR GetCommandLineW();
 namespace zt {
 // The line GetCommandLineW gives for these arguments.
 ZTPLATFORMBASE_API std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments);
+// Ends every process of this user running the program `name` of `folder`
+// (the folder's links resolved); a program of that name elsewhere is
+// another install's. How many were ended.
+ZTPLATFORMBASE_API int EndProcessesOf(const std::string& folder, const std::string& name);
 }  // namespace zt

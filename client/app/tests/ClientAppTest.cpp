@@ -32,6 +32,7 @@
 #include "sim/Simulator.h"
 #include "ztbase/config/Accounts.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztbase/crypto/AesBase.h"
 #include "ztbase/json/JsonFile.h"
 #include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/DataCenter.h"
@@ -218,6 +219,59 @@ TEST_F(ClientAppTest, ALoggedInRunStartsAndEndsEveryServiceInOrder) {
   EXPECT_TRUE(Alive(cased));
   ::kill(other, SIGKILL);
   ::kill(cased, SIGKILL);
+}
+
+// The first start of this version over a configuration an earlier one left
+// (a remembered account protected under the built-in key, the file 0644):
+// the account still reads, the login with 记住密码 stores it under the
+// installation's own new key, and both files are the owner's alone.
+TEST_F(ClientAppTest, TheFirstStartGivesTheRememberedAccountAKeyOfTheInstallationsOwn) {
+  StartSimulator();
+  AesBase aes;
+  ASSERT_TRUE(zt::json::UpdateFile(program_.Cfg("config.json"), [&](rapidjson::Document& doc) {
+    rapidjson::Value user(rapidjson::kObjectType);
+    for (const auto& [key, text] : {std::pair{"mxtusername", "demo"}, {"mxtpasswad", "old-Secret"}}) {
+      user.AddMember(rapidjson::StringRef(key), ZtCfg::ToValue(aes.EncrptyAESAndBase64(text), doc.GetAllocator()),
+                     doc.GetAllocator());
+    }
+    doc.AddMember("userinfo", user, doc.GetAllocator());
+    return true;
+  }));
+  ::chmod(program_.Cfg("config.json").c_str(), 0644);
+  ASSERT_FALSE(zt_test::FileExists(program_.Cfg("protect.json")));
+
+  TracedApp app;
+  app.login = [&] {
+    TUserInfo user;
+    ZtCfg().GetUserInfo(user);
+    EXPECT_EQ(user.mxtpasswad, "old-Secret");
+    // What the login window stores after a login with 记住密码.
+    user.mxtpasswad = "demo123";
+    user.token = "token-Secret";
+    user.remember = true;
+    user.isTourist = false;
+    user.id = "8001";
+    ZtCfg().SetUserInfo(user);
+    return IDOK;
+  };
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_EQ(app.ExitInstance(), 0);
+
+  for (const char* file : {"config.json", "protect.json"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(program_.Cfg(file).c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+  }
+  rapidjson::Document doc;
+  ASSERT_TRUE(ZtCfg::ParseJson(program_.Cfg("config.json"), doc));
+  const std::string password = doc["userinfo"]["mxtpasswad"].GetString();
+  const std::string token = doc["userinfo"]["token"].GetString();
+  EXPECT_EQ(aes.DecrptyAESAndBase64(password), "demo123");
+  // The built-in key alone opens none of it.
+  fs::rename(program_.Cfg("protect.json"), program_.Cfg("protect.json.away"));
+  EXPECT_EQ(aes.DecrptyAESAndBase64(password), "");
+  EXPECT_EQ(aes.DecrptyAESAndBase64(token), "");
+  EXPECT_EQ(aes.DecrptyAESAndBase64(doc["userinfo"]["mxtusername"].GetString()), "");
 }
 
 TEST_F(ClientAppTest, ABalanceReplyAfterOneAndAHalfPausesEndsTheWaitAfterTheSecondAndACancelledLoginTearsDown) {

@@ -18,6 +18,7 @@
 #include "protocol/user.pb.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
 #include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
@@ -253,6 +254,45 @@ TEST_F(QuoteTcpLinkTest, EmptyFramesAreSkippedAndUnparsableEnvelopesDropped) {
   EXPECT_EQ(events[0].status, 0);
   EXPECT_EQ(events[0].msg->head().reqid(), 42u);
   EXPECT_EQ(link->GetStatus(), 0);
+}
+
+// A peer that sends nothing but junk: each dropped envelope is a warning,
+// and the log written with the shipped configuration stays a few lines long
+// while the count of the dropped ones adds up.
+TEST_F(QuoteTcpLinkTest, FloodOfUnparsableFramesLeavesABoundedLog) {
+  zt_test::ProgramFolder prog;
+  prog.CopyShippedCfg();
+  ASSERT_TRUE(zt_log::CLog::GetInstance().Init());
+  auto link = Connected();
+  constexpr int kJunk = 100000;
+  std::string junk;
+  for (int i = 0; i < kJunk; ++i) junk += ScriptedPeer::Frame("\xff\xff\xff\xff\xff\xff");
+  ASSERT_TRUE(peer.Write(junk + ScriptedPeer::Frame(Envelope(7))));
+  ASSERT_TRUE(recorder.WaitFor(1, 30000));
+  link.reset();
+  zt_log::CLog::GetInstance().UnInit();
+
+  const std::string log = zt_test::ReadFile(prog.Path() + "log/ztwnd.log");
+  EXPECT_LT(log.size(), 4096u) << log.substr(0, 2000);
+  // Lines written and counts of those held back account for every frame.
+  int written = 0;
+  long held = 0;
+  for (size_t at = log.find("does not parse"); at != std::string::npos; at = log.find("does not parse", at + 1)) {
+    const size_t end = log.find('\n', at);
+    const std::string rest = log.substr(at, end - at);
+    const size_t more = rest.find(" … and ");
+    if (more == std::string::npos) {
+      ++written;
+      continue;
+    }
+    std::string digits;
+    for (char c : rest.substr(more)) {
+      if (c >= '0' && c <= '9') digits += c;
+    }
+    held += std::stol(digits);
+  }
+  EXPECT_GT(held, 0) << log.substr(0, 2000);
+  EXPECT_EQ(written + held, kJunk) << log.substr(0, 2000);
 }
 
 TEST_F(QuoteTcpLinkTest, BodyTrickledBeyondTheStallLimitClosesTheLink) {
