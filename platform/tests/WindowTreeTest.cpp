@@ -65,6 +65,33 @@ TEST_F(WindowTreeTest, CreationSendsCreateThenSizeAndDestructionGoesParentFirstT
   for (HWND h : {parent, a, b, popup}) EXPECT_FALSE(IsWindow(h));
 }
 
+// The main window's case: sized inside its own WM_CREATE, before the
+// children it makes there exist; nothing sizes it later.
+TEST_F(WindowTreeTest, ASizeSetDuringCreationIsToldAgainOnceTheChildrenExist) {
+  std::vector<int> childrenAtSize;
+  WindowSpec s;
+  s.rect = RECT{0, 0, 100, 100};
+  s.handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_CREATE) {
+      SetWindowPos(h, nullptr, 50, 40, 300, 200, SWP_NOZORDER);
+      MakeChild(h, RECT{0, 0, 10, 10}, 1);
+    }
+    if (m == WM_SIZE) {
+      int n = 0;
+      for (HWND c = GetWindow(h, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) ++n;
+      childrenAtSize.push_back(n);
+    }
+    return std::nullopt;
+  };
+  HWND w = MakeWindow(s);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(childrenAtSize, (std::vector<int>{0, 1}));
+  EXPECT_EQ(Client(w).right, 300);
+  // From then on only a change is told.
+  SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE);
+  EXPECT_EQ(childrenAtSize.size(), 2u);
+}
+
 TEST_F(WindowTreeTest, RefusingCreateFailsTheCreation) {
   int destroyed = 0;
   WindowSpec s;

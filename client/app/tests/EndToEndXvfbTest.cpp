@@ -202,8 +202,8 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // 5. A buy below the market on the trade window's first page (places
   // on the window as its layout puts them): a click on the price box puts
   // the last price there in place of "对手价", and each Down takes a tick
-  // off, 2.00 in all, well below the ask; "买多" sends it (the shipped
-  // settings ask no confirmation) and the answer box says it was taken.
+  // off, 2.00 in all, well below the ask; "买多" asks for confirmation,
+  // its "确定" sends it and the answer box says it was taken.
   const auto clickTrade = [&](int dx, int dy) { ClickAt(X, trade.x + dx, trade.y + dy); };
   // A closed box gives the activation back to the main window, which then
   // lies over the trade window: a click on the trade window's title strip,
@@ -213,12 +213,23 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
     ClickAt(X, trade.x + 5, trade.y + 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   };
-  // A click there whose request the simulator answers as `simSays` and
-  // whose answer box shows: the box pictured, then closed by its OK. What
-  // the simulator logged from the click on is checked against `simSays`.
-  const auto answeredClick = [&](int dx, int dy, const std::string& simSays, const std::string& picture) {
+  // A click there that first asks (the account's switches on the server,
+  // which the trade window takes from its login, are all on): the question
+  // pictured, then answered by `confirm`; then the request, which the
+  // simulator answers as `simSays`, and its answer box: the box pictured,
+  // then closed by its OK. What the simulator logged from the click on is
+  // checked against `simSays`.
+  const auto answeredClick = [&](int dx, int dy, void (*confirm)(xdriver::Client&, const xdriver::TopWindow&),
+                                 const std::string& simSays, const std::string& picture) {
     const size_t from = simMark();
     clickTrade(dx, dy);
+    const xdriver::TopWindow question = WaitNewWindow(X, {main.id, trade.id}, 20000);
+    ASSERT_NE(question.id, 0u) << "no question for " << picture;
+    EXPECT_TRUE(WaitSteady(X, AreaOf(question))) << picture;
+    Snapshot(X, picture + "_ask");
+    EXPECT_FALSE(simSaw(simSays, from)) << "sent before the answer";
+    confirm(X, question);
+    EXPECT_TRUE(WaitGone(X, question.id, 10000));
     const xdriver::TopWindow box = WaitWindow(X, kBoxWidth, kBoxHeight, 20000);
     ASSERT_NE(box.id, 0u) << "no answer box for " << picture;
     EXPECT_TRUE(WaitFor([&] { return simSaw(simSays, from); }, 10000)) << simSays;
@@ -235,11 +246,11 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   for (int tick = 0; tick < 200; ++tick) X.Key(0xff54);  // Down
   EXPECT_TRUE(WaitSteady(X, priceBox));
   mark = simMark();
-  answeredClick(183, 219, "trade: request 107 of 1008600001 answered 0", "e2e_5_order");  // "买多"
+  answeredClick(183, 219, &ClickConfirm, "trade: request 107 of 1008600001 answered 0", "e2e_5_order");  // "买多"
   EXPECT_TRUE(simSaw("trade: order of 1008600001: Au(T+D), b 0, 1 at ", mark));
 
-  // Cancelled from the orders list: its tab, its row and "撤单" (the
-  // shipped settings ask nothing); the simulator cancels only what has
+  // Cancelled from the orders list: its tab, its row, "撤单" and the
+  // question's "确定"; the simulator cancels only what has
   // not filled (a filled order answers 2005), and the answer box says so.
   clickTrade(676, 58);  // "委托"
   // The order's answer and the tab both have the lists asked again; the
@@ -251,7 +262,7 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   const std::vector<std::uint32_t> unselected = PixelsOf(X.Screenshot(), orderRow);
   clickTrade(735, 122);  // the order's row
   EXPECT_TRUE(WaitChanged(X, orderRow, unselected, 10000)) << "the row was not selected";
-  answeredClick(1158, 57, "trade: request 109 of 1008600001 answered 0", "e2e_5_cancel");  // "撤单"
+  answeredClick(1158, 57, &ClickBoxOkOfTwo, "trade: request 109 of 1008600001 answered 0", "e2e_5_cancel");  // "撤单"
 
   // 6. "历史查询" of the page tree opens its first page, the deals of the
   // last week, which the simulator is asked for; its "查询" asks again.

@@ -122,6 +122,24 @@ inline xdriver::TopWindow WaitWindow(xdriver::Client& X, int width, int height, 
   return found;
 }
 
+// The first shown window, not a popup, that is none of `known`, once it
+// shows, or one of id 0 after the time-out.
+inline xdriver::TopWindow WaitNewWindow(xdriver::Client& X, const std::vector<unsigned long>& known, int timeoutMs) {
+  xdriver::TopWindow found;
+  WaitFor(
+      [&] {
+        for (const xdriver::TopWindow& w : X.Windows()) {
+          if (!w.popup && std::find(known.begin(), known.end(), w.id) == known.end()) {
+            found = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return found;
+}
+
 inline bool WaitGone(xdriver::Client& X, unsigned long id, int timeoutMs) {
   return WaitFor(
       [&] {
@@ -195,6 +213,19 @@ inline void ClickBoxOk(xdriver::Client& X, const xdriver::TopWindow& box) {
   ClickAt(X, box.x + box.width - 84 + 32, box.y + box.height - 50 + 15);
 }
 
+// The OK of a message box of OK and Cancel: one step of 74 left of the
+// Cancel, which sits where the single OK does.
+inline void ClickBoxOkOfTwo(xdriver::Client& X, const xdriver::TopWindow& box) {
+  ClickAt(X, box.x + box.width - 84 - 74 + 32, box.y + box.height - 50 + 15);
+}
+
+// The confirm button of the order confirmation box: 90 x 30, left of the
+// cancel (10 between), which keeps 20 from the right edge and 16 from the
+// bottom (the shipped trade skin).
+inline void ClickConfirm(xdriver::Client& X, const xdriver::TopWindow& box) {
+  ClickAt(X, box.x + box.width - 20 - 90 - 10 - 45, box.y + box.height - 16 - 15);
+}
+
 // The simulator started and the client's folder made ready; the client
 // itself is started by the caller (`client`, with `env`).
 class SystemOnXvfb {
@@ -220,7 +251,7 @@ class SystemOnXvfb {
     const std::string ports = tmp + "ports.json";
     simLog_ = tmp + "ztsim.log";
     ASSERT_TRUE(sim.Start({"/bin/sh", "-c",
-                           "exec '" + kBin + "ztsim' --always-open --log-level debug --balance-port 0 --quote-port 0 "
+                           "exec '" + kBin + "ztsim' --always-open --state-file none --log-level debug --balance-port 0 --quote-port 0 "
                                "--trade-port 0 --tradecfg-port 0 --web-port 0 --ports-file '" + ports + "' 2> '" +
                                simLog_ + "'"},
                           xharness::EnvironmentWithout({})));

@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "protocol/config.pb.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
+#include "sim/market/Market.h"
 #include "sim/trade/TradeAccounts.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
@@ -47,32 +49,12 @@
 #include "ztwnd/trade/TradeSettingsWnd.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/tests/TradeLoginTarget.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
 
 using zt_controls_test::CHostWnd;
-
-// Opens the trade window on the trade login, as the main program does.
-class CProgramTarget : public CZtCmdTarget {
- public:
-  bool OnTradeLogin(int) {
-    auto* wnd = new CTradeSysWnd();
-    if (!wnd->Create(CTradeSysWnd::kTemplateId, CWnd::GetDesktopWindow())) {
-      delete wnd;
-      return false;
-    }
-    wnd->ShowWindow(SW_SHOW);
-    window = wnd;
-    return true;
-  }
-  CTradeSysWnd* window = nullptr;
-  DECLARE_ZT_MSGMAP()
-};
-
-BEGIN_ZT_MSGMAP(CProgramTarget, CZtCmdTarget)
-  ON_ZT_MSG(ZTM_TRADE_LOGIN, &CProgramTarget::OnTradeLogin)
-END_ZT_MSGMAP()
 
 class TradeSysWndTest : public ::testing::Test {
  protected:
@@ -97,6 +79,7 @@ class TradeSysWndTest : public ::testing::Test {
 
   void TearDown() override {
     if (HWND open = pTradeSysWnd.load()) ::DestroyWindow(open);
+    CTradeSysWnd::SetAccountPollInterval(CTradeSysWnd::kAccountPollMs);
     app.m_pMainWnd = nullptr;
     mainWnd.onMessage = nullptr;
     mainWnd.DestroyWindow();
@@ -188,7 +171,7 @@ class TradeSysWndTest : public ::testing::Test {
   // The client program's application object, whose main window gets 2224.
   CWinApp app{L"ztclient"};
   zt_test::StoreSession session;
-  CProgramTarget program;
+  zt_trade_test::CTradeLoginTarget program;
   zt_test::IdRecorder ids;
   CHostWnd mainWnd;
   CTradeSysWnd* wnd = nullptr;
@@ -289,9 +272,14 @@ TEST_F(TradeSysWndTest, TheTitleStripLaysOutItsFiguresWithTheirColours) {
 
 TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemButtons) {
   zt::gdi::ScopedFakeTextMetrics fake;
-  ShowFigures(false);
+  // The window follows the account's switch on the server from its
+  // creation: the fund column is turned off there first.
+  zt_test::IdRecorder ids;
+  CDataStorage::GetInstance()->SetTradeSeting({false, true, true, true, true, true});
+  ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_TRADE_SETTING_UPDATED) > 0; }));
+  ids.Take();
   CMsgDipatch::GetInstance()->Dispatch(ZTM_TRADE_LOGIN);
-  ASSERT_TRUE(session.PassUntil([&] { return program.window != nullptr; }));
+  ASSERT_TRUE(session.PassUntil([&] { return program.window != nullptr && ids.Count(ZTM_TRADE_SETTING_UPDATED) > 0; }));
   wnd = program.window;
   CTitleBar* title = wnd->GetTitleBar();
   auto inBar = [&](CWnd* button) {
@@ -324,10 +312,10 @@ TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemB
     EXPECT_LE(refresh.right, inBar(title->GetSysBtn(CTitleBar::kMinimize)).left) << when;
   };
 
-  // No figures painted (the switch off, the settings not yet changed): the
-  // help button stays visible, after the logo.
+  // No figures painted (the switch off): the help button, which explains
+  // them, is hidden in its place after the logo.
   expectClear("no figures");
-  EXPECT_TRUE(wnd->GetHelpButton()->IsWindowVisible());
+  EXPECT_FALSE(wnd->GetHelpButton()->IsWindowVisible());
   EXPECT_EQ(inBar(wnd->GetHelpButton()).left, logo.right + 10);
   EXPECT_EQ(inBar(wnd->GetRefreshButton()).left, 1150) << "the shipped layout's place";
   zt_test::SaveSnapshot(title->m_hWnd, "trade-window-title-before-figures");
@@ -352,6 +340,7 @@ TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemB
 }
 
 TEST_F(TradeSysWndTest, ARefreshRequestQueriesNowAndOnceMoreASecondLater) {
+  CTradeSysWnd::SetAccountPollInterval(0);  // only the asked-for queries
   Open();
   // The first tick after creation queries too.
   ASSERT_TRUE(session.Pass());
@@ -583,13 +572,7 @@ class TradeSysWndPictureTest : public TradeSysWndTest {
     // The trade window's template is the client program's.
     ASSERT_NE(zt::win::FindDialogTemplate(zt::client::ModuleHandle(), CTradeSysWnd::kTemplateId), nullptr);
     zt_trade_test::LoadShippedSkin(session.Program());
-    ASSERT_TRUE(session.StartSimulator([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
-    ASSERT_TRUE(session.QuoteLogin());
-    CDataStorage& store = session.Store();
-    store.ReqStatic();
-    ASSERT_TRUE(store.IsLogin(false));
-    store.Init();
-    ASSERT_TRUE(session.WaitForMarket());
+    ASSERT_TRUE(session.LogIn([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
     TUserInfo user;
     ZtCfg().GetUserInfo(user);
     token = user.token;
@@ -601,7 +584,13 @@ class TradeSysWndPictureTest : public TradeSysWndTest {
 TEST_F(TradeSysWndPictureTest, TheWindowWithFiguresTreeAndOrderEntry) {
   Open();
   zt_test::ReplyCollector order;
-  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", 2000, 2, order.Callback());
+  double upper = 0;
+  session.Sim().WithMarket([&](ztsim::market::Market& m) {
+    for (const auto& exchange : m.Exchanges())
+      if (const auto* c = exchange->Find("Au(T+D)")) upper = c->Price(c->UpperLimit());
+  });
+  // At the day's upper limit: it fills at once, at the ask.
+  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", upper, 2, order.Callback());
   ASSERT_EQ(order.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
   wnd->SendMessage(WM_TRADE_REFRESH_MONEY, 0, 0);
   ASSERT_TRUE(PassUntil([&] {
@@ -634,11 +623,14 @@ namespace {
 TEST_F(TradeSysWndPictureTest, EveryPageReadsOnItsBackground) {
   zt::gdi::TextSpy spy;
   Open();
+  // Within the day's price limits: a fill above the ask, a wait below the bid.
+  const auto& contracts = session.Store().GetContractsMap();
   zt_test::ReplyCollector order;
-  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", 2000, 2, order.Callback());
+  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", contracts.at("Au(T+D).SGE")->mmp.dSellPrice[0] + 5, 2, order.Callback());
   ASSERT_EQ(order.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
   zt_test::ReplyCollector pending;
-  AfxGetTradeApi()->Order("Ag(T+D)", "b", "0", 1, 3, pending.Callback());
+  AfxGetTradeApi()->Order("Ag(T+D)", "b", "0", std::floor(contracts.at("Ag(T+D).SGE")->mmp.dBuyPrice[0] * 0.97), 3,
+                          pending.Callback());
   ASSERT_EQ(pending.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
   wnd->SendMessage(WM_TRADE_REFRESH_MONEY, 0, 0);
   auto* trade = dynamic_cast<CTrade*>(wnd->GetCurrentPage());
