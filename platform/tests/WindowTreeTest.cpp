@@ -224,6 +224,20 @@ TEST_F(WindowTreeTest, TheTopmostBandStaysAboveAndOwnedWindowsAboveTheirOwner) {
   SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   EXPECT_TRUE(GetWindowLongPtr(other, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(GetTopWindow(nullptr), other);
+
+  // A window owned by a topmost one (a dialog of the topmost login window)
+  // lies above its owner, as made, raised, and after the owner is raised.
+  WindowSpec ds;
+  ds.parent = other;
+  HWND dialog = MakeWindow(ds);
+  EXPECT_EQ(GetTopWindow(nullptr), dialog);
+  BringWindowToTop(top);
+  BringWindowToTop(dialog);
+  EXPECT_EQ(GetTopWindow(nullptr), dialog);
+  SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  order.clear();
+  for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) order.push_back(h);
+  EXPECT_EQ(order, (std::vector<HWND>{dialog, other, top, owned, owner}));
 }
 
 TEST_F(WindowTreeTest, SubclassingSwapsTheProcedureAndChainsToTheOldOne) {

@@ -48,7 +48,9 @@ constexpr const char* kBusTarget = "TradeSysWnd";
 constexpr COLORREF kClientBack = RGB(216, 220, 230);
 constexpr COLORREF kSeparator = RGB(196, 199, 204);
 constexpr int kStopLossType = 10;
-constexpr int kWindowWidth = 1280, kWindowHeight = 360;
+// Tall enough for the order book's five levels each side and both price
+// limits under the title.
+constexpr int kWindowWidth = 1280, kWindowHeight = 430;
 constexpr DWORD kSecondQueryDelay = 1000;
 constexpr int kRefreshSize = 15;
 // Between the title's drawn items and buttons.
@@ -179,6 +181,8 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
   SetTradeWndType(PageClassOf(0));
   LoadTradeSysWndLayout();
   SetTitleHeight(kTitleHeight);
+  // The window draws its own logo in the title; the popup's would lie beside it.
+  CancleMxtLogo(true);
   SetTitleIcon();
   SetTimer(kTimerId, 1000);
 
@@ -260,13 +264,16 @@ void CTradeSysWnd::Resize() {
   CRect bar;
   title->GetClientRect(&bar);
   if (m_pRefreshBtn) {
-    // The layout's place, but never under the system buttons of a narrow bar.
+    // The layout's place in a bar of the window's default width, kept as far
+    // from the right edge in a wider one (maximised, it stays beside the
+    // system buttons), and never under them in a narrower one.
     int sysLeft = bar.right;
     for (int index : {CTitleBar::kMinimize, CTitleBar::kMaximize, CTitleBar::kClose}) {
       const CZTButton* sys = title->GetSysBtn(index);
       if (sys != nullptr && (sys->GetStyle() & WS_VISIBLE)) sysLeft -= CTitleBar::kSysBtnSize;
     }
-    const int left = std::min(m_layRefresh.left, sysLeft - kTitleGap - kRefreshSize);
+    const int anchored = m_layRefresh.left + std::max(0, bar.Width() - kWindowWidth);
+    const int left = std::min(anchored, sysLeft - kTitleGap - kRefreshSize);
     title->SetBtnRc(kRefreshBtn, CRect(left, m_layRefresh.top, left + kRefreshSize, m_layRefresh.top + kRefreshSize));
   }
   if (m_pHelpBtn) {

@@ -2,9 +2,10 @@
 // market open at any hour, its ports in a file, its debug log in a file),
 // ztclient under an Xvfb of the test's own in a program folder of its own
 // aimed at those ports, its indicator service beside it, and real input:
-// the quote login demo / demo123, the Shanghai exchange's quote list, a
-// second copy that only brings the first forward, a K-line chart by the
-// title bar's "分析 ▸ K线图", the trade login 1008600001 / trade123, a
+// the quote login demo / demo123, the Shanghai exchange's quote list and
+// the status bar's rolling news, a second copy that only brings the first
+// forward, a K-line chart by the title bar's "分析 ▸ K线图", the trade
+// login 1008600001 / trade123, a
 // buy below the market placed and cancelled from the orders list, a
 // history query, and the close button with the exit dialog, after which
 // the client has ended with 0 and left no indicator service. Each step is
@@ -27,7 +28,7 @@ using namespace e2e;
 constexpr int kTradeLoginWidth = 454;
 constexpr int kTradeLoginHeight = 284;
 constexpr int kTradeWidth = 1280;
-constexpr int kTradeHeight = 360;
+constexpr int kTradeHeight = 430;
 constexpr int kExitWidth = 330;
 // A message box of a short text keeps its least size.
 constexpr int kBoxWidth = 216;
@@ -87,6 +88,26 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   EXPECT_TRUE(WaitText(X, codes, 20000)) << "no contracts in the list";
   EXPECT_TRUE(WaitSteady(X, codes));
   Snapshot(X, "e2e_2_quotes");
+
+  // The status bar's rolling news, a page of the web side in the strip
+  // from 620, 901 narrower than the bar: its line as high as the bar's own
+  // text (the gold title's), whole to the strip's end.
+  const int clientLeft = main.x + kMainFrame;
+  const int barTop = main.y + main.height - kMainFrame - 30;
+  const int barBottom = barTop + 30;
+  const Area news{clientLeft + 620, barTop, clientLeft + 620 + (main.width - 2 * kMainFrame) - 901, barBottom};
+  EXPECT_TRUE(WaitText(X, news, 20000)) << "no rolling news";
+  EXPECT_TRUE(WaitSteady(X, news));
+  {
+    const xdriver::Shot shot = X.Screenshot();
+    const auto newsLines = xdriver::TextBands(shot, news.left, news.right, news.top, news.bottom);
+    const auto titleLines = xdriver::TextBands(shot, clientLeft + 10, clientLeft + 40, barTop, barBottom);
+    ASSERT_EQ(newsLines.size(), 1u);
+    ASSERT_EQ(titleLines.size(), 1u);
+    EXPECT_LE(newsLines[0].second - newsLines[0].first, titleLines[0].second - titleLines[0].first + 1);
+    EXPECT_TRUE(xdriver::TextBands(shot, news.right - 2, news.right, news.top, news.bottom).empty())
+        << "the news runs on past its strip";
+  }
 
   // A second copy only brings this one forward, and ends.
   xharness::Child second;
@@ -157,6 +178,26 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // The lists at the right hold no quotes.
   EXPECT_TRUE(WaitSteady(X, {trade.x + 527, trade.y + 40, trade.x + kTradeWidth, trade.y + kTradeHeight}));
   Snapshot(X, "e2e_4_trade");
+  {
+    // One logo in the title strip: the 24-pixel disc at the layout's x 12,
+    // no second one of the popup's beside it.
+    const xdriver::Shot s = X.Screenshot();
+    auto gold = [&](int x) {
+      for (int y = trade.y + 6; y < trade.y + 34; ++y) {
+        const std::uint32_t c = s.At(x, y);
+        const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF), b = static_cast<int>(c & 0xFF);
+        if (r > 150 && g > 90 && r - b > 90) return true;
+      }
+      return false;
+    };
+    std::vector<int> columns;
+    for (int x = trade.x; x < trade.x + 80; ++x) {
+      if (gold(x)) columns.push_back(x - trade.x);
+    }
+    ASSERT_FALSE(columns.empty()) << "no logo";
+    EXPECT_GE(columns.front(), 11);
+    EXPECT_LE(columns.back() - columns.front() + 1, 25);
+  }
 
   // 5. A buy below the market on the trade window's first page (places
   // on the window as its layout puts them): a click on the price box puts

@@ -39,12 +39,14 @@ using xharness::Clock;
 inline const std::string kBin = std::string(ZT_BUILD_DIR) + "/bin/";
 
 // The screen, with room for the main window and the trade window beside
-// it; the quote login window and the main window at their first sizes.
+// it; the quote login window and the main window at their first sizes (the
+// main window's 1200 x 722 client in its resize frame, 3 pixels a side).
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr int kLoginSize = 460;
-constexpr int kMainWidth = 1200;
-constexpr int kMainHeight = 722;
+constexpr int kMainFrame = 3;
+constexpr int kMainWidth = 1200 + 2 * kMainFrame;
+constexpr int kMainHeight = 722 + 2 * kMainFrame;
 
 // The pids of running processes whose executable is `path`.
 inline std::vector<pid_t> ProcessesOf(const std::string& path) {

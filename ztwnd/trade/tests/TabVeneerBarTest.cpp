@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
@@ -350,6 +351,18 @@ TEST_F(TabVeneerBarTest, PastesAreCheckedByTheField) {
 
 TEST_F(TabVeneerBarTest, TheLockTogglesTheContractChoice) {
   Open();
+  // Whole inside the 220-pixel panel, at its image's own size (drawn sharp).
+  CRect lock;
+  panel.GetLockButton()->GetWindowRect(&lock);
+  panel.ScreenToClient(&lock);
+  CRect client;
+  panel.GetClientRect(&client);
+  CRect inside;
+  EXPECT_TRUE(inside.IntersectRect(&lock, &client) && inside == lock) << lock.left << " " << lock.right;
+  Gdiplus::Image* image = CImageOpt::AddImage(std::string("img0\\TradeLock\\Unlock.png"));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(lock.Size(), CSize(static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight())));
+  CImageOpt::DelImage(image);
   Press(CTabVeneerBar::kLockBtn);
   EXPECT_EQ(panel.GetLockFlag(), 1);
   EXPECT_FALSE(panel.GetCombo()->IsWindowEnabled());

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "ZTControls/ControlMessages.h"
@@ -16,6 +17,7 @@
 #include "client/ClientModule.h"
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
+#include "platform/base/WideText.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/MessageSpy.h"
@@ -198,7 +200,7 @@ TEST_F(TradeSysWndTest, OpensOnTheTradeLoginAndShowsTheSimulatedFunds) {
   CRect rc;
   wnd->GetWindowRect(&rc);
   // Centred on the 1920 x 1080 screen, clear of the main window's title bar.
-  EXPECT_EQ(rc, CRect(320, 360, 1600, 720));
+  EXPECT_EQ(rc, CRect(320, 325, 1600, 755));
   ASSERT_TRUE(PassUntil([&] { return wnd->GetFundSummaries().count("1") == 1; }));
   EXPECT_EQ(wnd->TitleFigures().at(0).first, L"可用资金");
   EXPECT_EQ(Figure(0), L"1000000.00");
@@ -327,6 +329,14 @@ TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemB
   // A narrower window moves the refresh button left of the system buttons.
   wnd->MoveWindow(0, 0, 1000, 360);
   expectClear("1000 wide");
+  // Maximised, it keeps its distance from the right edge, beside the system
+  // buttons as in the window of the default width.
+  wnd->ShowWindow(SW_MAXIMIZE);
+  CRect bar;
+  title->GetClientRect(&bar);
+  ASSERT_GT(bar.Width(), 1900);
+  expectClear("maximised");
+  EXPECT_EQ(bar.right - inBar(wnd->GetRefreshButton()).left, 1280 - 1150);
 }
 
 TEST_F(TradeSysWndTest, ARefreshRequestQueriesNowAndOnceMoreASecondLater) {
@@ -634,6 +644,29 @@ TEST_F(TradeSysWndPictureTest, EveryPageReadsOnItsBackground) {
     ASSERT_TRUE(session.PassUntil([] { return true; }));
     wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(zt_test::AllTextReadable(wnd->m_hWnd, spy));
+    if (type == 0) {
+      // The position list's header and data alike in a font of 12 pixels or
+      // more: a line of 16 pixels at least.
+      CRect grid;
+      trade->GetListArea()->GetGrid(CTabListArea::kPositionGrid)->GetWindowRect(&grid);
+      CRect window;
+      wnd->GetWindowRect(&window);
+      grid.OffsetRect(-window.TopLeft());
+      int inGrid = 0;
+      for (const zt_test::TextContrast& t : zt_test::TextContrasts(wnd->m_hWnd, spy)) {
+        if (!grid.PtInRect(CPoint(t.box.left, t.box.top))) continue;
+        ++inGrid;
+        EXPECT_GE(t.box.bottom - t.box.top, 16) << zt::WideToUtf8Text(t.text);
+      }
+      EXPECT_GE(inGrid, 14);  // eight headers, the six texts of the position's row
+      // At the default height the order book shows its fifth levels and both limits.
+      std::set<std::wstring> shown;
+      for (const zt_test::TextContrast& t : zt_test::TextContrasts(wnd->m_hWnd, spy)) shown.insert(t.text);
+      for (const wchar_t* row : {L"卖五", L"买五", L"涨停", L"跌停"}) EXPECT_EQ(shown.count(row), 1u) << zt::WideToUtf8Text(row);
+    }
+    // The positions' fourteen columns of 100 pixels scroll sideways: the
+    // window's edge cuts one by design.
+    if (type != 20) EXPECT_TRUE(zt_test::AllTextWhole(wnd->m_hWnd, spy));
     zt_test::SaveSnapshot(wnd->m_hWnd, "trade-page-" + std::to_string(type));
   }
 }
