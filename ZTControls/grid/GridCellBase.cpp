@@ -93,10 +93,10 @@ void CGridCellBase::DrawFixedEdges(CDC* pDC, const CRect& rect) const {
   CGridCtrl* grid = ReadGrid();
   switch (grid->GetGridLines()) {
     case 3:
-      Line(pDC, ::GetSysColor(COLOR_3DHIGHLIGHT), CPoint(rect.right, rect.top), CPoint(rect.left, rect.top));
-      Line(pDC, ::GetSysColor(COLOR_3DHIGHLIGHT), CPoint(rect.left, rect.top), CPoint(rect.left, rect.bottom));
-      Line(pDC, ::GetSysColor(COLOR_3DDKSHADOW), CPoint(rect.right, rect.top), CPoint(rect.right, rect.bottom));
-      Line(pDC, ::GetSysColor(COLOR_3DDKSHADOW), CPoint(rect.right, rect.bottom), CPoint(rect.left, rect.bottom));
+      Line(pDC, grid->GetFixedEdgeLight(), CPoint(rect.right, rect.top), CPoint(rect.left, rect.top));
+      Line(pDC, grid->GetFixedEdgeLight(), CPoint(rect.left, rect.top), CPoint(rect.left, rect.bottom));
+      Line(pDC, grid->GetFixedEdgeDark(), CPoint(rect.right, rect.top), CPoint(rect.right, rect.bottom));
+      Line(pDC, grid->GetFixedEdgeDark(), CPoint(rect.right, rect.bottom), CPoint(rect.left, rect.bottom));
       break;
     case 1:
       Line(pDC, grid->GetGridLineColor(), CPoint(rect.left, rect.bottom), CPoint(rect.right, rect.bottom));
@@ -160,7 +160,16 @@ BOOL CGridCellBase::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL) {
     if (grid->GetTrackFocusCell() && grid->IsValid(focus) && (focus.row == nRow || focus.col == nCol)) {
       rect.right++;
       rect.bottom++;
-      pDC->DrawEdge(&rect, BDR_SUNKENINNER, BF_RECT);
+      if (grid->HasFixedEdgeColors()) {
+        // Sunken: the raised edge's colours the other way round.
+        const CRect edge(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+        Line(pDC, grid->GetFixedEdgeDark(), CPoint(edge.right, edge.top), CPoint(edge.left, edge.top));
+        Line(pDC, grid->GetFixedEdgeDark(), CPoint(edge.left, edge.top), CPoint(edge.left, edge.bottom));
+        Line(pDC, grid->GetFixedEdgeLight(), CPoint(edge.right, edge.top), CPoint(edge.right, edge.bottom));
+        Line(pDC, grid->GetFixedEdgeLight(), CPoint(edge.right, edge.bottom), CPoint(edge.left, edge.bottom));
+      } else {
+        pDC->DrawEdge(&rect, BDR_SUNKENINNER, BF_RECT);
+      }
     } else {
       DrawFixedEdges(pDC, rect);
     }

@@ -130,6 +130,14 @@ BOOL CGridCtrl::Initialise() {
   return TRUE;
 }
 
+COLORREF CGridCtrl::GetFixedEdgeLight() const {
+  return m_crFixedEdgeLight == CLR_DEFAULT ? ::GetSysColor(COLOR_3DHIGHLIGHT) : m_crFixedEdgeLight;
+}
+
+COLORREF CGridCtrl::GetFixedEdgeDark() const {
+  return m_crFixedEdgeDark == CLR_DEFAULT ? ::GetSysColor(COLOR_3DDKSHADOW) : m_crFixedEdgeDark;
+}
+
 BOOL CGridCtrl::IsValid(int nRow, int nCol) const {
   return nRow >= 0 && nRow < m_nRows && nCol >= 0 && nCol < m_nCols;
 }

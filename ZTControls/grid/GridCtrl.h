@@ -119,6 +119,15 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
   COLORREF GetGridLineColor() const { return m_crGridLineColour; }
   void SetGridColor(COLORREF clr) { SetGridLineColor(clr); }
   COLORREF GetGridColor() const { return GetGridLineColor(); }
+  // The raised edges of fixed cells (CLR_DEFAULT: the system's 3D colours,
+  // which stand out white on a dark skin).
+  void SetFixedEdgeColors(COLORREF light, COLORREF dark) {
+    m_crFixedEdgeLight = light;
+    m_crFixedEdgeDark = dark;
+  }
+  COLORREF GetFixedEdgeLight() const;
+  COLORREF GetFixedEdgeDark() const;
+  BOOL HasFixedEdgeColors() const { return m_crFixedEdgeLight != CLR_DEFAULT || m_crFixedEdgeDark != CLR_DEFAULT; }
   void SetTitleTipBackClr(COLORREF clr = CLR_DEFAULT) { m_crTTipBackClr = clr; }
   COLORREF GetTitleTipBackClr() const { return m_crTTipBackClr; }
   void SetTitleTipTextClr(COLORREF clr = CLR_DEFAULT) { m_crTTipTextClr = clr; }
@@ -587,6 +596,8 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
 
   COLORREF m_crGridBkColour;
   COLORREF m_crGridLineColour = RGB(0xC0, 0xC0, 0xC0);
+  COLORREF m_crFixedEdgeLight = CLR_DEFAULT;
+  COLORREF m_crFixedEdgeDark = CLR_DEFAULT;
   COLORREF m_crWindowText;  // the system colours last seen, to follow their changes
   COLORREF m_crWindowColour;
   COLORREF m_cr3DFace;

@@ -166,6 +166,7 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pGrid->SetFixedBkColor(m_clrRow1);
   m_pGrid->SetGridBkColor(m_clrInnerBack);
   m_pGrid->SetGridLineColor(m_clrGridLine);
+  m_pGrid->SetFixedEdgeColors(m_clrGridLine, m_clrGridLine);
   m_pGrid->SetSelectColor(m_clrSelect);
   m_pGrid->SetHoverColor(m_clrHover);
   m_pGrid->SetGridLines();

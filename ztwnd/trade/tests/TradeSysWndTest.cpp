@@ -666,7 +666,9 @@ TEST_F(TradeSysWndPictureTest, EveryPageReadsOnItsBackground) {
     }
     // The positions' fourteen columns of 100 pixels scroll sideways: the
     // window's edge cuts one by design.
-    if (type != 20) EXPECT_TRUE(zt_test::AllTextWhole(wnd->m_hWnd, spy));
+    if (type != 20) {
+      EXPECT_TRUE(zt_test::AllTextWhole(wnd->m_hWnd, spy));
+    }
     zt_test::SaveSnapshot(wnd->m_hWnd, "trade-page-" + std::to_string(type));
   }
 }
