@@ -129,8 +129,11 @@ const RECT& Dc::ClipBounds() {
   return clipBounds_;
 }
 
-cairo_t* Dc::Cairo() {
+cairo_t* Dc::Cairo() { return Cairo(ClipBounds()); }
+
+cairo_t* Dc::Cairo(const RECT& writes) {
   if (!target_) return nullptr;
+  target_->MarkWritten(writes);
   if (cr_ == nullptr) {
     cr_ = cairo_create(target_->Cairo());
     crClipDirty_ = true;

@@ -66,7 +66,7 @@ void FillSurfaceRect(Dc& dc, const RECT& rect, const Paint& paint, int rop2) {
     }
     if (rop2 == R2_COPYPEN && TrackingText()) CoverMarks(s, c);
   });
-  if (begun) s->EndPixels();
+  if (begun) s->EndPixels(rect);
 }
 
 void FillSurfaceRegion(Dc& dc, const Region& region, const Paint& paint, int rop2) {
@@ -187,7 +187,9 @@ class LineDrawer {
   }
 
   void WideSegment(POINT a, POINT b) {
-    cairo_t* cr = dc_.Cairo();
+    const int reach = pen_->width / 2 + 2;  // round caps included
+    cairo_t* cr = dc_.Cairo(RECT{std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach,
+                                 std::max(a.x, b.x) + reach + 1, std::max(a.y, b.y) + reach + 1});
     if (cr == nullptr) return;
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -222,7 +224,8 @@ void StrokePath(Dc& dc, const std::vector<POINT>& pts, bool close) {
 void StrokeCurve(Dc& dc, const RECT& r, int ew, int eh) {
   const std::shared_ptr<PenObject> pen = dc.Pen();
   if (pen->style == PS_NULL) return;
-  cairo_t* cr = dc.Cairo();
+  const int reach = pen->width / 2 + 2;
+  cairo_t* cr = dc.Cairo(RECT{r.left - reach, r.top - reach, r.right + reach, r.bottom + reach});
   if (cr == nullptr) return;
   double w = std::max(1, pen->width);
   double l = r.left + 0.5;

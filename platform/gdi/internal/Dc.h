@@ -97,7 +97,11 @@ class Dc {
 
   // A cairo context on the target with the clip applied and an identity
   // matrix (surface coordinates); valid until the target or clip changes.
+  // What is drawn through it counts as written over the clip, or only
+  // inside `writes` (surface coordinates) when the caller knows better
+  // (text passes none: it marks its ink itself).
   cairo_t* Cairo();
+  cairo_t* Cairo(const RECT& writes);
 
   // The objects in use (stock defaults when a handle was deleted), held
   // for as long as the caller keeps them.
