@@ -10,7 +10,9 @@
 //   kline:  in the K-line chart, an Up or Down key to the first drawing in
 //           the chart and to the end of that drawing
 // A measuring program, not a test: run it by hand (no figure is checked);
-// ZT_SEEN_REPEAT sets the repetitions (default 5).
+// ZT_SEEN_REPEAT sets the repetitions (default 5), ZT_SEEN_VERBOSE=1 prints
+// every report with its time and rectangle, and ZT_SYSTEM_BIN times the
+// programs of another build's bin/ folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +102,11 @@ class DamageWatch {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+bool Verbose() {
+  const char* v = std::getenv("ZT_SEEN_VERBOSE");
+  return v != nullptr && std::string(v) == "1";
+}
+
 // "first / settled" of what a step set off at `from`.
 void Print(const char* what, int round, Clock::time_point from, const std::vector<DamageWatch::Report>& seen) {
   if (seen.empty()) {
@@ -107,6 +114,12 @@ void Print(const char* what, int round, Clock::time_point from, const std::vecto
   } else {
     std::printf("%s %d: first %.1f ms, settled %.1f ms, %zu reports\n", what, round, Ms(seen.front().at - from),
                 Ms(seen.back().at - from), seen.size());
+  }
+  if (Verbose()) {
+    for (const DamageWatch::Report& r : seen) {
+      std::printf("    %7.1f ms  %4d,%4d - %4d,%4d\n", Ms(r.at - from), r.area.left, r.area.top, r.area.right,
+                  r.area.bottom);
+    }
   }
   std::fflush(stdout);
 }
@@ -171,7 +184,7 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
   }
   Snapshot(X, "seen_tab");
 
-  // The K-line chart by "分析 ▸ K线图"; Up and Down in turn.
+  // The K-line chart by "分析 ▸ K线图" and the day tab; Up and Down in turn.
   X.Click(main.x + 316, main.y + 21);
   ASSERT_TRUE(X.WaitPopup(true, 10000));
   xdriver::TopWindow menu;
@@ -187,6 +200,9 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
       10000));
   X.Click(menu.x + 40, (lines[1].first + lines[1].second) / 2);
   ASSERT_TRUE(X.WaitPopup(false, 10000));
+  // The page opens on the period it last showed: the day K-line by its tab.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ClickAt(X, main.x + 189, main.y + 59);
   const Area chart{main.x + 60, main.y + 100, main.x + main.width - 300, main.y + main.height - 60};
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   X.MoveTo((chart.left + chart.right) / 2, (chart.top + chart.bottom) / 2);
