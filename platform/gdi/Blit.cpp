@@ -229,18 +229,18 @@ void OverlayPixel(std::uint32_t& d, std::uint32_t p, std::uint32_t key, const st
 }
 
 // One layer row over the destination row, in one pass: four opaque pixels
-// (the usual case) are one select; others go pixel by pixel.
+// (the usual case) are one select, sixteen opaque ones without the key on
+// the bottom layer a copy; others go pixel by pixel.
 void OverlayKeyed(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key, const std::uint32_t* ground) {
   const Pixels4 k{key, key, key, key};
   const Pixels4 alpha{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
   const std::uint32_t g = ground != nullptr ? *ground : 0;
   const Pixels4 under{g, g, g, g};
-  int x = 0;
-  for (; x + 4 <= n; x += 4) {
+  auto four = [&](int x) {
     const Pixels4 v = Load4(s + x);
     if (!AllZero((v & alpha) ^ alpha)) {
       for (int i = 0; i < 4; ++i) OverlayPixel(d[x + i], s[x + i], key, ground);
-      continue;
+      return;
     }
     const Pixels4 keyed = v == k;  // all ones where the key is
     if (ground != nullptr) {
@@ -248,7 +248,22 @@ void OverlayKeyed(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t
     } else if (!AllZero(~keyed)) {
       Store4(d + x, (Load4(d + x) & keyed) | (v & ~keyed));
     }
+  };
+  int x = 0;
+  if (ground != nullptr) {
+    for (; x + 16 <= n; x += 16) {
+      const Pixels4 a = Load4(s + x), b = Load4(s + x + 4), c = Load4(s + x + 8), e = Load4(s + x + 12);
+      if (!AllZero(((a & b & c & e & alpha) ^ alpha) | (a == k) | (b == k) | (c == k) | (e == k))) {
+        for (int i = 0; i < 16; i += 4) four(x + i);
+        continue;
+      }
+      Store4(d + x, a);
+      Store4(d + x + 4, b);
+      Store4(d + x + 8, c);
+      Store4(d + x + 12, e);
+    }
   }
+  for (; x + 4 <= n; x += 4) four(x);
   for (; x < n; ++x) OverlayPixel(d[x], s[x], key, ground);
 }
 

@@ -108,8 +108,13 @@ class Dc {
   std::shared_ptr<PenObject> Pen();
   std::shared_ptr<BrushObject> Brush();
   std::shared_ptr<FontObject> Font();
+  // The pen in use, kept from call to call so that drawing looks nothing
+  // up; valid until the next drawing call.
+  const PenObject& SelectedPen();
 
  private:
+  HGDIOBJ penHandle_ = nullptr;  // what `pen_` was looked up for
+  std::shared_ptr<PenObject> pen_;
   std::shared_ptr<PixelSurface> target_;
   POINT origin_;
   Region visible_;  // surface coordinates

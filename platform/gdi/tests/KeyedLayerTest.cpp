@@ -194,4 +194,38 @@ TEST(KeyedLayers, WhatIsComposedAndClearedIsWhatEveryWayOfDrawingWrote) {
   }
 }
 
+// Stripes of the key, of ink, and of both half transparent, at odd places,
+// so no run of pixels lines up with another.
+void Stripes(HDC dc, int offset) {
+  Gdiplus::Graphics g(dc);
+  const Gdiplus::Color colours[] = {Gdiplus::Color(255, 253, 253, 253), Gdiplus::Color(255, 200, 40, 90),
+                                    Gdiplus::Color(128, 253, 253, 253), Gdiplus::Color(128, 10, 200, 10)};
+  g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);  // the half transparent pixels stay so
+  for (int i = 0; i < 12; ++i) {
+    Gdiplus::SolidBrush brush(colours[i % 4]);
+    g.FillRectangle(&brush, offset + i * 9, i * 5, 7, 60);
+  }
+}
+
+TEST(KeyedLayers, TheCompositionIsTheKeyedCopiesItStandsFor) {
+  Canvas bottom(kWidth, kHeight, RGB(90, 90, 0));
+  Stripes(bottom.dc(), 1);
+  Layer top;
+  Stripes(top.dc(), 6);
+  // What it stands for: the ground, each layer laid by a keyed copy.
+  Canvas expected(kWidth, kHeight, kGround);
+  for (HDC layer : {bottom.dc(), top.dc()}) {
+    TransparentBlt(expected.dc(), 0, 0, kWidth, kHeight, layer, 0, 0, kWidth, kHeight, kKey);
+  }
+  EXPECT_EQ(Composed(bottom.dc(), top.dc()), expected.Pixels());
+  // And again with the top layer cleared whole and drawn on since.
+  ASSERT_TRUE(zt::gdi::FillKeyedRows(top.dc(), kWidth, kHeight, kKey));
+  Stripes(top.dc(), 3);
+  Canvas again(kWidth, kHeight, kGround);
+  for (HDC layer : {bottom.dc(), top.dc()}) {
+    TransparentBlt(again.dc(), 0, 0, kWidth, kHeight, layer, 0, 0, kWidth, kHeight, kKey);
+  }
+  EXPECT_EQ(Composed(bottom.dc(), top.dc()), again.Pixels());
+}
+
 }  // namespace
