@@ -5,10 +5,13 @@
 //   start:  the client started to the login window's first drawing, and to
 //           its last drawing before it holds still
 //   tab:    with the main window maximised, a click on another exchange's
-//           tab to the first drawing in the window, and to the end of the
-//           drawing it set off (no drawing for a gap of kQuietMs)
-//   kline:  in the K-line chart, an Up or Down key to the first drawing in
-//           the chart and to the end of that drawing
+//           tab to the first drawing in the window (but the status bar),
+//           and to the end of the drawing it set off (no drawing for a gap
+//           of kQuietMs; the live pushes' redrawing of the right-hand panel
+//           every 500 ms falls into that gap at times and counts too)
+//   kline:  in the K-line chart, an Up or Down key (zoom) to the first
+//           drawing in the chart and to the end of that drawing
+//   step:   the same for Left and Right (the keyboard cross-hair)
 // A measuring program, not a test: run it by hand (no figure is checked);
 // ZT_SEEN_REPEAT sets the repetitions (default 5), ZT_SEEN_VERBOSE=1 prints
 // every report with its time and rectangle, and ZT_SYSTEM_BIN times the
@@ -166,7 +169,10 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
   X.Click(main.x + 760, main.y + 15);
   main = WaitWindow(X, kScreenWidth, 0, 10000);
   ASSERT_NE(main.id, 0u) << "not maximised";
-  const Area window = AreaOf(main);
+  // The window but its status bar, whose clock and index quotes redraw on
+  // their own and never for a tab.
+  Area window = AreaOf(main);
+  window.bottom -= 30;
   ASSERT_TRUE(WaitText(X, {main.x + 200, main.y + 44, main.x + 265, main.y + 66}, 30000));
   WaitSteady(X, {main.x, main.y + 44, main.x + 600, main.y + 66});
   Snapshot(X, "seen_maximised");
@@ -203,19 +209,38 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
   // The page opens on the period it last showed: the day K-line by its tab.
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   ClickAt(X, main.x + 189, main.y + 59);
-  const Area chart{main.x + 60, main.y + 100, main.x + main.width - 300, main.y + main.height - 60};
+  // The chart alone: the right-hand panel and the status bar redraw on
+  // every push and would pass for the key's answer.
+  const Area chart{main.x + 80, main.y + 100, main.x + main.width - 340, main.y + main.height - 220};
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   X.MoveTo((chart.left + chart.right) / 2, (chart.top + chart.bottom) / 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Snapshot(X, "seen_kline");
+  // A key is answered within tens of milliseconds; a later drawing of the
+  // chart is a live bar's. The chart refuses a zoom at times (Up below 18
+  // bars, Down until the next paint has counted the bars again after a live
+  // bar): those rounds print "no drawing".
+  const int answerMs = 500;
   for (int round = 1; round <= Repeat() * 2; ++round) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     watch.Drain();
     const auto pressed = Clock::now();
     X.Key(round % 2 == 1 ? 0xff52 : 0xff54);  // Up, Down
-    Print("kline", round, pressed, watch.Watch(chart, 3000));
+    Print("kline", round, pressed, watch.Watch(chart, answerMs));
   }
   Snapshot(X, "seen_kline_keys");
+  // Left and Right step the keyboard cross-hair, which every key moves:
+  // shown at the newest bar by a first Left, then one bar back and forth.
+  X.Key(0xff51);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int round = 1; round <= Repeat() * 2; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    watch.Drain();
+    const auto pressed = Clock::now();
+    X.Key(round % 2 == 1 ? 0xff51 : 0xff53);  // Left, Right
+    Print("step", round, pressed, watch.Watch(chart, answerMs));
+  }
+  Snapshot(X, "seen_kline_steps");
   EXPECT_EQ(X.Errors(), 0);
 }
 
