@@ -5,6 +5,8 @@
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "bugreport/BugReportConfig.h"
 #include "bugreport/DumpUpload.h"
+#include "platform/base/Paths.h"
+#include "platform/base/Process.h"
 #include "platform/gdi/GdiPlus.h"
 #include "ztbase/config/ClientConfigFiles.h"
 
@@ -16,8 +18,10 @@ BOOL Cztbugreport::InitInstance() {
   CWinApp::InitInstance();
   Gdiplus::GdiplusStartupInput input;
   Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
+  // The crashed client's indicator service has no client left to serve.
+  zt::EndProcessesOf(zt::GetProgramFolder(), kDataServiceProgram);
   const std::wstring prompt = BuildPrompt();
-  if (CZTMessageBox(prompt.c_str(), L"错误报告", MB_OK) == IDOK) UploadDumpFiles();
+  if (CZTAskBox(prompt.c_str(), L"错误报告", L"发送") == IDOK) UploadDumpFiles();
   return FALSE;
 }
 

@@ -208,12 +208,15 @@ int UploadDumpFile(const std::wstring& address, const std::string& path, std::st
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendReply);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
-  return curl_easy_perform(h) == CURLE_OK ? kUploadOk : kUploadFailed;
+  if (curl_easy_perform(h) != CURLE_OK) return kUploadFailed;
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  return status >= 200 && status < 300 ? kUploadOk : kUploadRefused;
 }
 
-void UploadDumpFiles() {
+int UploadDumpFiles() {
   const std::string folder = zt::GetProductFolder();
-  if (folder.empty()) return;
+  if (folder.empty()) return 0;
   std::vector<std::string> dumps;
   if (DIR* dir = ::opendir(folder.c_str())) {
     while (const dirent* entry = ::readdir(dir)) {
@@ -227,9 +230,13 @@ void UploadDumpFiles() {
     ::closedir(dir);
   }
   const std::vector<std::wstring> config = LoadBugReportConfig();
-  if (config.empty()) return;
+  if (config.empty()) return 0;
+  int sent = 0;
   for (const std::string& dump : dumps) {
     std::string response;
-    UploadDumpFile(config[0], dump, response);
+    // A dump the server has is not sent again after the next crash; one it
+    // refused or never got waits for the next report.
+    if (UploadDumpFile(config[0], dump, response) == kUploadOk && ::unlink(dump.c_str()) == 0) ++sent;
   }
+  return sent;
 }

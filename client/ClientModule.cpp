@@ -10,11 +10,13 @@ ZT_DEFINE_MODULE_STATE(L"ztclient")
 
 namespace {
 
-// The main window: a borderless layered popup with a taskbar button; its
-// frame is drawn by the window itself, the size comes from the layout.
+// The main window: a borderless, resizable layered popup with a taskbar
+// button; its frame is drawn by the window itself, the size comes from the
+// layout. It starts with the resize frame a restore gives it back, so that
+// maximising and restoring bring back the window as it was.
 DLGTEMPLATEEX MainTemplate() {
   DLGTEMPLATEEX t;
-  t.style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_SETFONT;
+  t.style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | DS_SETFONT;
   t.exStyle = WS_EX_APPWINDOW | WS_EX_LAYERED;
   t.cx = 800;
   t.cy = 444;

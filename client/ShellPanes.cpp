@@ -28,8 +28,9 @@ std::unique_ptr<CWnd> MakeStatusPane(CWnd* parent, UINT id, CWnd* popupManager) 
   return Made(std::make_unique<CStatusbar>(popupManager), parent, id);
 }
 
-INT_PTR RunUserLoginWnd() {
+INT_PTR RunUserLoginWnd(const std::wstring& tip) {
   CUserLoginWnd login(IDD_SURPLUS_LOSS_WND, nullptr);
+  if (!tip.empty()) login.SetTip(tip);
   return login.DoModal();
 }
 

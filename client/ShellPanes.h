@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/mfc/Afx.h"
 
@@ -13,7 +14,8 @@ namespace zt::client {
 std::unique_ptr<CWnd> MakeTitlePane(CWnd* parent, UINT id);
 std::unique_ptr<CWnd> MakeNavigationPane(CWnd* parent, UINT id);
 std::unique_ptr<CWnd> MakeStatusPane(CWnd* parent, UINT id, CWnd* popupManager);
-// Runs the login window modally, without a parent: IDOK after a login.
-INT_PTR RunUserLoginWnd();
+// Runs the login window modally, without a parent, opening with the tip
+// (empty for none): IDOK after a login.
+INT_PTR RunUserLoginWnd(const std::wstring& tip);
 
 }  // namespace zt::client

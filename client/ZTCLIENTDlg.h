@@ -76,8 +76,9 @@ class ZTCLIENT_API CZTCLIENTDlg : public CDialog, public CZtCmdTarget {
     kFeature,          // feature page
   };
 
-  // Runs the quote-account login window modally; IDOK after a login.
-  using LoginRunner = std::function<INT_PTR()>;
+  // Runs the quote-account login window modally, opening with the tip
+  // (empty for none); IDOK after a login.
+  using LoginRunner = std::function<INT_PTR(const std::wstring& tip)>;
 
   explicit CZTCLIENTDlg(CWnd* parent = nullptr);
   ~CZTCLIENTDlg() override;
@@ -138,6 +139,11 @@ class ZTCLIENT_API CZTCLIENTDlg : public CDialog, public CZtCmdTarget {
   DECLARE_MESSAGE_MAP()
 
   bool OnLoginCookieChanged(int id);
+  // The session's login sent again after a reconnection: accepted, the
+  // trade side gets the new token and the pages the new cookie; refused,
+  // the login window opens with the server's text, as a failed login shows it.
+  bool OnQuoteRelogin(int id);
+  bool OnQuoteLoginRefused(int id);
   bool OnShowWarningTip(int id);
   bool CreateTradeSysWnd(int id);
   DECLARE_ZT_MSGMAP()
@@ -152,7 +158,7 @@ class ZTCLIENT_API CZTCLIENTDlg : public CDialog, public CZtCmdTarget {
   int KlineBottom(const CRect& client) const;
   void PaintFrame();
   void ShowKlinePage(const std::string& params);
-  void RunLoginWnd();
+  void RunLoginWnd(const std::wstring& tip = {});
   // Sends the trade window the cancel command (synchronously or posted)
   // and forgets it.
   void CloseTradeSysWnd(bool send);

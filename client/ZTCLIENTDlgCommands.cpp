@@ -47,6 +47,8 @@ bool IsOwnScheme(const std::wstring& address) {
 BEGIN_ZT_MSGMAP(CZTCLIENTDlg, CZtCmdTarget)
   ON_ZT_MSG(ZTM_STORAGE_INITED, &CZTCLIENTDlg::OnLoginCookieChanged)
   ON_ZT_MSG(ZTM_STORAGE_UNINITED, &CZTCLIENTDlg::OnLoginCookieChanged)
+  ON_ZT_MSG(ZTM_QUOTE_RELOGGED_IN, &CZTCLIENTDlg::OnQuoteRelogin)
+  ON_ZT_MSG(ZTM_QUOTE_LOGIN_REFUSED, &CZTCLIENTDlg::OnQuoteLoginRefused)
   ON_ZT_MSG(ZTM_WARNING_TIP_PUSHED, &CZTCLIENTDlg::OnShowWarningTip)
   ON_ZT_MSG(ZTM_TRADE_LOGIN, &CZTCLIENTDlg::CreateTradeSysWnd)
   ON_ZT_MSG(ZTM_TRADE_WND_CLOSED, &CZTCLIENTDlg::CreateTradeSysWnd)
@@ -158,9 +160,9 @@ void CZTCLIENTDlg::ShowKlinePage(const std::string& params) {
   SendChartCommand("TradeSysWnd", {{"Wnd", "trade"}, {"Event", "tradeUpdtaeQutoItem"}, {"Obj", m_strCurInstrument}});
 }
 
-void CZTCLIENTDlg::RunLoginWnd() {
+void CZTCLIENTDlg::RunLoginWnd(const std::wstring& tip) {
   LoginRunner& runner = LoginRunnerSlot();
-  const INT_PTR result = runner ? runner() : zt::client::RunUserLoginWnd();
+  const INT_PTR result = runner ? runner(tip) : zt::client::RunUserLoginWnd(tip);
   if (result == IDOK) CloseTradeSysWnd(false);
 }
 
@@ -269,6 +271,19 @@ bool CZTCLIENTDlg::OnLoginCookieChanged(int) {
   }
   entrance->Reload();
   return false;
+}
+
+bool CZTCLIENTDlg::OnQuoteRelogin(int id) {
+  TUserInfo user;
+  ZtCfg().GetUserInfo(user);
+  CTradeSysWnd::SetQuoteToken(zt::Utf8ToWide(user.token).c_str());
+  OnLoginCookieChanged(id);
+  return true;
+}
+
+bool CZTCLIENTDlg::OnQuoteLoginRefused(int) {
+  RunLoginWnd(CDataStorage::GetInstance()->GetReloginRefusal());
+  return true;
 }
 
 LRESULT CZTCLIENTDlg::OnTradeRelogin(WPARAM, LPARAM) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Long fuzzing runs: builds the fuzz targets with clang 14, libFuzzer and the
-# address and undefined-behaviour sanitizers in build-fuzz/ (never by CI),
-# then runs each target from its corpus in fuzz/corpus/<target>/.
+# address and undefined-behaviour sanitizers in build-fuzz/ (CI only checks
+# that clang compiles them: scripts/fuzzcheck.sh), then runs each target from its corpus in fuzz/corpus/<target>/.
 #
 #   scripts/fuzz.sh [TARGET...]          every target when none is named
 #

@@ -709,8 +709,9 @@ def image_set():
                              ("closebtn", g_cross, "normal"), ("maxbtn", g_maximise, "normal"),
                              ("normalbtn1", g_restore, "light"), ("minbtn1", g_minimise, "light")):
         add(f"img/sys_{key}.png", icon(glyph, look, 24))
-    add("img/enable.png", icon(g_text("设", BRIGHT, 10), "normal", 18, back=ACCENT))
-    add("img/disable.png", icon(g_text("设", MUTED, 10), "normal", 18, back=BORDER))
+    # The stop-loss cell's button, drawn at its own size in a 28-pixel row.
+    add("img/enable.png", face("设", "nor", 40, 20))
+    add("img/disable.png", face("设", "disable", 40, 20))
     add("img/userlogin_divided_line.png", solid(BORDER, 200, 1))
     return images
 

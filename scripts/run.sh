@@ -3,7 +3,9 @@
 # servers: ztsim in the background (extra arguments go to it, for example
 # --always-open), then ztclient in the foreground, which starts the
 # indicator service ztdataservice itself. Closing the client stops the
-# simulator. Without a display only the servers run, in the foreground.
+# simulator, which keeps what users saved in its state file for the next
+# run (README, "Running it"; --state-file none keeps nothing). Without a
+# display only the servers run, in the foreground.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "sim/Log.h"
+#include "sim/StateFile.h"
 #include "sim/balance/BalanceServer.h"
 #include "sim/http/HttpServer.h"
 #include "sim/http/WebService.h"
@@ -79,13 +80,31 @@ bool Simulator::Start(std::string& error) {
       trade::DefaultTradeAccounts(), [this](const std::string& code, trade::QuoteView& q) { return Quote(code, q); },
       [this] { return clock_->Now(); });
   tradeService_ = std::make_unique<trade::TradeService>(*tradeAccounts_, trade::kDefaultKey, trade::kDefaultIv);
+  // A request may change what the users keep: the state file follows.
   trade_ = std::make_unique<net::RequestServer>(
-      *loop_, "trade", [this](const std::string& in, std::string& out) { return tradeService_->Handle(in, out); },
+      *loop_, "trade",
+      [this](const std::string& in, std::string& out) {
+        const bool answered = tradeService_->Handle(in, out);
+        SaveState();
+        return answered;
+      },
       limits);
   configService_ = std::make_unique<tradecfg::ConfigService>(MakeConfigHooks());
   config_ = std::make_unique<net::RequestServer>(
       *loop_, "tradecfg",
-      [this](const std::string& in, std::string& out) { return configService_->Handle(in, out); }, limits);
+      [this](const std::string& in, std::string& out) {
+        const bool answered = configService_->Handle(in, out);
+        SaveState();
+        return answered;
+      },
+      limits);
+  if (!options_.stateFile.empty()) {
+    state_ = std::make_unique<StateFile>(options_.stateFile);
+    if (!state_->Load(*configService_, *tradeAccounts_, error)) {
+      Release();
+      return false;
+    }
+  }
   if (!quote_->Listen(options_.bindHost, options_.quotePort, error) ||
       !balance_->Listen(options_.bindHost, options_.balancePort, error) ||
       !trade_->Listen(options_.bindHost, options_.tradePort, error) ||
@@ -173,10 +192,16 @@ void Simulator::Stop() {
   web_->Stop();
   loop_->Stop();
   if (thread_.joinable()) thread_.join();
+  SaveState();
   Release();
 }
 
+void Simulator::SaveState() {
+  if (state_) state_->Save(*configService_, *tradeAccounts_);
+}
+
 void Simulator::Release() {
+  state_.reset();
   web_.reset();
   webService_.reset();
   config_.reset();
@@ -228,6 +253,9 @@ bool Simulator::Quote(const std::string& code, trade::QuoteView& quote) const {
     quote.ask = book.ask[0] > 0 ? contract->Price(book.ask[0]) : 0;
     quote.last = contract->Price(contract->Snap().last);
     quote.unit = contract->Description().unit;
+    quote.upperLimit = contract->UpperLimit() > 0 ? contract->Price(contract->UpperLimit()) : 0;
+    quote.lowerLimit = contract->UpperLimit() > 0 ? contract->Price(contract->LowerLimit()) : 0;
+    quote.spot = contract->Description().spot;
     quote.tradable = contract->StatusAt(clock_->Now()) == market::TradingStatus::kTrading;
     quote.exchType = exchange->Description().id;
     quote.marketId = exchange->Description().id;
@@ -243,6 +271,7 @@ void Simulator::Step() {
   // Waiting orders meet the new prices, then warnings and bracket orders do.
   tradeAccounts_->Match();
   configService_->Watch();
+  SaveState();
 }
 
 bool Simulator::ViewOf(const std::string& code, const std::string& exchange,
@@ -288,6 +317,13 @@ tradecfg::ConfigHooks Simulator::MakeConfigHooks() {
   hooks.now = [this] { return clock_->Now(); };
   hooks.tzHours = market_->Description().tzHours;
   hooks.push = [this](const std::string& userId, const std::string& tip) { quote_->Push(tip, {userId}); };
+  // The accounts file's list for the quote account of that user id.
+  hooks.startingWatch = [this](const std::string& userId) {
+    for (const quote::Account& a : accounts_->List()) {
+      if (a.id == userId) return a.watchList;
+    }
+    return std::vector<quote::WatchEntry>{};
+  };
   hooks.closeOrder = [this](const std::string& userId, const std::string& code, const std::string& bs, double price,
                             int64_t lots, std::string& orderNo) -> int64_t {
     trade::Account* account = tradeAccounts_->Find(userId);
@@ -324,6 +360,17 @@ void Simulator::Push(const std::string& text, std::vector<std::string> userIds) 
 void Simulator::WithMarket(const std::function<void(market::Market&)>& fn) {
   if (!loop_) return;
   loop_->RunSync([&] { fn(*market_); });
+}
+
+void Simulator::WithTradeAccount(const std::string& userId,
+                                 const std::function<void(const trade::Account*, const trade::QuoteSource&)>& fn) {
+  if (!loop_) return;
+  loop_->RunSync([&] { fn(tradeAccounts_->Find(userId), tradeAccounts_->Quotes()); });
+}
+
+void Simulator::ForgetTradeLogins() {
+  if (!loop_) return;
+  loop_->RunSync([&] { tradeAccounts_->ForgetLogins(); });
 }
 
 bool ParseMarketTime(const std::string& text, int tzHours, int64_t& out) {

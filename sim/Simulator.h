@@ -25,6 +25,8 @@
 
 namespace ztsim {
 
+class StateFile;
+
 namespace market {
 class Market;
 class MarketClock;
@@ -48,7 +50,9 @@ class BalanceServer;
 namespace trade {
 class TradeAccounts;
 class TradeService;
+struct Account;
 struct QuoteView;
+using QuoteSource = std::function<bool(const std::string& code, QuoteView& quote)>;
 }  // namespace trade
 namespace tradecfg {
 class ConfigService;
@@ -89,6 +93,10 @@ struct SimOptions {
   // The quote server numbers its frames per connection in the head's ReplyID.
   bool frameSequence = false;
 
+  // Where the users' configuration and trade accounts are kept across runs
+  // (StateFile.h); empty: nowhere, every start is fresh.
+  std::string stateFile;
+
   uint32_t maxFrameBody = net::kMaxFrameBody;
   size_t maxPendingOutput = size_t{16} << 20;
 };
@@ -128,6 +136,15 @@ class ZTSIM_API Simulator {
   void Push(const std::string& text, std::vector<std::string> userIds = {});
   // Runs the function on the loop thread with the market.
   void WithMarket(const std::function<void(market::Market&)>& fn);
+  // Runs the function on the loop thread with the trade server's account
+  // (null for an unknown user) and the quotes it fills and values against:
+  // the account's own figures, for tests to hold the client's against.
+  void WithTradeAccount(const std::string& userId,
+                        const std::function<void(const trade::Account*, const trade::QuoteSource&)>& fn);
+  // The trade server as a restart leaves it: it knows no login any more
+  // (every request answers 1003 until the next login); the accounts, their
+  // orders and positions stay.
+  void ForgetTradeLogins();
 
   // The newest 1024 quote requests (SubOff included), oldest first.
   std::vector<quote::QuoteRequestRecord> QuoteRequests() const;
@@ -160,6 +177,8 @@ class ZTSIM_API Simulator {
   bool ListenWeb(std::string& error);
   // Drops every server and the market, in the order they depend on each other.
   void Release();
+  // Writes the state file when the users' state changed; loop thread.
+  void SaveState();
 
   SimOptions options_;
   uint16_t balancePort_ = 0;
@@ -180,6 +199,7 @@ class ZTSIM_API Simulator {
   std::unique_ptr<net::RequestServer> trade_;
   std::unique_ptr<tradecfg::ConfigService> configService_;
   std::unique_ptr<net::RequestServer> config_;
+  std::unique_ptr<StateFile> state_;
   std::unique_ptr<http::WebService> webService_;
   std::unique_ptr<http::HttpServer> web_;
   std::thread thread_;

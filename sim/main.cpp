@@ -9,6 +9,7 @@
 #include <atomic>
 #include <boost/program_options.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -21,6 +22,21 @@
 namespace po = boost::program_options;
 
 namespace {
+
+// The state file of a user's runs: in the product's own folder of the
+// user's state folder.
+std::string DefaultStateFile() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string folder;
+  if (state != nullptr && state[0] == '/') {
+    folder = state;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    folder = std::string(home) + "/.local/state";
+  } else {
+    return {};
+  }
+  return folder + "/Velmorinth/ztsim-state.json";
+}
 
 bool WritePortsFile(const std::string& path, const ztsim::Simulator& sim) {
   const std::string temp = path + ".tmp";
@@ -102,7 +118,7 @@ other broken requests 400, each followed by a close; a peer gone or stalled is j
 
 int main(int argc, char** argv) {
   ztsim::SimOptions options;
-  std::string portsFile, logLevel = "info";
+  std::string portsFile, logLevel = "info", stateFile = DefaultStateFile();
   double maxOutputMb = 16;
   po::options_description desc(
       "ztsim: the simulated load-balance, quote, trade and trade-configuration servers over a synthetic market,\n"
@@ -158,6 +174,9 @@ int main(int argc, char** argv) {
      "how often the market moves on and the subscribers get their pushes, in milliseconds")
     ("max-output-mb", po::value(&maxOutputMb)->default_value(maxOutputMb),
      "unsent output after which a slow reader is dropped, in MiB")
+    ("state-file", po::value(&stateFile)->default_value(stateFile),
+     "where the users' settings, warnings, watch lists and trade accounts are kept across runs, written after "
+     "each change; \"none\" keeps nothing (every start is fresh). Delete the file to start clean")
     ("frame-seq", po::bool_switch(&options.frameSequence),
      "number the quote server's frames per connection (1, 2, ...) in the head's ReplyID")
     ("ports-file", po::value(&portsFile),
@@ -189,6 +208,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.maxPendingOutput = static_cast<size_t>(maxOutputMb * 1024 * 1024);
+  if (stateFile.empty()) {
+    std::cerr << "ztsim: no state folder is known (neither XDG_STATE_HOME nor HOME): give --state-file\n";
+    return 2;
+  }
+  if (stateFile != "none") options.stateFile = stateFile;
 
   // Every thread inherits the mask; the main thread takes the signals with sigwait.
   sigset_t signals;

@@ -1,7 +1,8 @@
 #include "ZTControls/grid/GridCellButton.h"
 
+#include <algorithm>
+
 #include "ZTControls/drawing/ImageOpt.h"
-#include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/grid/GridCtrl.h"
 
 IMPLEMENT_DYNCREATE(CGridCellButton, CGridCell)
@@ -65,19 +66,24 @@ void CGridImageButton::SetImage(Gdiplus::Image* image) {
   if (grid != nullptr && ::IsWindow(grid->GetSafeHwnd())) grid->InvalidateRect(nullptr, FALSE);
 }
 
-BOOL CGridImageButton::Draw(CDC* pDC, int, int, CRect rect, BOOL) {
+BOOL CGridImageButton::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd) {
   if (pDC == nullptr) return FALSE;
   m_rcButton = rect;
   // Without an image nothing is drawn: what was under the cell shows.
   if (m_pImage == nullptr) return TRUE;
-  CRect area(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
-  XXXMS_MEMDC memDC(pDC, area);
-  Gdiplus::Graphics graphics(memDC.GetSafeHdc());
-  Gdiplus::ImageAttributes attributes;
-  // Mirrored at its edges, so the stretched border never samples outside.
-  attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY, Gdiplus::Color(0xFF000000));
-  graphics.DrawImage(m_pImage, Gdiplus::Rect(area.left, area.top, area.Width(), area.Height()), 0, 0,
-                     static_cast<INT>(m_pImage->GetWidth()), static_cast<INT>(m_pImage->GetHeight()), Gdiplus::UnitPixel,
-                     &attributes);
+  // The ordinary cell (the row's ground, no caption), then the image at its
+  // own size in the middle: stretched to a cell's size it blurs. A cell
+  // smaller than the image shrinks it, keeping its proportions.
+  if (!CGridCell::Draw(pDC, nRow, nCol, rect, bEraseBkgnd)) return FALSE;
+  const CRect area(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
+  const int iw = static_cast<int>(m_pImage->GetWidth());
+  const int ih = static_cast<int>(m_pImage->GetHeight());
+  if (iw <= 0 || ih <= 0 || area.Width() <= 0 || area.Height() <= 0) return TRUE;
+  const double scale = std::min({1.0, static_cast<double>(area.Width()) / iw, static_cast<double>(area.Height()) / ih});
+  const int w = static_cast<int>(iw * scale);
+  const int h = static_cast<int>(ih * scale);
+  Gdiplus::Graphics graphics(pDC->GetSafeHdc());
+  graphics.DrawImage(m_pImage, Gdiplus::Rect(area.left + (area.Width() - w) / 2, area.top + (area.Height() - h) / 2, w, h),
+                     0, 0, iw, ih, Gdiplus::UnitPixel);
   return TRUE;
 }

@@ -1,8 +1,8 @@
 // CGridCellButton: a cell that draws a centred caption over the ordinary
 // cell, as the buttons of the trade grids do; the caption, its colour, two
 // index values and a window are kept for the grid's owner, and a click does
-// nothing of its own. CGridImageButton: a cell that draws an image stretched
-// over itself; the image stays the caller's. UI thread only.
+// nothing of its own. CGridImageButton: a cell that draws an image at its
+// own size in its middle; the image stays the caller's. UI thread only.
 #pragma once
 
 #include "ZTControls/grid/GridCell.h"
@@ -59,7 +59,8 @@ class ZTCONTROLS_API CGridImageButton : public CGridCellButton {
   void SetImage(Gdiplus::Image* image);
   Gdiplus::Image* GetImage() const { return m_pImage; }
 
-  // Only the image, stretched over the cell; nothing without one.
+  // The ordinary cell with the image at its own size in the middle;
+  // nothing without one.
   BOOL Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEraseBkgnd = TRUE) override;
 
  protected:

@@ -122,7 +122,10 @@ int CMsgBoxDlgEx::OnCreate(LPCREATESTRUCT cs) {
   m_label = std::make_unique<CStatic>();
   m_label->Create(L"", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(0, 0, 0, 0), this, kLabelId);
   std::map<UINT, CZTButton*> made;
-  for (const TButtonDef& def : kButtons) made[def.id] = MakeButton(def.id, def.caption, def.id == kCancelId);
+  for (const TButtonDef& def : kButtons) {
+    const wchar_t* caption = def.id == kOkId && !m_strOkText.IsEmpty() ? m_strOkText.GetString() : def.caption;
+    made[def.id] = MakeButton(def.id, caption, def.id == kCancelId);
+  }
   m_shown.clear();
   for (UINT id : ButtonsOf(m_nType)) {
     CZTButton* button = made[id];

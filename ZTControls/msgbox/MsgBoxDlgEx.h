@@ -43,6 +43,7 @@ class ZTCONTROLS_API CMsgBoxDlgEx : public CPopupWindow {
 
   CString m_strText;
   CString m_strCaption;
+  CString m_strOkText;       // the OK button's caption when not empty
   UINT m_nType = 0;          // only the low four bits count
   int m_nResult = IDCANCEL;  // what the box returns
 

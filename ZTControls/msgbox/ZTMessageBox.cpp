@@ -16,18 +16,29 @@ struct TPostedMessageBox {
   UINT type = 0;
 };
 
-}  // namespace
-
-int CZTMessageBox(HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+int RunBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type, const wchar_t* okText) {
   // The box's template is in this library's resources.
   ZtControlsModule();
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CMsgBoxDlgEx box;
+  // Modal to the owner's top-level window, which gets the activation back.
+  if (owner != nullptr && ::IsWindow(owner)) box.m_pParentWnd = CWnd::FromHandle(owner);
   box.m_strText = text != nullptr ? text : L"";
   box.m_strCaption = caption != nullptr ? caption : L"";
+  box.m_strOkText = okText != nullptr ? okText : L"";
   box.m_nType = type;
   box.DoModal();
   return box.m_nResult;
+}
+
+}  // namespace
+
+int CZTMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type) {
+  return RunBox(owner, text, caption, type, nullptr);
+}
+
+int CZTAskBox(const wchar_t* text, const wchar_t* caption, const wchar_t* okText) {
+  return RunBox(nullptr, text, caption, MB_OKCANCEL, okText);
 }
 
 int CZTMessageBox(const wchar_t* text, const wchar_t* caption, UINT type) {

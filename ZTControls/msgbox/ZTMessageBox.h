@@ -18,13 +18,17 @@
 #include "ZTControls/ZTControlsExport.h"
 #include "platform/base/Windows.h"
 
-// `owner` is accepted and not used: the box has no owner.
+// The box is modal to the top-level window of `owner`: that window takes
+// no input while the box shows and is active again after it. Without an
+// owner (null, or a window that is gone) the main window is the owner.
 ZTCONTROLS_API int CZTMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 ZTCONTROLS_API int CZTMessageBox(const wchar_t* text, const wchar_t* caption, UINT type);
 // An empty caption.
 ZTCONTROLS_API int CZTMessageBox(const wchar_t* text, UINT type);
 // An empty caption and MB_OK.
 ZTCONTROLS_API int CZTMessageBox(const wchar_t* text);
+// A question: MB_OKCANCEL with the OK button named for what it does.
+ZTCONTROLS_API int CZTAskBox(const wchar_t* text, const wchar_t* caption, const wchar_t* okText);
 
 // Any thread: posts `message` to `window` (a window of the UI thread) with
 // a copy of the box's texts; FALSE when the window is gone.

@@ -198,8 +198,8 @@ void CSkinScrollBar::DrawThumb(Gdiplus::Graphics& graphics, int look) {
 
 void CSkinScrollBar::ReleaseMemDC() {
   if (m_memDC == nullptr) return;
-  if (m_oldBitmap != nullptr) m_memDC->SelectObject(m_oldBitmap);
-  m_oldBitmap = nullptr;
+  if (m_hOldBitmap != nullptr) ::SelectObject(m_memDC->m_hDC, m_hOldBitmap);
+  m_hOldBitmap = nullptr;
   m_memBitmap.DeleteObject();
   m_memDC.reset();
 }
@@ -220,7 +220,7 @@ void CSkinScrollBar::OnPaint() {
     m_memDC->CreateCompatibleDC(nullptr);
     m_memDC->SetStretchBltMode(HALFTONE);
     CImageOpt::CreateBitmapSection(m_memDC.get(), rc.Width(), rc.Height(), &m_memBitmap);
-    m_oldBitmap = m_memDC->SelectObject(&m_memBitmap);
+    m_hOldBitmap = ::SelectObject(m_memDC->m_hDC, m_memBitmap.GetSafeHandle());
   }
   m_memDC->FillSolidRect(rc, m_clrBk);
   {

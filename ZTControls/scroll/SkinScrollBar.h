@@ -104,6 +104,6 @@ class ZTCONTROLS_API CSkinScrollBar : public CScrollBar {
   int m_nArrowOffset = 0;
   std::unique_ptr<CDC> m_memDC;
   CBitmap m_memBitmap;
-  CBitmap* m_oldBitmap = nullptr;
+  HGDIOBJ m_hOldBitmap = nullptr;  // a handle: temporary wrappers do not outlive the message
   COLORREF m_clrBk = 0;
 };

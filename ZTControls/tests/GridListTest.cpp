@@ -123,7 +123,7 @@ TEST_F(GridList, AButtonCellDrawsItsCaptionOverTheCellAndStaysInIt) {
   EXPECT_EQ(copy.GetIndex2(), 7);
 }
 
-TEST_F(GridList, AnImageCellKeepsItsCallersImageAndDrawsNothingWithoutOne) {
+TEST_F(GridList, AnImageCellKeepsItsCallersImageInItsMiddleAndDrawsNothingWithoutOne) {
   auto grid = List();
   // An ordinary cell would paint this colour; the image cell paints nothing.
   grid->SetItemBkColour(3, 1, RGB(1, 2, 3));
@@ -140,6 +140,10 @@ TEST_F(GridList, AnImageCellKeepsItsCallersImageAndDrawsNothingWithoutOne) {
   cell->SetImage(first);
   Repaint(*grid);
   EXPECT_NE(At(*grid, 75, 70), At(*grid, 25, 70));
+  // At its own size in the middle of the cell (50..99 x 60..79), on the
+  // ordinary cell's ground.
+  EXPECT_EQ(At(*grid, 51, 61), RGB(1, 2, 3));
+  EXPECT_EQ(At(*grid, 98, 78), RGB(1, 2, 3));
   cell->SetImage(second);
   grid.reset();
   EXPECT_EQ(CImageOpt::GetRefCount(first), 1);

@@ -58,7 +58,7 @@ class SimProcess {
                                      "--balance-port", "0", "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0",
                                      "--quote-port", "0", "--ports-file", ports,
                                      "--always-open", "--start", "2026-03-03 10:00:00", "--speed", "300",
-                                     "--interval-ms", "5", "--log-level", "warning"};
+                                     "--interval-ms", "5", "--log-level", "warning", "--state-file", "none"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

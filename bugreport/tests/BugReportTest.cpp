@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <rapidjson/document.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ZTControls/button/ZTButton.h"
 #include "ZTControls/msgbox/MsgBoxDlgEx.h"
 #include "ZTControls/tests/BoxScript.h"
 #include "ZTControls/tests/ControlTest.h"
@@ -225,13 +229,14 @@ TEST_F(BugReportTest, EveryDumpOfTheFolderGoesInListingOrder) {
   for (const char* name : {"v1.3-a.dmp", "v1.3-b.dmp", "v1.3-c.dmp"}) MakeDump(name, name);
   MakeDump("notes.txt", "not a dump");
   fs::create_directory(dumps + "folder.dmp");
-  UploadDumpFiles();
+  const std::vector<std::string> listed = ListedDumps();
+  EXPECT_EQ(UploadDumpFiles(), 3);
   std::vector<std::string> sent;
   for (const auto& request : Uploads()) {
     sent.push_back(UploadedName(request.body));
     EXPECT_EQ(request.body, ExpectedBody(sent.back(), sent.back()));
   }
-  EXPECT_EQ(sent, ListedDumps());
+  EXPECT_EQ(sent, listed);
   EXPECT_EQ(sent.size(), 3u);
 }
 
@@ -282,7 +287,7 @@ TEST_F(BugReportTest, ADumpGoneBeforeItIsReadSaysSoAndSendsNothing) {
   EXPECT_TRUE(Uploads().empty());
 }
 
-TEST_F(BugReportTest, TheProgramShowsThePromptAndUploadsEveryDumpOnOK) {
+TEST_F(BugReportTest, TheProgramAsksToSendAndSendsEveryDumpOnce) {
   UseShippedConfig();
   MakeDump("v1.3-20261217-101500-41-41.dmp", "first");
   MakeDump("v1.3-20261217-101501-43-44.dmp", "second");
@@ -295,6 +300,7 @@ TEST_F(BugReportTest, TheProgramShowsThePromptAndUploadsEveryDumpOnOK) {
       CWnd* button = box.GetDlgItem(static_cast<int>(id));
       if (button != nullptr && button->IsWindowVisible()) buttons.push_back(id);
     }
+    EXPECT_EQ(static_cast<CZTButton*>(box.GetDlgItem(Box::kOkId))->GetButtonText(), CString(L"发送"));
     EXPECT_TRUE(zt_test::MatchesPicture(box.m_hWnd, "bugreport_prompt", {2, 0}));
     BoxScript::PressOn(box, Box::kOkId);
   });
@@ -303,8 +309,63 @@ TEST_F(BugReportTest, TheProgramShowsThePromptAndUploadsEveryDumpOnOK) {
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(caption, L"错误报告");
   EXPECT_EQ(text, L"程序遇到问题需要关闭，我们对此引起的不便深表歉意。\r\n是否将错误报告发送给我们，以帮助改进程序？\r\n");
-  EXPECT_EQ(buttons, std::vector<UINT>{Box::kOkId});
+  EXPECT_EQ((std::vector<UINT>{Box::kCancelId, Box::kOkId}), buttons);
   EXPECT_EQ(Uploads().size(), 2u);
+  EXPECT_TRUE(ListedDumps().empty());
+}
+
+TEST_F(BugReportTest, TwoCrashesUploadTwoDumpsAndARefusedOneWaitsForTheNext) {
+  UseShippedConfig();
+  const auto report = [&] {
+    script->Then([](Box& box) { BoxScript::PressOn(box, Box::kOkId); });
+    Cztbugreport app;
+    app.InitInstance();
+    app.ExitInstance();
+  };
+  MakeDump("v1.3-20261217-101500-41-41.dmp", "first crash");
+  report();
+  MakeDump("v1.3-20261217-111500-52-52.dmp", "second crash");
+  report();
+  std::vector<std::string> sent;
+  for (const auto& request : Uploads()) sent.push_back(UploadedName(request.body));
+  EXPECT_EQ(sent, (std::vector<std::string>{"v1.3-20261217-101500-41-41.dmp", "v1.3-20261217-111500-52-52.dmp"}));
+
+  // A server that refuses a dump has not got it.
+  sim->ScriptWebAnswer({kUploadPath, 500, "text/plain", "busy", false});
+  MakeDump("v1.3-20261217-121500-63-63.dmp", "third crash");
+  report();
+  EXPECT_EQ(ListedDumps(), std::vector<std::string>{"v1.3-20261217-121500-63-63.dmp"});
+  sim->ClearWebScript();
+  report();
+  EXPECT_TRUE(ListedDumps().empty());
+  EXPECT_EQ(Uploads().size(), 4u);
+}
+
+TEST_F(BugReportTest, TheReportEndsTheIndicatorServiceOfItsOwnFolderOnly) {
+  const std::string other = zt_test::TempDir() + "other/";
+  fs::create_directories(other);
+  std::vector<pid_t> services;
+  for (const std::string& folder : {program->Path(), other}) {
+    const std::string service = folder + kDataServiceProgram;
+    fs::copy_file("/bin/sleep", service, fs::copy_options::overwrite_existing);
+    fs::permissions(service, fs::perms::owner_all);
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(service.c_str()), const_cast<char*>("60"), nullptr};
+    ASSERT_EQ(posix_spawn(&pid, service.c_str(), nullptr, nullptr, argv, environ), 0);
+    services.push_back(pid);
+  }
+  script->Then([](Box&) { zt::headless::PressKey(VK_ESCAPE); });
+  {
+    Cztbugreport app;
+    app.InitInstance();
+    app.ExitInstance();
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(services[0], &status, 0), services[0]);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(::waitpid(services[1], &status, WNOHANG), 0) << "another install's service";
+  ::kill(services[1], SIGKILL);
+  ::waitpid(services[1], &status, 0);
 }
 
 TEST_F(BugReportTest, WithoutOKOrWithoutAConfigurationNothingIsUploaded) {

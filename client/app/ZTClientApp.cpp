@@ -11,11 +11,13 @@
 #include "platform/base/CommCtrl.h"
 #include "platform/base/NamedMutex.h"
 #include "platform/base/Paths.h"
+#include "platform/base/Process.h"
 #include "platform/base/WideText.h"
 #include "platform/base/Winsock.h"
 #include "platform/gdi/GdiPlus.h"
 #include "protocol/loadbalance.pb.h"
 #include "ztbase/config/ClientConfigFiles.h"
+#include "ztbase/crypto/AesBase.h"
 #include "ztbase/log/Log.h"
 #include "ztcef/ZtCefBrowser.h"
 #include "ztdatacenter/balance/BalanceLoad.h"
@@ -62,15 +64,6 @@ class CActivationTarget : public CWnd {
 BEGIN_MESSAGE_MAP(CActivationTarget, CWnd)
   ON_MESSAGE(WM_ACTIVATE_RUNNING_COPY, &CActivationTarget::OnActivateRunningCopy)
 END_MESSAGE_MAP()
-
-// The real path of the program folder's indicator service, as /proc names
-// the executable of a running one.
-std::wstring OwnDataServicePath() {
-  std::string folder = zt::GetProgramFolder();
-  char real[PATH_MAX];
-  if (!folder.empty() && ::realpath(folder.c_str(), real) != nullptr) folder = std::string(real) + "/";
-  return zt::Utf8ToWideText(folder + zt_client::kDataServiceName);
-}
 
 }  // namespace
 
@@ -122,6 +115,9 @@ BOOL CZTClientApp::InitInstance() {
   Step("CLog::Init");
   zt_log::CLog::GetInstance().Init();
   m_logStarted = true;
+  // The first start gives the installation a key of its own for the stored
+  // account fields, and protects what was stored under the built-in one with it.
+  if (AesBase::MakeInstallationKey()) ZtCfg().ReprotectStoredFields();
 
   // The class library's own set-up (containers, shell and visual managers,
   // the registry key) has nothing to do here.
@@ -249,45 +245,24 @@ void CZTClientApp::RequestServerAddresses() {
 }
 
 void CZTClientApp::KillDataService() {
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
-  const std::wstring own = OwnDataServicePath();
-  const std::wstring name = zt::Utf8ToWideText(zt_client::kDataServiceName);
-  PROCESSENTRY32W entry;
-  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
-    if (name != entry.szExeFile) continue;  // the whole name, letter case included
-    HANDLE process = ::OpenProcess(PROCESS_ALL_ACCESS, FALSE, entry.th32ProcessID);
-    if (process == nullptr) continue;
-    wchar_t path[4096];
-    DWORD size = 4096;
-    // Another install's service, of another folder, is not ours to end.
-    if (::QueryFullProcessImageNameW(process, 0, path, &size) && own == std::wstring(path, size)) {
-      ::TerminateProcess(process, 0);
-    }
-    ::CloseHandle(process);
-  }
-  ::CloseHandle(snapshot);
+  // Another install's service, of another folder, is not ours to end.
+  zt::EndProcessesOf(zt::GetProgramFolder(), zt_client::kDataServiceName);
 }
 
 void CZTClientApp::LoadClientConfig() { zt::LoadClientConfigFiles(); }
 
 bool CZTClientApp::StartDataService() {
-  const std::wstring folder = zt::Utf8ToWideText(zt::GetProgramFolder());
-  const std::wstring program = folder + zt::Utf8ToWideText(zt_client::kDataServiceName);
-  STARTUPINFOW start;
-  start.dwFlags = STARTF_USESHOWWINDOW;
-  start.wShowWindow = SW_HIDE;
-  // The folder is the child's only: the client's own current folder stays.
-  return ::CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                          folder.c_str(), &start, &m_serviceInfo) != FALSE;
+  CDataServiceSupervisor::TOptions options;
+  options.folder = zt::GetProgramFolder();
+  options.program = options.folder + zt_client::kDataServiceName;
+  options.center = CDataCenter::m_pInstance.load();
+  m_pDataService = std::make_unique<CDataServiceSupervisor>(std::move(options));
+  return m_pDataService->Start();
 }
 
 void CZTClientApp::StopDataService() {
-  if (m_serviceInfo.hProcess == nullptr) return;
+  if (!m_pDataService) return;
   Step("TerminateProcess");
-  ::TerminateProcess(m_serviceInfo.hProcess, 1);
   Step("CloseHandle");
-  ::CloseHandle(m_serviceInfo.hThread);
-  ::CloseHandle(m_serviceInfo.hProcess);
-  m_serviceInfo = PROCESS_INFORMATION();
+  m_pDataService->Stop();
 }

@@ -19,8 +19,8 @@
 #include <functional>
 #include <memory>
 
+#include "client/app/DataServiceSupervisor.h"
 #include "platform/base/Event.h"
-#include "platform/base/Process.h"
 #include "platform/mfc/WinApp.h"
 
 class CBalanceLoad;
@@ -79,13 +79,16 @@ class CZTClientApp : public CWinApp {
   void Step(const char* name) const;
 
  private:
+  // The indicator service of the program folder, watched and restarted
+  // while the main window runs; the data centre's unanswered indicator
+  // requests have it recycled, and its end fails the requests it held.
   bool StartDataService();
   void StopDataService();
   // Everything still started, in the order of the shutdown.
   void TearDown();
 
   ULONG_PTR m_gdiplusToken = 0;
-  PROCESS_INFORMATION m_serviceInfo;
+  std::unique_ptr<CDataServiceSupervisor> m_pDataService;
   std::atomic<std::int32_t> m_balanceStatus{-1};
   CEvent m_balanceAnswered{FALSE, TRUE};  // set with a status of 0: the wait ends at once
   CBalanceLoad* m_pBalanceLoad = nullptr;

@@ -31,6 +31,7 @@ constexpr int kMaxEnvironment = 1024;
 struct Prepared {
   char tempFolder[PATH_MAX];     // ends in '/'
   char productFolder[PATH_MAX];  // the dump folder, without the '/'
+  char logPath[PATH_MAX];        // the crash log in the dump folder
   char programFolder[PATH_MAX];
   char programPath[PATH_MAX];
   char showCommand[64];  // "ZT_SHOW_COMMAND=6"
@@ -73,7 +74,8 @@ bool WriteDumpFile(const char* path, const EXCEPTION_POINTERS& pointers, const C
   return ::close(fd) == 0 && whole;
 }
 
-// One line in UTF-16LE, then CR LF as two single bytes.
+// One line in UTF-16LE, then CR LF as two single bytes, in the private
+// dump folder (the dump's name tells where a user's temporary folder is).
 void AppendLogLine(const char* dumpName, bool written) {
   const CivilTime t = LocalNow();
   FixedText<kMaxLogLine> line;
@@ -85,8 +87,14 @@ void AppendLogLine(const char* dumpName, bool written) {
   size_t size = zt::crash::Utf8ToUtf16Le(line.Data(), line.Size(), bytes, sizeof bytes - 2);
   bytes[size++] = '\r';
   bytes[size++] = '\n';
-  int fd = ::open(zt::crash::kCrashLogName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(g_prepared.logPath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;
+  // A log left by an older client may be readable by others.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ((st.st_mode & 0077) != 0 && ::fchmod(fd, 0600) != 0)) {
+    ::close(fd);
+    return;
+  }
   [[maybe_unused]] ssize_t n = ::write(fd, bytes, size);
   ::close(fd);
 }
@@ -137,6 +145,7 @@ void PrepareCrashDumpFilter() {
   p.utcOffset = ::localtime_r(&now, &local) != nullptr ? local.tm_gmtoff : 0;
   p.ready = CopyText(temp, p.tempFolder, sizeof p.tempFolder) &&
             CopyText(temp + zt::kProductFolderName, p.productFolder, sizeof p.productFolder) &&
+            CopyText(temp + zt::kProductFolderName + "/" + zt::crash::kCrashLogName, p.logPath, sizeof p.logPath) &&
             CopyText(program, p.programFolder, sizeof p.programFolder) &&
             CopyText(program + zt::crash::kBugReportProgram, p.programPath, sizeof p.programPath) &&
             CopyText(show.Data(), p.showCommand, sizeof p.showCommand);
@@ -156,8 +165,9 @@ LONG CrashDumpFilter(EXCEPTION_POINTERS* pointers) {
   name.AddDecimal(t.hour, 2).AddDecimal(t.minute, 2).AddDecimal(t.second, 2).Add('-');
   name.AddDecimal(::getpid()).Add('-').AddDecimal(::syscall(SYS_gettid)).Add(".dmp");
   // A name cut at the limit would land somewhere else: no dump then.
-  const bool written = DumpFolderReady() && !name.Cut() && WriteDumpFile(name.Data(), *pointers, t);
-  if (g_writeLog.load()) AppendLogLine(name.Data(), written);
+  const bool folder = DumpFolderReady();
+  const bool written = folder && !name.Cut() && WriteDumpFile(name.Data(), *pointers, t);
+  if (folder && g_writeLog.load()) AppendLogLine(name.Data(), written);
   StartBugReport();
   return EXCEPTION_CONTINUE_SEARCH;
 }

@@ -1,9 +1,10 @@
 // The client's crash handling. CrashDumpFilter, the process's
 // unhandled-exception filter, writes a dump of the crash (DumpWriter.h)
 // into the product folder of the temporary folder, appends a line to
-// "bugreport.log" in the current folder unless the global store's "IsLog"
-// is "1", and starts ztbugreport from the program folder, which offers to
-// upload the dumps. LockExceptionFilter keeps it from being replaced.
+// "bugreport.log" beside the dumps (mode 0600) unless the global store's
+// "IsLog" is "1", and starts ztbugreport from the program folder, which
+// ends the folder's indicator service and offers to upload the dumps.
+// LockExceptionFilter keeps it from being replaced.
 //
 // Start-up, on the UI thread, before the program starts a thread:
 //   PrepareCrashDumpFilter();

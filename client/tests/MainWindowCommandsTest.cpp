@@ -306,7 +306,7 @@ TEST_F(MainCommandsTest, TheTradeWindowFromTheTradeLoginToTheRelogin) {
   trade = dlg->GetTradeSysWnd();
   ASSERT_NE(trade, nullptr);
   int logins = 0;
-  CZTCLIENTDlg::SetLoginRunner([&] {
+  CZTCLIENTDlg::SetLoginRunner([&](const std::wstring&) {
     ++logins;
     return static_cast<INT_PTR>(IDOK);
   });
@@ -318,7 +318,7 @@ TEST_F(MainCommandsTest, TheTradeWindowFromTheTradeLoginToTheRelogin) {
   ASSERT_TRUE(session.Pass());
   EXPECT_FALSE(::IsWindow(second));
   // A cancelled login leaves things as they are; "SysMenuLoginAgain" runs it too.
-  CZTCLIENTDlg::SetLoginRunner([&] {
+  CZTCLIENTDlg::SetLoginRunner([&](const std::wstring&) {
     ++logins;
     return static_cast<INT_PTR>(IDCANCEL);
   });

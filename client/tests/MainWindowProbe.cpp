@@ -4,6 +4,7 @@
 //   backend <name>
 //   ready <native window> <l t r b>     its window rectangle on the screen
 //   placed <l t r b> <work l t r b>     after "maximize": the window and the work area
+//   restored <l t r b>                  after "restore": the window
 // It ends when its stdin ends or says "quit".
 #include <memory>
 #include <string>
@@ -41,6 +42,12 @@ class CProbeDlg : public CZTCLIENTDlg {
         SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
         Say("placed " + Rect(window) + " " + Rect(work));
       }
+      if (line && *line == "restore") {
+        SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+        CRect window;
+        GetWindowRect(&window);
+        Say("restored " + Rect(window));
+      }
       if (line && *line == "quit") DestroyWindow();
       return 0;
     }
@@ -73,7 +80,7 @@ int main() {
       Say("failed");
       return 1;
     }
-    dlg.MoveWindow(40, 30, 900, 600);
+    dlg.MoveWindow(40, 30, 1300, 760);
     dlg.ShowWindow(SW_SHOW);
     CRect window;
     dlg.GetWindowRect(&window);

@@ -2,7 +2,8 @@
 // shipped configuration, skin and images, the manual clock, the
 // dispatcher; the simulator when a test starts it), a fresh step history,
 // recorders standing for the bus targets of other windows, and the main
-// window made modeless with a 1600 x 900 client area.
+// window made modeless with a 1600 x 900 client area (or, for a test that
+// says so, the size it gives itself).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,17 +56,20 @@ class MainWindowTest : public ::testing::Test {
     if (HasFatalFailure()) return;
     AfxGetStepManager() = CStepManager();
     // The real login window is modal: a test that reaches it says how it ends.
-    CZTCLIENTDlg::SetLoginRunner([] { return static_cast<INT_PTR>(IDCANCEL); });
+    CZTCLIENTDlg::SetLoginRunner([](const std::wstring&) { return static_cast<INT_PTR>(IDCANCEL); });
     CZtCefBrowser::GlobInit();  // as the program starts
     dlg = std::make_unique<CZTCLIENTDlg>();
     ASSERT_TRUE(dlg->Create());
     dlg->ShowWindow(SW_SHOW);
-    SetClientSize(kWidth, kHeight);
+    if (resizeAfterCreation) SetClientSize(kWidth, kHeight);
     // The browsers come into being from the loop.
     zt::headless::RunUntilIdle();
   }
   // Runs before the window and its panes are made (and the data centre with them).
   virtual void BeforeWindow() {}
+  // Off: the window keeps the size it gave itself while it was made, as
+  // the program runs it.
+  bool resizeAfterCreation = true;
   void TearDown() override {
     dlg.reset();
     zt::headless::RunUntilIdle();

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <chrono>
 #include <cwchar>
 #include <fstream>
@@ -31,6 +33,7 @@ struct ChildProcess {
   bool child = false;  // started by us, so ours to reap
   std::mutex reap;
   bool reaped = false;
+  DWORD exitCode = STILL_ACTIVE;  // once reaped
 };
 
 zt::HandleTable<HANDLE, ChildProcess>& Processes() {
@@ -84,6 +87,12 @@ void CopyName(const std::wstring& name, wchar_t* out, size_t capacity) {
 }
 
 std::string ToUtf8(const wchar_t* text) { return text != nullptr ? zt::WideToUtf8Text(text) : std::string(); }
+
+DWORD ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return static_cast<DWORD>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return static_cast<DWORD>(128 + WTERMSIG(status));
+  return 0;
+}
 
 struct FileActions {
   posix_spawn_file_actions_t actions;
@@ -238,6 +247,31 @@ BOOL QueryFullProcessImageNameW(HANDLE handle, DWORD, LPWSTR name, DWORD* size) 
   return TRUE;
 }
 
+BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode) {
+  auto process = Processes().Find(handle);
+  if (!process || !process->child || exitCode == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> guard(process->reap);
+  if (!process->reaped) {
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(process->pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (done == process->pid) {
+      process->reaped = true;
+      process->exitCode = ExitCodeOf(status);
+    } else if (done < 0) {
+      // Reaped by someone else: gone, its code unknown.
+      process->reaped = true;
+      process->exitCode = 0;
+    }
+  }
+  *exitCode = process->reaped ? process->exitCode : STILL_ACTIVE;
+  return TRUE;
+}
+
 BOOL TerminateProcess(HANDLE handle, UINT) {
   auto process = Processes().Find(handle);
   if (!process) {
@@ -255,6 +289,7 @@ BOOL TerminateProcess(HANDLE handle, UINT) {
     while (::waitpid(process->pid, &status, 0) < 0 && errno == EINTR) {
     }
     process->reaped = true;
+    process->exitCode = ExitCodeOf(status);
     return TRUE;
   }
   // Another parent reaps it; its ports and files are free once it is a zombie.
@@ -292,6 +327,32 @@ std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments) {
     line += L'"';
   }
   return line;
+}
+
+int EndProcessesOf(const std::string& folder, const std::string& name) {
+  std::string real = folder;
+  char resolved[PATH_MAX];
+  if (!real.empty() && ::realpath(real.c_str(), resolved) != nullptr) real = std::string(resolved) + "/";
+  const std::wstring own = Utf8ToWideText(real + name);
+  const std::wstring wideName = Utf8ToWideText(name);
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  int ended = 0;
+  PROCESSENTRY32W entry;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+    if (wideName != entry.szExeFile) continue;  // the whole name, letter case included
+    HANDLE process = ::OpenProcess(PROCESS_ALL_ACCESS, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    wchar_t path[4096];
+    DWORD size = 4096;
+    if (::QueryFullProcessImageNameW(process, 0, path, &size) && own == std::wstring(path, size) &&
+        ::TerminateProcess(process, 0)) {
+      ++ended;
+    }
+    ::CloseHandle(process);
+  }
+  ::CloseHandle(snapshot);
+  return ended;
 }
 
 }  // namespace zt

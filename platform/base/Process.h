@@ -92,6 +92,16 @@ ZTPLATFORMBASE_API BOOL QueryFullProcessImageNameW(HANDLE process, DWORD flags, 
 // `exitCode` is not used.
 ZTPLATFORMBASE_API BOOL TerminateProcess(HANDLE process, UINT exitCode);
 
+#ifndef STILL_ACTIVE
+#define STILL_ACTIVE 259
+#endif
+// The exit code of a process started by CreateProcessW, or STILL_ACTIVE
+// while it runs; never waits. A process ended by a signal gives 128 plus
+// the signal's number, as a shell reports it. The first call after its end
+// reaps it, so its process id is not reused while the handle is open.
+// FALSE for a handle of another process (OpenProcess) or none.
+ZTPLATFORMBASE_API BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+
 // The program and its arguments as one line, each quoted as Windows quotes
 // a command line; valid for the life of the process.
 ZTPLATFORMBASE_API LPWSTR GetCommandLineW();
@@ -99,4 +109,8 @@ ZTPLATFORMBASE_API LPWSTR GetCommandLineW();
 namespace zt {
 // The line GetCommandLineW gives for these arguments.
 ZTPLATFORMBASE_API std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments);
+// Ends every process of this user running the program `name` of `folder`
+// (the folder's links resolved); a program of that name elsewhere is
+// another install's. How many were ended.
+ZTPLATFORMBASE_API int EndProcessesOf(const std::string& folder, const std::string& name);
 }  // namespace zt

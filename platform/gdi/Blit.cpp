@@ -112,7 +112,7 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
   if (TrackingText() && (copy || key != nullptr)) {
     RECT sr{std::min(sOrg.x, sOrg.x + sSize.cx), std::min(sOrg.y, sOrg.y + sSize.cy),
             std::max(sOrg.x, sOrg.x + sSize.cx), std::max(sOrg.y, sOrg.y + sSize.cy)};
-    CopyMarks(src.Target(), sr, ds, dr, dst.ClipBounds());
+    CopyMarks(src.Target(), sr, ds, dr, dst.ClipBounds(), key == nullptr);
   }
   return true;
 }
@@ -329,12 +329,16 @@ bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* lay
     }
   });
   ds->EndPixels(RECT{dOrg.x, dOrg.y, dOrg.x + width, dOrg.y + height});
-  // Texts go where the layer-by-layer copies would have carried them.
+  // The ground covers what was there; every layer's texts are carried over
+  // it, an upper layer's keyed pixels leaving the lower ones' in view.
   if (TrackingText()) {
     const RECT to{dOrg.x, dOrg.y, dOrg.x + width, dOrg.y + height};
+    const RECT& clip = d->ClipBounds();
+    CoverMarks(ds, RECT{std::max(to.left, clip.left), std::max(to.top, clip.top), std::min(to.right, clip.right),
+                        std::min(to.bottom, clip.bottom)});
     for (const Source& src : sources) {
       CopyMarks(src.surface, RECT{src.origin.x, src.origin.y, src.origin.x + width, src.origin.y + height}, ds, to,
-                d->ClipBounds());
+                clip, false);
     }
   }
   return true;

@@ -90,9 +90,12 @@ class ZTPLATFORM_API DrawingSpy {
 };
 
 // A text as it lies on a context's pixels: its line box (clipped to what
-// was drawn, in the context's device coordinates) and colour.
+// was drawn, in the context's device coordinates), the whole line box as
+// if nothing clipped it (where the two differ the text may be cut off) and
+// its colour.
 struct TextMark {
   RECT box{0, 0, 0, 0};
+  RECT line{0, 0, 0, 0};
   COLORREF color = 0;
   std::wstring text;
 };

@@ -702,3 +702,12 @@ class ZTPLATFORM_API Graphics {
 };
 
 }  // namespace Gdiplus
+
+namespace zt::gdi {
+
+// The pixel size a picture file declares, read from its header without
+// decoding it (a small file can declare an enormous picture); false when
+// the file is no picture gdk-pixbuf reads.
+ZTPLATFORM_API bool ReadImageSize(const std::string& utf8Path, int& width, int& height);
+
+}  // namespace zt::gdi

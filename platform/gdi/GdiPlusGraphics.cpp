@@ -140,11 +140,17 @@ void SpyPath(zt::gdi::DrawnCall& call, const GraphicsPath* path) {
 }
 
 // A box of the graphics' user space on its surface, inside the clip.
-RECT SurfaceBox(cairo_t* cr, const RectF& box) {
-  double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
-  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-  double x0 = std::max<double>(box.X, cx0), y0 = std::max<double>(box.Y, cy0);
-  double x1 = std::min<double>(box.X + box.Width, cx1), y1 = std::min<double>(box.Y + box.Height, cy1);
+// The box on the surface, in pixels; `clipped` cuts it to the clip first.
+RECT SurfaceBox(cairo_t* cr, const RectF& box, bool clipped = true) {
+  double x0 = box.X, y0 = box.Y, x1 = box.X + box.Width, y1 = box.Y + box.Height;
+  if (clipped) {
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    x0 = std::max(x0, cx0);
+    y0 = std::max(y0, cy0);
+    x1 = std::min(x1, cx1);
+    y1 = std::min(y1, cy1);
+  }
   if (x0 >= x1 || y0 >= y1) return RECT{0, 0, 0, 0};
   double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
   for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
@@ -743,7 +749,9 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
   const bool singleBit = data_->state.textHint == TextRenderingHintSingleBitPerPixel ||
                          data_->state.textHint == TextRenderingHintSingleBitPerPixelGridFit;
   zt::gdi::ShowTextLine(cr, font->LogFont(), s, box.X, box.Y, !singleBit);
-  if (zt::gdi::TrackingText()) zt::gdi::MarkText(data_->target.get(), SurfaceBox(cr, box), BrushColorref(brush), s);
+  if (zt::gdi::TrackingText()) {
+    zt::gdi::MarkText(data_->target.get(), SurfaceBox(cr, box), SurfaceBox(cr, box, false), BrushColorref(brush), s);
+  }
   return Done(Ok);
 }
 

@@ -272,3 +272,16 @@ Status Bitmap::GetHBITMAP(const Color& background, HBITMAP* bitmap) const {
 }
 
 }  // namespace Gdiplus
+
+namespace zt::gdi {
+
+bool ReadImageSize(const std::string& utf8Path, int& width, int& height) {
+  int w = 0;
+  int h = 0;
+  if (gdk_pixbuf_get_file_info(utf8Path.c_str(), &w, &h) == nullptr || w <= 0 || h <= 0) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace zt::gdi

@@ -447,16 +447,16 @@ void DrawLine(Dc& dc, std::wstring_view text, int x, int top, int width, int hei
   ShowTextLine(cr, font, text, x, top);
   cairo_restore(cr);
   if (TrackingText()) {
-    RECT box{x, top, x + static_cast<int>(std::lround(width * dc.ScaleX())),
-             top + static_cast<int>(std::lround(height * dc.ScaleY()))};
+    const RECT line{x, top, x + static_cast<int>(std::lround(width * dc.ScaleX())),
+                    top + static_cast<int>(std::lround(height * dc.ScaleY()))};
     const RECT& bounds = dc.ClipBounds();
-    box = RECT{std::max(box.left, bounds.left), std::max(box.top, bounds.top), std::min(box.right, bounds.right),
-               std::min(box.bottom, bounds.bottom)};
+    RECT box{std::max(line.left, bounds.left), std::max(line.top, bounds.top), std::min(line.right, bounds.right),
+             std::min(line.bottom, bounds.bottom)};
     if (clip != nullptr) {
       box = RECT{std::max(box.left, clip->left), std::max(box.top, clip->top), std::min(box.right, clip->right),
                  std::min(box.bottom, clip->bottom)};
     }
-    MarkText(dc.Target(), box, dc.st.textColor, text);
+    MarkText(dc.Target(), box, line, dc.st.textColor, text);
   }
 }
 

@@ -54,7 +54,7 @@ void Cover(std::vector<TextMark>& marks, const RECT& area) {
 
 bool TrackingText() { return g_textSpies.load(std::memory_order_relaxed) > 0; }
 
-void MarkText(const PixelSurface* surface, const RECT& box, COLORREF color, std::wstring_view text) {
+void MarkText(const PixelSurface* surface, const RECT& box, const RECT& line, COLORREF color, std::wstring_view text) {
   if (surface == nullptr || Empty(box)) return;
   if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c == L' ' || c == L'\t'; })) return;
   MarkTable& t = Table();
@@ -62,7 +62,7 @@ void MarkText(const PixelSurface* surface, const RECT& box, COLORREF color, std:
   std::vector<TextMark>& marks = t.bySurface[Key(surface)];
   // The same text drawn again in its place replaces the old one.
   std::erase_if(marks, [&](const TextMark& m) { return Inside(m.box, box) && Inside(box, m.box); });
-  marks.push_back(TextMark{box, color & 0xFFFFFFu, std::wstring(text)});
+  marks.push_back(TextMark{box, line, color & 0xFFFFFFu, std::wstring(text)});
 }
 
 void CoverMarks(const PixelSurface* surface, const RECT& area) {
@@ -74,7 +74,7 @@ void CoverMarks(const PixelSurface* surface, const RECT& area) {
 }
 
 void CopyMarks(const PixelSurface* from, const RECT& fromArea, const PixelSurface* to, const RECT& toArea,
-               const RECT& toClip) {
+               const RECT& toClip, bool covers) {
   if (from == nullptr || to == nullptr || Empty(fromArea) || Empty(toArea)) return;
   MarkTable& t = Table();
   std::lock_guard lock(t.mutex);
@@ -83,19 +83,21 @@ void CopyMarks(const PixelSurface* from, const RECT& fromArea, const PixelSurfac
   if (auto it = t.bySurface.find(Key(from)); it != t.bySurface.end()) {
     const double fx = static_cast<double>(toArea.right - toArea.left) / (fromArea.right - fromArea.left);
     const double fy = static_cast<double>(toArea.bottom - toArea.top) / (fromArea.bottom - fromArea.top);
+    auto move = [&](const RECT& r) {
+      return RECT{toArea.left + static_cast<LONG>(std::lround((r.left - fromArea.left) * fx)),
+                  toArea.top + static_cast<LONG>(std::lround((r.top - fromArea.top) * fy)),
+                  toArea.left + static_cast<LONG>(std::lround((r.right - fromArea.left) * fx)),
+                  toArea.top + static_cast<LONG>(std::lround((r.bottom - fromArea.top) * fy))};
+    };
     for (const TextMark& m : it->second) {
       const RECT part = Intersect(m.box, fromArea);
       if (Empty(part)) continue;
-      RECT moved{toArea.left + static_cast<LONG>(std::lround((part.left - fromArea.left) * fx)),
-                 toArea.top + static_cast<LONG>(std::lround((part.top - fromArea.top) * fy)),
-                 toArea.left + static_cast<LONG>(std::lround((part.right - fromArea.left) * fx)),
-                 toArea.top + static_cast<LONG>(std::lround((part.bottom - fromArea.top) * fy))};
-      moved = Intersect(moved, drawn);
-      if (!Empty(moved)) carried.push_back(TextMark{moved, m.color, m.text});
+      const RECT moved = Intersect(move(part), drawn);
+      if (!Empty(moved)) carried.push_back(TextMark{moved, move(m.line), m.color, m.text});
     }
   }
   std::vector<TextMark>& marks = t.bySurface[Key(to)];
-  Cover(marks, drawn);
+  if (covers) Cover(marks, drawn);
   marks.insert(marks.end(), carried.begin(), carried.end());
 }
 
@@ -127,8 +129,10 @@ std::vector<TextMark> MarksOn(const void* pixels, POINT origin, const RECT& visi
   for (const TextMark& m : it->second) {
     RECT box = Intersect(m.box, visible);
     if (Empty(box)) continue;
-    out.push_back(TextMark{RECT{box.left - origin.x, box.top - origin.y, box.right - origin.x, box.bottom - origin.y},
-                           m.color, m.text});
+    auto shift = [&](const RECT& r) {
+      return RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+    };
+    out.push_back(TextMark{shift(box), shift(m.line), m.color, m.text});
   }
   return out;
 }

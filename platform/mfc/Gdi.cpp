@@ -74,6 +74,8 @@ CDC* CDC::FromHandle(HDC dc) {
   return temp.get();
 }
 
+size_t AfxTempGdiCount() { return t_tempDcs.size() + t_tempObjects.size() + t_tempLists.size(); }
+
 void CDC::DeleteTempMap() {
   for (auto& [h, dc] : t_tempDcs) dc->Detach();
   t_tempDcs.clear();

@@ -29,6 +29,10 @@ class CRgn;
 
 // ---- CDC ---------------------------------------------------------------------
 
+// How many temporary device-context, GDI-object and image-list wrappers of
+// FromHandle this thread holds now.
+ZTPLATFORM_API size_t AfxTempGdiCount();
+
 class ZTPLATFORM_API CDC : public CObject {
   DECLARE_DYNAMIC(CDC)
 

@@ -435,6 +435,9 @@ int CWnd::RunModalLoop(DWORD flags) {
       if (!(flags & MLF_NOIDLEMSG) && parent != nullptr && idleCount == 0) {
         ::SendMessage(parent, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(self));
       }
+      // A dialog that is the program's main loop would otherwise keep
+      // every temporary wrapper its handlers ever made.
+      if (idleCount == 0) AfxUnlockTempMaps();
       if ((flags & MLF_NOKICKIDLE) || !::SendMessage(self, WM_KICKIDLE, MSGF_DIALOGBOX, idleCount++)) idle = false;
       if (!::IsWindow(self)) return -1;
     }

@@ -45,7 +45,7 @@ ZTPLATFORM_API BOOL AfxRegisterClass(WNDCLASS* cls);
 // The message being handled on this thread (what Default() passes on).
 ZTPLATFORM_API const MSG* AfxGetCurrentMessage();
 // Releases the temporary CWnd, CDC and CMenu objects of FromHandle when no
-// window procedure is running.
+// window procedure is running. Every message loop calls it when it goes idle.
 ZTPLATFORM_API void AfxUnlockTempMaps();
 
 class ZTPLATFORM_API CWnd : public CCmdTarget {

@@ -91,6 +91,7 @@ class CScripted : public CDialog {
   std::function<void(CScripted&)> onCreate;
   std::function<void(CScripted&)> onOpenInner;
   std::function<LRESULT(WPARAM)> onWorker;
+  std::function<void(CScripted&)> onKickIdle;
   BOOL initResult = TRUE;  // FALSE when onInit places the focus itself
 
  protected:
@@ -110,6 +111,10 @@ class CScripted : public CDialog {
     return 0;
   }
   afx_msg LRESULT OnWorker(WPARAM wp, LPARAM) { return onWorker ? onWorker(wp) : 0; }
+  afx_msg LRESULT OnKickIdle(WPARAM, LPARAM) {
+    if (onKickIdle) onKickIdle(*this);
+    return 0;
+  }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -117,6 +122,7 @@ BEGIN_MESSAGE_MAP(CScripted, CDialog)
   ON_WM_CREATE()
   ON_MESSAGE(kOpenInner, &CScripted::OnOpenInner)
   ON_MESSAGE(kFromWorker, &CScripted::OnWorker)
+  ON_MESSAGE(WM_KICKIDLE, &CScripted::OnKickIdle)
 END_MESSAGE_MAP()
 
 }  // namespace
@@ -143,6 +149,40 @@ TEST_F(DialogTest, TabMovesAmongTabStopsAndEscCancels) {
   }
   EXPECT_EQ(focusIds, (std::vector<int>{10, 12, 10, 13}));
   EXPECT_EQ(g_events, (std::vector<std::string>{"create", "init", "key 9", "char 9"}));
+}
+
+// A dialog that is the program's main loop, as the client's main window is:
+// the temporary wrappers its handlers make go when it is idle, and the
+// objects they wrapped stay.
+TEST_F(DialogTest, AnIdleModalLoopLetsGoOfTheTemporaryWrappersOfItsHandlers) {
+  CScripted dlg(kTabTemplate, &main_);
+  std::vector<HPEN> pens;
+  size_t during = 0;
+  dlg.onInit = [](CScripted& self) { ::PostMessage(self.m_hWnd, kFromWorker, 0, 0); };
+  dlg.onWorker = [&](WPARAM) -> LRESULT {
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    for (int i = 0; i < 200; ++i) {
+      pens.push_back(::CreatePen(PS_SOLID, 1, RGB(i, 0, 0)));
+      mem.SelectObject(CPen::FromHandle(pens.back()));  // the old pen comes back wrapped too
+    }
+    mem.SelectStockObject(BLACK_PEN);
+    during = AfxTempGdiCount();
+    return 0;
+  };
+  size_t idle = 0;
+  dlg.onKickIdle = [&](CScripted& self) {
+    if (pens.empty()) return;
+    idle = AfxTempGdiCount();
+    self.EndDialog(IDOK);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_GE(during, 200u);
+  EXPECT_EQ(idle, 0u);
+  for (HPEN pen : pens) {
+    EXPECT_EQ(::GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+    ::DeleteObject(pen);
+  }
 }
 
 TEST_F(DialogTest, EnterChoosesTheDefaultButtonUnlessTheControlWantsIt) {

@@ -65,6 +65,33 @@ TEST_F(WindowTreeTest, CreationSendsCreateThenSizeAndDestructionGoesParentFirstT
   for (HWND h : {parent, a, b, popup}) EXPECT_FALSE(IsWindow(h));
 }
 
+// The main window's case: sized inside its own WM_CREATE, before the
+// children it makes there exist; nothing sizes it later.
+TEST_F(WindowTreeTest, ASizeSetDuringCreationIsToldAgainOnceTheChildrenExist) {
+  std::vector<int> childrenAtSize;
+  WindowSpec s;
+  s.rect = RECT{0, 0, 100, 100};
+  s.handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_CREATE) {
+      SetWindowPos(h, nullptr, 50, 40, 300, 200, SWP_NOZORDER);
+      MakeChild(h, RECT{0, 0, 10, 10}, 1);
+    }
+    if (m == WM_SIZE) {
+      int n = 0;
+      for (HWND c = GetWindow(h, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) ++n;
+      childrenAtSize.push_back(n);
+    }
+    return std::nullopt;
+  };
+  HWND w = MakeWindow(s);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(childrenAtSize, (std::vector<int>{0, 1}));
+  EXPECT_EQ(Client(w).right, 300);
+  // From then on only a change is told.
+  SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE);
+  EXPECT_EQ(childrenAtSize.size(), 2u);
+}
+
 TEST_F(WindowTreeTest, RefusingCreateFailsTheCreation) {
   int destroyed = 0;
   WindowSpec s;
@@ -197,6 +224,20 @@ TEST_F(WindowTreeTest, TheTopmostBandStaysAboveAndOwnedWindowsAboveTheirOwner) {
   SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   EXPECT_TRUE(GetWindowLongPtr(other, GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(GetTopWindow(nullptr), other);
+
+  // A window owned by a topmost one (a dialog of the topmost login window)
+  // lies above its owner, as made, raised, and after the owner is raised.
+  WindowSpec ds;
+  ds.parent = other;
+  HWND dialog = MakeWindow(ds);
+  EXPECT_EQ(GetTopWindow(nullptr), dialog);
+  BringWindowToTop(top);
+  BringWindowToTop(dialog);
+  EXPECT_EQ(GetTopWindow(nullptr), dialog);
+  SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  order.clear();
+  for (HWND h = GetTopWindow(nullptr); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) order.push_back(h);
+  EXPECT_EQ(order, (std::vector<HWND>{dialog, other, top, owned, owner}));
 }
 
 TEST_F(WindowTreeTest, SubclassingSwapsTheProcedureAndChainsToTheOldOne) {

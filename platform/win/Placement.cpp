@@ -31,9 +31,17 @@ bool HasDialogFrame(DWORD style, DWORD exStyle) {
 }
 bool HasThinFrame(DWORD style) { return (style & WS_BORDER) || !(style & (WS_CHILD | WS_POPUP)); }
 
+// A window owned by a topmost window lies in the topmost band with it, so
+// that it stays above its owner (a dialog opened by a topmost login window).
 bool IsTopmost(HWND hwnd) {
-  auto it = G().windows.find(hwnd);
-  return it != G().windows.end() && (it->second->exStyle & WS_EX_TOPMOST);
+  const Globals& g = G();
+  for (int depth = 0; hwnd != nullptr && depth < 64; ++depth) {
+    auto it = g.windows.find(hwnd);
+    if (it == g.windows.end()) return false;
+    if (it->second->exStyle & WS_EX_TOPMOST) return true;
+    hwnd = it->second->owner;
+  }
+  return false;
 }
 
 // Keeps the topmost band first and owned windows above their owners.
@@ -86,7 +94,7 @@ void Restack(Window& w, HWND after) {
   }
   if (after == HWND_TOP) {
     auto at = list.begin();
-    if (top && !(w.exStyle & WS_EX_TOPMOST)) {
+    if (top && !IsTopmost(w.handle)) {
       at = std::find_if(list.begin(), list.end(), [](HWND h) { return !IsTopmost(h); });
     }
     list.insert(at, w.handle);
@@ -175,7 +183,9 @@ RECT MaximizedRect(HWND hwnd) {
 
 SIZE FrameSize(DWORD style, DWORD exStyle) {
   int f = 0;
-  if (HasThickFrame(style)) f = GetSystemMetrics(SM_CXFRAME);
+  // The sizing frame holds the window border; without WS_BORDER it is
+  // that much thinner (a borderless resizable popup paints its own line).
+  if (HasThickFrame(style)) f = GetSystemMetrics(SM_CXFRAME) - ((style & WS_BORDER) ? 0 : GetSystemMetrics(SM_CXBORDER));
   else if (HasDialogFrame(style, exStyle)) f = GetSystemMetrics(SM_CXDLGFRAME);
   else if (HasThinFrame(style)) f = GetSystemMetrics(SM_CXBORDER);
   return SIZE{f, f};
@@ -358,7 +368,7 @@ void LinkChildBottom(Window& parent, HWND child) { parent.children.push_back(chi
 void LinkTopLevel(Window& w) {
   Globals& g = G();
   auto at = g.topLevels.begin();
-  if (!(w.exStyle & WS_EX_TOPMOST)) {
+  if (!IsTopmost(w.handle)) {
     at = std::find_if(g.topLevels.begin(), g.topLevels.end(), [](HWND h) { return !IsTopmost(h); });
   }
   g.topLevels.insert(at, w.handle);

@@ -367,6 +367,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
   }
   if (!IsWindow(hwnd)) return nullptr;
   w->created = true;
+  // A size told during WM_CREATE (a CenterWindow or SetWindowPos there)
+  // reached the window before its children existed: it is told again now
+  // that they do, so that they get their layout.
+  w->sentSize = SIZE{-1, -1};
+  w->sentSizeKind = static_cast<WPARAM>(-1);
   SendSizeAndMove(hwnd);
   if (!IsWindow(hwnd)) return nullptr;
   if (parent != nullptr) SendParentNotify(*w, WM_CREATE);

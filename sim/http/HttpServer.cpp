@@ -66,7 +66,7 @@ namespace {
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(HttpServer::Impl& server, tcp::socket socket, uint64_t id)
-      : server_(server), stream_(std::move(socket)), id_(id) {
+      : server_(server), stream_(std::move(socket)), pause_(stream_.get_executor()), id_(id) {
     ++server_.connections;
   }
   ~Session() { --server_.connections; }
@@ -163,6 +163,10 @@ class Session : public std::enable_shared_from_this<Session> {
         WriteRaw(std::move(script->body));
         return;
       }
+      if (script->piece > 0) {
+        WriteSlowly(std::move(*script));
+        return;
+      }
       WebAnswer answer;
       answer.status = script->status;
       answer.contentType = script->contentType;
@@ -214,6 +218,36 @@ class Session : public std::enable_shared_from_this<Session> {
       }
       self->Shutdown();
     });
+  }
+
+  // The reply with its length, a piece at a time, as a slow server drips it.
+  void WriteSlowly(WebScript script) {
+    auto bytes = std::make_shared<std::string>("HTTP/1.1 " + std::to_string(script.status) + " Scripted\r\n" +
+                                               "Server: ztsim\r\nContent-Type: " + script.contentType +
+                                               "\r\nContent-Length: " + std::to_string(script.body.size()) +
+                                               "\r\nConnection: close\r\n\r\n" + script.body);
+    WritePiece(bytes, 0, script.piece, script.interval);
+  }
+
+  void WritePiece(std::shared_ptr<std::string> bytes, size_t at, size_t piece, std::chrono::milliseconds interval) {
+    if (at >= bytes->size()) {
+      Shutdown();
+      return;
+    }
+    const size_t n = std::min(piece, bytes->size() - at);
+    stream_.expires_after(Timeout());
+    asio::async_write(stream_, asio::buffer(bytes->data() + at, n),
+                      [self = shared_from_this(), bytes, at, n, piece, interval](beast::error_code ec, size_t) {
+                        if (ec) {
+                          self->Ended(ec, true);
+                          return;
+                        }
+                        self->pause_.expires_after(interval);
+                        self->pause_.async_wait([self, bytes, at, n, piece, interval](beast::error_code wait) {
+                          if (wait) return;
+                          self->WritePiece(bytes, at + n, piece, interval);
+                        });
+                      });
   }
 
   // A request the parser refused: its limits give their own status, any
@@ -279,6 +313,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   HttpServer::Impl& server_;
   beast::tcp_stream stream_;
+  asio::steady_timer pause_;  // between the pieces of a slow reply
   beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
   char drain_[4096];

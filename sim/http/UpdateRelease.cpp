@@ -5,6 +5,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -122,12 +123,14 @@ UpdateRelease::UpdateRelease(const UpdateOptions& options, const std::string& we
     Member(w, "url", webRoot + "/update/packages/" + p.name);
     Member(w, "hashfunc", "sha512");
     Member(w, "hashvalue", p.sha512);
-    Member(w, "size", std::to_string(p.bytes.size()));
+    Member(w, "size", std::to_string(p.bytes.size() - std::min(options.sizeShortBy, p.bytes.size())));
     w.EndObject();
   }
   w.EndArray();
   w.EndObject();
   description_ = std::string(text.GetString()) + "\n";
+  // Whitespace after the object keeps it the same description, only longer.
+  if (description_.size() < options.descriptionBytes) description_.resize(options.descriptionBytes, ' ');
   signature_ = signer.Sign(description_);
 }
 

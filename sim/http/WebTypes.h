@@ -3,6 +3,8 @@
 // path, and the choices of the simulated update release. Values only.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +39,11 @@ struct WebScript {
   // The body is the whole reply, written as it stands (status line, headers
   // and all, or any bytes at all); the connection is closed after it.
   bool raw = false;
+  // A slow server: the reply (with its length announced) goes out in pieces
+  // of this many bytes, `interval` apart, and the connection is closed after
+  // it. 0 writes it at once.
+  size_t piece = 0;
+  std::chrono::milliseconds interval{0};
 };
 
 // The release the update server describes, and the faults it can show.
@@ -45,6 +52,8 @@ struct UpdateOptions {
   bool noPartial = false;             // the description lists no incremental package
   bool chunked = false;               // packages are sent chunked, without a length
   bool corrupt = false;               // package bytes differ from the digests described
+  size_t descriptionBytes = 0;        // the signed description padded to at least this many bytes
+  size_t sizeShortBy = 0;             // the sizes described are this many bytes short of the packages
 };
 
 }  // namespace ztsim::http

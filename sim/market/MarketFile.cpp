@@ -105,7 +105,8 @@ bool ReadBlock(const std::string& message, const Value& obj, InfoBlock& block, s
 
 bool ReadContract(const Value& obj, const ExchangeDescription& exchange, ContractDescription& c, std::string& error) {
   static const std::set<std::string> known = {"InstrumentID", "InstrumentName", "price",   "volatility", "tradeRate",
-                                              "maxLots",      "bookLots",       "Sgeinfo", "ctpinfo",    "intgoldinfo"};
+                                              "maxLots",      "bookLots",       "spot",    "Sgeinfo",    "ctpinfo",
+                                              "intgoldinfo"};
   if (!obj.IsObject()) {
     error = "an instrument must be an object";
     return false;
@@ -122,6 +123,13 @@ bool ReadContract(const Value& obj, const ExchangeDescription& exchange, Contrac
       !ReadDouble(obj, "volatility", c.volatility, error) || !ReadDouble(obj, "tradeRate", c.tradeRate, error) ||
       !ReadInt(obj, "maxLots", c.maxLots, error) || !ReadInt(obj, "bookLots", c.bookLots, error)) {
     return false;
+  }
+  if (auto it = obj.FindMember("spot"); it != obj.MemberEnd()) {
+    if (!it->value.IsBool()) {
+      error = "\"spot\" must be a flag";
+      return false;
+    }
+    c.spot = it->value.GetBool();
   }
   int blocks = 0;
   for (const char* name : kBlocks) {

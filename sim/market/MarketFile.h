@@ -43,6 +43,7 @@ struct ContractDescription {
   double tradeRate = 0.5;    // chance of a trade in a session second
   int maxLots = 10;          // largest single trade
   int bookLots = 50;         // largest book level
+  bool spot = false;         // a spot contract: sold only from what is held, never short
   InfoBlock info;
   std::string Id() const { return code + "." + exchange; }
 };

@@ -68,6 +68,26 @@ bool Accounts::LoadJson(const std::string& text, std::string& error) {
       }
       target->assign(it->value.GetString(), it->value.GetStringLength());
     }
+    if (auto list = a.FindMember("WatchList"); list != a.MemberEnd()) {
+      if (!list->value.IsArray()) {
+        error = "\"WatchList\" must be a list";
+        return false;
+      }
+      for (const auto& w : list->value.GetArray()) {
+        WatchEntry entry;
+        const std::pair<const char*, std::string*> parts[] = {
+            {"marketCode", &entry.marketCode}, {"contractCode", &entry.contractCode}, {"contractName", &entry.contractName}};
+        for (const auto& [key, target] : parts) {
+          auto it = w.IsObject() ? w.FindMember(key) : w.MemberEnd();
+          if (it != w.MemberEnd() && it->value.IsString()) target->assign(it->value.GetString(), it->value.GetStringLength());
+        }
+        if (entry.marketCode.empty() || entry.contractCode.empty()) {
+          error = "a \"WatchList\" entry needs \"marketCode\" and \"contractCode\" texts";
+          return false;
+        }
+        account.watchList.push_back(std::move(entry));
+      }
+    }
     if (account.userId.empty() || account.id.empty() || account.passwordSha256.size() != 64 ||
         account.passwordSha256.find_first_not_of("0123456789abcdef") != std::string::npos) {
       error = "an account needs \"UserId\", \"ID\" and a 64-digit lower-case \"PasswordSha256\"";

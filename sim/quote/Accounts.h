@@ -11,6 +11,13 @@
 
 namespace ztsim::quote {
 
+// A contract of a starting watch list.
+struct WatchEntry {
+  std::string marketCode;  // the exchange id
+  std::string contractCode;
+  std::string contractName;
+};
+
 struct Account {
   std::string userId;          // the name typed at login
   std::string passwordSha256;  // lower-case hexadecimal
@@ -20,6 +27,7 @@ struct Account {
   std::string mobile;
   std::string userName;
   std::string headImgUrl;  // a path beginning with '/' is on the simulator's web server
+  std::vector<WatchEntry> watchList;  // the configuration server's list for a new user
 };
 
 struct LoginTokens {

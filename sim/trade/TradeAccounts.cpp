@@ -30,6 +30,8 @@ const char* ResultText(int64_t code) {
     case kInvalidOrder: return "委托参数无效";
     case kNotCancellable: return "委托不可撤销";
     case kInvalidTransfer: return "转账参数无效";
+    case kPriceOutOfLimits: return "委托价格超出涨跌停板";
+    case kSpotShortOpen: return "现货合约不能卖空开仓";
     default: return "未知错误";
   }
 }
@@ -48,13 +50,18 @@ double Account::Margin() const {
   return m;
 }
 
+double Account::SideFloat(const PositionSide& side, bool isLong, double unit, double last) {
+  const double move = isLong ? last - side.openPrice : side.openPrice - last;
+  return move * static_cast<double>(side.amount) * unit;
+}
+
 double Account::FloatSurplus(const QuoteSource& quotes) const {
   double f = 0;
   for (const auto& [code, p] : positions) {
     QuoteView q;
     if (!quotes || !quotes(code, q) || q.last <= 0) continue;
-    f += (q.last - p.longSide.openPrice) * static_cast<double>(p.longSide.amount) * p.unit;
-    f += (p.shortSide.openPrice - q.last) * static_cast<double>(p.shortSide.amount) * p.unit;
+    f += SideFloat(p.longSide, true, p.unit, q.last);
+    f += SideFloat(p.shortSide, false, p.unit, q.last);
   }
   return Round2(f);
 }
@@ -77,6 +84,13 @@ TradeAccounts::TradeAccounts(std::vector<AccountSettings> settingsList, QuoteSou
 Account* TradeAccounts::Find(const std::string& userId) {
   auto it = accounts_.find(userId);
   return it == accounts_.end() ? nullptr : &it->second;
+}
+
+void TradeAccounts::ForgetLogins() {
+  for (auto& [id, a] : accounts_) {
+    a.token.clear();
+    a.replacedTokens.clear();
+  }
 }
 
 std::string TradeAccounts::Date() const {
@@ -146,6 +160,10 @@ int64_t TradeAccounts::PlaceOrder(Account& a, const std::string& code, const std
   if ((bs != "b" && bs != "s") || (offset != "0" && offset != "1") || amount <= 0 || !(price > 0)) {
     return kInvalidOrder;
   }
+  // The exchange takes no order outside the day's limits, and sells spot
+  // only from what the account holds.
+  if (q.upperLimit > 0 && (price > q.upperLimit + 1e-9 || price < q.lowerLimit - 1e-9)) return kPriceOutOfLimits;
+  if (q.spot && bs == "s" && offset == "0") return kSpotShortOpen;
   OrderRecord order;
   order.prodCode = code;
   order.bs = bs;
@@ -255,7 +273,8 @@ void TradeAccounts::Fill(Account& a, OrderRecord& order, double price, const Quo
   } else {
     PositionSide& side = order.bs == "s" ? p.longSide : p.shortSide;
     const double direction = order.bs == "s" ? 1.0 : -1.0;
-    a.balance += Round2((price - side.openPrice) * direction * static_cast<double>(lots) * p.unit);
+    deal.profit = Round2((price - side.openPrice) * direction * static_cast<double>(lots) * p.unit);
+    a.balance += deal.profit;
     const double released = side.amount > 0 ? side.margin * static_cast<double>(lots) / static_cast<double>(side.amount) : 0;
     side.margin -= released;
     side.amount -= lots;

@@ -8,7 +8,8 @@
 // 0 success, 1001 unknown account, 1002 wrong password, 1003 not logged in,
 // 1004 wrong fund password, 2001 insufficient funds, 2002 insufficient
 // position, 2003 unknown contract, 2004 invalid order, 2005 order not
-// cancellable, 2006 invalid transfer.
+// cancellable, 2006 invalid transfer, 2007 price outside the day's limits,
+// 2008 a short open of a spot contract.
 //
 // Not thread-safe: the simulator's loop thread owns it.
 #pragma once
@@ -35,6 +36,8 @@ enum ResultCode : int64_t {
   kInvalidOrder = 2004,
   kNotCancellable = 2005,
   kInvalidTransfer = 2006,
+  kPriceOutOfLimits = 2007,
+  kSpotShortOpen = 2008,
 };
 
 // The text that goes with a result code (UTF-8).
@@ -49,6 +52,9 @@ struct QuoteView {
   bool tradable = false;  // inside a trading session
   std::string exchType;
   std::string marketId;
+  double upperLimit = 0;  // the day's price limits; 0 when the contract has none
+  double lowerLimit = 0;
+  bool spot = false;      // sold only from what is held: no short open
 };
 using QuoteSource = std::function<bool(const std::string& code, QuoteView& quote)>;
 
@@ -79,6 +85,7 @@ struct DealRecord {
   double price = 0;
   int64_t amount = 0;
   double turnover = 0, fare = 0, margin = 0;
+  double profit = 0;  // what a close booked, before the fee; 0 for an open
 };
 
 struct PositionSide {
@@ -108,7 +115,7 @@ struct NoticeRecord {
   std::string content;
 };
 
-struct Account {
+struct ZTSIM_API Account {
   AccountSettings settings;
   std::string passwordMd5, fundPasswordMd5;
   std::string token;  // of the last login; empty before
@@ -127,6 +134,8 @@ struct Account {
 
   double Margin() const;
   double FloatSurplus(const QuoteSource& quotes) const;
+  // The floating profit of one side of a position at the last price, unrounded.
+  static double SideFloat(const PositionSide& side, bool isLong, double unit, double last);
   double CanUse() const { return balance - Margin() - frozen; }
 };
 
@@ -149,6 +158,8 @@ class ZTSIM_API TradeAccounts {
   TradeAccounts(std::vector<AccountSettings> settingsList, QuoteSource quotes, std::function<int64_t()> now);
 
   Account* Find(const std::string& userId);
+  // Drops every login token, as a restart of the server does.
+  void ForgetLogins();
   const QuoteSource& Quotes() const { return quotes_; }
   const std::vector<NoticeRecord>& Notices() const { return notices_; }
   std::string Date() const;
@@ -169,8 +180,21 @@ class ZTSIM_API TradeAccounts {
   // Fills every waiting order whose price the quote now allows.
   void Match();
 
+  // What the simulator's state file keeps of the accounts (AccountState.cpp),
+  // as a JSON object: the day, the number counters, and every account's
+  // funds, password digests, orders, deals, positions and transfers, of
+  // today and of the past. Logins are not kept: they end with the server.
+  std::string StateJson() const;
+  // Takes such an object over the accounts of the same ids (others in it
+  // are left out); records of an earlier day go to the past, its waiting
+  // orders cancelled. False with the reason, nothing changed, when the text
+  // is not such an object.
+  bool LoadState(const std::string& json, std::string& error);
+
  private:
   bool TryFill(Account& a, OrderRecord& order);
+  // A new day: waiting orders cancelled, today's records moved to the past.
+  void RollDay(Account& a);
   void Fill(Account& a, OrderRecord& order, double price, const QuoteView& q);
 
   std::map<std::string, Account> accounts_;

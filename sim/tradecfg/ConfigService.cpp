@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include <google/protobuf/util/json_util.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "protocol/MsgTable.h"
 #include "protocol/base.pb.h"
 #include "protocol/config.pb.h"
@@ -389,8 +394,158 @@ UserConfig& ConfigService::User(const std::string& userId) {
     b.set_isorderremoveconfirm(true);
     b.set_isorderallremoveconfirm(true);
     b.set_isautobrackets(true);
+    if (hooks_.startingWatch) {
+      int order = 0;
+      for (const quote::WatchEntry& entry : hooks_.startingWatch(userId)) {
+        CommonOptionalShare& share = user->watch.emplace_back();
+        share.set_marketcode(entry.marketCode);
+        share.set_contractcode(entry.contractCode);
+        share.set_contractname(entry.contractName);
+        share.set_orderby(order++);
+      }
+    }
   }
   return *user;
+}
+
+// ---- The state file ------------------------------------------------------------------
+
+namespace {
+
+// A row as protobuf's JSON form writes it, inside the state's document.
+void PutRow(rapidjson::Writer<rapidjson::StringBuffer>& w, const Message& row) {
+  std::string json;
+  google::protobuf::util::MessageToJsonString(row, &json);
+  w.RawValue(json.data(), json.size(), rapidjson::kObjectType);
+}
+
+template <typename Row>
+void PutRows(rapidjson::Writer<rapidjson::StringBuffer>& w, const char* name, const std::vector<Row>& rows) {
+  w.Key(name);
+  w.StartArray();
+  for (const Row& row : rows) PutRow(w, row);
+  w.EndArray();
+}
+
+// The member of an object; null when absent or when the value is no object.
+const rapidjson::Value* Find(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return nullptr;
+  const auto it = object.FindMember(name);
+  return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+// A row from its JSON form; false when the value is none.
+bool TakeRow(const rapidjson::Value& value, Message& row) {
+  if (!value.IsObject()) return false;
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> w(text);
+  value.Accept(w);
+  google::protobuf::util::JsonParseOptions options;
+  options.ignore_unknown_fields = true;  // a field an older build does not know
+  return google::protobuf::util::JsonStringToMessage(text.GetString(), &row, options).ok();
+}
+
+template <typename Row>
+bool TakeRows(const rapidjson::Value& user, const char* name, std::vector<Row>& rows) {
+  const auto it = user.FindMember(name);
+  if (it == user.MemberEnd()) return true;
+  if (!it->value.IsArray()) return false;
+  for (const rapidjson::Value& item : it->value.GetArray()) {
+    if (!TakeRow(item, rows.emplace_back())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ConfigService::StateJson() const {
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> w(text);
+  w.StartObject();
+  for (const auto& [userId, user] : users_) {
+    w.Key(userId.c_str(), static_cast<rapidjson::SizeType>(userId.size()));
+    w.StartObject();
+    w.Key("base");
+    PutRow(w, user->base);
+    w.Key("warnings");
+    w.StartArray();
+    for (const StoredWarning& warning : user->warnings) {
+      w.StartObject();
+      w.Key("row");
+      PutRow(w, warning.row);
+      w.Key("fired");
+      w.Bool(warning.fired);
+      w.Key("firedDay");
+      w.String(warning.firedDay.c_str());
+      w.EndObject();
+    }
+    w.EndArray();
+    PutRows(w, "results", user->results);
+    PutRows(w, "watch", user->watch);
+    if (user->hasModifyTime) {
+      w.Key("modifyTime");
+      w.Int64(user->modifyTime);
+    }
+    std::vector<BracketRow> brackets;
+    for (const auto& [code, row] : user->brackets) brackets.push_back(row);
+    PutRows(w, "brackets", brackets);
+    PutRows(w, "bracketOrders", user->orders);
+    w.EndObject();
+  }
+  w.EndObject();
+  return text.GetString();
+}
+
+bool ConfigService::LoadState(const std::string& json, std::string& error) {
+  rapidjson::Document doc;
+  doc.Parse(json.c_str(), json.size());
+  if (doc.HasParseError() || !doc.IsObject()) {
+    error = "the configuration is no JSON object";
+    return false;
+  }
+  std::map<std::string, std::unique_ptr<UserConfig>> users;
+  for (const auto& member : doc.GetObject()) {
+    const std::string userId = member.name.GetString();
+    const rapidjson::Value& v = member.value;
+    auto user = std::make_unique<UserConfig>();
+    std::vector<BracketRow> brackets;
+    bool ok = v.IsObject() && TakeRows(v, "results", user->results) && TakeRows(v, "watch", user->watch) &&
+              TakeRows(v, "brackets", brackets) && TakeRows(v, "bracketOrders", user->orders);
+    if (ok) {
+      const auto base = v.FindMember("base");
+      ok = base == v.MemberEnd() || TakeRow(base->value, user->base);
+    }
+    const auto warnings = ok ? v.FindMember("warnings") : v.MemberEnd();
+    if (warnings != v.MemberEnd()) {
+      ok = warnings->value.IsArray();
+      for (auto it = ok ? warnings->value.Begin() : nullptr; ok && it != warnings->value.End(); ++it) {
+        const rapidjson::Value* row = Find(*it, "row");
+        const rapidjson::Value* fired = Find(*it, "fired");
+        const rapidjson::Value* day = Find(*it, "firedDay");
+        StoredWarning& warning = user->warnings.emplace_back();
+        ok = row != nullptr && fired != nullptr && fired->IsBool() && day != nullptr && day->IsString() &&
+             TakeRow(*row, warning.row);
+        if (ok) {
+          warning.fired = fired->GetBool();
+          warning.firedDay = day->GetString();
+        }
+      }
+    }
+    if (ok) {
+      const auto time = v.FindMember("modifyTime");
+      user->hasModifyTime = time != v.MemberEnd();
+      ok = !user->hasModifyTime || time->value.IsInt64();
+      if (ok && user->hasModifyTime) user->modifyTime = time->value.GetInt64();
+    }
+    if (!ok) {
+      error = "the configuration of user " + userId + " is damaged";
+      return false;
+    }
+    for (BracketRow& row : brackets) user->brackets[row.contractcode()] = std::move(row);
+    users[userId] = std::move(user);
+  }
+  users_ = std::move(users);
+  return true;
 }
 
 std::string ConfigService::LocalTime() const { return LocalStamp(hooks_, "%Y-%m-%d %H:%M:%S"); }

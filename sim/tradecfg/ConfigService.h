@@ -1,9 +1,10 @@
 // The simulated trade-configuration server's protocol and state: one request
 // envelope in, one reply envelope out, bodies in clear. It keeps, per user id
-// of the body head and for the simulator's lifetime, the base trade
-// settings, the price warnings with the results they fired, the watch list,
-// the per-contract bracket limits and the bracket orders, and it answers the
-// active contracts from the market. Watch runs the warnings and bracket
+// of the body head, the base trade settings, the price warnings with the
+// results they fired, the watch list (a new user's starts as the accounts
+// file gives it), the per-contract bracket limits and the bracket orders,
+// for the simulator's state file to keep, and it answers the active
+// contracts from the market. Watch runs the warnings and bracket
 // orders against the market: a warning that is met records a result and
 // pushes its tip to the user; a bracket order that is met sends its closing
 // order to the trade server's books and keeps that order's number.
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "sim/SimExport.h"
+#include "sim/quote/Accounts.h"
 
 namespace ztproto {
 class BaseMsg;
@@ -62,6 +64,8 @@ struct ConfigHooks {
   int tzHours = 8;
   // Hands a warning tip (JSON) to the user's push subscriptions.
   std::function<void(const std::string& userId, const std::string& tip)> push;
+  // The watch list a user starts with; empty when not set.
+  std::function<std::vector<quote::WatchEntry>(const std::string& userId)> startingWatch;
   // Places a closing order for the trade account: 0 and its number, or the
   // trade server's refusal code.
   std::function<int64_t(const std::string& userId, const std::string& code, const std::string& bs, double price,
@@ -84,6 +88,12 @@ class ZTSIM_API ConfigService {
 
   // Fires what the market now meets.
   void Watch();
+
+  // Every user's configuration as a JSON object, for the state file, and
+  // its reading back over what the service holds: false with the reason,
+  // nothing changed, when the text is not such an object.
+  std::string StateJson() const;
+  bool LoadState(const std::string& json, std::string& error);
 
  private:
   UserConfig& User(const std::string& userId);

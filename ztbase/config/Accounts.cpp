@@ -51,7 +51,7 @@ constexpr std::array<UserKey, 17> kUserKeys{{
     {"isBindingWx", nullptr, &TUserInfo::isBindingWx},
 }};
 
-// Protects or unprotects every text of the record in field order.
+// Each text of the quote record through `fn`, in field order.
 template <typename Fn>
 void ForEachText(TUserInfo& u, Fn fn) {
   for (const UserKey& k : kUserKeys) {
@@ -79,6 +79,13 @@ constexpr std::array<TradeText, 14> kTradeTexts{{
     {"LastExchDate", &TradeUserInfo::LastExchDate},
     {"Account", &TradeUserInfo::Account},
 }};
+
+// Each text of the trade record through `fn`, the names used before too.
+template <typename Fn>
+void ForEachText(TradeUserInfo& t, Fn fn) {
+  for (const auto& f : kTradeTexts) t.*f.field = fn(t.*f.field);
+  for (std::string& name : t.HistoryNameList) name = fn(name);
+}
 
 }  // namespace
 
@@ -143,11 +150,11 @@ bool ZtCfg::GetUserInfo(TUserInfo& info) {
   return true;
 }
 
-bool ZtCfg::SetUserInfo(const TUserInfo& info) {
-  TUserInfo stored = info;
-  AesBase aes;
-  ForEachText(stored, [&aes](const std::string& t) { return aes.EncrptyAESAndBase64(t); });
-  std::lock_guard<std::mutex> lock(ConfigLock());
+namespace {
+
+// Keeps the protected record and rewrites its section; called with the
+// configuration lock held.
+bool StoreUser(const TUserInfo& stored) {
   Records().user = stored;
   return zt::cfg::RewriteSection("userinfo", [&stored](rapidjson::Value& s, rapidjson::Document::AllocatorType& a) {
     for (const auto& k : kUserKeys) {
@@ -160,27 +167,7 @@ bool ZtCfg::SetUserInfo(const TUserInfo& info) {
   });
 }
 
-bool ZtCfg::GetTradeUserInfo(TradeUserInfo& info) {
-  TradeUserInfo copy;
-  {
-    std::lock_guard<std::mutex> lock(ConfigLock());
-    copy = Records().trade;
-  }
-  AesBase aes;
-  for (const auto& t : kTradeTexts) copy.*t.field = aes.DecrptyAESAndBase64(copy.*t.field);
-  for (std::string& name : copy.HistoryNameList) name = aes.DecrptyAESAndBase64(name);
-  info = std::move(copy);
-  return true;
-}
-
-bool ZtCfg::SetTradeUserInfo(const TradeUserInfo& info) {
-  TradeUserInfo stored = info;
-  AesBase aes;
-  for (const auto& t : kTradeTexts) stored.*t.field = aes.EncrptyAESAndBase64(stored.*t.field);
-  // Each name is protected once, so an entry keeps its size however long
-  // the list grows.
-  for (std::string& name : stored.HistoryNameList) name = aes.EncrptyAESAndBase64(name);
-  std::lock_guard<std::mutex> lock(ConfigLock());
+bool StoreTrade(const TradeUserInfo& stored) {
   Records().trade = stored;
   return zt::cfg::RewriteSection("TradeUserInfo", [&stored](rapidjson::Value& s,
                                                             rapidjson::Document::AllocatorType& a) {
@@ -194,4 +181,68 @@ bool ZtCfg::SetTradeUserInfo(const TradeUserInfo& info) {
     }
     s.AddMember("HistoryNameList", list, a);
   });
+}
+
+}  // namespace
+
+bool ZtCfg::SetUserInfo(const TUserInfo& info) {
+  TUserInfo stored = info;
+  AesBase aes;
+  ForEachText(stored, [&aes](const std::string& t) { return aes.EncrptyAESAndBase64(t); });
+  std::lock_guard<std::mutex> lock(ConfigLock());
+  return StoreUser(stored);
+}
+
+bool ZtCfg::GetTradeUserInfo(TradeUserInfo& info) {
+  TradeUserInfo copy;
+  {
+    std::lock_guard<std::mutex> lock(ConfigLock());
+    copy = Records().trade;
+  }
+  AesBase aes;
+  ForEachText(copy, [&aes](const std::string& t) { return aes.DecrptyAESAndBase64(t); });
+  info = std::move(copy);
+  return true;
+}
+
+bool ZtCfg::SetTradeUserInfo(const TradeUserInfo& info) {
+  TradeUserInfo stored = info;
+  AesBase aes;
+  // Each name is protected once, so an entry keeps its size however long
+  // the list grows.
+  ForEachText(stored, [&aes](const std::string& t) { return aes.EncrptyAESAndBase64(t); });
+  std::lock_guard<std::mutex> lock(ConfigLock());
+  return StoreTrade(stored);
+}
+
+bool ZtCfg::ReprotectStoredFields() {
+  AesBase aes;
+  auto again = [&aes](const std::string& t) { return aes.EncrptyAESAndBase64(aes.DecrptyAESAndBase64(t)); };
+  auto any = [](const auto& record) {
+    bool found = false;
+    auto copy = record;
+    ForEachText(copy, [&found](const std::string& t) {
+      found = found || !t.empty();
+      return t;
+    });
+    return found;
+  };
+  bool ok = true;
+  {
+    std::lock_guard<std::mutex> lock(ConfigLock());
+    if (any(Records().user)) {
+      TUserInfo user = Records().user;
+      ForEachText(user, again);
+      ok = StoreUser(user) && ok;
+    }
+    if (any(Records().trade)) {
+      TradeUserInfo trade = Records().trade;
+      ForEachText(trade, again);
+      ok = StoreTrade(trade) && ok;
+    }
+  }
+  TProxyInfo proxy;
+  GetProxyInfo(proxy);
+  if (!proxy.testpwd.empty()) ok = SetProxyInfo(proxy) && ok;
+  return ok;
 }

@@ -31,8 +31,9 @@ bool RewriteSection(const char* name, const SectionBuilder& build) {
     build(it->value, alloc);
     return true;
   };
+  // The file holds the protected account fields: the owner's alone.
   return zt::json::UpdateFile(ZtCfg().GetConfigFile("config.json"), edit, true,
-                              std::string("the section \"") + name + "\"");
+                              std::string("the section \"") + name + "\"", zt::FileAccess::kPrivate);
 }
 
 }  // namespace zt::cfg

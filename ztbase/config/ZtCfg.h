@@ -123,6 +123,11 @@ class ZTBASE_API ZtCfg {
   bool SetUserInfo(const TUserInfo& info);
   bool GetTradeUserInfo(TradeUserInfo& info);
   bool SetTradeUserInfo(const TradeUserInfo& info);
+  // Writes the protected texts of both accounts and the proxy password
+  // again under the protection settings now in force (after the
+  // installation got a key of its own); a section without one is left as
+  // it is. False when a rewrite failed.
+  bool ReprotectStoredFields();
 
   // ---- Back-command groups ("comkey.json") --------------------------------
   // Appends the group's "first", "second" and "third" commands in order,

@@ -16,22 +16,21 @@ std::string AesBase::EncrptyAESAndBase64(const std::string& text) const {
   std::vector<unsigned char> p(text.begin(), text.end());
   p.insert(p.end(), settings.marker.begin(), settings.marker.end());
   int n = static_cast<int>(p.size());
-  crpty::EncrptyAES(p.data(), n, settings.iv.data());
+  zt::crypto::AesCbcTail(p.data(), n, settings, nullptr, true);
   std::vector<char> out(static_cast<size_t>(4 * n / 3 + 3), '\0');
   int written = crpty::Base64Encode(p.data(), n, out.data(), static_cast<int>(out.size()));
   OPENSSL_cleanse(p.data(), p.size());
   return std::string(out.data(), static_cast<size_t>(written));
 }
 
-std::string AesBase::DecrptyAESAndBase64(const std::string& text) const {
-  if (text.empty()) {
-    return {};
-  }
-  zt::crypto::ProtectionSettings settings = zt::crypto::LoadProtectionSettings();
+namespace {
+
+// The clear text of a form made with these settings, or empty.
+std::string Unprotect(const std::string& text, const zt::crypto::ProtectionSettings& settings) {
   std::vector<unsigned char> buf(text.size());
   int m = crpty::Base64Decode(text.data(), static_cast<int>(text.size()), buf.data(), static_cast<int>(buf.size()));
   if (m >= 16) {
-    crpty::DecrptyAES(buf.data(), m, settings.iv.data());
+    zt::crypto::AesCbcTail(buf.data(), m, settings, nullptr, false);
   }
   std::string clear(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(m));
   OPENSSL_cleanse(buf.data(), buf.size());
@@ -44,3 +43,19 @@ std::string AesBase::DecrptyAESAndBase64(const std::string& text) const {
   clear.resize(at);
   return clear;
 }
+
+}  // namespace
+
+std::string AesBase::DecrptyAESAndBase64(const std::string& text) const {
+  if (text.empty()) {
+    return {};
+  }
+  const zt::crypto::ProtectionSettings settings = zt::crypto::LoadProtectionSettings();
+  std::string clear = Unprotect(text, settings);
+  // Written before the installation had a key of its own.
+  const zt::crypto::ProtectionSettings defaults = zt::crypto::DefaultProtectionSettings();
+  if (clear.empty() && !(settings == defaults)) clear = Unprotect(text, defaults);
+  return clear;
+}
+
+bool AesBase::MakeInstallationKey() { return zt::crypto::CreateProtectionSettings(); }

@@ -21,12 +21,15 @@ struct MdCtxFree {
   void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
 
-// CBC over the whole blocks at the end of the buffer, in place, no padding.
-void AesCbcTail(unsigned char* data, int len, const unsigned char* iv, bool encrypt) {
+}  // namespace
+
+namespace zt::crypto {
+
+void AesCbcTail(unsigned char* data, int len, const ProtectionSettings& settings, const unsigned char* iv,
+                bool encrypt) {
   if (data == nullptr || len < 16) {
     return;
   }
-  zt::crypto::ProtectionSettings settings = zt::crypto::LoadProtectionSettings();
   std::array<unsigned char, 16> ivCopy = settings.iv;
   if (iv != nullptr) {
     std::memcpy(ivCopy.data(), iv, ivCopy.size());
@@ -49,6 +52,10 @@ void AesCbcTail(unsigned char* data, int len, const unsigned char* iv, bool encr
   OPENSSL_cleanse(out.data(), out.size());
 }
 
+}  // namespace zt::crypto
+
+namespace {
+
 int DecodeValue(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -61,9 +68,13 @@ int DecodeValue(unsigned char c) {
 
 }  // namespace
 
-void crpty::EncrptyAES(unsigned char* data, int len, const unsigned char* iv) { AesCbcTail(data, len, iv, true); }
+void crpty::EncrptyAES(unsigned char* data, int len, const unsigned char* iv) {
+  zt::crypto::AesCbcTail(data, len, zt::crypto::LoadProtectionSettings(), iv, true);
+}
 
-void crpty::DecrptyAES(unsigned char* data, int len, const unsigned char* iv) { AesCbcTail(data, len, iv, false); }
+void crpty::DecrptyAES(unsigned char* data, int len, const unsigned char* iv) {
+  zt::crypto::AesCbcTail(data, len, zt::crypto::LoadProtectionSettings(), iv, false);
+}
 
 void crpty::MD5Data(const unsigned char* data, int len, unsigned char digest[16]) {
   unsigned int n = 16;

@@ -1,8 +1,13 @@
 #include "ztbase/crypto/ProtectionSettings.h"
 
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
 #include <rapidjson/document.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "ztbase/config/ZtCfg.h"
 
@@ -48,13 +53,88 @@ std::string Member(const rapidjson::Value& root, const char* name) {
   return it != root.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString()) : std::string();
 }
 
+// `count` characters drawn evenly from letters and digits, or empty when
+// the random source fails.
+std::string RandomText(size_t count) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr unsigned kSize = sizeof kAlphabet - 1;
+  std::string out;
+  while (out.size() < count) {
+    unsigned char bytes[64];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
+    for (unsigned char b : bytes) {
+      // Bytes past the last whole multiple of the alphabet would favour its start.
+      if (b < 256 / kSize * kSize && out.size() < count) out += kAlphabet[b % kSize];
+    }
+    OPENSSL_cleanse(bytes, sizeof bytes);
+  }
+  return out;
+}
+
+std::string RandomKeyHex() {
+  unsigned char key[16];
+  if (RAND_bytes(key, sizeof key) != 1) return {};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : key) {
+    hex += kHex[b >> 4];
+    hex += kHex[b & 15];
+  }
+  OPENSSL_cleanse(key, sizeof key);
+  return hex;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
-ProtectionSettings LoadProtectionSettings() {
+ProtectionSettings DefaultProtectionSettings() {
   ProtectionSettings s;
   std::copy(std::begin(kDefaultKey), std::end(kDefaultKey), s.key.begin());
   std::copy(kDefaultIv, kDefaultIv + 16, s.iv.begin());
   s.marker = kDefaultMarker;
+  return s;
+}
+
+bool CreateProtectionSettings() {
+  const std::string path = ZtCfg().GetConfigFile("protect.json");
+  if (::access(path.c_str(), F_OK) == 0) return false;
+  std::string key = RandomKeyHex();
+  std::string iv = RandomText(16);
+  if (key.empty() || iv.empty()) return false;
+  std::string text = "{\r\n    \"key\": \"" + key + "\",\r\n    \"iv\": \"" + iv + "\"\r\n}";
+  OPENSSL_cleanse(key.data(), key.size());
+  OPENSSL_cleanse(iv.data(), iv.size());
+  // A whole file under a name of its own first, then linked in place: a
+  // crash leaves no half-written key, and a file another program made
+  // meanwhile stays.
+  const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  bool ok = fd >= 0 && WriteAll(fd, text);
+  OPENSSL_cleanse(text.data(), text.size());
+  if (fd >= 0) {
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+  }
+  ok = ok && ::link(tmp.c_str(), path.c_str()) == 0;
+  ::unlink(tmp.c_str());
+  return ok;
+}
+
+ProtectionSettings LoadProtectionSettings() {
+  ProtectionSettings s = DefaultProtectionSettings();
 
   rapidjson::Document doc;
   if (!ZtCfg::ParseJson(ZtCfg().GetConfigFile("protect.json"), doc) || !doc.IsObject()) {

@@ -124,11 +124,12 @@ std::string Serialize(const rapidjson::Value& value, bool pretty) {
   return ToCrlf(std::string(out.GetString(), out.GetSize()));
 }
 
-bool WriteFile(const std::string& path, const rapidjson::Value& value, bool pretty) {
-  return WriteFileReplacing(path, Serialize(value, pretty));
+bool WriteFile(const std::string& path, const rapidjson::Value& value, bool pretty, zt::FileAccess access) {
+  return WriteFileReplacing(path, Serialize(value, pretty), access);
 }
 
-bool UpdateFile(const std::string& path, const Editor& edit, bool pretty, const std::string& what) {
+bool UpdateFile(const std::string& path, const Editor& edit, bool pretty, const std::string& what,
+                zt::FileAccess access) {
   rapidjson::Document doc;
   if (ReadFile(path, doc) == FileState::kUnreadable) {
     zt_log::CLog::GetInstance().OutputA(PRI_ERROR, "ztwnd", "%s cannot be read: left as it is, %s is not saved",
@@ -138,7 +139,7 @@ bool UpdateFile(const std::string& path, const Editor& edit, bool pretty, const 
   if (!edit(doc)) {
     return false;
   }
-  if (!WriteFile(path, doc, pretty)) {
+  if (!WriteFile(path, doc, pretty, access)) {
     zt_log::CLog::GetInstance().OutputA(PRI_ERROR, "ztwnd", "%s cannot be written: %s is not saved", path.c_str(),
                                         what.c_str());
     return false;

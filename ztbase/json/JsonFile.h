@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "ztbase/ZtBaseExport.h"
+#include "ztbase/util/FileUtil.h"
 
 namespace zt::json {
 
@@ -46,7 +47,8 @@ ZTBASE_API std::string Serialize(const rapidjson::Value& value, bool pretty);
 
 // Replaces the file with the value (see Serialize) through a temporary file
 // in the same folder; false, with the old file untouched, when that fails.
-ZTBASE_API bool WriteFile(const std::string& path, const rapidjson::Value& value, bool pretty = true);
+ZTBASE_API bool WriteFile(const std::string& path, const rapidjson::Value& value, bool pretty = true,
+                          zt::FileAccess access = zt::FileAccess::kKeep);
 
 // Changes a file in place: `edit` gets the file's document (null when the
 // file does not exist yet) with its allocator, changes it and returns
@@ -56,6 +58,6 @@ ZTBASE_API bool WriteFile(const std::string& path, const rapidjson::Value& value
 // False too, logged the same way, when the write fails.
 using Editor = std::function<bool(rapidjson::Document& doc)>;
 ZTBASE_API bool UpdateFile(const std::string& path, const Editor& edit, bool pretty = true,
-                           const std::string& what = "the change");
+                           const std::string& what = "the change", zt::FileAccess access = zt::FileAccess::kKeep);
 
 }  // namespace zt::json

@@ -8,6 +8,9 @@
 #include <cwchar>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ztbase/log/LogCfgParser.h"
 #include "ztbase/text/Encoding.h"
@@ -60,6 +63,31 @@ void Log(log4cpp::Category& category, int pri, const std::string& text) {
   }
 }
 
+// 9999 as "9,999".
+std::string Grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
+
+std::string SummaryText(std::string last, std::uint64_t held) {
+  while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.pop_back();
+  return last + " … and " + Grouped(held) + " more\n";
+}
+
+// A format, wide or narrow, as the bytes of a key under its category.
+template <typename Char>
+std::string RepeatKey(const char* category, const Char* format) {
+  std::string key(category);
+  key += '\0';
+  key.append(reinterpret_cast<const char*>(format), std::char_traits<Char>::length(format) * sizeof(Char));
+  return key;
+}
+
+// Beyond this many formats a new one is not limited: the table stays small
+// even if a caller builds its formats at run time.
+constexpr size_t kMaxRepeatKeys = 1024;
+
 }  // namespace
 
 CLog& CLog::GetInstance() {
@@ -104,11 +132,80 @@ bool CLog::Init() {
 
 bool CLog::UnInit() {
   std::unique_lock<std::shared_mutex> lock(lock_);
+  std::vector<Summary> summaries;
+  {
+    std::lock_guard<std::mutex> repeats(repeatLock_);
+    summaries = TakeSummaries(std::chrono::steady_clock::now(), true);
+    repeats_.clear();
+  }
+  for (const Summary& s : summaries) Log(*s.target, s.pri, s.text);
   try {
     log4cpp::Category::shutdown();
   } catch (const std::exception&) {
   }
   return true;
+}
+
+void CLog::SetRepeatLimit(int lines, std::chrono::milliseconds window) {
+  std::lock_guard<std::mutex> repeats(repeatLock_);
+  repeatLines_ = lines;
+  repeatWindow_ = window;
+}
+
+std::vector<CLog::Summary> CLog::TakeSummaries(std::chrono::steady_clock::time_point now, bool all) {
+  std::vector<Summary> out;
+  if (heldKeys_ == 0) return out;
+  for (auto& [key, r] : repeats_) {
+    if (r.held > 0 && (all || now - r.since >= repeatWindow_)) {
+      out.push_back({r.target, r.pri, SummaryText(std::move(r.last), r.held)});
+      r.held = 0;
+      r.last.clear();
+      --heldKeys_;
+    }
+  }
+  return out;
+}
+
+void CLog::Emit(log4cpp::Category& target, int pri, std::string key, std::string text) {
+  if (pri < PRI_FATAL || pri > PRI_DEBUG) return;
+  // An error names what failed: only the same text again is a repeat.
+  if (pri <= PRI_ERROR) key.append(1, '\0').append(text);
+  std::vector<Summary> summaries;
+  bool write = true;
+  {
+    std::lock_guard<std::mutex> repeats(repeatLock_);
+    const auto now = std::chrono::steady_clock::now();
+    summaries = TakeSummaries(now, false);
+    if (repeatLines_ > 0) {
+      auto it = repeats_.find(key);
+      if (it == repeats_.end() && repeats_.size() >= kMaxRepeatKeys) {
+        std::erase_if(repeats_, [&](const auto& entry) { return entry.second.held == 0; });
+      }
+      if (it == repeats_.end() && repeats_.size() < kMaxRepeatKeys) {
+        Repeat fresh;
+        fresh.since = now;
+        it = repeats_.emplace(std::move(key), std::move(fresh)).first;
+      }
+      if (it != repeats_.end()) {
+        Repeat& r = it->second;
+        if (now - r.since >= repeatWindow_) {
+          r.since = now;
+          r.written = 0;
+        }
+        if (r.written < repeatLines_) {
+          ++r.written;
+        } else {
+          write = false;
+          if (r.held++ == 0) ++heldKeys_;
+          r.target = &target;
+          r.pri = pri;
+          r.last = std::move(text);
+        }
+      }
+    }
+  }
+  for (const Summary& s : summaries) Log(*s.target, s.pri, s.text);
+  if (write) Log(target, pri, text);
 }
 
 log4cpp::Category* CLog::Find(const char* category) const {
@@ -130,7 +227,7 @@ void CLog::OutputA(int pri, const char* category, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
-  Log(*target, pri, buffer);
+  Emit(*target, pri, RepeatKey(category, format), buffer);
 }
 
 void CLog::OutputW(int pri, const char* category, const wchar_t* format, ...) {
@@ -149,7 +246,7 @@ void CLog::OutputW(int pri, const char* category, const wchar_t* format, ...) {
   if (text.size() > kMaxMessage) {
     text.resize(kMaxMessage);
   }
-  Log(*target, pri, zt::WideToGbk(text));
+  Emit(*target, pri, RepeatKey(category, format), zt::WideToGbk(text));
 }
 
 }  // namespace zt_log

@@ -2,14 +2,22 @@
 // from "cfg/logcfg.json" (see LogCfgParser.h) and keeps one log4cpp category
 // per configured name; OutputA and OutputW format a message and hand it to
 // the named category at a priority. A name that is not configured, and every
-// call before Init, logs nothing.
+// call before Init, logs nothing. A message repeated in a flood (a warning or
+// less of the same category and format, an error of the same text) is
+// written at most a few times a second; the rest are counted, and the count
+// follows as "… and 9,999 more" once the second is over (at the latest at
+// UnInit).
 // Thread-safe: any thread may log at any time; Init and UnInit wait for the
 // log calls in progress. Never log a password, token or key.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ztbase/ZtBaseExport.h"
 
@@ -35,6 +43,9 @@ class ZTBASE_API CLog {
  public:
   // Messages are cut to this many bytes (wide characters for OutputW).
   static constexpr size_t kMaxMessage = 999;
+  // Lines of one category and format written in one window; the rest are counted.
+  static constexpr int kRepeatLines = 5;
+  static constexpr std::chrono::milliseconds kRepeatWindow{1000};
 
   static CLog& GetInstance();
 
@@ -45,8 +56,13 @@ class ZTBASE_API CLog {
   // Writes the properties file, configures log4cpp and fills the category
   // table; true when at least one category is in the table.
   bool Init();
-  // Shuts log4cpp's categories down; the table stays. Always true.
+  // Writes the counts of messages held back, then shuts log4cpp's
+  // categories down; the table stays. Always true.
   bool UnInit();
+
+  // How many lines of one category and format a window lets through; 0
+  // lets every line through. For tests.
+  void SetRepeatLimit(int lines, std::chrono::milliseconds window);
 
   // Logs the printf-style message at priority 0 (fatal) to 7 (debug); the
   // formatted text is written as it stands, a '%' in it included.
@@ -57,11 +73,39 @@ class ZTBASE_API CLog {
 
  private:
   CLog() = default;
+  // The messages of one category and format within the current window.
+  struct Repeat {
+    std::chrono::steady_clock::time_point since;
+    int written = 0;
+    std::uint64_t held = 0;  // not written, to be counted
+    log4cpp::Category* target = nullptr;
+    int pri = 0;
+    std::string last;  // the last one held back
+  };
+  // A line held back for a summary later.
+  struct Summary {
+    log4cpp::Category* target;
+    int pri;
+    std::string text;
+  };
+
   // The handle of a configured name, or null; called with lock_ held.
   log4cpp::Category* Find(const char* category) const;
+  // Writes `text`, unless it repeats too often: then it is counted. Called
+  // with lock_ held (shared).
+  void Emit(log4cpp::Category& target, int pri, std::string key, std::string text);
+  // The summaries of windows over by `now` (all of them when `all`);
+  // called with repeatLock_ held.
+  std::vector<Summary> TakeSummaries(std::chrono::steady_clock::time_point now, bool all);
 
   mutable std::shared_mutex lock_;
   std::unordered_map<std::string, log4cpp::Category*> categories_;
+
+  std::mutex repeatLock_;
+  std::unordered_map<std::string, Repeat> repeats_;
+  std::uint64_t heldKeys_ = 0;  // entries of repeats_ holding back lines
+  int repeatLines_ = kRepeatLines;
+  std::chrono::milliseconds repeatWindow_ = kRepeatWindow;
 };
 
 }  // namespace zt_log

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/base/testing/TestSupport.h"
 #include "ztbase/config/ZtCfg.h"
@@ -107,6 +109,69 @@ TEST(AccountsTest, LoadedTextsAreUnprotectedByTheGetters) {
   EXPECT_EQ(trade.Account, "8800123");
   EXPECT_FALSE(trade.IsRemember);
   EXPECT_EQ(trade.HistoryNameList, (std::vector<std::string>{"A", "", "", ""}));
+}
+
+// A file of an earlier version, protected under the built-in key: read
+// after the installation got its own key, and then written again under it,
+// private, so that the built-in key opens nothing of it.
+TEST(AccountsTest, FieldsStoredUnderTheBuiltInKeyMoveToTheInstallationsKey) {
+  zt_test::ProgramFolder prog;
+  AesBase aes;
+  auto p = [&aes](const char* text) { return aes.EncrptyAESAndBase64(text); };
+  zt_test::WriteFile(prog.Cfg("config.json"),
+                     R"({"userinfo": {"mxtusername": ")" + p("demo") + R"(", "mxtpasswad": ")" + p("demo123") +
+                         R"(", "token": ")" + p("tok-1") + R"(", "cascookie": ")" + p("cas-1") +
+                         R"(", "remember": true, "isTourist": false},
+                         "TradeUserInfo": {"Account": ")" + p("1008600001") +
+                         R"(", "HistoryNameList": [{"name": ")" + p("1008600001") + R"("}]},
+                         "proxy": {"bproxy": true, "ip": "10.0.0.1", "testuser": "u", "testpwd": ")" +
+                         p("proxy-pw") + R"("}})");
+  ::chmod(prog.Cfg("config.json").c_str(), 0644);
+  const std::string before = zt_test::ReadFile(prog.Cfg("config.json"));
+
+  ZtCfg cfg;
+  ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+  ASSERT_TRUE(AesBase::MakeInstallationKey());
+  TUserInfo user;
+  cfg.GetUserInfo(user);
+  EXPECT_EQ(user.mxtpasswad, "demo123");  // still read
+  ASSERT_TRUE(cfg.ReprotectStoredFields());
+
+  struct stat st {};
+  ASSERT_EQ(::stat(prog.Cfg("config.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  rapidjson::Document doc = ReadConfig(prog);
+  std::vector<std::string> stored = {doc["userinfo"]["mxtusername"].GetString(),
+                                     doc["userinfo"]["mxtpasswad"].GetString(),
+                                     doc["userinfo"]["token"].GetString(),
+                                     doc["userinfo"]["cascookie"].GetString(),
+                                     doc["TradeUserInfo"]["Account"].GetString(),
+                                     doc["TradeUserInfo"]["HistoryNameList"][0]["name"].GetString(),
+                                     doc["proxy"]["testpwd"].GetString()};
+  EXPECT_TRUE(doc["userinfo"]["remember"].IsTrue());
+  EXPECT_STREQ(doc["userinfo"]["userIcon"].GetString(), "");
+  for (const std::string& text : stored) {
+    EXPECT_EQ(before.find(text), std::string::npos) << "not protected again: " << text;
+    EXPECT_FALSE(aes.DecrptyAESAndBase64(text).empty());
+  }
+  const std::string protect = zt_test::ReadFile(prog.Cfg("protect.json"));
+  ::unlink(prog.Cfg("protect.json").c_str());
+  for (const std::string& text : stored) EXPECT_EQ(aes.DecrptyAESAndBase64(text), "") << text;
+  zt_test::WriteFile(prog.Cfg("protect.json"), protect);
+
+  // What the getters give is what was stored.
+  ZtCfg again;
+  again.GetUserInfo(user);
+  EXPECT_EQ(user.mxtusername, "demo");
+  EXPECT_EQ(user.mxtpasswad, "demo123");
+  EXPECT_EQ(user.cascookie, "cas-1");
+  TradeUserInfo trade;
+  again.GetTradeUserInfo(trade);
+  EXPECT_EQ(trade.Account, "1008600001");
+  EXPECT_EQ(trade.HistoryNameList, (std::vector<std::string>{"1008600001"}));
+  TProxyInfo proxy;
+  again.GetProxyInfo(proxy);
+  EXPECT_EQ(proxy.testpwd, "proxy-pw");
 }
 
 TEST(AccountsTest, TradeAccountAndHistoryRoundTrip) {

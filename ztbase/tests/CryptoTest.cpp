@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/base/testing/TestSupport.h"
+#include "ztbase/config/ZtCfg.h"
 #include "ztbase/crypto/AesBase.h"
 #include "ztbase/crypto/Crypto.h"
 
@@ -166,15 +170,52 @@ TEST(AesBaseTest, RoundTripsAndRejections) {
   EXPECT_EQ(aes.DecrptyAESAndBase64("黄金" + good), "");
   EXPECT_EQ(aes.DecrptyAESAndBase64(good.substr(0, good.size() / 2)), "");  // cut short
 
-  // Another key cannot read it back.
+  // Another key reads its own texts, and those the built-in key wrote before.
   zt_test::WriteFile(prog.Cfg("protect.json"), R"({"key": "00112233445566778899aabbccddeeff"})");
-  EXPECT_EQ(aes.DecrptyAESAndBase64(good), "");
   std::string other = aes.EncrptyAESAndBase64("password");
   EXPECT_NE(other, good);
   EXPECT_EQ(aes.DecrptyAESAndBase64(other), "password");
+  EXPECT_EQ(aes.DecrptyAESAndBase64(good), "password");
+  // A third key reads neither the second's texts, nor does the built-in one.
+  zt_test::WriteFile(prog.Cfg("protect.json"), R"({"key": "ffeeddccbbaa99887766554433221100"})");
+  EXPECT_EQ(aes.DecrptyAESAndBase64(other), "");
+  ::unlink(prog.Cfg("protect.json").c_str());
+  EXPECT_EQ(aes.DecrptyAESAndBase64(other), "");
   // Malformed settings fall back to the defaults.
   zt_test::WriteFile(prog.Cfg("protect.json"), R"({"key": "xyz", "iv": "short", "marker": "ABC"})");
   EXPECT_EQ(aes.DecrptyAESAndBase64(good), "password");
+}
+
+// The installation's key: made once, private, its own in every folder, and
+// what it protects the built-in key does not open.
+TEST(AesBaseTest, TheInstallationKeyIsMadeOnceAndIsEachFoldersOwn) {
+  std::string made[2];
+  for (std::string& text : made) {
+    zt_test::ProgramFolder prog(&text == &made[0] ? "one" : "two");
+    ASSERT_TRUE(AesBase::MakeInstallationKey());
+    text = zt_test::ReadFile(prog.Cfg("protect.json"));
+    struct stat st {};
+    ASSERT_EQ(::stat(prog.Cfg("protect.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(AesBase::MakeInstallationKey());  // an existing file stays
+    EXPECT_EQ(zt_test::ReadFile(prog.Cfg("protect.json")), text);
+
+    rapidjson::Document doc;
+    ASSERT_TRUE(ZtCfg::ParseJson(prog.Cfg("protect.json"), doc));
+    const std::string key = doc["key"].GetString();
+    const std::string iv = doc["iv"].GetString();
+    EXPECT_EQ(key.size(), 32u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
+    EXPECT_EQ(iv.size(), 16u);
+    EXPECT_NE(key, "5c1e0b7a93d24f68a0b17c3e2d9f4a61");
+
+    AesBase aes;
+    const std::string stored = aes.EncrptyAESAndBase64("quote-password");
+    EXPECT_EQ(aes.DecrptyAESAndBase64(stored), "quote-password");
+    ::unlink(prog.Cfg("protect.json").c_str());
+    EXPECT_EQ(aes.DecrptyAESAndBase64(stored), "");
+  }
+  EXPECT_NE(made[0], made[1]);
 }
 
 }  // namespace

@@ -197,7 +197,45 @@ TEST_F(LogTest, MessagesReachTheirFilesAsFormatted) {
   // The shipped configuration: the properties file beside it, the folder made.
   struct stat st {};
   EXPECT_EQ(::stat((prog_.Path() + "log").c_str(), &st), 0);
-  EXPECT_NE(zt_test::ReadFile(prog_.Cfg("logcfg.conf")).find("appender.ztwnd.maxDaysKeep =7\r\n"), std::string::npos);
+  // Every shipped log file rolls over at a size.
+  const std::string conf = zt_test::ReadFile(prog_.Cfg("logcfg.conf"));
+  for (const char* name : {"root", "ztwnd", "TRADER"}) {
+    const std::string appender = std::string("appender.") + name;
+    EXPECT_NE(conf.find(appender + " = org.apache.log4cpp.RollingFileAppender\r\n"), std::string::npos) << name;
+    EXPECT_NE(conf.find(appender + ".maxFileSize =10485760\r\n"), std::string::npos) << name;
+  }
+}
+
+// A message repeated in a flood is written a few times a window and then
+// counted; other formats and other categories keep their own counts; the
+// count is written once the window is over, or at UnInit.
+TEST_F(LogTest, RepeatsAreCountedInsteadOfWritten) {
+  zt_log::CLog& log = zt_log::CLog::GetInstance();
+  log.SetRepeatLimit(3, std::chrono::milliseconds(200));
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 1; i <= 10; ++i) log.OutputA(PRI_WARN, "ztwnd", "frame %d dropped", i);
+  for (int i = 1; i <= 4; ++i) log.OutputA(PRI_WARN, "TRADER", "frame %d dropped", i);
+  for (int i = 1; i <= 3; ++i) log.OutputW(PRI_WARN, "ztwnd", L"宽 %d", i);
+  log.OutputA(PRI_INFO, "ztwnd", "another message");
+  ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200)) << "too slow a machine";
+  std::this_thread::sleep_for(std::chrono::milliseconds(220));
+  log.OutputA(PRI_WARN, "ztwnd", "frame %d dropped", 11);
+  for (int i = 12; i <= 20; ++i) log.OutputA(PRI_WARN, "ztwnd", "frame %d dropped", i);
+  log.UnInit();
+
+  const std::string ztwnd = LogFile("ztwnd.log");
+  for (const char* line : {"frame 1 dropped\n", "frame 3 dropped\n", "frame 10 dropped … and 7 more\n",
+                           "frame 11 dropped\n", "frame 13 dropped\n", "frame 20 dropped … and 7 more\n",
+                           "another message\n"}) {
+    EXPECT_NE(ztwnd.find(line), std::string::npos) << line << ztwnd;
+  }
+  EXPECT_EQ(ztwnd.find("frame 4 dropped"), std::string::npos) << ztwnd;
+  EXPECT_EQ(ztwnd.find("frame 14 dropped"), std::string::npos) << ztwnd;
+  EXPECT_LT(ztwnd.find("frame 10 dropped"), ztwnd.find("frame 11 dropped")) << ztwnd;
+  EXPECT_NE(ztwnd.find(zt::Utf8ToGbk("宽 3") + "\n"), std::string::npos) << ztwnd;
+  const std::string trader = LogFile("trader.log");
+  EXPECT_NE(trader.find("frame 4 dropped … and 1 more\n"), std::string::npos) << trader;
+  EXPECT_EQ(CountOf(trader, "dropped"), 4u) << trader;
 }
 
 TEST_F(LogTest, LongMessagesAreCutAtTheLimit) {
@@ -213,6 +251,7 @@ TEST_F(LogTest, LongMessagesAreCutAtTheLimit) {
 }
 
 TEST_F(LogTest, ManyThreadsLogWholeLines) {
+  zt_log::CLog::GetInstance().SetRepeatLimit(0, zt_log::CLog::kRepeatWindow);
   constexpr int kThreads = 8;
   constexpr int kLines = 200;
   std::vector<std::thread> threads;

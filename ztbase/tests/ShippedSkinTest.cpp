@@ -98,7 +98,7 @@ TEST_F(ShippedSkinTest, SkinGivesItsNamedFontsAndColours) {
   for (const char* name : {"NORMAL_FONT", "NORMAL_TITLE_FONT", "TITLE_STK_NAME", "PLUG_STDFONT"}) {
     EXPECT_TRUE(fonts.count(name)) << name;
     LOGFONTW f = style.GetFont(name);
-    EXPECT_GT(f.lfHeight, 0) << name;
+    EXPECT_NE(f.lfHeight, 0) << name;  // a cell height, or (negative) the em size
     EXPECT_NE(f.lfFaceName[0], L'\0') << name;
   }
   for (const char* name : {"LST_COLNAME", "PLUG_TEXT", "TITLE_STK_NAME"}) {

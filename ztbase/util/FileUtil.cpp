@@ -28,16 +28,18 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return ok;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode) {
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, FileAccess access) {
+  unsigned mode = access == FileAccess::kPrivate ? 0600 : 0644;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
       return false;
     }
-    mode = st.st_mode & 07777;
+    if (access == FileAccess::kKeep) mode = st.st_mode & 07777;
   }
   std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  ::unlink(tmp.c_str());  // created anew below, with no wider mode than asked
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) {
     return false;
   }

@@ -11,10 +11,16 @@ namespace zt {
 // Reads the whole file into `out`; false when it cannot be opened or read.
 ZTBASE_API bool ReadWholeFile(const std::string& path, std::string& out);
 
+// Who may read a file that WriteFileReplacing writes.
+enum class FileAccess {
+  kKeep,     // as the old file, or 0644 for a new one
+  kPrivate,  // the owner only (0600), whatever the old file allowed: files that hold secrets
+};
+
 // Writes `bytes` to a temporary file beside `path`, then renames it over
-// `path` (keeping the old file's mode, or `mode` for a new file). False, with
-// the old file untouched, when any step fails.
-ZTBASE_API bool WriteFileReplacing(const std::string& path, const std::string& bytes, unsigned mode = 0644);
+// `path`. False, with the old file untouched, when any step fails.
+ZTBASE_API bool WriteFileReplacing(const std::string& path, const std::string& bytes,
+                                   FileAccess access = FileAccess::kKeep);
 
 // The text with every line feed turned into carriage return and line feed,
 // as a file written in text mode on the original platform holds it.

@@ -151,7 +151,7 @@ void CBalanceTcpLink::ReportError(std::int32_t status) {
 void CBalanceTcpLink::ThreadProc(int fd) {
   pthread_setname_np(pthread_self(), kReceiveThreadName);
   const CQuoteTcpLink::ReadExact read = [fd](char* buffer, int n) {
-    return zt_quote::RecvExact(fd, buffer, n, GetQuoteTimings().stallMs);
+    return zt_quote::RecvExact(fd, buffer, n, GetQuoteTimings().stallMs, true);
   };
   // After the first failure the thread ends: the owner reconnects on the
   // report, and a dead or out-of-step stream has nothing more to give.

@@ -339,9 +339,10 @@ void CDataCenter::DeliverChangedBS(std::int32_t kind, CQuoteCache& cache, CChang
   std::map<std::int32_t, tagBSReq> table;
   tableStore.ReadCopy(table);
   std::vector<std::int32_t> done;
-  for (const auto& [id, record] : table) {
+  for (const auto& [key, record] : table) {
     if (!AnyChanged(record.vecObjs, changedNames)) continue;
     cache.BuildResponse(record.vecObjs, msg);
+    const std::int32_t id = key;  // clang 14 lets no lambda capture a structured binding
     registry.Use(id, [&](const QuoteReplyCallback& callback) {
       msg.mutable_head()->set_reqid(zt_quote::WireReqId(id));
       if (callback) callback(id, &msg);

@@ -61,12 +61,18 @@ CDataCenter::CDataCenter() {
       [this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
         static_cast<CDataUpdate*>(this)->Update(status, std::move(msg));
       });
+  // The client information is answered and changes nothing: it asks a
+  // silent server whether it is still there.
+  m_pQuoteLink->SetIdleProbe([this] { SendVisonInfo(); });
   m_pQuoteLink->Connect();
-  // Connects and starts its worker itself; its replies reach Update too.
+  // Connects and starts its worker itself. Its replies go to their
+  // callbacks like the quote link's, but say nothing of the quote link.
   m_pIndicatorLink = std::make_unique<CZmqIndicatorLink>(
-      [this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
-        static_cast<CDataUpdate*>(this)->Update(status, std::move(msg));
-      });
+      [this](std::int32_t, std::shared_ptr<ztproto::BaseMsg> msg) { UpdateIndicator(std::move(msg)); });
+  if (m_hIndicatorWatchThread.Start([this] { IndicatorWatchThreadProc(this); })) {
+    log.OutputA(PRI_INFO, kLogCategory, "m_hIndicatorWatchThread = CreateThread  m_hIndicatorWatchThread = %d\n",
+                m_hIndicatorWatchThread.Handle());
+  }
   InitCallBacks();
 
   InitCallBacksBS();
@@ -89,6 +95,7 @@ CDataCenter::~CDataCenter() {
   m_hReconnectEvent.SetEvent();
   m_hResetMarketEvent.SetEvent();
   m_hLoginWaitEvent.SetEvent();
+  m_hIndicatorWatchEvent.SetEvent();
 
   if (m_hReconnetThread.Joinable()) {
     int handle = m_hReconnetThread.Handle();
@@ -107,6 +114,12 @@ CDataCenter::~CDataCenter() {
     m_hResetMarketThread.Join();
     log.OutputA(PRI_INFO, kLogCategory,
                 "WaitForSingleObject(m_hResetMarketThread, INFINITE)  m_hResetMarketThread = %d\n", handle);
+  }
+  if (m_hIndicatorWatchThread.Joinable()) {
+    int handle = m_hIndicatorWatchThread.Handle();
+    m_hIndicatorWatchThread.Join();
+    log.OutputA(PRI_INFO, kLogCategory,
+                "WaitForSingleObject(m_hIndicatorWatchThread, INFINITE)  m_hIndicatorWatchThread = %d\n", handle);
   }
   StopPlainDelivery();
   // Joined first, so no callback of the link still uses it when it goes.

@@ -17,15 +17,18 @@
 // They must copy what they keep, must not block, and must not cancel their
 // own request id (ReqCancel of another id is fine). The login callback runs
 // on the login thread.
-// Indicator replies are called back on the indicator link's worker thread.
+// Indicator replies are called back on the indicator link's worker thread,
+// and their failed answers on the indicator-watch thread.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,9 +121,32 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   int ReqPushData(ztproto::PushSubReq req, QuoteReplyCallback callback);
   // An indicator computation, one reply, through the indicator link; -1
   // when the link cannot queue it at once (the service away for long).
+  // A request unanswered for TQuoteTimings::indicatorReplyMs, or one that
+  // FailIndicatorRequests ends, is answered all the same: a Msg_IndiRsp
+  // envelope under its id with a head Error and no body, so that nobody
+  // waits on an indicator for ever.
   int ReqIndicator(ztproto::IndiReq req, QuoteReplyCallback callback);
-  // The quote-account login, one reply.
+  // The indicator service that had the waiting requests is gone: each of
+  // them gets its failed answer at once (on the indicator-watch thread).
+  // Any thread.
+  void FailIndicatorRequests();
+  // Called on the indicator-watch thread when a request went unanswered for
+  // the bound (not for those FailIndicatorRequests ends): the service is
+  // alive but not answering. Any thread may set it; empty: nothing.
+  void SetIndicatorStallHandler(std::function<void()> handler);
+  // The quote-account login, one reply. A login the server accepts is the
+  // session's: see SetReloginHandler.
   int ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback callback);
+  // A new connection knows nothing of the session, so after a reconnection
+  // the session's last accepted login is sent again before anything else,
+  // and once the server accepts it the live push subscriptions follow under
+  // their own ids. The handler gets that login's reply envelope on the
+  // receive thread (a UserLoginRsp, or an error envelope) and must not
+  // block; a refused login is forgotten. Any thread; empty: nobody is told.
+  void SetReloginHandler(QuoteReplyCallback handler);
+  // The session runs without a quote login now (a guest, an external
+  // account): none is sent again. Any thread.
+  void ForgetUserLogin();
   // Static codes by exchange, one reply once all of them are cached (at
   // once, on the caller's thread, when they already are).
   int ReqStatic(ztproto::StaticReq req, QuoteReplyCallback callback);
@@ -153,7 +179,7 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   bool CloseReq(int reqId) override;
   // The callback of the centre's own requests: does nothing.
   virtual void UpdateReset(int reqId, google::protobuf::Message* msg);
-  // Called by the links for every envelope (status 0) and link state.
+  // Called by the quote link for every envelope (status 0) and link state.
   void Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) override;
 
   // ---- Cached path ------------------------------------------------------------
@@ -189,8 +215,9 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   // resetNet makes the reconnect thread close, reconnect and resend.
   void resetNet();
   void ReConnectService();
-  // Sends the client information, then every kept subscription again under
-  // its own id; K-line and minute subscribers first get a notice.
+  // Sends the client information, the session's login, then every kept
+  // subscription again under its own id; K-line and minute subscribers
+  // first get a notice.
   void SendAllReq();
   // Writes the code of the first link error since the last reconnection
   // into the head's Error; false (envelope untouched) when there is none.
@@ -201,6 +228,13 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
 
   static unsigned ReConnectThreadProc(CDataCenter* center);
   static unsigned LoginConThreadCB(CDataCenter* center);
+  // Answers the indicator requests whose bound has passed.
+  static unsigned IndicatorWatchThreadProc(CDataCenter* center);
+
+  // Sends the session's login again, if it has one.
+  void SendSessionLogin();
+  // The reply to that login: the pushes follow an accepted one.
+  void OnRelogin(int reqId, google::protobuf::Message* msg);
 
   // ---- Market reset -----------------------------------------------------------
   // Takes a MarketReset naming markets: the market-reset thread then drops
@@ -268,6 +302,16 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
                    const QuoteReplyCallback& callback, serverTypeID server);
   int sendMsgToServer(const std::shared_ptr<ztproto::BaseMsg>& msg, serverTypeID server);
   void Forget(int reqId);
+  // Hands a received envelope to the cached path and to its callback, and
+  // forgets a one-shot request after it.
+  void Dispatch(std::shared_ptr<ztproto::BaseMsg> msg);
+  // What the indicator link reports: its replies say nothing about the
+  // quote link, so the link status is left alone.
+  void UpdateIndicator(std::shared_ptr<ztproto::BaseMsg> msg);
+  // The expired (or lost) indicator waits, each answered with a failure.
+  void FailExpiredIndicatorRequests();
+  // Milliseconds until the next indicator wait expires; INFINITE for none.
+  DWORD NextIndicatorDeadlineMs();
   std::string MakeKey(const ztproto::Request& req);
   // Waits up to `ms`; false when the centre stops meanwhile.
   bool Pause(int ms);
@@ -360,10 +404,29 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   CEvent m_hResetMarketEvent{FALSE, FALSE};
   std::mutex m_resetSubsLock;
   std::map<std::string, std::vector<std::pair<std::int32_t, ztproto::ServiceType>>> m_resetSubs;  // under m_resetSubsLock
+  // Indicator requests waiting for their answer; `lost` when the service
+  // that had them is known to be gone.
+  struct TIndicatorWait {
+    std::chrono::steady_clock::time_point deadline;
+    bool lost = false;
+  };
+  // The session: its accepted quote login, the pending one sent again (-1
+  // for none), the live push subscriptions by id, and who hears of a login
+  // sent again.
+  std::mutex m_sessionLock;
+  std::optional<ztproto::UserLoginReq> m_sessionLogin;  // under m_sessionLock
+  std::int32_t m_nReloginReqId = -1;                     // under m_sessionLock
+  std::map<std::int32_t, ztproto::PushSubReq> m_pushSubs;  // under m_sessionLock
+  QuoteReplyCallback m_reloginHandler;                   // under m_sessionLock
+  std::mutex m_indicatorLock;
+  std::map<std::int32_t, TIndicatorWait> m_indicatorWaits;  // under m_indicatorLock
+  std::function<void()> m_indicatorStallHandler;            // under m_indicatorLock
+  CEvent m_hIndicatorWatchEvent{FALSE, FALSE};
   zt_quote::CWorkerThread m_hReconnetThread;
   zt_quote::CWorkerThread m_hLoginThread;
   zt_quote::CWorkerThread m_hResetMarketThread;
   zt_quote::CWorkerThread m_hThreadBS;
+  zt_quote::CWorkerThread m_hIndicatorWatchThread;
 
   // ---- Plain-struct family ------------------------------------------------------
   template <typename Group, typename Rsp>

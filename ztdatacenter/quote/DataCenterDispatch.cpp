@@ -52,6 +52,14 @@ void CDataCenter::Forget(int reqId) {
 
 bool CDataCenter::CloseReq(int reqId) {
   CloseReqBS(reqId);
+  {
+    std::lock_guard<std::mutex> lock(m_indicatorLock);
+    m_indicatorWaits.erase(reqId);
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    m_pushSubs.erase(reqId);
+  }
   Forget(reqId);
   return true;
 }
@@ -69,6 +77,10 @@ void CDataCenter::Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg> 
     return;
   }
   m_nLinkStatus = 0;
+  Dispatch(std::move(msg));
+}
+
+void CDataCenter::Dispatch(std::shared_ptr<ztproto::BaseMsg> msg) {
   if (!msg || CheckMarketRetsetBS(msg)) {
     return;
   }

@@ -88,15 +88,27 @@ int CDataCenter::ReqQuote2(ztproto::Request req, QuoteReplyCallback callback) {
 }
 
 int CDataCenter::ReqPushData(ztproto::PushSubReq req, QuoteReplyCallback callback) {
-  return PlainRequest(ztproto::Msg_PushSubReq, req, true, callback, ServerType_Quote);
-}
-
-int CDataCenter::ReqIndicator(ztproto::IndiReq req, QuoteReplyCallback callback) {
-  return PlainRequest(ztproto::Msg_Request, req, false, callback, ServerType_Indicator);
+  const int id = PlainRequest(ztproto::Msg_PushSubReq, req, true, callback, ServerType_Quote);
+  // Live until its id is closed; sent again after a reconnection's login.
+  if (id != -1 && req.type() == ztproto::PushSubReqOn) {
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    m_pushSubs[id] = req;
+  }
+  return id;
 }
 
 int CDataCenter::ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback callback) {
-  return PlainRequest(ztproto::Msg_UserLoginReq, req, false, callback, ServerType_Quote);
+  QuoteReplyCallback remembering = [this, req, callback](int id, google::protobuf::Message* msg) {
+    const auto* envelope = dynamic_cast<const ztproto::BaseMsg*>(msg);
+    ztproto::UserLoginRsp rsp;
+    if (envelope != nullptr && envelope->head().msgid() == ztproto::Msg_UserLoginRsp &&
+        rsp.ParseFromString(envelope->body().msgdata()) && rsp.code() == 0) {
+      std::lock_guard<std::mutex> lock(m_sessionLock);
+      m_sessionLogin = req;
+    }
+    if (callback) callback(id, msg);
+  };
+  return PlainRequest(ztproto::Msg_UserLoginReq, req, false, remembering, ServerType_Quote);
 }
 
 int CDataCenter::ReqStatic2(ztproto::StaticReq req, QuoteReplyCallback callback) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -239,13 +240,39 @@ void CQuoteTcpLink::Report(std::int32_t status) {
 
 void CQuoteTcpLink::ThreadProc() {
   const int fd = socket_.load();
+  // A frame has begun when its read starts: every byte of it is bounded.
   const ReadExact read = [fd](char* buffer, int n) {
-    return zt_quote::RecvExact(fd, buffer, n, GetQuoteTimings().stallMs);
+    return zt_quote::RecvExact(fd, buffer, n, GetQuoteTimings().stallMs, false);
   };
   // After the first failure the thread ends: a dead or out-of-step stream
   // has nothing more to give, and the owner reconnects on the report.
-  while (recvRunning_ && ReceiveFrame(read)) {
+  while (recvRunning_ && AwaitFrame(fd) && ReceiveFrame(read)) {
   }
+}
+
+bool CQuoteTcpLink::AwaitFrame(int fd) {
+  const TQuoteTimings timings = GetQuoteTimings();
+  const auto start = std::chrono::steady_clock::now();
+  bool probed = !probe_;
+  for (;;) {
+    const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const int until = probed ? timings.idleLimitMs : timings.idleProbeMs;
+    if (silent.count() >= until) {
+      if (probed) break;
+      probe_();
+      probed = true;
+      continue;
+    }
+    // Data, the end of the stream or an error: the read tells which.
+    if (zt_quote::WaitReadable(fd, until - static_cast<int>(silent.count())) != 0) return true;
+  }
+  if (!closing_) {
+    zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory, "quote link: nothing received for %d ms\n",
+                                        timings.idleLimitMs);
+  }
+  shutdown(fd, SHUT_RDWR);
+  Report(WSAETIMEDOUT);
+  return false;
 }
 
 bool CQuoteTcpLink::ReceiveFrame(const ReadExact& read) {

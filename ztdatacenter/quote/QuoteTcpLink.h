@@ -2,7 +2,10 @@
 // frame is a 4-byte big-endian body length and a serialised BaseMsg. A
 // receive thread reads frames and hands each envelope to the listener; a
 // send thread writes the frames that SendData queued, in order, so callers
-// never wait for the network. Link failures reach the listener as statuses.
+// never wait for the network. Link failures reach the listener as statuses;
+// so does silence: after TQuoteTimings::idleProbeMs without a byte the idle
+// probe is called (the owner sends something the server answers), and
+// after idleLimitMs the link is shut down and reports WSAETIMEDOUT.
 //
 // Threading: SendData may be called from any thread. Connect and Close
 // belong to the owner (they are serialised against each other). The
@@ -60,6 +63,10 @@ class ZTDATACENTER_API CQuoteTcpLink {
   // or kSendSlotSize or more (nothing queued), else the current status.
   int SendData(const char* data, std::int32_t length);
 
+  // What the link calls on its receive thread when the server has been
+  // silent for idleProbeMs. Set before Connect; empty: no probe.
+  void SetIdleProbe(std::function<void()> probe) { probe_ = std::move(probe); }
+
   // The last status this link reported; 0 until the first failure.
   std::int32_t GetStatus() const { return status_.load(); }
   // The connected socket, or -1 (for diagnostics).
@@ -81,6 +88,9 @@ class ZTDATACENTER_API CQuoteTcpLink {
   };
 
   void ThreadProc();
+  // Waits for the next frame to begin, probing once on the way; false once
+  // the silence reached the limit and was reported.
+  bool AwaitFrame(int fd);
   void ThreadProcSend();
   // Sets the status and tells the listener, unless Close is under way.
   void Report(std::int32_t status);
@@ -94,6 +104,7 @@ class ZTDATACENTER_API CQuoteTcpLink {
 
   std::atomic<int> socket_;
   const LinkUpdateCallback listener_;
+  std::function<void()> probe_;
   std::atomic<bool> recvRunning_;
   std::atomic<bool> sendRunning_;
   std::atomic<bool> closing_;

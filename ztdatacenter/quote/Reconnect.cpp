@@ -1,4 +1,5 @@
-// Resending after a reconnection: every kept subscription goes out again
+// Resending after a reconnection: the session's login first, its push
+// subscriptions once the server accepted it, and every kept subscription
 // under the id it was first sent with, so that callers keep receiving data
 // without doing anything; K-line and minute subscribers are told first,
 // with the code of the link error that broke the connection.
@@ -6,11 +7,14 @@
 
 #include "platform/base/Winsock.h"
 #include "protocol/errorcode.pb.h"
+#include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Envelopes.h"
 #include "ztdatacenter/quote/Subscriptions.h"
 
 namespace {
+
+constexpr const char* kLogCategory = "ztwnd";
 
 struct TStatusCode {
   std::int32_t status;
@@ -85,6 +89,7 @@ void CDataCenter::SendAllReq() {
     return;
   }
   SendVisonInfo();
+  SendSessionLogin();
   ResendBS(m_staticCodeReqTable, ztproto::ServiceStaticCode);
   ResendBS(m_dynaReqTable, ztproto::ServiceDyna);
   ResendBS(m_mmpReqTable, ztproto::ServiceMmp);
@@ -136,4 +141,60 @@ void CDataCenter::NoticeBS(CReplyRegistry<QuoteReplyCallback>& registry, std::in
   notice->mutable_head()->set_msgid(ztproto::Msg_Response);
   GetErrorMsgBS(notice);
   registry.Invoke(reqId, reqId, notice.get());
+}
+
+// ---- The session ------------------------------------------------------------------
+
+void CDataCenter::SetReloginHandler(QuoteReplyCallback handler) {
+  std::lock_guard<std::mutex> lock(m_sessionLock);
+  m_reloginHandler = std::move(handler);
+}
+
+void CDataCenter::ForgetUserLogin() {
+  std::lock_guard<std::mutex> lock(m_sessionLock);
+  m_sessionLogin.reset();
+}
+
+void CDataCenter::SendSessionLogin() {
+  std::optional<ztproto::UserLoginReq> login;
+  std::int32_t unanswered = -1;
+  {
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    login = m_sessionLogin;
+    unanswered = std::exchange(m_nReloginReqId, -1);
+  }
+  // The connection that one went out on is gone, and its answer with it.
+  if (unanswered != -1) CloseReq(unanswered);
+  if (!login) return;
+  const int id = PlainRequest(ztproto::Msg_UserLoginReq, *login, false,
+                              [this](int id, google::protobuf::Message* msg) { OnRelogin(id, msg); }, ServerType_Quote);
+  std::lock_guard<std::mutex> lock(m_sessionLock);
+  m_nReloginReqId = id;
+}
+
+void CDataCenter::OnRelogin(int reqId, google::protobuf::Message* msg) {
+  const auto* envelope = dynamic_cast<const ztproto::BaseMsg*>(msg);
+  ztproto::UserLoginRsp rsp;
+  const bool accepted = envelope != nullptr && envelope->head().msgid() == ztproto::Msg_UserLoginRsp &&
+                        rsp.ParseFromString(envelope->body().msgdata()) && rsp.code() == 0;
+  std::map<std::int32_t, ztproto::PushSubReq> pushes;
+  QuoteReplyCallback handler;
+  {
+    std::lock_guard<std::mutex> lock(m_sessionLock);
+    m_nReloginReqId = -1;
+    if (accepted) {
+      pushes = m_pushSubs;
+    } else {
+      // Sent again at every reconnection it would be refused each time.
+      m_sessionLogin.reset();
+    }
+    handler = m_reloginHandler;
+  }
+  zt_log::CLog::GetInstance().OutputA(accepted ? PRI_INFO : PRI_WARN, kLogCategory,
+                                      accepted ? "quote link: logged in again\n"
+                                               : "quote link: the login sent again was refused\n");
+  for (const auto& [id, req] : pushes) {
+    sendMsgToServer(zt_quote::NewEnvelope(id, ztproto::Msg_PushSubReq, req), ServerType_Quote);
+  }
+  if (handler) handler(reqId, msg);
 }

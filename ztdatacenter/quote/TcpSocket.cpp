@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -142,10 +143,39 @@ bool SetQuoteKeepAlive(int fd, int& step) {
   return true;
 }
 
-int RecvExact(int fd, char* buf, int n, int stallMs) {
+int WaitReadable(int fd, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  pollfd p{fd, POLLIN, 0};
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int rc = poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (rc > 0) return 1;
+    if (rc == 0) return 0;
+    if (errno != EINTR) {
+      t_lastError = zt::ErrnoToWinsock(errno);
+      return -1;
+    }
+  }
+}
+
+int RecvExact(int fd, char* buf, int n, int stallMs, bool firstWaits) {
   auto start = Clock::now();
+  // Shut down rather than close: the descriptor is released by the link's
+  // Close once every thread using it has ended.
+  auto stall = [fd] {
+    shutdown(fd, SHUT_RDWR);
+    t_lastError = WSAETIMEDOUT;
+    return -1;
+  };
   int got = 0;
   while (got < n) {
+    if (got > 0 || !firstWaits) {
+      const auto left = std::chrono::milliseconds(stallMs) - (Clock::now() - start);
+      const int ready = WaitReadable(fd, static_cast<int>(std::max<std::int64_t>(
+                                             0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count())));
+      if (ready == 0) return stall();
+      if (ready < 0) return -1;
+    }
     ssize_t rc = recv(fd, buf + got, static_cast<size_t>(n - got), 0);
     if (rc == 0) {
       return 0;
@@ -155,14 +185,9 @@ int RecvExact(int fd, char* buf, int n, int stallMs) {
       t_lastError = zt::ErrnoToWinsock(errno);
       return -1;
     }
+    if (got == 0 && firstWaits) start = Clock::now();
     got += static_cast<int>(rc);
-    if (got < n && Stalled(start, stallMs)) {
-      // Shut down rather than close: the descriptor is released by the
-      // link's Close once every thread using it has ended.
-      shutdown(fd, SHUT_RDWR);
-      t_lastError = WSAETIMEDOUT;
-      return -1;
-    }
+    if (got < n && Stalled(start, stallMs)) return stall();
   }
   return n;
 }

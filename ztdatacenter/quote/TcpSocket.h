@@ -44,10 +44,16 @@ ZTDATACENTER_API bool ConnectBounded(int fd, const sockaddr_in& addr, int timeou
 // `step` names what failed: 1 enabling, 2 setting the values.
 bool SetQuoteKeepAlive(int fd, int& step);
 
+// Waits until the socket can be read (data, its end or an error): 1 then,
+// 0 after `timeoutMs` without, -1 when the wait failed (last error set).
+int WaitReadable(int fd, int timeoutMs);
+
 // Reads exactly n bytes: n when all came, 0 when the peer closed first, -1
-// on an error or when the pieces came over more than `stallMs` (the socket
-// is then shut down). A single receive may block without limit.
-int RecvExact(int fd, char* buf, int n, int stallMs);
+// on an error or when the read did not end within `stallMs` (the socket is
+// then shut down): silence inside a read counts as much as slow pieces.
+// The time runs from the call or, with `firstWaits`, from the first byte,
+// whose wait is then not bounded (for a reply that may take its time).
+int RecvExact(int fd, char* buf, int n, int stallMs, bool firstWaits);
 
 // Writes exactly n bytes: n, or -1 on an error, a send that took nothing,
 // or a stall as for RecvExact.

@@ -366,6 +366,8 @@ void CKLineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
   } else if (m_bIndicatorPending == 0) {
     m_bIndicatorPending = 1;
     PostMessage(WM_KLINE_REFRESH, 0, 0);
+    // The first candles show at once; their indicators follow with the answer.
+    RequestRedraw();
   } else {
     RequestRefresh();
   }
@@ -384,6 +386,11 @@ void CKLineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg
   // Only the answer to the last request: an older one belongs to a
   // previous series or chart.
   if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
+  // No answer came in time: the candles move on, the panes keep what they had.
+  if (msg.head().has_error()) {
+    m_core.PostRedraw();
+    return;
+  }
   ztproto::IndiRsp rsp;
   if (!rsp.ParseFromString(msg.body().msgdata())) return;
   FileIndicatorReply(rsp, m_mapContexts);

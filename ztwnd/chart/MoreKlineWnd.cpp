@@ -344,11 +344,14 @@ void CMoreKlineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response
 void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
   if (reqId != m_nKlineReqId) return;
   auto main = GetContext(T::kKlineMain);
+  bool first = false;
   if (main != nullptr && rsp.data_size() > 0) {
     auto held = KlinesOf(*main);
     if (held == nullptr || SeriesRows(*held) == 0) {
       if (rsp.data(0).has_klines()) main->SetKline(std::make_shared<ztproto::QuoteKline>(rsp.data(0).klines()));
       StartView(*main, true);
+      // The first candles show at once; their indicators follow with the answer.
+      first = true;
     } else if (rsp.data(0).has_klines()) {
       // Merged into a copy that replaces the slot at once: a paint never
       // sees half a merge.
@@ -360,8 +363,8 @@ void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rs
     }
     if (BarsOf(*main) > 0) SendIndicatorReq();
   }
-  // With indicator panes the repaint waits for their answer.
-  if (m_pPanes->GetCount() <= 2) RequestRepaintUnlessScrolled();
+  // With indicator panes later repaints wait for their answer.
+  if (first || m_pPanes->GetCount() <= 2) RequestRepaintUnlessScrolled();
 }
 
 void CMoreKlineWnd::SendIndicatorReq() {
@@ -373,6 +376,11 @@ void CMoreKlineWnd::SendIndicatorReq() {
 void CMoreKlineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg) {
   // Only the answer to the last request: an older one was made over older bars.
   if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
+  // No answer came in time: the candles move on, the panes keep what they had.
+  if (msg.head().has_error()) {
+    RequestRepaintUnlessScrolled();
+    return;
+  }
   ztproto::IndiRsp rsp;
   if (!rsp.ParseFromString(msg.body().msgdata())) return;
   FileIndicatorReply(rsp, m_mapContexts);

@@ -8,6 +8,8 @@ using namespace chartdraw_detail;
 
 namespace {
 
+constexpr float kLabelGap = 4;
+
 bool Shown(LabelWidth width, float paneWidth) {
   switch (width) {
     case LabelWidth::kFrom600:
@@ -60,8 +62,10 @@ bool DrawIntradayTimeAxis(DrawContextMap* contexts, const RECT* rect, CDC* dc) {
                                                 {x, static_cast<float>(rect->bottom - 25), 100, 20}, GetColorT1(),
                                                 Gdiplus::StringAlignmentCenter));
   }
-  // Each label is centred on its slot by its measured size.
+  // Each label is centred on its slot by its measured size; one that would
+  // touch the last label drawn (a narrow pane) is left out.
   const HDC hdc = dc->GetSafeHdc();
+  float lastRight = -1e9f;
   for (const DrawElement& element : texts.m_vecTexts) {
     std::wstring wide;
     if (!AnsiToWide(element.m_strText, wide)) continue;
@@ -74,6 +78,8 @@ bool DrawIntradayTimeAxis(DrawContextMap* contexts, const RECT* rect, CDC* dc) {
     Gdiplus::SolidBrush brush{Gdiplus::Color(element.m_clrText)};
     const Gdiplus::RectF box(element.m_rcBox.X - measured.Width * 0.5f, element.m_rcBox.Y, measured.Width,
                              measured.Height);
+    if (box.X < lastRight + kLabelGap) continue;
+    lastRight = box.X + box.Width;
     graphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &font, box, &format, &brush);
   }
   return true;

@@ -130,6 +130,9 @@ void BuildIndicatorLegend(const IndicatorSpec& spec, CDrawItem& target, const go
     DrawElement label =
         LegendElement(series.label + value, x, pane, GetChartColor(series.labelColor), dc);
     next = static_cast<float>(static_cast<int>(label.m_rcBox.X + label.m_rcBox.Width));
+    // A narrow pane shows the values that fit; the rest would run over the
+    // scale beside it and out of the window.
+    if (next > static_cast<float>(pane.rect.right)) break;
     target.m_vecTexts.push_back(std::move(label));
   }
 }

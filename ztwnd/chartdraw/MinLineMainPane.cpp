@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -101,19 +102,33 @@ void AddSegments(CDrawItem& line, const Day& day, float left, std::int32_t slot,
   }
 }
 
-void DrawLabels(Gdiplus::Graphics& graphics, HDC hdc, const std::vector<DrawElement>& labels, float sixthOrSeventh) {
+// Labels come in rows of two (price, percent), row 0 the lowest. Rows
+// closer than a glyph's height would print over each other in a small
+// pane: every step-th row is drawn then, counted from the base row, which
+// stays.
+void DrawLabels(Gdiplus::Graphics& graphics, HDC hdc, const std::vector<DrawElement>& labels, float sixthOrSeventh,
+                float rowPitch) {
   LOGFONTW logfont = GetChartFont();
   Gdiplus::Font font(hdc, &logfont);
   const float h = font.GetHeight(&graphics);
-  for (const DrawElement& label : labels) DrawElementText(graphics, hdc, label, -(h * 0.5f + h / sixthOrSeventh));
+  const float glyph = static_cast<float>(std::abs(logfont.lfHeight));
+  const int step = rowPitch >= glyph || rowPitch <= 0 ? 1 : static_cast<int>(std::ceil(glyph / rowPitch));
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const int row = static_cast<int>(i / 2);
+    if ((row - kScaleRows / 2) % step != 0) continue;
+    DrawElementText(graphics, hdc, labels[i], -(h * 0.5f + h / sixthOrSeventh));
+  }
+}
+
+float RowPitch(const RECT& pane) {
+  return (static_cast<float>(pane.bottom - pane.top) - kScaleRows) / kScaleRows + 1;
 }
 
 // Without the day's data the scale shows the base on every row.
 void DrawPlaceholderScale(Gdiplus::Graphics& graphics, HDC hdc, const RECT& pane, double base) {
-  const float height = static_cast<float>(pane.bottom - pane.top);
   std::vector<DrawElement> labels;
   for (int k = kScaleRows; k >= 1; --k) {
-    const float y = static_cast<float>(pane.top) + static_cast<float>(k) * ((height - kScaleRows) / kScaleRows + 1);
+    const float y = static_cast<float>(pane.top) + static_cast<float>(k) * RowPitch(pane);
     labels.push_back(ChartTextElement(FormatForCurObj(base, "fmt_price"),
                                       {static_cast<float>(pane.left - 73), y, 63, 20}, GetColorT1(),
                                       Gdiplus::StringAlignmentFar));
@@ -122,15 +137,13 @@ void DrawPlaceholderScale(Gdiplus::Graphics& graphics, HDC hdc, const RECT& pane
     percent.m_clrText = 0xFFFF0000;
     labels.push_back(percent);
   }
-  DrawLabels(graphics, hdc, labels, 6);
+  DrawLabels(graphics, hdc, labels, 6, RowPitch(pane));
 }
 
 std::vector<DrawElement> ScaleLabels(const RECT& pane, const PriceRange& range, double base) {
-  const float height = static_cast<float>(pane.bottom - pane.top);
   std::vector<DrawElement> labels;
   for (int i = 0; i < kScaleRows; ++i) {
-    const float y =
-        static_cast<float>(pane.top) + static_cast<float>(kScaleRows - i) * ((height - kScaleRows) / kScaleRows + 1);
+    const float y = static_cast<float>(pane.top) + static_cast<float>(kScaleRows - i) * RowPitch(pane);
     const float level = i == kScaleRows / 2 ? static_cast<float>(base)
                                             : static_cast<float>(range.bottom + (range.top - range.bottom) / kScaleRows * i);
     const COLORREF color = i < 5 ? GetColorT2() : i == 5 ? GetColorT1() : GetColorT3();
@@ -297,7 +310,7 @@ bool DrawMinLineMainPane(ChartGdiTools& tools, DrawContextMap* contexts, const R
   main->m_ScaleItem = scale;
 
   graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  DrawLabels(graphics, dc->GetSafeHdc(), scale->m_vecTexts, 7);
+  DrawLabels(graphics, dc->GetSafeHdc(), scale->m_vecTexts, 7, RowPitch(pane));
   DrawLineAndFill(graphics, *todayLine, pane);
   if (view.m_nDayMode == 1) DrawLineAndFill(graphics, *previousLine, pane);
   return true;

@@ -1,6 +1,8 @@
 #include "ztwnd/chartdraw/MinLineVolumePane.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "protocol/quote.pb.h"
@@ -141,10 +143,15 @@ bool DrawMinLineVolPane(ChartGdiTools& tools, DrawContextMap* contexts, const RE
     if (today.Present()) bar(today, std::min(today.Records() - 1, today.mins->volume_size()));
   }
 
+  // Rows closer than a glyph's height leave out the lower labels, the top
+  // one staying.
+  const float rowPitch = (static_cast<float>(height) - 4) * 0.25f + 1;
+  const float glyph = static_cast<float>(std::abs(GetChartFont().lfHeight));
+  const int step = rowPitch >= glyph || rowPitch <= 0 ? 1 : static_cast<int>(std::ceil(glyph / rowPitch));
   CDrawItem labels(CDrawItem::kScale);
   for (int i = 1; i <= 3; ++i) {
-    const float y = static_cast<float>(pane.top) +
-                    static_cast<float>(4 - i) * ((static_cast<float>(height) - 4) * 0.25f + 1);
+    if ((3 - i) % step != 0) continue;
+    const float y = static_cast<float>(pane.top) + static_cast<float>(4 - i) * rowPitch;
     labels.m_vecTexts.push_back(ChartTextElement(WholeToText((maximum - minimum) * 0.25 * i + minimum),
                                                  {static_cast<float>(pane.left - 73), y, 63, 20}, GetColorT1(),
                                                  Gdiplus::StringAlignmentFar));

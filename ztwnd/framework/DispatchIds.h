@@ -108,3 +108,15 @@ constexpr int ZTM_TRADE_FUND_DATA = 31;
 // Raised by: CTrader::OnTradeRespone, for a risk reply.
 // Handled by: CTrader::OnProceReqRiskQuery.
 constexpr int ZTM_TRADE_RISK_DATA = 32;
+// Raised by: the store's re-login callback, when the reply to the session's
+// login sent again after a reconnection came.
+// Handled by: CDataStorage::ProcesRelogin.
+constexpr int ZTM_RELOGIN_QUEUED = 33;
+// Raised by: CDataStorage::ProcesRelogin, when the server accepted that
+// login (the account record holds the new token and cookie).
+// Handled by: CZTCLIENTDlg::OnQuoteRelogin.
+constexpr int ZTM_QUOTE_RELOGGED_IN = 34;
+// Raised by: CDataStorage::ProcesRelogin, when the server refused it
+// (CDataStorage::GetReloginRefusal holds the server's text).
+// Handled by: CZTCLIENTDlg::OnQuoteLoginRefused.
+constexpr int ZTM_QUOTE_LOGIN_REFUSED = 35;

@@ -126,6 +126,14 @@ void CQuoteTickWnd::SetTicks(const std::vector<tagGVTick>& ticks) {
   m_vecTicks.insert(m_vecTicks.end(), ticks.begin(), ticks.end());
   m_vecRows.resize(m_vecTicks.size());
   m_vecFormatted.resize(m_vecTicks.size(), false);
+  // Cut in steps of a tenth, so that a tick does not move every row.
+  const size_t keep = kMaxNewestRows;
+  if (m_emAlign == EmTickAlignNewest && m_vecTicks.size() > keep + keep / 10) {
+    const auto drop = static_cast<std::ptrdiff_t>(m_vecTicks.size() - keep);
+    m_vecTicks.erase(m_vecTicks.begin(), m_vecTicks.begin() + drop);
+    m_vecRows.erase(m_vecRows.begin(), m_vecRows.begin() + drop);
+    m_vecFormatted.erase(m_vecFormatted.begin(), m_vecFormatted.begin() + drop);
+  }
   RedrawGrid();
 }
 

@@ -52,6 +52,10 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
   };
 
   static constexpr int kRowHeight = 25;
+  // Rows the newest-aligned list keeps: a pushed tick each second would
+  // otherwise grow it all day, and it shows far fewer. The paged list is
+  // the day's tick page, which keeps the day to page through.
+  static constexpr size_t kMaxNewestRows = 1000;
   static constexpr UINT kFirstGridId = 1000;
 
   explicit CQuoteTickWnd(int gridCount = 1, EmTickAlign align = EmTickAlignNewest);
@@ -59,9 +63,10 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
 
   // Empties the rows, takes the contract and redraws.
   void SetStatic(const tagGVStatic& info);
-  // Appends one row per tick, in the order given, and redraws. A row is
-  // formatted when a grid first shows it: a whole day holds tens of
-  // thousands, a page a few dozen.
+  // Appends one row per tick, in the order given (the newest-aligned list
+  // keeping its newest kMaxNewestRows), and redraws. A row is formatted when
+  // a grid first shows it: a whole day holds tens of thousands, a page a
+  // few dozen.
   void SetTicks(const std::vector<tagGVTick>& ticks);
   void SetDataAlignment(EmTickAlign align) { m_emAlign = align; }
   void EnableKeyDown(bool enable) { m_bKeyDown = enable; }

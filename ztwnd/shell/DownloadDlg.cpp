@@ -136,6 +136,7 @@ void CDownloadDlg::OnDestroy() {
   KillTimer(kStartTimer);
   m_bTimerPending = false;
   m_bAwaitingResult = false;  // the worker's result can no longer arrive
+  m_cancel = true;
   m_pCloseBtn.reset();
   m_pUpdateBtn.reset();
   for (Gdiplus::Image** image : {&m_pCloseNormal, &m_pCloseHover, &m_pClosePressed, &m_pCloseDisabled, &m_pBackImage}) {
@@ -219,7 +220,8 @@ void CDownloadDlg::OnTimer(UINT_PTR id) {
   // A worker of a window destroyed meanwhile may still be finishing.
   if (m_worker.joinable()) m_worker.join();
   m_bAwaitingResult = true;
-  m_worker = std::thread(&CDownloadDlg::Download, m_hWnd, m_nKind);
+  m_cancel = false;
+  m_worker = std::thread(&CDownloadDlg::Download, m_hWnd, m_nKind, &m_cancel);
 }
 
 int CDownloadDlg::DownloadResult(bool success, int& kind) {
@@ -231,10 +233,10 @@ int CDownloadDlg::DownloadResult(bool success, int& kind) {
   return !VerifyPackage(Partial).empty() || !VerifyPackage(Complete).empty() ? kFinished : kFailed;
 }
 
-void CDownloadDlg::Download(HWND dialog, int kind) {
+void CDownloadDlg::Download(HWND dialog, int kind, const std::atomic<bool>* cancel) {
   for (;;) {
     std::optional<int> posted;
-    const bool success = DownloadPackage(kind, [&](std::uint64_t written, std::optional<std::uint64_t> announced) {
+    const auto progress = [&](std::uint64_t written, std::optional<std::uint64_t> announced) {
       const int percent = announced && *announced > 0
                               ? static_cast<int>(std::min<std::uint64_t>(written * 100 / *announced, 100))
                               : kNoPercent;
@@ -242,7 +244,9 @@ void CDownloadDlg::Download(HWND dialog, int kind) {
       if (posted == percent) return;
       posted = percent;
       ::PostMessage(dialog, kMsgProgress, static_cast<WPARAM>(percent), 0);
-    });
+    };
+    const bool success = DownloadPackage(kind, progress, cancel);
+    if (cancel->load()) return;
     const int answer = DownloadResult(success, kind);
     if (answer == kRetry) {
       ::PostMessage(dialog, kMsgProgress, 0, 0);

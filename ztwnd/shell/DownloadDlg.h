@@ -11,6 +11,7 @@
 // and its result to the dialog (kMsgProgress, kMsgFinished).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -78,7 +79,7 @@ class ZTWND_API CDownloadDlg : public CDialog {
 
   // The worker's body: downloads the package of `kind` (falling back from
   // the incremental to the full one) and posts to `dialog`.
-  static void Download(HWND dialog, int kind);
+  static void Download(HWND dialog, int kind, const std::atomic<bool>* cancel);
   // The result handler, on the worker: after a failed incremental package
   // switches `kind` to the full one (kRetry); otherwise kFinished when a
   // package in the update folder passes its check, else kFailed.
@@ -110,6 +111,7 @@ class ZTWND_API CDownloadDlg : public CDialog {
 
   bool m_bTimerPending = false;
   bool m_bAwaitingResult = false;  // cleared by the worker's kMsgFinished, or when the window goes
+  std::atomic<bool> m_cancel{false};  // set when the window goes: the worker's download ends soon
   std::thread m_worker;
 };
 

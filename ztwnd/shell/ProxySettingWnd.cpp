@@ -169,10 +169,13 @@ void CProxySettingWnd::CreateBoxes() {
 
 void CProxySettingWnd::CreateEdits() {
   LOGFONTW font = TradeSkin.ConfirmBtnFont;
+  // One-line edits: a multi-line edit's region ends at its last whole line,
+  // which in a box taller than one line cuts off the bottom of its border.
   auto make = [&](UINT id) {
-    std::unique_ptr<CEditEx> edit(CEditEx::GetEditExCtrl(id, this));
-    if (!edit) return edit;
-    edit->ModifyStyle(WS_TABSTOP, 0);
+    auto edit = std::make_unique<CEditEx>();
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ES_AUTOHSCROLL;
+    if (!edit->CreateEx(0, L"EDIT", nullptr, style, CRect(0, 0, 0, 0), this, id)) return std::unique_ptr<CEditEx>();
+    edit->SetIndex(static_cast<int>(id));
     edit->SetReturnEnable(false);
     edit->SetTextColor(kLabel);
     edit->SetFont(font);

@@ -140,7 +140,9 @@ int CStatusbar::OnCreate(LPCREATESTRUCT cs) {
     return button;
   };
   m_pClock = makeButton(kClockIndex, 0, 10, -1);
-  m_pState = makeButton(kStateIndex, 0, -1, -1);
+  // Centred: a caption starting at x = -1 puts its first stroke on the
+  // button frame's dark edge.
+  m_pState = makeButton(kStateIndex, 1, 0, -1);
 
   m_pRollNews = std::make_unique<CRollNews>(m_pPopupManager);
   if (!m_pRollNews->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, m_nNextId++)) {

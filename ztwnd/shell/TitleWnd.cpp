@@ -1,6 +1,7 @@
 #include "ztwnd/shell/TitleWnd.h"
 
 #include <cctype>
+#include <memory>
 #include <utility>
 
 #include "ZTControls/ControlMessages.h"
@@ -11,6 +12,7 @@
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "platform/win/PostedPayload.h"
 #include "ztbase/text/Encoding.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
@@ -37,6 +39,13 @@ constexpr COLORREF kClrDisabled = RGB(204, 204, 204);
 constexpr COLORREF kClrText = RGB(4, 4, 4);
 constexpr COLORREF kClrSeparator = RGB(196, 199, 204);
 constexpr UINT_PTR kLayoutTimer = 0;
+// Posted by the version check's worker, 0, an owned VersionAnswer.
+constexpr UINT kMsgVersionChecked = WM_USER + 1;
+
+struct VersionAnswer {
+  VersionCheck check = VersionCheck::kFailed;
+  UpdateInfo info;
+};
 
 // The image buttons by slot of m_pImageButtons: index and picture name.
 struct ImageButtonRow {
@@ -136,6 +145,7 @@ BEGIN_MESSAGE_MAP(CTitleWnd, CWnd)
   ON_MESSAGE(WM_ZTBUTTON_UP, &CTitleWnd::OnButtonUp)
   ON_MESSAGE(WM_STEP_MANAGER, &CTitleWnd::OnStepManager)
   ON_MESSAGE(WM_TITLE_OPEN_KF, &CTitleWnd::OnOpenKf)
+  ON_MESSAGE(kMsgVersionChecked, &CTitleWnd::OnVersionChecked)
 END_MESSAGE_MAP()
 
 BEGIN_ZT_MSGMAP(CTitleWnd, CZtCmdTarget)
@@ -274,6 +284,10 @@ int CTitleWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CTitleWnd::OnDestroy() {
+  // A check under way ends at its next progress call; its answer is dropped.
+  m_checkCancel = true;
+  if (m_checker.joinable()) m_checker.join();
+  m_bChecking = false;
   // No command may reach the bar once it is gone.
   if (m_bRegistered) {
     CCmdCenter::getInstance()->UnRegister(kBusTarget);
@@ -555,16 +569,37 @@ void CTitleWnd::OnMenuBtnVirtualFollowPrice() {
 }
 
 void CTitleWnd::OnMenuItemSysCheckVer() {
+  if (m_bChecking) return;
+  if (m_checker.joinable()) m_checker.join();
+  m_bChecking = true;
+  m_checkCancel = false;
+  m_checker = std::thread([hwnd = m_hWnd, cancel = &m_checkCancel] {
+    auto answer = std::make_unique<VersionAnswer>();
+    answer->check = CheckNewVersion(answer->info, cancel);
+    if (!cancel->load()) zt::win::PostOwned(hwnd, kMsgVersionChecked, 0, std::move(answer));
+  });
+}
+
+LRESULT CTitleWnd::OnVersionChecked(WPARAM, LPARAM lParam) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  UpdateInfo info;
-  if (!QueryNewVersion(info)) {
-    CZTMessageBox(m_hWnd, L"没有发现新版本！\n", L"提示", MB_OK);
-    return;
+  const std::unique_ptr<VersionAnswer> answer = zt::win::TakeOwned<VersionAnswer>(lParam);
+  if (!answer || !m_bChecking) return 0;
+  m_bChecking = false;
+  switch (answer->check) {
+    case VersionCheck::kFailed:
+      CZTMessageBox(m_hWnd, L"检查新版本失败，请稍后再试！\n", L"提示", MB_OK);
+      return 0;
+    case VersionCheck::kNotNewer:
+      CZTMessageBox(m_hWnd, L"没有发现新版本！\n", L"提示", MB_OK);
+      return 0;
+    case VersionCheck::kNewer:
+      break;
   }
   CCheckNewVersion notice(IDD_CHECK_NEW_VERSION, this);
-  notice.SetNewVersion(zt::Utf8ToWide(info.Version).c_str());
-  notice.SetNewVersionDes(zt::Utf8ToWide(info.desc).c_str());
+  notice.SetNewVersion(zt::Utf8ToWide(answer->info.Version).c_str());
+  notice.SetNewVersionDes(zt::Utf8ToWide(answer->info.desc).c_str());
   if (notice.DoModal() == IDOK) ShowDownloadDlg();
+  return 0;
 }
 
 void CTitleWnd::OnMenuItemSysExitTypeSet() {

@@ -13,13 +13,16 @@
 // Wnd=tradeLoginWnd + Status=Open (the trade login when none is open).
 // Dispatcher ids ZTM_TRADE_LOGIN and ZTM_TRADE_WND_CLOSED hide and show
 // the trade button. UI thread only; bus commands come on the sender's
-// thread, which is the UI thread for every sender.
+// thread, which is the UI thread for every sender. The version check runs
+// on a worker of the bar's own and posts its answer back (one at a time).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "ZTControls/button/ZTButton.h"
 #include "platform/mfc/Afx.h"
@@ -111,6 +114,7 @@ class ZTWND_API CTitleWnd : public CWnd, public CZtCmdTarget {
   afx_msg LRESULT OnButtonUp(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStepManager(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenKf(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnVersionChecked(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
   DECLARE_ZT_MSGMAP()
 
@@ -164,4 +168,8 @@ class ZTWND_API CTitleWnd : public CWnd, public CZtCmdTarget {
   std::string m_strFollowVariety;
   int m_nSeparatorX = 0;
   bool m_bRegistered = false;
+  // The version check's worker; m_bChecking until its answer is handled.
+  std::thread m_checker;
+  std::atomic<bool> m_checkCancel{false};
+  bool m_bChecking = false;
 };

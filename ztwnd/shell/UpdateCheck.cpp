@@ -175,18 +175,37 @@ bool IsTrustedUpdateAddress(const std::wstring& url) {
   return s == "http" && loopback;
 }
 
-int HttpDownloadFile(const std::wstring& url, const std::wstring& path, const CHttpClient::FileProgress& progress) {
+int HttpDownloadFile(const std::wstring& url, const std::wstring& path, const CHttpClient::FileProgress& progress,
+                     const DownloadBounds& bounds) {
   if (url.empty() || path.empty()) return 0;
   CHttpClient client;
   client.SetUserAgent(kUpdateUserAgent);
   client.SetTimeouts(kConnectBound, CHttpClient::kStallTimeout);
   client.SetFileProgress(progress);
+  client.SetLimits(bounds.maxBytes, bounds.total);
+  client.SetCancel(bounds.cancel);
+  const std::wstring part = path + L".part";
+  const auto started = std::chrono::steady_clock::now();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    // A server that answered at all gets no second request.
-    const int result = client.Get(url, path);
-    if (result == CHttpClient::kDone) return 1;
-    if (result != CHttpClient::kTimedOut) break;
+    // A server that answered at all gets no second request; the retry
+    // shares the first one's time.
+    if (attempt > 0 && bounds.total.count() > 0) {
+      const auto left = bounds.total - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - started);
+      if (left.count() <= 0) break;
+      client.SetLimits(bounds.maxBytes, left);
+    }
+    const int result = client.Get(url, part);
+    if (result == CHttpClient::kDone) {
+      std::error_code error;
+      fs::rename(zt::WideToUtf8(part), zt::WideToUtf8(path), error);
+      if (!error) return 1;
+      break;
+    }
+    if (result != CHttpClient::kTimedOut || (bounds.cancel != nullptr && bounds.cancel->load())) break;
   }
+  std::error_code ignored;
+  fs::remove(zt::WideToUtf8(part), ignored);
   return 0;
 }
 
@@ -259,28 +278,51 @@ bool CopyUpdaterFiles(const std::string& programDir, const std::string& updateDi
   return all;
 }
 
-bool QueryNewVersion(UpdateInfo& info) {
+VersionCheck CheckNewVersion(UpdateInfo& info, const std::atomic<bool>* cancel) {
   const std::string dir = UpdateDir();
   if (dir.empty()) {
     LogWarn("version check: the update folder cannot be made");
-    return false;
+    return VersionCheck::kFailed;
   }
   RemoveUpdaterCopies(dir);
   const std::wstring url = GetUpdateUrl();
-  if (url.empty()) return false;
+  if (url.empty()) {
+    LogWarn("version check: no UpdateUrl");
+    return VersionCheck::kFailed;
+  }
   if (!IsTrustedUpdateAddress(url)) {
     LogWarn("version check: UpdateUrl is neither https nor this machine");
-    return false;
+    return VersionCheck::kFailed;
   }
   const std::wstring path = GetUpdateInfoPath();
   const std::wstring signature = path + zt::Utf8ToWide(kSignatureSuffix);
-  if (HttpDownloadFile(url, path) != 1) return false;
-  if (HttpDownloadFile(url + zt::Utf8ToWide(kSignatureSuffix), signature) != 1 ||
+  // A description or signature that cannot be had, or does not hold, must
+  // not be found later by the download dialog.
+  const auto drop = [&] {
+    std::error_code error;
+    fs::remove(zt::WideToUtf8(path), error);
+    fs::remove(zt::WideToUtf8(signature), error);
+  };
+  if (HttpDownloadFile(url, path, {}, {kMaxDescriptionBytes, kCheckDownloadTime, cancel}) != 1) {
+    LogWarn("version check: the description could not be downloaded");
+    drop();
+    return VersionCheck::kFailed;
+  }
+  if (HttpDownloadFile(url + zt::Utf8ToWide(kSignatureSuffix), signature, {},
+                       {kSignatureBytes, kCheckDownloadTime, cancel}) != 1 ||
       !VerifyDescriptionSignature(zt::WideToUtf8(path), zt::WideToUtf8(signature))) {
     LogWarn("version check: the description's signature is missing or wrong; it is not used");
-    std::error_code error;
-    fs::remove(zt::WideToUtf8(path), error);  // the download dialog must not find it
-    return false;
+    drop();
+    return VersionCheck::kFailed;
   }
-  return IsNewerVersion(path, info);
+  UpdateInfo read = info;
+  if (!LoadUpdateInfo(path, read)) {
+    LogWarn("version check: the description does not parse");
+    drop();
+    return VersionCheck::kFailed;
+  }
+  info = read;
+  return IsNewerThanClient(info.Version) ? VersionCheck::kNewer : VersionCheck::kNotNewer;
 }
+
+bool QueryNewVersion(UpdateInfo& info) { return CheckNewVersion(info) == VersionCheck::kNewer; }

@@ -2,11 +2,15 @@
 // fetched from the global store's UpdateUrl, trusted only with a valid
 // detached signature, read into UpdateInfo and compared with the client's
 // own version; and the working folders of the update.
-// Threading: the check runs on the UI thread and blocks it while the
-// description downloads; the folder and parsing functions are callable from
-// any thread.
+// Every download has a size bound that fits its file and a bound on its
+// whole time, and leaves nothing behind when it fails.
+// Threading: callable from any thread; the check blocks its caller while it
+// downloads, so the title bar runs it on a worker of its own.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "ztwnd/ZtWndExport.h"
@@ -17,6 +21,18 @@ inline constexpr const char* kClientChannel = "Stable";
 inline constexpr const char* kUpdateUserAgent = "test";
 inline constexpr const char* kUpdateKeyFile = "cfg/updatekey.pub.pem";
 inline constexpr const char* kSignatureSuffix = ".sig";
+
+// What a download may take: bytes, time, and a flag that ends it early.
+struct DownloadBounds {
+  std::uint64_t maxBytes = 0;           // 0: no bound
+  std::chrono::milliseconds total{0};   // 0: no bound
+  const std::atomic<bool>* cancel = nullptr;
+};
+// A description is a few lines of release notes; the signature is one
+// Ed25519 signature.
+inline constexpr std::uint64_t kMaxDescriptionBytes = 64 * 1024;
+inline constexpr std::uint64_t kSignatureBytes = 64;
+inline constexpr std::chrono::milliseconds kCheckDownloadTime{30000};
 
 // The updater and what it needs, relative to the program folder and to the
 // update folder; a name ending in '/' is a folder copied as a tree.
@@ -69,10 +85,12 @@ ZTWND_API bool LoadUpdateInfo(const std::wstring& path, UpdateInfo& info);
 // Whether an address may carry update data: https, or http to this machine.
 ZTWND_API bool IsTrustedUpdateAddress(const std::wstring& url);
 
-// GET into the file with agent "test", 2000 ms to connect and one retry;
-// 1 when the file was written, else 0 (no file is left behind).
+// GET into the file with agent "test", 2000 ms to connect and one retry,
+// within the bounds; 1 when the file was written, else 0. The body goes to
+// a file beside it first, so a failure leaves the old file as it was and
+// nothing partial.
 ZTWND_API int HttpDownloadFile(const std::wstring& url, const std::wstring& path,
-                               const CHttpClient::FileProgress& progress = {});
+                               const CHttpClient::FileProgress& progress = {}, const DownloadBounds& bounds = {});
 
 // Whether a dotted version is newer than ours: number by number over four
 // places, a missing one counting 0; fewer than three parts never is.
@@ -90,7 +108,15 @@ ZTWND_API void RemoveUpdaterCopies(const std::string& updateDir);
 // when one could not be copied.
 ZTWND_API bool CopyUpdaterFiles(const std::string& programDir, const std::string& updateDir);
 
+enum class VersionCheck {
+  kNewer,     // a signed description offers a newer release: `info` holds it
+  kNotNewer,  // a signed description offers ours or an older one
+  kFailed,    // no answer could be had or trusted (logged)
+};
+
 // The whole check: clean the updater copies, fetch the description and its
-// signature, and answer whether a signed, newer release is offered. Every
-// failure is a plain false, logged.
+// signature (each within its bounds, ended early by `cancel`), and say what
+// they offer.
+ZTWND_API VersionCheck CheckNewVersion(UpdateInfo& info, const std::atomic<bool>* cancel = nullptr);
+// CheckNewVersion answering kNewer.
 ZTWND_API bool QueryNewVersion(UpdateInfo& info);

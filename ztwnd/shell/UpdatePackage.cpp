@@ -1,6 +1,7 @@
 #include "ztwnd/shell/UpdatePackage.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "ztbase/log/Log.h"
@@ -35,17 +36,31 @@ std::wstring PackagePath(const UpdateInfo& info, int kind) {
   return name.empty() || dir.empty() ? std::wstring() : dir + zt::Utf8ToWide(name);
 }
 
-bool DownloadPackage(int kind, const CHttpClient::FileProgress& progress) {
+std::uint64_t AnnouncedSize(const UpdatePatch& patch) {
+  const std::string& text = patch.size;
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoull(text);
+}
+
+bool DownloadPackage(int kind, const CHttpClient::FileProgress& progress, const std::atomic<bool>* cancel) {
   UpdateInfo info;
   if (!LoadUpdateInfo(GetUpdateInfoPath(), info)) return false;
-  const std::wstring url = zt::Utf8ToWide(PackageOf(info, kind).url);
+  const UpdatePatch& patch = PackageOf(info, kind);
+  const std::wstring url = zt::Utf8ToWide(patch.url);
   const std::wstring path = PackagePath(info, kind);
   if (path.empty()) return false;
   if (!IsTrustedUpdateAddress(url)) {
     zt_log::CLog::GetInstance().OutputA(PRI_WARN, "ztwnd", "update package address is neither https nor this machine");
     return false;
   }
-  return HttpDownloadFile(url, path, progress) == 1;
+  const std::uint64_t announced = AnnouncedSize(patch);
+  const DownloadBounds bounds{announced > 0 ? announced : kMaxUnannouncedPackageBytes, kPackageDownloadTime, cancel};
+  if (HttpDownloadFile(url, path, progress, bounds) != 1) return false;
+  if (!VerifyPackage(kind).empty()) return true;
+  zt_log::CLog::GetInstance().OutputA(PRI_WARN, "ztwnd", "update package %d does not match its digest: removed", kind);
+  std::error_code ignored;
+  std::filesystem::remove(zt::WideToUtf8(path), ignored);
+  return false;
 }
 
 std::wstring VerifyPackage(int kind) {

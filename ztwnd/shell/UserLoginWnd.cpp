@@ -21,6 +21,7 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/framework/store/LoginRecord.h"
 #include "ztwnd/shell/CefPopupWnd.h"
 #include "ztwnd/shell/ProxySettingWnd.h"
 #include "ztwnd/trade/TradeHelpers.h"
@@ -77,12 +78,6 @@ std::wstring TextOf(const CWnd* wnd) {
 
 void LogInfo(const char* utf8) {
   zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory, "%s", zt::Utf8ToGbk(utf8).c_str());
-}
-
-// "true" and "false" exactly; anything else leaves the flag as it was.
-void TakeBinding(const std::string& value, bool& flag) {
-  if (value == "true") flag = true;
-  if (value == "false") flag = false;
 }
 
 // The external-account result as the poller's thread hands it over.
@@ -549,28 +544,12 @@ void CUserLoginWnd::RspLogin(int, google::protobuf::Message* msg) {
 void CUserLoginWnd::WriteCfg(const ztproto::UserLoginRsp& rsp) {
   TUserInfo info;
   ZtCfg().GetUserInfo(info);
-  const ztproto::UserLoginRsp::Result& r = rsp.result();
   info.remember = m_pRemember ? m_pRemember->GetValue() != 0 : m_bRemember;
   info.mxtusername = zt::WideToUtf8(AccountText());
   // The password is kept only for a user who asked for it.
   info.mxtpasswad = info.remember && m_pPassword ? zt::WideToUtf8(m_pPassword->GetOriginalPsw().GetString()) : "";
-  info.token = r.token();
-  info.id = r.id();
-  info.email = r.email();
-  info.nickName = r.nickname();
-  info.tgt = r.tgt();
-  info.mobile = r.mobile();
-  info.userIconUrl = r.headimgurl();
-  info.lastAcess = GetCurrTimeStr();
+  ztwnd_data::TakeLoginResult(rsp.result(), GetCurrTimeStr(), info);
   info.isTourist = false;
-  for (const ztproto::KeyValue& element : r.data().elements()) {
-    const std::string& key = element.key();
-    if (key == "loginTime") info.lastAcess = element.value();
-    if (key == "CASCOOKIE") info.cascookie = element.value();
-    if (key == "isBindingQq") TakeBinding(element.value(), info.isBindingQq);
-    if (key == "isBindingWx") TakeBinding(element.value(), info.isBindingWx);
-    if (key == "isBindingWb") TakeBinding(element.value(), info.isBindingWb);
-  }
   StoreRecord(info);
 }
 
@@ -611,6 +590,8 @@ bool CUserLoginWnd::ProcessTouristLogin() {
   info.isTourist = true;
   info.lastAcess = GetCurrTimeStr();
   StoreRecord(info);
+  // A guest's session has no quote login to send again.
+  if (m_pDataCenter != nullptr) m_pDataCenter->ForgetUserLogin();
   NotifyAll();
   LogInfo("游客登录");
   EndDialog(IDOK);
@@ -666,6 +647,9 @@ void CUserLoginWnd::RspThirdpartyLogin(TUserInfo info, bool success, std::wstrin
   info.isTourist = false;
   if (!info.remember) info.mxtpasswad.clear();
   StoreRecord(info);
+  // An external account logs in on the web side: the quote link has no
+  // login of its own to send again.
+  if (m_pDataCenter != nullptr) m_pDataCenter->ForgetUserLogin();
   m_strToken = zt::Utf8ToWide(info.token);
   CTradeSysWnd::SetQuoteToken(m_strToken.c_str());
   LogInfo("第三方登录");

@@ -79,6 +79,10 @@ class ZTWND_API CUserLoginWnd : public CDialog {
   // The external-account result, on the UI thread.
   void RspThirdpartyLogin(TUserInfo info, bool success, std::wstring message);
 
+  // Sets the tip and repaints its line; before the window runs, the tip it
+  // opens with (the session's login that the server refused).
+  void SetTip(const std::wstring& tip);
+
   const Areas& GetAreas() const { return m_areas; }
   const std::wstring& GetTipText() const { return m_strTip; }
   // The poller, for tests that shorten its period.
@@ -138,8 +142,6 @@ class ZTWND_API CUserLoginWnd : public CDialog {
   void CreateTitleButtons();
   void CreateEdits();
   void CreateButtons();
-  // Sets the tip and repaints its line.
-  void SetTip(const std::wstring& tip);
   // Timer 1's end of a password login: the reply is withdrawn.
   void LoginTimedOut();
   void WithdrawLogin();

@@ -368,7 +368,7 @@ LRESULT CAutoTradeSellWnd::OnAutoStopResponse(WPARAM, LPARAM lParam) {
   if (!reply) return 0;
   const ztproto::BaseError& error = reply->head().error();
   if (error.code() != 0) {
-    CZTMessageBox(zt::Utf8ToWide(error.message()).c_str(), kCaption, MB_OK);
+    CZTMessageBox(m_hWnd, zt::Utf8ToWide(error.message()).c_str(), kCaption, MB_OK);
     return 0;
   }
   const int msgId = reply->head().msgid();
@@ -411,7 +411,7 @@ LRESULT CAutoTradeSellWnd::OnAutoStopResponse(WPARAM, LPARAM lParam) {
   } else if (msgId == ztproto::Config_RspTradeRspBracketsSet) {
     ztproto::TradeRspBracketsSet rsp;
     rsp.ParsePartialFromString(reply->body().msgdata());
-    CZTMessageBox(zt::Utf8ToWide(rsp.head().hrspmsg()).c_str(), kCaption, MB_OK);
+    CZTMessageBox(m_hWnd, zt::Utf8ToWide(rsp.head().hrspmsg()).c_str(), kCaption, MB_OK);
     if (Succeeded(rsp.has_head(), rsp.head())) {
       if (CWnd* parent = GetParent()) parent->PostMessage(WM_TRADE_QUERY_AUTO_STOP_ORDER, 0, 0);
     }

@@ -4,7 +4,7 @@
 
 #include "protocol/msgid.pb.h"
 #include "ztdatacenter/trade/TradeApi.h"
-#include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
@@ -20,11 +20,18 @@ const std::vector<InquiryColumn> kColumns = {
 // Lots opened today and still held; never below 0.
 std::int64_t TodayPart(const Position& p) { return std::max<std::int64_t>(0, p.dayopen() - p.daycov()); }
 
-// The store's latest price of the position's contract; 0 when it has none.
-double LatestPrice(const Position& p) {
-  const CDataStorage::ContractMap& contracts = CDataStorage::GetInstance()->GetContractsMap();
-  auto it = contracts.find(p.prodcode() + "." + GetExchangeId(p.prodcode()));
-  return it == contracts.end() || !it->second ? 0 : it->second->GetDyna().dLastPrice;
+// In money, by the rule the positions list and the account use; empty
+// while the contract's figures are unknown.
+CString Floating(const Position& p) {
+  const ztwnd_data::Contract* contract = trade_list::FindContract(p.prodcode());
+  if (contract == nullptr) return CString();
+  TPositionInfo info;
+  info.LongOrShort = p.longorshort();
+  info.Amt = static_cast<std::int32_t>(p.amt());
+  info.DayOpen = static_cast<std::int32_t>(p.dayopen());
+  info.OpenPrice = p.openprice();
+  const std::optional<double> profit = trade_list::FloatingProfit(info, *contract);
+  return profit ? trade_list::Money(*profit) : CString();
 }
 
 CString Lots(std::int64_t lots) {
@@ -77,11 +84,8 @@ CString CDetailPositionView::CellText(int kind, const Position& p) {
       return Price(p.openprice());
     case 5:
       return Price(p.posiprice());
-    case 6: {
-      const double latest = LatestPrice(p);
-      const double perLot = p.longorshort() == "short" ? p.posiprice() - latest : latest - p.posiprice();
-      return Price(perLot * static_cast<double>(p.amt()));
-    }
+    case 6:
+      return Floating(p);
     case 9:
       return Lots(p.amt() - p.canuse());
     case 10:

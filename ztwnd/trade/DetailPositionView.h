@@ -1,6 +1,7 @@
 // CDetailPositionView: the page of the position split (tree type 20): each
 // position by contract and side with today's and earlier lots and its
-// profit at the client store's latest price. UI thread only; its reply
+// floating profit in money at the client store's latest price, as the
+// positions list shows it. UI thread only; its reply
 // handler runs on the trading thread and only posts.
 #pragma once
 

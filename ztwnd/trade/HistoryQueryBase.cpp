@@ -70,9 +70,9 @@ DateRangeCheck DateRange::Check(const std::string& startText, const std::string&
   return DateRangeCheck::kOk;
 }
 
-bool DateRange::Accept(DateRangeCheck check) {
+bool DateRange::Accept(DateRangeCheck check, HWND owner) {
   if (check == DateRangeCheck::kOk) return true;
-  CZTMessageBox(check == DateRangeCheck::kTooLong ? kTooLongText : kStartLaterText);
+  CZTMessageBox(owner, check == DateRangeCheck::kTooLong ? kTooLongText : kStartLaterText, L"", MB_OK);
   return false;
 }
 
@@ -141,7 +141,8 @@ bool ReadDates(CEditEx& startEdit, CEditEx& endEdit, std::string& start, std::st
   CString startText, endText;
   startEdit.GetWindowText(startText);
   endEdit.GetWindowText(endText);
-  return DateRange::Accept(DateRange::Check(UnicodeToAnsi(startText), UnicodeToAnsi(endText), start, end));
+  return DateRange::Accept(DateRange::Check(UnicodeToAnsi(startText), UnicodeToAnsi(endText), start, end),
+                           startEdit.m_hWnd);
 }
 
 void TrackMouse(HWND wnd, bool& pending) {

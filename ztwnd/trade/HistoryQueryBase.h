@@ -39,8 +39,9 @@ struct ZTWND_API DateRange {
   // Reads "year.month.day" texts; on kOk start and end hold "yyyymmdd".
   static DateRangeCheck Check(const std::string& startText, const std::string& endText, std::string& start,
                               std::string& end);
-  // Shows the message of a failed check in a box; true when the check passed.
-  static bool Accept(DateRangeCheck check);
+  // Shows the message of a failed check in a box modal to `owner`'s
+  // window; true when the check passed.
+  static bool Accept(DateRangeCheck check, HWND owner = nullptr);
   // Today minus 7 days and today minus 1 day (local date) as "%d.%02d.%02d".
   static void DefaultDates(CString& start, CString& end);
   // A day as the calendar writes it: "%Y.%m.%d".

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/gdi/GdiPlus.h"
+#include "ztwnd/trade/TradeMessages.h"
+#include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/TradeSysWnd.h"
 
 IMPLEMENT_DYNCREATE(CInOutGold, CTradeView)
 
@@ -12,6 +15,7 @@ BEGIN_MESSAGE_MAP(CInOutGold, CTradeView)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
   ON_WM_DESTROY()
+  ON_MESSAGE(WM_TRADE_FUNDS_UPDATED, &CInOutGold::OnFundsUpdated)
 END_MESSAGE_MAP()
 
 CInOutGold::CInOutGold() = default;
@@ -71,5 +75,21 @@ void CInOutGold::OnDestroy() {
 
 void CInOutGold::RefreshView() {
   if (m_pInfo && m_pInfo->GetSafeHwnd() != nullptr) m_pInfo->ReqAccountInfo();
-  if (m_pCapital && m_pCapital->GetSafeHwnd() != nullptr) m_pCapital->ReqFundQuery();
+  if (!m_pCapital || m_pCapital->GetSafeHwnd() == nullptr) return;
+  // In the trade window the pane shows the window's fund replies, the same
+  // the title strip shows: its last one now, and a fresh query's soon.
+  auto* trade = dynamic_cast<CTradeSysWnd*>(CWnd::FromHandlePermanent(pTradeSysWnd.load()));
+  if (trade == nullptr) {
+    m_pCapital->ReqFundQuery();
+    return;
+  }
+  const auto& funds = trade->GetFundSummaries();
+  if (auto it = funds.find("1"); it != funds.end()) m_pCapital->ShowFunds(it->second);
+  trade->PostMessage(WM_TRADE_REFRESH_MONEY, 0, 0);
+}
+
+LRESULT CInOutGold::OnFundsUpdated(WPARAM, LPARAM lParam) {
+  const auto* funds = reinterpret_cast<const FundSummary*>(lParam);
+  if (funds != nullptr && m_pCapital && m_pCapital->GetSafeHwnd() != nullptr) m_pCapital->ShowFunds(*funds);
+  return 0;
 }

@@ -1,7 +1,8 @@
 // CInOutGold: the fund transfer page of the trade system window (tree type
 // 1): the transfer form, the customer pane and the fund summary pane side
-// by side, with a one-pixel separator in each gap. Its refresh asks both
-// panes for their data again. UI thread only.
+// by side, with a one-pixel separator in each gap. Its refresh asks the
+// customer pane for its data again; the fund pane shows the trade window's
+// fund replies (its own query only outside a trade window). UI thread only.
 #pragma once
 
 #include <memory>
@@ -34,6 +35,8 @@ class ZTWND_API CInOutGold : public CTradeView {
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg void OnDestroy();
+  // A fund reply of the trade window (lParam a const FundSummary*).
+  afx_msg LRESULT OnFundsUpdated(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -11,6 +11,7 @@
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
 
@@ -321,21 +322,30 @@ void CInOutCapitalInfo::OnFundReply(HWND pane, const ztproto::BaseMsg& reply) {
 }
 
 LRESULT CInOutCapitalInfo::OnInOutData(WPARAM wParam, LPARAM lParam) {
+  auto copy = wParam == ztproto::Msg_RspFundQuery ? zt::win::TakeOwned<FundQueryCopy>(lParam) : nullptr;
+  if (copy) {
+    ShowFundCopy(*copy);
+  } else {
+    m_vecTexts.clear();
+    ShowValues();
+  }
+  return 0;
+}
+
+void CInOutCapitalInfo::ShowFunds(const FundSummary& f) {
+  ShowFundCopy({f.CurrencyId, f.CurrBal, f.CurrCanUse, f.CurrCanGet, f.ExchFrozBal, f.PosiMargin, f.StorMargin,
+                f.ExchFare, f.FloatSurplus});
+}
+
+void CInOutCapitalInfo::ShowFundCopy(const FundQueryCopy& fund) {
+  m_fund = fund;
   m_vecTexts.clear();
-  if (wParam == ztproto::Msg_RspFundQuery) {
-    if (auto copy = zt::win::TakeOwned<FundQueryCopy>(lParam)) {
-      m_fund = *copy;
-      m_vecTexts.push_back(AnsiToUnicode(m_fund.currencyId));
-      for (double v : {m_fund.currBal, m_fund.currCanUse, m_fund.currCanGet, m_fund.exchFrozBal, m_fund.posiMargin,
-                       m_fund.storMargin, m_fund.exchFare, m_fund.floatSurplus}) {
-        CString text;
-        text.Format(L"%.2f", v);
-        m_vecTexts.push_back(text);
-      }
-    }
+  m_vecTexts.push_back(AnsiToUnicode(m_fund.currencyId));
+  for (double v : {m_fund.currBal, m_fund.currCanUse, m_fund.currCanGet, m_fund.exchFrozBal, m_fund.posiMargin,
+                   m_fund.storMargin, m_fund.exchFare, m_fund.floatSurplus}) {
+    m_vecTexts.push_back(trade_list::Money(v));
   }
   ShowValues();
-  return 0;
 }
 
 void CInOutCapitalInfo::ShowValues() {

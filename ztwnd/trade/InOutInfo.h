@@ -17,6 +17,7 @@
 #include "protocol/base.pb.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/trade/TradeQuery.h"
+#include "ztwnd/trade/TradeRecords.h"
 
 // What the customer pane takes from the last entry of an account reply;
 // "-" for a field the reply does not have.
@@ -88,6 +89,8 @@ class ZTWND_API CInOutCapitalInfo : public CWnd {
   ~CInOutCapitalInfo() override;
 
   void ReqFundQuery();
+  // Shows a fund record that came another way (the trade window's reply).
+  void ShowFunds(const FundSummary& funds);
   void SetCaptions();
   void ShowValues();
   void AlignValues();
@@ -112,6 +115,7 @@ class ZTWND_API CInOutCapitalInfo : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void ShowFundCopy(const FundQueryCopy& fund);
   static constexpr int kWideRow = 4;
   static constexpr int kLabels = 8;
 

@@ -361,7 +361,7 @@ LRESULT CInOutMoney::OnTransferResult(WPARAM wParam, LPARAM lParam) {
   if (wParam == 0) m_pAmountEdit->SetInputString(L"");
   m_pPasswordEdit->SetInputString(L"");
   OnEditKeyUp(0, 0);
-  if (text) CZTMessageBox(text->c_str(), MB_OK);
+  if (text) CZTMessageBox(m_hWnd, text->c_str(), L"", MB_OK);
   for (CEditEx* edit : {m_pAmountEdit.get(), m_pPasswordEdit.get()}) {
     if (edit->GetSafeHwnd() != nullptr) edit->Invalidate(FALSE);
   }

@@ -1,6 +1,7 @@
 #include "ztwnd/trade/ModifyPasswordWnd.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/drawing/MemDC.h"
@@ -11,6 +12,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztdatacenter/trade/TradeCrypto.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradePassword.h"
@@ -36,6 +38,10 @@ int RowTop(int row) { return kTop + row * (kRowHeight + kRowGap); }
 
 IMPLEMENT_DYNCREATE(CModifyPasswordWnd, CTradeView)
 IMPLEMENT_DYNCREATE(CExchModifyPwdWnd, CModifyPasswordWnd)
+
+BEGIN_MESSAGE_MAP(CExchModifyPwdWnd, CModifyPasswordWnd)
+  ON_MESSAGE(CExchModifyPwdWnd::WM_EXCH_PWD_CHANGED, &CExchModifyPwdWnd::OnPasswordChanged)
+END_MESSAGE_MAP()
 IMPLEMENT_DYNCREATE(CFundModifyPwdWnd, CModifyPasswordWnd)
 
 BEGIN_MESSAGE_MAP(CModifyPasswordWnd, CTradeView)
@@ -214,9 +220,38 @@ LRESULT CModifyPasswordWnd::OnAnswer(WPARAM, LPARAM lParam) {
   return 0;
 }
 
+namespace {
+// A digest that is wiped when its last holder goes.
+struct WipedDigest {
+  std::string digest;
+  ~WipedDigest() { WipeSecret(digest); }
+};
+}  // namespace
+
 void CExchModifyPwdWnd::SubmitModify(const std::string& oldPwd, const std::string& newPwd) {
-  AddRequest(AfxGetTradeApi()->UpExchPwd(oldPwd, newPwd,
-                                    ReplyCallback<ztproto::TradeRspUpExchPwd>(ztproto::Msg_RspUpExchPwd)));
+  // Only the digest waits for the answer, as the login keeps it.
+  auto digest = std::make_shared<WipedDigest>();
+  digest->digest = Md5LowerHex(newPwd);
+  const HWND page = m_hWnd;
+  auto callback = [page, digest](std::shared_ptr<ztproto::BaseMsg> reply) {
+    if (!reply) return;
+    if (!reply->head().has_error() || reply->head().error().code() == 0) {
+      ztproto::TradeRspUpExchPwd parsed;
+      if (reply->head().msgid() == ztproto::Msg_RspUpExchPwd && parsed.ParsePartialFromString(reply->body().msgdata()) &&
+          parsed.head().hrspcode() == 0) {
+        auto changed = std::make_unique<WipedDigest>();
+        changed->digest = digest->digest;
+        zt::win::PostOwned(page, WM_EXCH_PWD_CHANGED, 0, std::move(changed));
+      }
+    }
+    OnModifyReply<ztproto::TradeRspUpExchPwd>(page, ztproto::Msg_RspUpExchPwd, *reply);
+  };
+  AddRequest(AfxGetTradeApi()->UpExchPwd(oldPwd, newPwd, std::move(callback)));
+}
+
+LRESULT CExchModifyPwdWnd::OnPasswordChanged(WPARAM, LPARAM lParam) {
+  if (auto changed = zt::win::TakeOwned<WipedDigest>(lParam)) ReplaceTradeLoginPassword(changed->digest);
+  return 0;
 }
 
 void CFundModifyPwdWnd::SubmitModify(const std::string& oldPwd, const std::string& newPwd) {

@@ -99,11 +99,19 @@ class ZTWND_API CModifyPasswordWnd : public CTradeView {
   CTradeRequestIds m_requests;
 };
 
+// A change the server accepted also replaces the trade login's digest,
+// which the fund transfer sends.
 class ZTWND_API CExchModifyPwdWnd : public CModifyPasswordWnd {
   DECLARE_DYNCREATE(CExchModifyPwdWnd)
 
+ public:
+  // Posted by the reply handler before the answer: lParam the owned new digest.
+  static constexpr UINT WM_EXCH_PWD_CHANGED = 11051;
+
  protected:
   void SubmitModify(const std::string& oldPwd, const std::string& newPwd) override;
+  afx_msg LRESULT OnPasswordChanged(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
 };
 
 class ZTWND_API CFundModifyPwdWnd : public CModifyPasswordWnd {

@@ -38,7 +38,7 @@ BEGIN_MESSAGE_MAP(COrderConfirmationBox, CPopupWindow)
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-COrderConfirmationBox::COrderConfirmationBox() : CPopupWindow(IDD_ORDER_CONFIRM, nullptr) {}
+COrderConfirmationBox::COrderConfirmationBox(CWnd* parent) : CPopupWindow(IDD_ORDER_CONFIRM, parent) {}
 
 COrderConfirmationBox::~COrderConfirmationBox() = default;
 

@@ -28,7 +28,8 @@ class ZTWND_API COrderConfirmationBox : public CPopupWindow {
   static constexpr COLORREF kBlue = kTradeBlue;
   static constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-  COrderConfirmationBox();
+  // Modal to the top-level window of `parent` (the main window when null).
+  explicit COrderConfirmationBox(CWnd* parent = nullptr);
   ~COrderConfirmationBox() override;
 
   // IDOK or IDCANCEL, by the button pressed.

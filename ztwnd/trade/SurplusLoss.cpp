@@ -319,11 +319,16 @@ std::string CSurplusLoss::MakeBracketIdNum() {
 CString CSurplusLoss::CheckRows() const {
   for (const BracketRow& row : BracketRows()) {
     const BracketGroup group = CTradeScrollWnd::GroupOfRow(row);
-    if (group.lots < 1 || group.lots > m_nMaxLots || !(group.stopLossPrice > 0) || !(group.takeProfitPrice > 0)) {
+    double price = 0;
+    const bool badPrice = ReadBracketPrice(row.stopLossEdit.get(), price) == BracketPrice::kInvalid ||
+                          ReadBracketPrice(row.takeProfitEdit.get(), price) == BracketPrice::kInvalid;
+    if (group.lots < 1 || group.lots > m_nMaxLots || badPrice) {
       CString text;
       text.Format(L"止盈止损设置有误：手数应为1至%d手，价格应大于0", m_nMaxLots);
       return text;
     }
+    // One side may stay empty, not both.
+    if (!group.hasStopLoss && !group.hasTakeProfit) return L"止盈止损设置有误：请填写止损价或止盈价";
   }
   return CString();
 }

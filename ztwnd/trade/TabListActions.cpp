@@ -109,7 +109,7 @@ void CTabListArea::SendCloseOrder(const std::string& code, const std::string& si
   close.pick = m_lastClose;
   // The stored stop orders go only with the whole position.
   close.clearsStops = clearsStops;
-  AddTradeRequest(api->Order(code, side, offsetFlag, price, lots, ReplyCallback(close)));
+  AddTradeRequest(api->Order(code, side, offsetFlag, price, lots, ActionCallback(ztproto::Msg_ReqOrder, close)));
 }
 
 // ---- Cancelling ---------------------------------------------------------------------
@@ -132,7 +132,7 @@ void CTabListArea::CancelSelectedOrder() {
       if (answer != IDOK || c == 0) return;
     }
   }
-  AddTradeRequest(api->CancelOrder(order.ProdCode, order.OrderNo, ReplyCallback()));
+  AddTradeRequest(api->CancelOrder(order.ProdCode, order.OrderNo, ActionCallback(ztproto::Msg_ReqCancelOrder)));
   QueryAllLists();
 }
 
@@ -152,7 +152,7 @@ void CTabListArea::CancelAllOrders() {
   for (int i = 0; i < m_nOrderCount; ++i) {
     const TOrderInfo& order = m_orders[i];
     if (order.EntrStat == "已报入" || order.EntrStat == "部分成交" || order.EntrStat == "正在申报") {
-      AddTradeRequest(api->CancelOrder(order.ProdCode, order.OrderNo, ReplyCallback()));
+      AddTradeRequest(api->CancelOrder(order.ProdCode, order.OrderNo, ActionCallback(ztproto::Msg_ReqCancelOrder)));
     }
   }
 }
@@ -250,7 +250,7 @@ LRESULT CTabListArea::OnActionAnswer(WPARAM, LPARAM lParam) {
       break;
     }
     case ztproto::Msg_RspCancelOrder: {
-      CZTMessageBox(zt::Utf8ToWide(answer->message).c_str(), kCaption, MB_OK);
+      CZTMessageBox(m_hWnd, zt::Utf8ToWide(answer->message).c_str(), kCaption, MB_OK);
       if (CTradeApi* api = AfxGetTradeApi()) AddTradeRequest(api->OrderQuery(100, 1, ReplyCallback()));
       if (trade != nullptr) ::PostMessage(trade, WM_TRADE_REFRESH_MONEY, 0, 0);
       break;

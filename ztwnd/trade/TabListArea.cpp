@@ -15,6 +15,7 @@
 #include "ztbase/log/Log.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
@@ -24,6 +25,7 @@
 #include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/TradeSysWnd.h"
 
 namespace {
 
@@ -138,14 +140,23 @@ TPositionInfo PositionOf(const ztproto::TradeRspPositionSplitQuery::RspPositionQ
   return p;
 }
 
-// Parses the list and posts it to the list area when its tab is current.
+// Parses the list and posts it to the list area when its tab is current
+// (tab -1: always).
 template <class Reply, class Record, class Entries, class Convert>
 void PostList(const CTabListArea::ReplyTarget& target, const ztproto::BaseMsg& reply, int kind, int tab,
               const Entries& (Reply::*entries)() const, Convert convert) {
   Reply parsed;
   // A record missing a required field still counts, with its defaults.
   parsed.ParsePartialFromString(reply.body().msgdata());
-  if (target.currentTab->load() != tab) return;
+  // A refusal is no empty list: what shows stays, and a login the server
+  // no longer knows is the trade window's to tell.
+  if (parsed.head().hrspcode() != 0) {
+    if (parsed.head().hrspcode() == kTradeSessionUnknown) {
+      PostTradeNotifyError(kTradeSessionUnknown, parsed.head().hrspmsg());
+    }
+    return;
+  }
+  if (tab >= 0 && target.currentTab->load() != tab) return;
   const auto& list = (parsed.*entries)();
   const int n = Clamped(list.size(), kind);
   const WPARAM wParam = static_cast<WPARAM>(kind) << 16 | static_cast<WPARAM>(n);
@@ -376,7 +387,29 @@ void CTabListArea::OnDestroy() {
   }
 }
 
-bool CTabListArea::OnDynaUpdated(int) { return true; }
+// The floating profits follow the market between the list's answers.
+bool CTabListArea::OnDynaUpdated(int) {
+  CGridCtrlEx* grid = m_pGrids[kPositionSlot].get();
+  if (grid == nullptr || grid->GetSafeHwnd() == nullptr || GetCurrentTab() != kPositionsTab) return true;
+  const std::vector<std::string>& names = TradeSkin.PositionColName;
+  for (int c = 0; c < static_cast<int>(names.size()) && c < grid->GetColumnCount(); ++c) {
+    if (trade_list::PositionColumnOf(AnsiToUnicode(names[c])) != trade_list::PositionColumn::kFloating) continue;
+    for (int r = 1; r < grid->GetRowCount() && r <= PositionTable.count; ++r) {
+      const CString text = FloatingText(PositionTable.entries[r - 1]);
+      if (grid->GetItemText(r, c) == text) continue;
+      grid->SetItemText(r, c, text);
+      grid->RedrawCell(r, c);
+    }
+  }
+  return true;
+}
+
+CString CTabListArea::FloatingText(const TPositionInfo& info) {
+  const ztwnd_data::Contract* contract = trade_list::FindContract(info.ProdCode);
+  if (contract == nullptr) return CString();
+  const std::optional<double> profit = trade_list::FloatingProfit(info, *contract);
+  return profit ? trade_list::Money(*profit) : CString();
+}
 
 // ---- Queries and replies ------------------------------------------------------------
 
@@ -389,10 +422,12 @@ void CTabListArea::AddTradeRequest(std::uint64_t id) {
   if (id != CTradeRequestIds::kNotSent) m_vecTradeIds.push_back(id);
 }
 
-TradeReplyCallback CTabListArea::ReplyCallback() const { return ReplyCallback(CloseContext()); }
+TradeReplyCallback CTabListArea::ReplyCallback() const { return ActionCallback(0); }
 
-TradeReplyCallback CTabListArea::ReplyCallback(CloseContext close) const {
-  ReplyTarget target{m_hWnd, m_spCurrentTab, std::move(close)};
+TradeReplyCallback CTabListArea::ActionCallback(int action) const { return ActionCallback(action, CloseContext()); }
+
+TradeReplyCallback CTabListArea::ActionCallback(int action, CloseContext close) const {
+  ReplyTarget target{m_hWnd, m_spCurrentTab, std::move(close), action};
   return [target](std::shared_ptr<ztproto::BaseMsg> reply) { OnTradeReply(target, reply); };
 }
 
@@ -409,6 +444,18 @@ void CTabListArea::OnTradeReply(const ReplyTarget& target, const std::shared_ptr
   const ztproto::BaseError& error = reply->head().error();
   if (error.code() != 0) {
     PostTradeNotifyError(static_cast<int>(error.code()), error.message());
+    // An order or cancel still ends with a box (the trade window asks
+    // about a login elsewhere itself).
+    if (target.action == 0 || error.code() == CTradeSysWnd::kErrUserNotLogin) return;
+    const bool cancel = target.action == ztproto::Msg_ReqCancelOrder;
+    auto failed = std::make_unique<ActionAnswer>();
+    if (error.code() == zt_trade_link::kLinkErrorCode) {
+      failed->box = OutcomeUnknownText(cancel, error.message());
+      PostTradeRecheck();
+    } else {
+      failed->box = (cancel ? L"撤单失败，" : L"委托下单失败，") + zt::Utf8ToWide(error.message());
+    }
+    zt::win::PostOwned(target.area, WM_TABLIST_ACTION_ANSWER, 0, std::move(failed));
     return;
   }
   auto answer = std::make_unique<ActionAnswer>();
@@ -424,9 +471,9 @@ void CTabListArea::OnTradeReply(const ReplyTarget& target, const std::shared_ptr
       PostToTradeWindow(WM_TRADE_REFRESH_MONEY);
       return;
     case ztproto::Msg_RspPositionSplitQuery:
+      // The positions are taken on every tab: the order entry reads them.
       PostList<ztproto::TradeRspPositionSplitQuery, TPositionInfo>(
-          target, *reply, kPositionKind, kPositionsTab, &ztproto::TradeRspPositionSplitQuery::positionquery,
-          &PositionOf);
+          target, *reply, kPositionKind, -1, &ztproto::TradeRspPositionSplitQuery::positionquery, &PositionOf);
       return;
     case ztproto::Msg_RspOrder: {
       ztproto::TradeRspOrder rsp;
@@ -452,6 +499,10 @@ void CTabListArea::OnTradeReply(const ReplyTarget& target, const std::shared_ptr
     }
     default:
       return;
+  }
+  if (answer->code == kTradeSessionUnknown) {
+    PostTradeNotifyError(kTradeSessionUnknown, answer->message);
+    return;
   }
   // Boxes and re-queries belong to the UI thread.
   zt::win::PostOwned(target.area, WM_TABLIST_ACTION_ANSWER, 0, std::move(answer));
@@ -578,6 +629,8 @@ void CTabListArea::FillOrderGrid() {
 void CTabListArea::FillDealGrid() {
   CGridCtrlEx* grid = m_pGrids[kDealSlot].get();
   if (grid == nullptr || grid->GetSafeHwnd() == nullptr) return;
+  m_vecClosingProfits = trade_list::ClosingProfits(m_deals.data(), m_nDealCount, PositionTable.entries,
+                                                   std::min(PositionTable.count, TPositionTable::kCapacity));
   FillGrid(grid, TradeSkin.TradeColNames, m_nDealCount, m_nSelDeal, [&](int c, int r, GV_ITEM& item) {
     static const TMatchInfo kHeader;
     return FormatDealCell(c, r, item, r == 0 ? kHeader : m_deals[r - 1]);
@@ -600,10 +653,9 @@ int CTabListArea::FormatPositionCell(int column, int row, GV_ITEM& item, const T
     }
     case trade_list::PositionColumn::kLots: item.cellText.Format(L"%d", info.Amt); break;
     case trade_list::PositionColumn::kOpenPrice: item.cellText = trade_list::Price(info.OpenPrice, contract); break;
-    case trade_list::PositionColumn::kHoldPrice: item.cellText.Format(L"%.2f", info.PosiPrice); break;
-    case trade_list::PositionColumn::kFloating:
-      if (contract != nullptr) item.cellText.Format(L"%.2f", trade_list::FloatingProfit(info, *contract));
-      break;
+    // Both averages in the contract's price format.
+    case trade_list::PositionColumn::kHoldPrice: item.cellText = trade_list::Price(info.PosiPrice, contract); break;
+    case trade_list::PositionColumn::kFloating: item.cellText = FloatingText(info); break;
     case trade_list::PositionColumn::kMargin: item.cellText.Format(L"%.2f", info.Margin); break;
     case trade_list::PositionColumn::kStop: SetStopCell(grid, row, column, m_pStopEnabledImage); break;
     case trade_list::PositionColumn::kUnknown: break;
@@ -630,7 +682,9 @@ int CTabListArea::FormatOrderCell(int column, int row, GV_ITEM& item, const TOrd
 int CTabListArea::FormatDealCell(int column, int row, GV_ITEM& item, const TMatchInfo& info) {
   const auto kind = PrepareCell(TradeSkin.TradeColNames, column, row, item, &trade_list::DealColumnOf);
   if (row == 0) return kHeaderHeight;
-  item.cellText = trade_list::DealCellText(kind, info);
+  const size_t index = static_cast<size_t>(row - 1);
+  item.cellText = trade_list::DealCellText(
+      kind, info, index < m_vecClosingProfits.size() ? m_vecClosingProfits[index] : std::optional<double>());
   return kRowHeight;
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
     HWND area = nullptr;
     std::shared_ptr<std::atomic<long>> currentTab;
     CloseContext close;
+    int action = 0;  // the message id of an order or cancel; 0 for a query
   };
 
   CTabListArea();
@@ -147,6 +149,8 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
   DECLARE_ZT_MSGMAP()
 
   bool OnDynaUpdated(int id);
+  // The floating profit cell of a position; empty without the figures.
+  static CString FloatingText(const TPositionInfo& info);
 
  private:
   using CellFormatter = std::function<int(int column, int row, GV_ITEM& item)>;
@@ -159,8 +163,10 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
   void SetStopCell(CGridCtrlEx& grid, int row, int column, Gdiplus::Image* image);
   void ShowControl(CWnd* control, bool shown);
   void EnableControl(CZTButton* button, bool enabled);
+  // Of a query, and of an order or cancel (whose every end shows a box).
   TradeReplyCallback ReplyCallback() const;
-  TradeReplyCallback ReplyCallback(CloseContext close) const;
+  TradeReplyCallback ActionCallback(int action) const;
+  TradeReplyCallback ActionCallback(int action, CloseContext close) const;
   CTradeApi* TradeApi();
   void AddTradeRequest(std::uint64_t id);
   CString Text(int grid, int row, int column) const;
@@ -183,6 +189,7 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
   int m_nSelDeal = -1;
   std::array<TOrderInfo, kCapacity> m_orders;
   std::array<TMatchInfo, kCapacity> m_deals;
+  std::vector<std::optional<double>> m_vecClosingProfits;  // of m_deals, at the last fill
   std::vector<std::uint64_t> m_vecTradeIds;
   std::vector<std::uint64_t> m_vecCfgIds;
   Gdiplus::Image* m_pPlusLossImage = nullptr;

@@ -15,6 +15,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
@@ -23,6 +24,7 @@
 #include "ztwnd/trade/TradeRecords.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/TradeSysWnd.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ constexpr const char* kSightImage = "img0\\sight.png";
 
 const wchar_t kNoPrice[] = L"当前无有效价格，无法下单";
 const wchar_t kNoLots[] = L"委托手数必须大于0，请重新填写";
+const wchar_t kFundsLoading[] = L"账户资金正在加载，请稍候再下单";
 
 // The leading number of a text, 0 when it has none (a price-mode word).
 double WToF(const CString& text) { return std::wcstod(text.GetString(), nullptr); }
@@ -83,8 +86,8 @@ const wchar_t* CaptionOf(int id) {
   return L"";
 }
 
-int RunConfirmationBox(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
-  COrderConfirmationBox box;
+int RunConfirmationBox(HWND owner, const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
+  COrderConfirmationBox box(owner != nullptr && ::IsWindow(owner) ? CWnd::FromHandle(owner) : nullptr);
   box.SetTitleText(title);
   if (okText != nullptr) box.SetConfirmText(okText);
   box.SetContentPainter(
@@ -94,8 +97,8 @@ int RunConfirmationBox(const wchar_t* title, const wchar_t* okText, Confirmation
 
 ConfirmationRunner g_confirmationRunner = &RunConfirmationBox;
 
-int RunConfirmation(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
-  return g_confirmationRunner(title, okText, painter);
+int RunConfirmation(HWND owner, const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
+  return g_confirmationRunner(owner, title, okText, painter);
 }
 
 }  // namespace
@@ -111,12 +114,48 @@ LOGFONTW CTabVeneerBar::s_lfConfirm{};
 
 // ---- Lots checker ---------------------------------------------------------------
 
+namespace {
+bool IsDigitChar(UINT ch) { return ch >= L'0' && ch <= L'9'; }
+}  // namespace
+
 int VeneerBarEditChecker::IsValidInput(CString& candidate, const CString&) {
-  const int point = candidate.Find(L'.');
-  if (point < 0) return candidate.GetLength() <= 6;
-  if (candidate.Find(L'.', point + 1) >= 0) return FALSE;
-  return candidate.GetLength() - point - 1 <= 2;
+  return candidate.GetLength() <= 6 && (candidate.IsEmpty() || IsUInteger(candidate));
 }
+
+int VeneerBarEditChecker::IsValidChar(UINT) { return FALSE; }
+
+int VeneerBarEditChecker::IsAcceptChar(UINT ch) { return IsDigitChar(ch); }
+
+int PriceEditChecker::IsValidInput(CString& candidate, const CString&) {
+  if (candidate.GetLength() > kMaxChars) return FALSE;
+  int point = -1;
+  for (int i = 0; i < candidate.GetLength(); ++i) {
+    const wchar_t c = candidate[i];
+    if (c == L'.') {
+      if (point >= 0 || m_nDecimals <= 0) return FALSE;
+      point = i;
+    } else if (!IsDigitChar(c)) {
+      return FALSE;
+    }
+  }
+  return point < 0 || candidate.GetLength() - point - 1 <= m_nDecimals;
+}
+
+int PriceEditChecker::CheckInput(CString& result, const CString& candidate, UINT ch) {
+  CString judged = candidate;
+  if (IsValidInput(judged, result)) {
+    result = judged;
+    return TRUE;
+  }
+  CString current = result;
+  if (IsDigitChar(ch) && !IsValidInput(current, CString())) {
+    result = CString(static_cast<wchar_t>(ch));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int PriceEditChecker::IsAcceptChar(UINT ch) { return IsDigitChar(ch) || ch == L'.'; }
 
 // ---- Panel ------------------------------------------------------------------------
 
@@ -222,6 +261,8 @@ int CTabVeneerBar::OnCreate(LPCREATESTRUCT cs) {
   };
   edit(m_pPriceEdit, kPriceEdit, skin.font3, 512);
   m_pPriceEdit->SetDigit(2);
+  m_pPriceChecker = new PriceEditChecker();
+  m_pPriceEdit->SetInputChecker(m_pPriceChecker);
   edit(m_pLotsEdit, kLotsEdit, skin.font4, 1);
   m_pLotsEdit->SetInputChecker(new VeneerBarEditChecker());
   m_pLotsEdit->SetInputString(CaptionOf(kLotsEdit));
@@ -351,6 +392,7 @@ void CTabVeneerBar::OnContractChanged(int index) {
   m_strInstrumentId = InstrumentOf(narrow);
   const ztwnd_data::Contract* contract = FindContract(m_strInstrumentId);
   m_pPriceEdit->SetDigit(contract != nullptr ? contract->nPriceDecimals : 0);
+  if (m_pPriceChecker) m_pPriceChecker->SetDecimals(contract != nullptr ? contract->nPriceDecimals : 0);
   m_nPriceMode = 1;
   for (const std::string& id : CDataStorage::GetInstance()->GetActiveContractsVec()) {
     if (CodeOf(id) != narrow) continue;
@@ -373,7 +415,7 @@ void CTabVeneerBar::SelectContract(const CString& code, const CString&) {
     Invalidate(FALSE);
     return;
   }
-  CZTMessageBox(L"下单板无此合约", L"提示", MB_OK);
+  CZTMessageBox(m_hWnd, L"下单板无此合约", L"提示", MB_OK);
 }
 
 void CTabVeneerBar::SetOrderPick(const OrderPick& pick) {
@@ -394,6 +436,7 @@ void CTabVeneerBar::SetPrice(double price) {
   if (m_pPriceEdit && contract != nullptr) {
     m_pPriceEdit->SetDigit(contract->nPriceDecimals);
     m_pPriceEdit->SetExType(contract->nPriceDecimals > 0 ? 512 : 1);
+    if (m_pPriceChecker) m_pPriceChecker->SetDecimals(contract->nPriceDecimals);
     text = FormatFixed(price, contract->nPriceDecimals);
   }
   if (m_pPriceEdit) m_pPriceEdit->SetInputString(text);
@@ -416,36 +459,39 @@ bool CTabVeneerBar::OnStoreUpdated(int) {
   return true;
 }
 
+std::int64_t CTabVeneerBar::MaxLotsOf(const ztwnd_data::Contract& contract, double last, double funds,
+                                      std::int64_t perOrderMax) {
+  // Margin and fee are rates on the money of the lots: price x trading unit.
+  const double lotCost = (contract.dMarginRatio + contract.dFee) * last * contract.nTradingUnit;
+  if (!(lotCost > 0) || !(funds > 0)) return 0;
+  const double n = std::floor(funds / lotCost + 1e-9);
+  if (perOrderMax > 0 && n >= static_cast<double>(perOrderMax)) return perOrderMax;
+  return static_cast<std::int64_t>(std::min(n, 2147483647.0));
+}
+
 void CTabVeneerBar::UpdateMaxLots() {
   const ztwnd_data::Contract* contract = FindContract(m_strInstrumentId);
-  if (contract == nullptr) return;
-  const double funds = ZtGlobal::GetInstance()->GetDouble("CurrCanUse");
-  const double price = contract->GetDyna().dLastPrice;
-  const double cost = (contract->dMarginRatio + contract->dFee) * price;
-  if (cost > 0) {
-    std::int64_t n = static_cast<std::int64_t>(funds / cost);
-    const std::int64_t cap = std::max(std::max(static_cast<std::int64_t>(m_nAuMax) * 1000,
-                                               static_cast<std::int64_t>(m_nAgMax)),
-                                      static_cast<std::int64_t>(m_nmAuMax) * 100);
-    if (n > cap) n = cap;
-    if (n > 0) {
-      const std::string code = UnicodeToAnsi(m_strContractCode);
-      if (code == "Au(T+D)") {
-        m_nMaxLots = std::min<std::int64_t>(n / 1000, m_nAuMax);
-      } else if (code == "Ag(T+D)") {
-        m_nMaxLots = std::min<std::int64_t>(n, m_nAgMax);
-      } else if (code == "mAu(T+D)") {
-        m_nMaxLots = std::min<std::int64_t>(n / 100, m_nmAuMax);
-      } else {
-        // Any other contract: the lots the funds pay for.
-        m_nMaxLots = n;
-      }
-    } else {
-      m_nMaxLots = 0;
-    }
-  }
   CString text;
-  text.Format(L"最大可买手数:%d手", static_cast<int>(m_nMaxLots));
+  if (!bTradeFundsKnown) {
+    // The account's funds have not come yet: no figure at all.
+    m_nMaxLots = 0;
+    m_eMaxLots = MaxLotsState::kLoading;
+    text = L"最大可买手数:加载中";
+  } else {
+    // A contract the store lacks, or one without a price, unit or margin,
+    // shows 0 rather than the last contract's figure.
+    const double last = contract != nullptr ? contract->GetDyna().dLastPrice : 0;
+    const bool known = contract != nullptr && last > 0 && contract->nTradingUnit > 0 &&
+                       contract->dMarginRatio + contract->dFee > 0;
+    std::int64_t perOrderMax = 0;
+    const std::string code = UnicodeToAnsi(m_strContractCode);
+    if (code == "Au(T+D)") perOrderMax = m_nAuMax;
+    if (code == "Ag(T+D)") perOrderMax = m_nAgMax;
+    if (code == "mAu(T+D)") perOrderMax = m_nmAuMax;
+    m_nMaxLots = known ? MaxLotsOf(*contract, last, ZtGlobal::GetInstance()->GetDouble("CurrCanUse"), perOrderMax) : 0;
+    m_eMaxLots = known ? MaxLotsState::kKnown : MaxLotsState::kMissing;
+    text.Format(L"最大可买手数:%d手", static_cast<int>(m_nMaxLots));
+  }
   if (m_pMaxLotsLabel) {
     m_pMaxLotsLabel->SetButtonText(text);
     m_pMaxLotsLabel->Invalidate(FALSE);
@@ -608,7 +654,7 @@ void CTabVeneerBar::UpdateButtonCaptions() {
 
 // ---- Order buttons -----------------------------------------------------------------
 
-void CTabVeneerBar::Tip(const CString& text) { CZTMessageBox(text.GetString(), L"提示", MB_OK); }
+void CTabVeneerBar::Tip(const CString& text) const { CZTMessageBox(m_hWnd, text.GetString(), L"提示", MB_OK); }
 
 CWnd* CTabVeneerBar::TradeWindow() const {
   CWnd* parent = GetParent();
@@ -731,7 +777,7 @@ void CTabVeneerBar::CloseOrder() {
   if (lots > m_lastPick.lots) {
     CString text;
     text.Format(L"目前仅有%d手持仓可用，是否按照当前持仓手数发出委托", m_lastPick.lots);
-    if (CZTMessageBox(text.GetString(), L"操作确认", MB_OKCANCEL) != IDOK) return;
+    if (CZTMessageBox(m_hWnd, text.GetString(), L"操作确认", MB_OKCANCEL) != IDOK) return;
     lots = m_lastPick.lots;
   }
   m_draft.side = m_lastPick.closeSide;
@@ -755,7 +801,16 @@ bool CTabVeneerBar::CoversPosition(const OrderPick& pick, int lots) const {
 
 std::int64_t CTabVeneerBar::CheckFunds() {
   if (m_nMaxLots > 0) return m_nMaxLots;
-  if (RunConfirmation(L"操作确认", L"立即转账", &CTabVeneerBar::DrawFundsPrompt) == IDOK) {
+  // Only funds known to be short offer the transfer.
+  if (m_eMaxLots == MaxLotsState::kLoading) {
+    Tip(kFundsLoading);
+    return 0;
+  }
+  if (m_eMaxLots == MaxLotsState::kMissing) {
+    Tip(kNoPrice);
+    return 0;
+  }
+  if (RunConfirmation(m_hWnd, L"操作确认", L"立即转账", &CTabVeneerBar::DrawFundsPrompt) == IDOK) {
     if (CWnd* trade = TradeWindow()) {
       trade->PostMessage(WM_TRADE_TREE_CHANGE, 1, 0);
       trade->PostMessage(WM_TRADE_BUTTON_STATUS, 1, 0);
@@ -765,7 +820,7 @@ std::int64_t CTabVeneerBar::CheckFunds() {
 }
 
 bool CTabVeneerBar::Confirm() const {
-  return RunConfirmation(L"下单确认", nullptr, &CTabVeneerBar::DrawOrderConfirmation) == IDOK;
+  return RunConfirmation(m_hWnd, L"下单确认", nullptr, &CTabVeneerBar::DrawOrderConfirmation) == IDOK;
 }
 
 void CTabVeneerBar::SendOrder(const std::string& code, const std::string& side, const std::string& offsetFlag,
@@ -780,16 +835,20 @@ void CTabVeneerBar::SendOrder(const std::string& code, const std::string& side, 
       code, side, offsetFlag, price, lots, [panel, clearStops, pick](std::shared_ptr<ztproto::BaseMsg> reply) {
         if (!reply) return;
         const auto& error = reply->head().error();
-        if (reply->head().has_error() && error.code() != 0) {
-          PostTradeNotifyError(static_cast<int>(error.code()), error.message());
-          return;
-        }
-        if (reply->head().msgid() != ztproto::Msg_RspOrder) return;
-        ztproto::TradeRspOrder rsp;
-        rsp.ParsePartialFromString(reply->body().msgdata());
         auto answer = std::make_unique<OrderAnswer>();
-        answer->code = rsp.head().hrspcode();
-        answer->message = rsp.head().hrspmsg();
+        if (reply->head().has_error() && error.code() != 0) {
+          // The window acts on some codes itself; the panel still says
+          // what became of the order.
+          PostTradeNotifyError(static_cast<int>(error.code()), error.message());
+          answer->error = error.code();
+          answer->message = error.message();
+        } else {
+          if (reply->head().msgid() != ztproto::Msg_RspOrder) return;
+          ztproto::TradeRspOrder rsp;
+          rsp.ParsePartialFromString(reply->body().msgdata());
+          answer->code = rsp.head().hrspcode();
+          answer->message = rsp.head().hrspmsg();
+        }
         answer->clearStops = clearStops;
         answer->pick = pick;
         zt::win::PostOwned(panel, WM_VENEER_ORDER_ANSWER, 0, std::move(answer));
@@ -800,8 +859,20 @@ void CTabVeneerBar::SendOrder(const std::string& code, const std::string& side, 
 LRESULT CTabVeneerBar::OnOrderAnswer(WPARAM, LPARAM lParam) {
   std::unique_ptr<OrderAnswer> answer = zt::win::TakeOwned<OrderAnswer>(lParam);
   if (!answer) return 0;
+  if (answer->error == zt_trade_link::kLinkErrorCode) {
+    // The server may have the order: the lists will tell, nothing is sent again.
+    PostTradeRecheck();
+    Tip(OutcomeUnknownText(false, answer->message).c_str());
+    return 0;
+  }
+  // The trade window asks about the login itself.
+  if (answer->error == CTradeSysWnd::kErrUserNotLogin) return 0;
+  if (answer->code == kTradeSessionUnknown) {
+    PostTradeNotifyError(kTradeSessionUnknown, answer->message);
+    return 0;
+  }
   CString text;
-  if (answer->code != 0) {
+  if (answer->error != 0 || answer->code != 0) {
     text = CString(L"委托下单失败，") + zt::Utf8ToWide(answer->message).c_str();
   } else {
     text = L"委托下单成功!";

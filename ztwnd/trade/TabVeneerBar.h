@@ -9,8 +9,10 @@
 // refresh, the funds' refresh and, after a close of the whole position, the
 // cancellation of that position's stop orders.
 //
-// VeneerBarEditChecker: the lots field's rule (at most 6 digits, at most 2
-// decimals).
+// VeneerBarEditChecker: the lots field's rule (whole lots: at most 6
+// digits); PriceEditChecker: the price field's (digits and one point, no
+// more decimals than the contract's prices have). The price-mode words are
+// set by the panel, never typed: a digit typed over one replaces it.
 //
 // UI thread only; the order callback runs on the trading client's thread
 // and touches nothing but the panel's window handle.
@@ -30,18 +32,37 @@
 #include "protocol/base.pb.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/framework/ZtCmdTarget.h"
+#include "ztwnd/framework/store/Contract.h"
 #include "ztwnd/trade/TabTreeBar.h"
 #include "ztwnd/trade/TradeMessages.h"
 
 class ZTWND_API VeneerBarEditChecker : public CEditCheckerBase {
  public:
   int IsValidInput(CString& candidate, const CString& current) override;
+  // A refused key never replaces the lots.
+  int IsValidChar(UINT ch) override;
+  int IsAcceptChar(UINT ch) override;
 };
 
-// The modal order confirmation box: title, the OK button's text (null for
-// its own), the painter of its content; IDOK when the user confirms.
+class ZTWND_API PriceEditChecker : public CEditCheckerBase {
+ public:
+  static constexpr int kMaxChars = 12;
+  void SetDecimals(int decimals) { m_nDecimals = decimals; }
+  // A digit typed over a word starts a price; over a price it must fit.
+  int CheckInput(CString& result, const CString& candidate, UINT ch) override;
+  int IsValidInput(CString& candidate, const CString& current) override;
+  int IsAcceptChar(UINT ch) override;
+
+ private:
+  int m_nDecimals = 2;
+};
+
+// The order confirmation box, modal to the top-level window of its owner:
+// title, the OK button's text (null for its own), the painter of its
+// content; IDOK when the user confirms.
 using ConfirmationPainter = void (*)(CDC* pDC, const RECT& rect);
-using ConfirmationRunner = int (*)(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter);
+using ConfirmationRunner = int (*)(HWND owner, const wchar_t* title, const wchar_t* okText,
+                                   ConfirmationPainter painter);
 // COrderConfirmationBox unless replaced (tests); null restores the box.
 ZTWND_API void SetConfirmationRunner(ConfirmationRunner runner);
 
@@ -79,8 +100,9 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   // The parts of an order reply the UI thread needs, with what the press
   // decided about the position's stop orders.
   struct OrderAnswer {
-    std::int64_t code = 0;  // HRspCode
-    std::string message;    // HRspMsg, UTF-8
+    std::int64_t code = 0;   // HRspCode
+    std::string message;     // HRspMsg, or the error's text; UTF-8
+    std::int64_t error = 0;  // the envelope's error: no answer of the server's
     bool clearStops = false;
     OrderPick pick;
   };
@@ -101,7 +123,12 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   // ---- Captions, caches and the order ----
   void UpdateButtonCaptions();
   void RebuildQuoteCaches();
+  // The maximum-lots label: loading until the account's funds are known,
+  // then the lots the usable funds pay for (0 when a figure is missing).
   void UpdateMaxLots();
+  // The lots `funds` pay for at `last`, at most `perOrderMax` when that is above 0.
+  static std::int64_t MaxLotsOf(const ztwnd_data::Contract& contract, double last, double funds,
+                                std::int64_t perOrderMax);
   void FillContracts();
   void SendOrder(const std::string& code, const std::string& side, const std::string& offsetFlag, int lots,
                  double price, bool clearStops);
@@ -148,7 +175,9 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   void OnEditClicked(const CString& text, int tag);
   // 0 allows the paste, 1 refuses it.
   LRESULT OnQueryPaste(HWND edit);
-  // The funds box when the maximum is not above 0; returns the maximum.
+  // When the maximum is not above 0: the funds box if the funds are known
+  // to be short, else a tip that they are loading or a price is missing;
+  // returns the maximum.
   std::int64_t CheckFunds();
   // The price-mode menu's choice, applied.
   void ChoosePriceMode();
@@ -159,8 +188,8 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   struct Layout;
   void OpenOrder(bool buy);
   void CloseOrder();
-  // A box with the text and "提示".
-  static void Tip(const CString& text);
+  // A box with the text and "提示", modal to the trade window.
+  void Tip(const CString& text) const;
   // The trade system window, the panel's grandparent.
   CWnd* TradeWindow() const;
   // The confirmation box of an order press; true when the user confirmed.
@@ -178,6 +207,8 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   int m_nPriceMode = 0;
   int m_nPriceFromCommand = 0;
   std::int64_t m_nMaxLots = 0;
+  enum class MaxLotsState { kLoading, kMissing, kKnown };
+  MaxLotsState m_eMaxLots = MaxLotsState::kLoading;
   int m_nAuMax = 1000, m_nAgMax = 2000, m_nmAuMax = 2000;
   OrderPick m_lastPick;
   std::string m_strCloseSide;
@@ -193,6 +224,7 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   std::unique_ptr<CZTButton> m_pLockBtn, m_pPriceModeBtn, m_pMaxLotsLabel;
   std::unique_ptr<CComBoxEx> m_pCombo;
   std::unique_ptr<CComEditEx> m_pPriceEdit, m_pLotsEdit;
+  PriceEditChecker* m_pPriceChecker = nullptr;  // owned by the price edit
   Gdiplus::Image* m_pSightImage = nullptr;
   Gdiplus::Image* m_pLockImage = nullptr;
   Gdiplus::Image* m_pUnlockImage = nullptr;

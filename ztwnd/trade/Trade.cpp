@@ -26,6 +26,7 @@ BEGIN_MESSAGE_MAP(CTrade, CTradeView)
   ON_MESSAGE(WM_TRADE_BRACKET_CHANGED, &CTrade::OnBracketChanged)
   ON_MESSAGE(WM_TRADE_SUBSCRIBE_CONTRACT, &CTrade::OnSubscribeContract)
   ON_MESSAGE(WM_TRADE_REFRESH_LISTS, &CTrade::OnRefreshLists)
+  ON_MESSAGE(WM_TRADE_FUNDS_UPDATED, &CTrade::OnFundsUpdated)
 END_MESSAGE_MAP()
 
 BEGIN_ZT_MSGMAP(CTrade, CTradeView)
@@ -204,6 +205,12 @@ LRESULT CTrade::OnPositionPick(WPARAM, LPARAM lParam) {
 
 LRESULT CTrade::OnBracketChanged(WPARAM, LPARAM) {
   if (CWnd* parent = GetParent()) parent->PostMessage(WM_TRADE_QUERY_STOP_ORDER, 0, 0);
+  return 0;
+}
+
+LRESULT CTrade::OnFundsUpdated(WPARAM, LPARAM) {
+  // "CurrCanUse" already holds the reply's usable funds.
+  if (m_pVeneerBar && m_pVeneerBar->GetSafeHwnd() != nullptr) m_pVeneerBar->UpdateMaxLots();
   return 0;
 }
 

@@ -68,6 +68,7 @@ class ZTWND_API CTrade : public CTradeView {
   afx_msg LRESULT OnBracketChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSubscribeContract(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRefreshLists(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnFundsUpdated(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
   DECLARE_ZT_MSGMAP()
 

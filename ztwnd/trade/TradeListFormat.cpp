@@ -1,7 +1,10 @@
 #include "ztwnd/trade/TradeListFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "ztbase/text/Encoding.h"
@@ -102,12 +105,95 @@ CString TimeText(const std::string& digits) { return PackedText(digits, L"%02d:%
 
 CString DateText(const std::string& digits) { return PackedText(digits, L"%04d-%02d-%02d"); }
 
-double FloatingProfit(const TPositionInfo& p, const ztwnd_data::Contract& contract) {
+CString Money(double value) {
+  CString text;
+  // + 0.0: a loss under half a cent is 0.00, not "-0.00".
+  text.Format(L"%.2f", std::round(value * 100) / 100 + 0.0);
+  return text;
+}
+
+std::optional<double> FloatingProfit(const TPositionInfo& p, const ztwnd_data::Contract& contract) {
   const double last = contract.GetDyna().dLastPrice;
+  const double unit = contract.nTradingUnit;
+  if (!(last > 0) || !(unit > 0)) return std::nullopt;
   const double pre = contract.dPreSettlementPrice;
-  const int old = p.Amt - p.DayOpen;
-  if (p.LongOrShort == "long") return old * (last - pre) + p.DayOpen * (last - p.OpenPrice);
-  return old * (pre - last) + p.DayOpen * (p.OpenPrice - last);
+  // Closes take the older lots first: what is left of today's opens is
+  // still held, the rest came from before today.
+  const double today = std::clamp(p.DayOpen, 0, std::max(p.Amt, 0));
+  const double old = std::max(p.Amt, 0) - today;
+  const bool isLong = p.LongOrShort == "long";
+  const double todayMove = isLong ? last - p.OpenPrice : p.OpenPrice - last;
+  const double oldMove = isLong ? last - pre : pre - last;
+  return todayMove * today * unit + oldMove * old * unit;
+}
+
+bool IsClosingDeal(const TMatchInfo& d) { return d.OffsetFlag == "平仓" || d.OffsetFlag == "强平"; }
+
+std::vector<std::optional<double>> ClosingProfits(const TMatchInfo* deals, int count, const TPositionInfo* positions,
+                                                  int positionCount) {
+  std::vector<std::optional<double>> profits(static_cast<size_t>(std::max(count, 0)));
+  // One side of one contract: the lots held since before today at the
+  // previous settlement, and today's at their average open price.
+  struct Side {
+    double oldLots = 0;
+    double todayLots = 0;
+    double todayAverage = 0;
+  };
+  std::map<std::pair<std::string, bool>, Side> sides;
+  auto heldSide = [](const TMatchInfo& d) { return IsClosingDeal(d) ? d.Bs == "s" : d.Bs == "b"; };
+  // The lots a side held when the day began: from its position, else what
+  // the day closed beyond what it opened.
+  for (int i = 0; i < count; ++i) {
+    const auto key = std::make_pair(deals[i].ProdCode, heldSide(deals[i]));
+    if (sides.count(key)) continue;
+    const TPositionInfo* position = nullptr;
+    for (int k = 0; k < positionCount; ++k) {
+      if (positions[k].ProdCode == key.first && (positions[k].LongOrShort == "long") == key.second) {
+        position = &positions[k];
+      }
+    }
+    double opened = 0, closed = 0;
+    for (int j = 0; j < count; ++j) {
+      if (deals[j].ProdCode != key.first || heldSide(deals[j]) != key.second) continue;
+      (IsClosingDeal(deals[j]) ? closed : opened) += deals[j].MatchAmount;
+    }
+    Side side;
+    side.oldLots = position != nullptr ? std::max(0, position->Amt - position->DayOpen + position->DayCov)
+                                       : std::max(0.0, closed - opened);
+    sides[key] = side;
+  }
+  std::vector<int> order(profits.size());
+  for (int i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [deals](int a, int b) {
+    return std::tie(deals[a].ExchDate, deals[a].ExchTime, deals[a].MatchNo) <
+           std::tie(deals[b].ExchDate, deals[b].ExchTime, deals[b].MatchNo);
+  });
+  for (int i : order) {
+    const TMatchInfo& d = deals[i];
+    Side& side = sides[std::make_pair(d.ProdCode, heldSide(d))];
+    const double lots = d.MatchAmount;
+    if (!IsClosingDeal(d)) {
+      // The average as the account keeps it.
+      side.todayAverage = (side.todayAverage * side.todayLots + d.MatchPrice * lots) / (side.todayLots + lots);
+      side.todayLots += lots;
+      continue;
+    }
+    const ztwnd_data::Contract* contract = FindContract(d.ProdCode);
+    const double fromOld = std::min(lots, side.oldLots);
+    const double fromToday = std::min(lots - fromOld, side.todayLots);
+    if (contract != nullptr && contract->nTradingUnit > 0) {
+      const double unit = contract->nTradingUnit;
+      const bool closesLong = d.Bs == "s";
+      const double pre = contract->dPreSettlementPrice;
+      const double todayMove = closesLong ? d.MatchPrice - side.todayAverage : side.todayAverage - d.MatchPrice;
+      const double oldMove = closesLong ? d.MatchPrice - pre : pre - d.MatchPrice;
+      profits[i] = (fromToday > 0 ? todayMove * fromToday * unit : 0) + (fromOld > 0 ? oldMove * fromOld * unit : 0);
+    }
+    side.oldLots -= fromOld;
+    side.todayLots -= fromToday;
+    if (side.todayLots <= 0) side.todayLots = side.todayAverage = 0;
+  }
+  return profits;
 }
 
 int CancelableAmount(const TOrderInfo& order) {
@@ -133,7 +219,7 @@ CString OrderCellText(OrderColumn column, const TOrderInfo& o) {
   return text;
 }
 
-CString DealCellText(DealColumn column, const TMatchInfo& d) {
+CString DealCellText(DealColumn column, const TMatchInfo& d, const std::optional<double>& profit) {
   CString text;
   switch (column) {
     case DealColumn::kContract: text = AnsiToUnicode(d.ProdCode); break;
@@ -142,19 +228,13 @@ CString DealCellText(DealColumn column, const TMatchInfo& d) {
     case DealColumn::kLots: text.Format(L"%d", d.MatchAmount); break;
     case DealColumn::kFee: text.Format(L"%.2f", d.ExchFare); break;
     case DealColumn::kAmount: text = Price(d.ExchBal, FindContract(d.ProdCode)); break;
-    case DealColumn::kProfit: {
-      const std::string type = TradeTypeText(d.ExchType);
-      if (type.find("平") == std::string::npos) {
+    case DealColumn::kProfit:
+      if (!IsClosingDeal(d)) {
         text = L"-";
-        break;
+      } else if (profit) {
+        text = Money(*profit);
       }
-      const ztwnd_data::Contract* contract = FindContract(d.ProdCode);
-      if (contract == nullptr) break;
-      const double pre = contract->dPreSettlementPrice;
-      const bool longClose = type.find("多") != std::string::npos;
-      text.Format(L"%.2f", (longClose ? d.MatchPrice - pre : pre - d.MatchPrice) * d.MatchAmount);
       break;
-    }
     case DealColumn::kTime: text = TimeText(d.ExchTime); break;
     case DealColumn::kUnknown: break;
   }

@@ -29,6 +29,17 @@ constexpr UINT WM_TRADE_QUERY_STOP_ORDER = 11046;
 constexpr UINT WM_TRADE_CLOSE_CLEAR_STOP_ORDER = 11048;
 // The risk degree; lParam = degree x 10000 (posted to itself).
 constexpr UINT WM_TRADE_RISK_RESPONSE = 11065;
+// Posted (PostTradeRecheck) after an action's answer was lost: the
+// lists are asked for again at the next fund reply, which shows the link
+// answers again.
+constexpr UINT WM_TRADE_RECHECK_LISTS = 11073;
+
+// ---- Pages of the trade system window ------------------------------------------------
+// Sent by the trade system window to each of its pages after a fund reply;
+// lParam a const FundSummary* of currency "1", valid during the call. The
+// trade panel hands it to the order entry, the transfer page to its funds
+// pane, so that every figure shown is the one reply's.
+constexpr UINT WM_TRADE_FUNDS_UPDATED = 11072;
 
 // ---- Main window -------------------------------------------------------------------
 // The trade link needs a new login (posted by the trade system window).

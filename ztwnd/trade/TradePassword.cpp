@@ -6,7 +6,7 @@
 #include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
-const CTradePassword* g_loginPassword = nullptr;
+CTradePassword* g_loginPassword = nullptr;
 }
 
 void WipeSecret(CString& secret) {
@@ -30,8 +30,23 @@ void CTradePassword::Set(CString& typed) {
   WipeSecret(bytes);
 }
 
+void CTradePassword::SetDigest(std::string& digest) {
+  Clear();
+  m_digest = digest;
+  WipeSecret(digest);
+}
+
 void CTradePassword::Clear() { WipeSecret(m_digest); }
 
-void SetTradeLoginPassword(const CTradePassword* holder) { g_loginPassword = holder; }
+void SetTradeLoginPassword(CTradePassword* holder) { g_loginPassword = holder; }
 
 const CTradePassword* GetTradeLoginPassword() { return g_loginPassword; }
+
+bool ReplaceTradeLoginPassword(std::string& digest) {
+  if (g_loginPassword == nullptr) {
+    WipeSecret(digest);
+    return false;
+  }
+  g_loginPassword->SetDigest(digest);
+  return true;
+}

@@ -281,13 +281,21 @@ void CTradeScrollWnd::DeleteAllRows() {
   while (!BracketRows().empty()) DeleteRow(BracketRows().back().index);
 }
 
+BracketPrice ReadBracketPrice(const CEditEx* edit, double& price) {
+  price = 0;
+  const std::string text = TextOf(edit);
+  if (text.empty()) return BracketPrice::kNone;
+  if (!IsNumericText(1, text)) return BracketPrice::kInvalid;
+  price = std::strtod(text.c_str(), nullptr);
+  return price > 0 ? BracketPrice::kSet : BracketPrice::kNone;
+}
+
 BracketGroup CTradeScrollWnd::GroupOfRow(const BracketRow& row) {
   BracketGroup group;
   group.idNum = row.idNum;
   group.lots = EditWholeNumber(row.lotsEdit.get());
-  group.stopLossPrice = EditNumber(row.stopLossEdit.get());
-  group.takeProfitPrice = EditNumber(row.takeProfitEdit.get());
-  group.hasStopLoss = group.hasTakeProfit = true;
+  group.hasStopLoss = ReadBracketPrice(row.stopLossEdit.get(), group.stopLossPrice) == BracketPrice::kSet;
+  group.hasTakeProfit = ReadBracketPrice(row.takeProfitEdit.get(), group.takeProfitPrice) == BracketPrice::kSet;
   return group;
 }
 
@@ -297,35 +305,41 @@ int CTradeScrollWnd::RowOfControl(UINT id) {
 }
 
 CTradeCfgApi::BracketOrderRows CTradeScrollWnd::BuildBracketRequests(int stopLossTicks, int takeProfitTicks) const {
-  std::map<std::string, BracketGroup> groups;
+  // Each row against what the server holds of its idNum, side by side: a
+  // side only the row has is new, one both have is updated, one only the
+  // server has is cancelled. A side that is on neither is not sent.
+  struct Pair {
+    BracketGroup row, stored;
+    bool listed = false;
+  };
+  std::map<std::string, Pair> pairs;
   for (const BracketRow& row : BracketRows()) {
-    groups[row.idNum] = GroupOfRow(row);
+    Pair& p = pairs[row.idNum];
+    p.row = GroupOfRow(row);
+    p.listed = true;
   }
-  for (const auto& [idNum, records] : m_mapStored) {
-    auto it = groups.find(idNum);
-    if (it != groups.end()) {
-      it->second.action = ztproto::BRACKETACTION_UPDATE;
-    } else {
-      BracketGroup dropped = MergeStopOrders(idNum, records);
-      dropped.action = ztproto::BRACKETACTION_CANCEL;
-      groups[idNum] = dropped;
-    }
-  }
+  for (const auto& [idNum, records] : m_mapStored) pairs[idNum].stored = MergeStopOrders(idNum, records);
   const std::string contract = UnicodeToAnsi(m_strContract);
   // A short position is covered by buying, a long one by selling.
   const ztproto::BracketSetEnum side = m_strDirection == L"空" ? ztproto::B : ztproto::S;
   CTradeCfgApi::BracketOrderRows entries;
-  for (const auto& [idNum, group] : groups) {
+  for (const auto& [idNum, p] : pairs) {
     for (const bool earn : {true, false}) {
+      const bool inRow = p.listed && (earn ? p.row.hasTakeProfit : p.row.hasStopLoss);
+      const bool stored = earn ? p.stored.hasTakeProfit : p.stored.hasStopLoss;
+      if (!inRow && !stored) continue;
+      const BracketGroup& from = inRow ? p.row : p.stored;
       ztproto::TradeReqBracketsOrderSet_ReqBracketsOrderSet entry;
       entry.set_contractcode(contract);
       entry.set_orderid("-1");
-      entry.set_oneventprice(earn ? group.takeProfitPrice : group.stopLossPrice);
+      entry.set_oneventprice(earn ? from.takeProfitPrice : from.stopLossPrice);
       entry.set_bracketsetenum(side);
-      entry.set_countnumber(group.lots);
+      entry.set_countnumber(from.lots);
       entry.set_bracketflagsetenum(earn ? ztproto::BRACKETFLAG_EARN : ztproto::BRACKETFLAG_DEFICIT);
       entry.set_idnum(idNum);
-      entry.set_bracketactionsetenum(group.action);
+      entry.set_bracketactionsetenum(!inRow   ? ztproto::BRACKETACTION_CANCEL
+                                     : stored ? ztproto::BRACKETACTION_UPDATE
+                                              : ztproto::BRACKETACTION_NEW);
       entry.set_orderprice(earn ? takeProfitTicks : stopLossTicks);
       entry.set_isactive(false);
       entries.push_back(std::move(entry));

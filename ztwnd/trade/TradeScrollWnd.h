@@ -76,6 +76,10 @@ struct BracketGroup {
 // number; other text, and no edit, count as 0.
 ZTWND_API int EditWholeNumber(const CEditEx* edit);
 ZTWND_API double EditNumber(const CEditEx* edit);
+// A bracket price edit: empty (or 0) is no order on that side; text that
+// is no decimal number, a sign among it, is refused.
+enum class BracketPrice { kNone, kSet, kInvalid };
+ZTWND_API BracketPrice ReadBracketPrice(const CEditEx* edit, double& price);
 // The stored orders of one idNum as one group (its action left NEW).
 ZTWND_API BracketGroup MergeStopOrders(const std::string& idNum, const std::vector<StopOrderRecord>& records);
 
@@ -141,7 +145,7 @@ class ZTWND_API CTradeScrollWnd : public CScrollPanel, public CZtCmdTarget {
   // take-profit entry, then its stop-loss entry, with the tick offsets as
   // their order prices.
   CTradeCfgApi::BracketOrderRows BuildBracketRequests(int stopLossTicks, int takeProfitTicks) const;
-  // A row as its edits read: lots and both prices, action NEW.
+  // A row as its edits read: lots and the prices of the sides it has, action NEW.
   static BracketGroup GroupOfRow(const BracketRow& row);
   // The row that a control of the list belongs to, or -1.
   static int RowOfControl(UINT id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/drawing/ImageOpt.h"
@@ -37,6 +38,7 @@ TStopOrderMap StopOrderMap;
 TPositionTable PositionTable;
 
 CString CTradeSysWnd::m_cstrToken;
+DWORD CTradeSysWnd::s_dwAccountPollMs = CTradeSysWnd::kAccountPollMs;
 CString CTradeSysWnd::m_cstrAccount;
 CTradePassword CTradeSysWnd::m_cstrPwd;
 
@@ -46,7 +48,9 @@ constexpr const char* kBusTarget = "TradeSysWnd";
 constexpr COLORREF kClientBack = RGB(216, 220, 230);
 constexpr COLORREF kSeparator = RGB(196, 199, 204);
 constexpr int kStopLossType = 10;
-constexpr int kWindowWidth = 1280, kWindowHeight = 360;
+// Tall enough for the order book's five levels each side and both price
+// limits under the title.
+constexpr int kWindowWidth = 1280, kWindowHeight = 430;
 constexpr DWORD kSecondQueryDelay = 1000;
 constexpr int kRefreshSize = 15;
 // Between the title's drawn items and buttons.
@@ -114,6 +118,7 @@ BEGIN_MESSAGE_MAP(CTradeSysWnd, CPopupWindow)
   ON_MESSAGE(WM_TITLEBAR_BUTTONUP, &CTradeSysWnd::OnRefresh)
   ON_MESSAGE(WM_TRADE_SETTINGS_CHANGED, &CTradeSysWnd::OnUpdate)
   ON_MESSAGE(WM_TRADE_NOTIFY_ERROR, &CTradeSysWnd::OnNotifyTradeSystemWnd)
+  ON_MESSAGE(WM_TRADE_RECHECK_LISTS, &CTradeSysWnd::OnRecheckLists)
   ON_MESSAGE(WM_TRADE_REFRESH_MONEY, &CTradeSysWnd::OnRefreshMoney)
   ON_MESSAGE(WM_TRADE_QUERY_AUTO_STOP_ORDER, &CTradeSysWnd::OnReqQueryAutoStopOrder)
   ON_MESSAGE(WM_TRADE_QUERY_STOP_ORDER, &CTradeSysWnd::OnReqQueryStopOrder)
@@ -122,6 +127,10 @@ BEGIN_MESSAGE_MAP(CTradeSysWnd, CPopupWindow)
   ON_MESSAGE(CTradeSysWnd::WM_TRADESYS_FUND_REPLY, &CTradeSysWnd::OnFundReply)
   ON_MESSAGE(CTradeSysWnd::WM_TRADESYS_STOP_ORDERS, &CTradeSysWnd::OnStopOrders)
 END_MESSAGE_MAP()
+
+BEGIN_ZT_MSGMAP(CTradeSysWnd, CZtCmdTarget)
+  ON_ZT_MSG(ZTM_TRADE_SETTING_UPDATED, &CTradeSysWnd::OnTradeSettingUpdated)
+END_ZT_MSGMAP()
 
 void CTradeSysWnd::SetQuoteToken(const CString& token) { m_cstrToken = token; }
 
@@ -158,6 +167,10 @@ CRuntimeClass* CTradeSysWnd::PageClassOf(int type) {
 int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CPopupWindow::OnCreate(cs) == -1) return -1;
   CDataStorage::GetInstance()->ReqActiveContracts();
+  // The account's own switches (confirmations, the fund strip) from the
+  // login on, not only once the settings page is opened.
+  CDataStorage::GetInstance()->ReqTradeSetting();
+  bTradeFundsKnown = false;
   if (CTitleBar* title = GetTitleBar()) title->ModifyStyle(0, WS_CLIPCHILDREN);
   pTradeSysWnd = m_hWnd;
   SetTradeLoginPassword(&m_cstrPwd);
@@ -168,6 +181,8 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
   SetTradeWndType(PageClassOf(0));
   LoadTradeSysWndLayout();
   SetTitleHeight(kTitleHeight);
+  // The window draws its own logo in the title; the popup's would lie beside it.
+  CancleMxtLogo(true);
   SetTitleIcon();
   SetTimer(kTimerId, 1000);
 
@@ -249,13 +264,16 @@ void CTradeSysWnd::Resize() {
   CRect bar;
   title->GetClientRect(&bar);
   if (m_pRefreshBtn) {
-    // The layout's place, but never under the system buttons of a narrow bar.
+    // The layout's place in a bar of the window's default width, kept as far
+    // from the right edge in a wider one (maximised, it stays beside the
+    // system buttons), and never under them in a narrower one.
     int sysLeft = bar.right;
     for (int index : {CTitleBar::kMinimize, CTitleBar::kMaximize, CTitleBar::kClose}) {
       const CZTButton* sys = title->GetSysBtn(index);
       if (sys != nullptr && (sys->GetStyle() & WS_VISIBLE)) sysLeft -= CTitleBar::kSysBtnSize;
     }
-    const int left = std::min(m_layRefresh.left, sysLeft - kTitleGap - kRefreshSize);
+    const int anchored = m_layRefresh.left + std::max(0, bar.Width() - kWindowWidth);
+    const int left = std::min(anchored, sysLeft - kTitleGap - kRefreshSize);
     title->SetBtnRc(kRefreshBtn, CRect(left, m_layRefresh.top, left + kRefreshSize, m_layRefresh.top + kRefreshSize));
   }
   if (m_pHelpBtn) {
@@ -363,6 +381,7 @@ void CTradeSysWnd::DrawTitle(CTitleBar* title, CDC* pDC) {
 void CTradeSysWnd::ReqQueryAccount() {
   CTradeApi* api = AfxGetTradeApi();
   if (api == nullptr) return;
+  m_dwLastQuery = ::GetTickCount();
   const HWND window = m_hWnd;
   auto callback = [window](std::shared_ptr<ztproto::BaseMsg> reply) { OnRespone(window, reply); };
   Keep(m_vecTradeIds, api->FundQuery(callback));
@@ -404,9 +423,21 @@ void CTradeSysWnd::OnRespone(HWND window, const std::shared_ptr<ztproto::BaseMsg
 LRESULT CTradeSysWnd::OnFundReply(WPARAM, LPARAM lParam) {
   auto funds = zt::win::TakeOwned<ztproto::TradeRspFundQuery>(lParam);
   if (!funds) return 0;
+  if (funds->head().hrspcode() == kTradeSessionUnknown) {
+    ::PostMessage(m_hWnd, WM_TRADE_NOTIFY_ERROR, kTradeSessionUnknown, 0);
+    return 0;
+  }
+  // An answer at all: the link is back, and what an action whose answer
+  // was lost did shows in the lists.
+  bool filled = std::exchange(m_bRecheckLists, false);
   for (const auto& entry : funds->fundquery()) {
     auto [it, added] = m_mapFunds.try_emplace(entry.currencyid());
     FundSummary& s = it->second;
+    // Only a fill (or a transfer) moves these; the floating profit moves
+    // with every price.
+    filled = filled || (!added && (s.CurrBal != entry.currbal() || s.CurrCanUse != entry.currcanuse() ||
+                                   s.ExchFrozBal != entry.exchfrozbal() || s.PosiMargin != entry.posimargin() ||
+                                   s.ExchFare != entry.exchfare()));
     s.CurrencyId = entry.currencyid();
     s.CurrBal = entry.currbal();
     s.CurrCanUse = entry.currcanuse();
@@ -417,8 +448,21 @@ LRESULT CTradeSysWnd::OnFundReply(WPARAM, LPARAM lParam) {
     s.ExchFare = entry.exchfare();
     s.FloatSurplus = entry.floatsurplus();
     ZtGlobal::GetInstance()->Set("CurrCanUse", s.CurrCanUse, false);
+    bTradeFundsKnown = true;
   }
   if (CTitleBar* title = GetTitleBar()) title->Invalidate(FALSE);
+  if (auto it = m_mapFunds.find("1"); it != m_mapFunds.end()) {
+    for (auto& [type, page] : m_mapPages) {
+      if (page->GetSafeHwnd() != nullptr) page->SendMessage(WM_TRADE_FUNDS_UPDATED, 0, reinterpret_cast<LPARAM>(&it->second));
+    }
+  }
+  // What filled on the server (or an action whose answer was lost) shows
+  // in the lists too.
+  if (filled) {
+    if (auto it = m_mapPages.find(0); it != m_mapPages.end() && it->second->GetSafeHwnd() != nullptr) {
+      it->second->PostMessage(WM_TRADE_REFRESH_LISTS, 0, 0);
+    }
+  }
   return 0;
 }
 
@@ -437,9 +481,12 @@ LRESULT CTradeSysWnd::OnRefreshMoney(WPARAM, LPARAM) {
 
 void CTradeSysWnd::OnTimer(UINT_PTR id) {
   if (id != kTimerId) return;
+  const DWORD now = ::GetTickCount();
   // Pending -1 (just made) is always due.
-  if (m_dwPendingQuery != 0 && ::GetTickCount() - m_dwPendingQuery >= kSecondQueryDelay) {
+  if (m_dwPendingQuery != 0 && now - m_dwPendingQuery >= kSecondQueryDelay) {
     m_dwPendingQuery = 0;
+    ReqQueryAccount();
+  } else if (s_dwAccountPollMs != 0 && now - m_dwLastQuery >= s_dwAccountPollMs) {
     ReqQueryAccount();
   }
 }
@@ -450,6 +497,12 @@ LRESULT CTradeSysWnd::OnRefresh(WPARAM, LPARAM lParam) {
   CDataStorage::GetInstance()->ReqActiveContracts();
   if (m_pCurrentPage != nullptr) m_pCurrentPage->RefreshView();
   return 0;
+}
+
+bool CTradeSysWnd::OnTradeSettingUpdated(int) {
+  if (GetSafeHwnd() == nullptr) return false;
+  OnUpdate(0, 0);
+  return true;
 }
 
 LRESULT CTradeSysWnd::OnUpdate(WPARAM, LPARAM) {
@@ -521,20 +574,33 @@ LRESULT CTradeSysWnd::OnNotifyTradeSystemWnd(WPARAM wParam, LPARAM lParam) {
   if (!m_bNotices) return 0;
   const int code = static_cast<int>(wParam);
   if (code == kErrUserNotLogin) {
-    m_bNotices = false;
-    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetSafeHwnd() != nullptr) {
-      const HWND mainWnd = main->GetSafeHwnd();
-      const HWND self = m_hWnd;
-      if (CZTMessageBox(L"用户异地登录，是否重新登录?", L"提示", MB_OKCANCEL) == IDOK) {
-        ::PostMessage(mainWnd, WM_TRADE_RELOGIN, 0, 0);
-      } else {
-        ::PostMessage(self, WM_COMMAND, IDCANCEL, 0);
-      }
-    }
-    ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, false, false);
+    AskLoginAgain(L"用户异地登录，是否重新登录?");
+  } else if (code == kTradeSessionUnknown) {
+    // The server restarted: its lists would only be empty.
+    AskLoginAgain(L"交易服务器已不认得本次登录（服务器可能已重启），是否重新登录?");
   } else if (code == kErrNoSecurityKey) {
     RefetchTradeKey();
   }
+  return 0;
+}
+
+void CTradeSysWnd::AskLoginAgain(const wchar_t* question) {
+  // One question per login: every later answer says the same.
+  m_bNotices = false;
+  if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetSafeHwnd() != nullptr) {
+    const HWND mainWnd = main->GetSafeHwnd();
+    const HWND self = m_hWnd;
+    if (CZTMessageBox(m_hWnd, question, L"提示", MB_OKCANCEL) == IDOK) {
+      ::PostMessage(mainWnd, WM_TRADE_RELOGIN, 0, 0);
+    } else {
+      ::PostMessage(self, WM_COMMAND, IDCANCEL, 0);
+    }
+  }
+  ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, false, false);
+}
+
+LRESULT CTradeSysWnd::OnRecheckLists(WPARAM, LPARAM) {
+  m_bRecheckLists = true;
   return 0;
 }
 
@@ -550,8 +616,8 @@ void CTradeSysWnd::RefetchTradeKey() {
     case TradeKeyReply::kOk:
       if (CTradeApi* api = AfxGetTradeApi()) api->SetKeyAndIvparameter(reply.key, reply.iv);
       break;
-    case TradeKeyReply::kRefused: CZTMessageBox(reply.message.c_str(), L"提示", MB_OK); break;
-    default: CZTMessageBox(kKeyFailed, L"提示", MB_OK); break;
+    case TradeKeyReply::kRefused: CZTMessageBox(m_hWnd, reply.message.c_str(), L"提示", MB_OK); break;
+    default: CZTMessageBox(m_hWnd, kKeyFailed, L"提示", MB_OK); break;
   }
   m_bRefetching = false;
 }
@@ -696,5 +762,6 @@ void CTradeSysWnd::OnDestroy() {
   m_pHelpImage = nullptr;
   ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, false, false);
   SetTradeLoginPassword(nullptr);
+  bTradeFundsKnown = false;
   pTradeSysWnd = nullptr;
 }

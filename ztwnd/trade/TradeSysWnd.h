@@ -9,6 +9,18 @@
 // and the end of the trade login state. The main program makes it on the
 // trade login from template 2000; it deletes itself when its window goes.
 //
+// While it is open it asks for the funds every few seconds: the trade
+// server pushes nothing, so a fill made on the server (a resting order
+// reached by the market, a bracket the server fired) shows as a change of
+// the funds, on which the trade panel's lists are asked for again. Every
+// fund reply goes to the pages too, so all fund figures are the one
+// reply's; after an action whose answer was lost (PostTradeRecheck) the
+// next fund reply, the link answering again, has the lists asked for too.
+// A reply that says the server no longer knows the login (it restarted)
+// asks for the trade login again, as a login elsewhere does. The account's
+// trade settings are asked for at its creation, and the window follows
+// them when the store has them.
+//
 // Threading: UI thread. Reply callbacks run on the trading and
 // configuration clients' threads; they parse the reply and post it to the
 // window (or post an error notice) and touch nothing else, so the fund
@@ -27,6 +39,7 @@
 #include "protocol/base.pb.h"
 #include "ztbase/style/LayoutFile.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/framework/ZtCmdTarget.h"
 #include "ztwnd/trade/TabTreeBar.h"
 #include "ztwnd/trade/TradePassword.h"
 #include "ztwnd/trade/TradeRecords.h"
@@ -34,7 +47,7 @@
 
 #define ZTWND_LOCAL __attribute__((visibility("hidden")))
 
-class ZTWND_API CTradeSysWnd : public CPopupWindow {
+class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   DECLARE_DYNAMIC(CTradeSysWnd)
 
  public:
@@ -45,6 +58,8 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow {
   static constexpr int kHelpBtn = 1003;
   static constexpr UINT kTimerId = 1;
   static constexpr int kTitleHeight = 40;
+  // How often the funds are asked for while nothing else asks (ms).
+  static constexpr DWORD kAccountPollMs = 2000;
   // Replies handed over by the callbacks: lParam an owned parsed reply.
   static constexpr UINT WM_TRADESYS_FUND_REPLY = 11070;
   static constexpr UINT WM_TRADESYS_STOP_ORDERS = 11071;
@@ -64,6 +79,9 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow {
   // is no reader outside it.
   static void SetQuoteToken(const CString& token);
   static void SetTradeAccount(const CString& account);
+  // The period of the fund queries of every window made later; 0 stops
+  // them (tests that count queries).
+  static void SetAccountPollInterval(DWORD ms) { s_dwAccountPollMs = ms; }
 
   CTradeSysWnd();
   CTradeSysWnd(UINT templateId, CWnd* parent);
@@ -126,6 +144,7 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow {
   afx_msg LRESULT OnRefresh(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnUpdate(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnNotifyTradeSystemWnd(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnRecheckLists(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRefreshMoney(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReqQueryAutoStopOrder(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReqQueryStopOrder(WPARAM wParam, LPARAM lParam);
@@ -134,6 +153,10 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow {
   afx_msg LRESULT OnFundReply(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStopOrders(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
+  DECLARE_ZT_MSGMAP()
+
+  // The store has the account's trade settings (and wrote them to DealInfo).
+  bool OnTradeSettingUpdated(int id);
 
  private:
   struct StopOrders;
@@ -141,6 +164,9 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow {
   void LoadTradeSysWndLayout();
   void SetTitleIcon();
   void RefetchTradeKey();
+  // Says the login is gone; OK asks the main window for a new trade login,
+  // Cancel closes this window. Later notices are dropped.
+  void AskLoginAgain(const wchar_t* question);
   CString FigureValue(const CString& label, const FundSummary* summary) const;
 
   CTradeView* m_pCurrentPage = nullptr;
@@ -150,6 +176,7 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow {
   std::map<int, CTradeView*> m_mapPages;
   CRect m_rcTitle;
   DWORD m_dwPendingQuery = static_cast<DWORD>(-1);
+  DWORD m_dwLastQuery = 0;  // tick of the last account query
   std::unique_ptr<CZTPicture> m_pLogo;
   int m_nFiguresEnd = 0;
   CSize m_szHelp;
@@ -158,6 +185,7 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow {
   std::vector<std::uint64_t> m_vecCfgIds;
   bool m_bNotices = true;
   bool m_bRefetching = false;
+  bool m_bRecheckLists = false;  // an action's answer was lost
   std::unique_ptr<CTabTreeBar> m_pTreeBar;
   std::unique_ptr<CZTButton> m_pRefreshBtn;
   std::unique_ptr<CZTButton> m_pHelpBtn;
@@ -169,4 +197,6 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow {
   Gdiplus::Image* m_pRefreshImages[4] = {};
   Gdiplus::Image* m_pHelpImage = nullptr;
   TLayOutTradeTitle m_layLogo, m_layFirst, m_laySeparator, m_layRefresh, m_layTooltip;
+
+  static DWORD s_dwAccountPollMs;
 };

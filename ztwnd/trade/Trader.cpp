@@ -14,6 +14,7 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/MsgDipatch.h"
 #include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/trade/TradeSysHandle.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ void LogInfo(const char* utf8) {
   zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory, "%s", zt::Utf8ToGbk(utf8).c_str());
 }
 
-int ShowBox(const std::wstring& text) { return CZTMessageBox(text.c_str(), L"提示", MB_OK); }
+// Over the trade window while one is open.
+int ShowBox(const std::wstring& text) { return CZTMessageBox(pTradeSysWnd.load(), text.c_str(), L"提示", MB_OK); }
 
 // One box per queued error, prefix and text; the list is empty afterwards.
 void ShowErrors(CReqMgr& list, const wchar_t* prefix, bool skipNotLogin) {

@@ -3,9 +3,12 @@
 // records how it was started: the service calls in their order, stale
 // services (only this folder's, only by their exact name) killed, the
 // service started hidden in its folder and killed at exit, the balance
-// wait, the login-cancel and guest paths, and a second copy of the client
-// as a process, which brings the first copy's window forward and ends.
+// wait, the login-cancel and guest paths, a second copy of the client as a
+// process, which brings the first copy's window forward and ends, and the
+// service's supervision: started again when it ends, within a limit.
 #include "client/app/ZTClientApp.h"
+
+#include <climits>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,7 +32,9 @@
 #include "sim/Simulator.h"
 #include "ztbase/config/Accounts.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztbase/crypto/AesBase.h"
 #include "ztbase/json/JsonFile.h"
+#include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/DataCenter.h"
 
 namespace fs = std::filesystem;
@@ -216,6 +221,59 @@ TEST_F(ClientAppTest, ALoggedInRunStartsAndEndsEveryServiceInOrder) {
   ::kill(cased, SIGKILL);
 }
 
+// The first start of this version over a configuration an earlier one left
+// (a remembered account protected under the built-in key, the file 0644):
+// the account still reads, the login with 记住密码 stores it under the
+// installation's own new key, and both files are the owner's alone.
+TEST_F(ClientAppTest, TheFirstStartGivesTheRememberedAccountAKeyOfTheInstallationsOwn) {
+  StartSimulator();
+  AesBase aes;
+  ASSERT_TRUE(zt::json::UpdateFile(program_.Cfg("config.json"), [&](rapidjson::Document& doc) {
+    rapidjson::Value user(rapidjson::kObjectType);
+    for (const auto& [key, text] : {std::pair{"mxtusername", "demo"}, {"mxtpasswad", "old-Secret"}}) {
+      user.AddMember(rapidjson::StringRef(key), ZtCfg::ToValue(aes.EncrptyAESAndBase64(text), doc.GetAllocator()),
+                     doc.GetAllocator());
+    }
+    doc.AddMember("userinfo", user, doc.GetAllocator());
+    return true;
+  }));
+  ::chmod(program_.Cfg("config.json").c_str(), 0644);
+  ASSERT_FALSE(zt_test::FileExists(program_.Cfg("protect.json")));
+
+  TracedApp app;
+  app.login = [&] {
+    TUserInfo user;
+    ZtCfg().GetUserInfo(user);
+    EXPECT_EQ(user.mxtpasswad, "old-Secret");
+    // What the login window stores after a login with 记住密码.
+    user.mxtpasswad = "demo123";
+    user.token = "token-Secret";
+    user.remember = true;
+    user.isTourist = false;
+    user.id = "8001";
+    ZtCfg().SetUserInfo(user);
+    return IDOK;
+  };
+  EXPECT_FALSE(app.InitInstance());
+  EXPECT_EQ(app.ExitInstance(), 0);
+
+  for (const char* file : {"config.json", "protect.json"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(program_.Cfg(file).c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+  }
+  rapidjson::Document doc;
+  ASSERT_TRUE(ZtCfg::ParseJson(program_.Cfg("config.json"), doc));
+  const std::string password = doc["userinfo"]["mxtpasswad"].GetString();
+  const std::string token = doc["userinfo"]["token"].GetString();
+  EXPECT_EQ(aes.DecrptyAESAndBase64(password), "demo123");
+  // The built-in key alone opens none of it.
+  fs::rename(program_.Cfg("protect.json"), program_.Cfg("protect.json.away"));
+  EXPECT_EQ(aes.DecrptyAESAndBase64(password), "");
+  EXPECT_EQ(aes.DecrptyAESAndBase64(token), "");
+  EXPECT_EQ(aes.DecrptyAESAndBase64(doc["userinfo"]["mxtusername"].GetString()), "");
+}
+
 TEST_F(ClientAppTest, ABalanceReplyAfterOneAndAHalfPausesEndsTheWaitAfterTheSecondAndACancelledLoginTearsDown) {
   TracedApp app;
   std::thread reply;
@@ -347,6 +405,73 @@ TEST_F(ClientAppTest, ASecondCopyBringsTheFirstCopysWindowForwardAndEnds) {
   EXPECT_FALSE(app.InitInstance());
   EXPECT_EQ(app.ExitInstance(), 0);
   ::DestroyWindow(elsewhere);
+}
+
+// The service's supervision with the stub, which runs until killed: an
+// end is noticed and the service started again, in its folder as before,
+// at most twice in the window here (three a minute as shipped), each step
+// logged; a recycled service counts as ended; Stop ends it for good.
+TEST_F(ClientAppTest, TheServiceIsStartedAgainWhenItEndsAtMostSoOftenAndStopsWithTheClient) {
+  ASSERT_TRUE(zt_log::CLog::GetInstance().Init());
+  std::atomic<int> lost{0};
+  CDataServiceSupervisor::TOptions options;
+  options.folder = program_.Path();
+  options.program = options.folder + "ztdataservice";
+  options.pollMs = 20;
+  options.restartsPerWindow = 2;
+  options.restartWindowMs = 1500;
+  options.onLost = [&] { ++lost; };
+  CDataServiceSupervisor service(options);
+  ASSERT_TRUE(service.Start());
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(program_.Path().c_str(), real), nullptr);
+  const std::string started = "cwd=" + std::string(real) + "\narguments=0\nshow=0\n";
+  // The running service's pid, once it has recorded how it was started.
+  auto next = [&](pid_t old) {
+    pid_t pid = 0;
+    EXPECT_TRUE(zt_test::WaitUntil([&] {
+      pid = service.ProcessId();
+      return pid != 0 && pid != old && zt_test::FileExists(Record(pid));
+    }));
+    EXPECT_EQ(zt_test::ReadFile(Record(pid)), started);
+    EXPECT_EQ(CDataServiceSupervisor::ServiceProcessId(), pid);
+    return pid;
+  };
+  const pid_t first = next(0);
+  ::kill(first, SIGKILL);
+  const pid_t second = next(first);
+  EXPECT_EQ(lost.load(), 1);
+  service.Recycle();
+  const pid_t third = next(second);
+  EXPECT_EQ(lost.load(), 2);
+  EXPECT_NE(::kill(second, 0), 0);
+
+  // A third end inside the window waits for it to pass.
+  const auto killed = std::chrono::steady_clock::now();
+  ::kill(third, SIGKILL);
+  ASSERT_TRUE(zt_test::WaitUntil([&] { return lost.load() == 3; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(service.ProcessId(), 0);
+  EXPECT_EQ(CDataServiceSupervisor::ServiceProcessId(), 0);
+  const pid_t fourth = next(third);
+  EXPECT_EQ(service.Restarts(), 3);
+  EXPECT_GT(std::chrono::steady_clock::now() - killed, std::chrono::milliseconds(500));
+
+  service.Stop();
+  EXPECT_EQ(service.ProcessId(), 0);
+  EXPECT_EQ(CDataServiceSupervisor::ServiceProcessId(), 0);
+  EXPECT_NE(::kill(fourth, 0), 0);  // killed and reaped
+  EXPECT_EQ(lost.load(), 3);        // its end was asked for
+  EXPECT_EQ(Recorded().size(), 4u);
+  zt_log::CLog::GetInstance().UnInit();
+  const std::string log = zt_test::ReadFile(program_.Path() + "log/ztwnd.log");
+  for (pid_t pid : {first, third}) {
+    EXPECT_NE(log.find("indicator service: process " + std::to_string(pid) + " ended"), std::string::npos) << log;
+  }
+  EXPECT_NE(log.find("process " + std::to_string(second) + " does not answer"), std::string::npos) << log;
+  EXPECT_NE(log.find("2 restarts in a row"), std::string::npos) << log;
+  EXPECT_NE(log.find("indicator service: restart 3"), std::string::npos) << log;
+  EXPECT_NE(log.find("process " + std::to_string(fourth) + " ended with the client"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // market open at any hour, its ports in a file, its debug log in a file),
 // ztclient under an Xvfb of the test's own in a program folder of its own
 // aimed at those ports, its indicator service beside it, and real input:
-// the quote login demo / demo123, the Shanghai exchange's quote list, a
-// second copy that only brings the first forward, a K-line chart by the
-// title bar's "分析 ▸ K线图", the trade login 1008600001 / trade123, a
+// the quote login demo / demo123, the Shanghai exchange's quote list and
+// the status bar's rolling news, a second copy that only brings the first
+// forward, a K-line chart by the title bar's "分析 ▸ K线图", the trade
+// login 1008600001 / trade123, a
 // buy below the market placed and cancelled from the orders list, a
 // history query, and the close button with the exit dialog, after which
 // the client has ended with 0 and left no indicator service. Each step is
@@ -27,7 +28,7 @@ using namespace e2e;
 constexpr int kTradeLoginWidth = 454;
 constexpr int kTradeLoginHeight = 284;
 constexpr int kTradeWidth = 1280;
-constexpr int kTradeHeight = 360;
+constexpr int kTradeHeight = 430;
 constexpr int kExitWidth = 330;
 // A message box of a short text keeps its least size.
 constexpr int kBoxWidth = 216;
@@ -87,6 +88,26 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   EXPECT_TRUE(WaitText(X, codes, 20000)) << "no contracts in the list";
   EXPECT_TRUE(WaitSteady(X, codes));
   Snapshot(X, "e2e_2_quotes");
+
+  // The status bar's rolling news, a page of the web side in the strip
+  // from 620, 901 narrower than the bar: its line as high as the bar's own
+  // text (the gold title's), whole to the strip's end.
+  const int clientLeft = main.x + kMainFrame;
+  const int barTop = main.y + main.height - kMainFrame - 30;
+  const int barBottom = barTop + 30;
+  const Area news{clientLeft + 620, barTop, clientLeft + 620 + (main.width - 2 * kMainFrame) - 901, barBottom};
+  EXPECT_TRUE(WaitText(X, news, 20000)) << "no rolling news";
+  EXPECT_TRUE(WaitSteady(X, news));
+  {
+    const xdriver::Shot shot = X.Screenshot();
+    const auto newsLines = xdriver::TextBands(shot, news.left, news.right, news.top, news.bottom);
+    const auto titleLines = xdriver::TextBands(shot, clientLeft + 10, clientLeft + 40, barTop, barBottom);
+    ASSERT_EQ(newsLines.size(), 1u);
+    ASSERT_EQ(titleLines.size(), 1u);
+    EXPECT_LE(newsLines[0].second - newsLines[0].first, titleLines[0].second - titleLines[0].first + 1);
+    EXPECT_TRUE(xdriver::TextBands(shot, news.right - 2, news.right, news.top, news.bottom).empty())
+        << "the news runs on past its strip";
+  }
 
   // A second copy only brings this one forward, and ends.
   xharness::Child second;
@@ -157,12 +178,32 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   // The lists at the right hold no quotes.
   EXPECT_TRUE(WaitSteady(X, {trade.x + 527, trade.y + 40, trade.x + kTradeWidth, trade.y + kTradeHeight}));
   Snapshot(X, "e2e_4_trade");
+  {
+    // One logo in the title strip: the 24-pixel disc at the layout's x 12,
+    // no second one of the popup's beside it.
+    const xdriver::Shot s = X.Screenshot();
+    auto gold = [&](int x) {
+      for (int y = trade.y + 6; y < trade.y + 34; ++y) {
+        const std::uint32_t c = s.At(x, y);
+        const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF), b = static_cast<int>(c & 0xFF);
+        if (r > 150 && g > 90 && r - b > 90) return true;
+      }
+      return false;
+    };
+    std::vector<int> columns;
+    for (int x = trade.x; x < trade.x + 80; ++x) {
+      if (gold(x)) columns.push_back(x - trade.x);
+    }
+    ASSERT_FALSE(columns.empty()) << "no logo";
+    EXPECT_GE(columns.front(), 11);
+    EXPECT_LE(columns.back() - columns.front() + 1, 25);
+  }
 
   // 5. A buy below the market on the trade window's first page (places
   // on the window as its layout puts them): a click on the price box puts
   // the last price there in place of "对手价", and each Down takes a tick
-  // off, 2.00 in all, well below the ask; "买多" sends it (the shipped
-  // settings ask no confirmation) and the answer box says it was taken.
+  // off, 2.00 in all, well below the ask; "买多" asks for confirmation,
+  // its "确定" sends it and the answer box says it was taken.
   const auto clickTrade = [&](int dx, int dy) { ClickAt(X, trade.x + dx, trade.y + dy); };
   // A closed box gives the activation back to the main window, which then
   // lies over the trade window: a click on the trade window's title strip,
@@ -172,12 +213,23 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
     ClickAt(X, trade.x + 5, trade.y + 5);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   };
-  // A click there whose request the simulator answers as `simSays` and
-  // whose answer box shows: the box pictured, then closed by its OK. What
-  // the simulator logged from the click on is checked against `simSays`.
-  const auto answeredClick = [&](int dx, int dy, const std::string& simSays, const std::string& picture) {
+  // A click there that first asks (the account's switches on the server,
+  // which the trade window takes from its login, are all on): the question
+  // pictured, then answered by `confirm`; then the request, which the
+  // simulator answers as `simSays`, and its answer box: the box pictured,
+  // then closed by its OK. What the simulator logged from the click on is
+  // checked against `simSays`.
+  const auto answeredClick = [&](int dx, int dy, void (*confirm)(xdriver::Client&, const xdriver::TopWindow&),
+                                 const std::string& simSays, const std::string& picture) {
     const size_t from = simMark();
     clickTrade(dx, dy);
+    const xdriver::TopWindow question = WaitNewWindow(X, {main.id, trade.id}, 20000);
+    ASSERT_NE(question.id, 0u) << "no question for " << picture;
+    EXPECT_TRUE(WaitSteady(X, AreaOf(question))) << picture;
+    Snapshot(X, picture + "_ask");
+    EXPECT_FALSE(simSaw(simSays, from)) << "sent before the answer";
+    confirm(X, question);
+    EXPECT_TRUE(WaitGone(X, question.id, 10000));
     const xdriver::TopWindow box = WaitWindow(X, kBoxWidth, kBoxHeight, 20000);
     ASSERT_NE(box.id, 0u) << "no answer box for " << picture;
     EXPECT_TRUE(WaitFor([&] { return simSaw(simSays, from); }, 10000)) << simSays;
@@ -194,11 +246,11 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   for (int tick = 0; tick < 200; ++tick) X.Key(0xff54);  // Down
   EXPECT_TRUE(WaitSteady(X, priceBox));
   mark = simMark();
-  answeredClick(183, 219, "trade: request 107 of 1008600001 answered 0", "e2e_5_order");  // "买多"
+  answeredClick(183, 219, &ClickConfirm, "trade: request 107 of 1008600001 answered 0", "e2e_5_order");  // "买多"
   EXPECT_TRUE(simSaw("trade: order of 1008600001: Au(T+D), b 0, 1 at ", mark));
 
-  // Cancelled from the orders list: its tab, its row and "撤单" (the
-  // shipped settings ask nothing); the simulator cancels only what has
+  // Cancelled from the orders list: its tab, its row, "撤单" and the
+  // question's "确定"; the simulator cancels only what has
   // not filled (a filled order answers 2005), and the answer box says so.
   clickTrade(676, 58);  // "委托"
   // The order's answer and the tab both have the lists asked again; the
@@ -210,7 +262,7 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
   const std::vector<std::uint32_t> unselected = PixelsOf(X.Screenshot(), orderRow);
   clickTrade(735, 122);  // the order's row
   EXPECT_TRUE(WaitChanged(X, orderRow, unselected, 10000)) << "the row was not selected";
-  answeredClick(1158, 57, "trade: request 109 of 1008600001 answered 0", "e2e_5_cancel");  // "撤单"
+  answeredClick(1158, 57, &ClickBoxOkOfTwo, "trade: request 109 of 1008600001 answered 0", "e2e_5_cancel");  // "撤单"
 
   // 6. "历史查询" of the page tree opens its first page, the deals of the
   // last week, which the simulator is asked for; its "查询" asks again.

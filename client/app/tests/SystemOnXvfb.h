@@ -44,12 +44,14 @@ inline const std::string kBin = [] {
 }();
 
 // The screen, with room for the main window and the trade window beside
-// it; the quote login window and the main window at their first sizes.
+// it; the quote login window and the main window at their first sizes (the
+// main window's 1200 x 722 client in its resize frame, 3 pixels a side).
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr int kLoginSize = 460;
-constexpr int kMainWidth = 1200;
-constexpr int kMainHeight = 722;
+constexpr int kMainFrame = 3;
+constexpr int kMainWidth = 1200 + 2 * kMainFrame;
+constexpr int kMainHeight = 722 + 2 * kMainFrame;
 
 // The pids of running processes whose executable is `path`.
 inline std::vector<pid_t> ProcessesOf(const std::string& path) {
@@ -115,6 +117,24 @@ inline xdriver::TopWindow WaitWindow(xdriver::Client& X, int width, int height, 
       [&] {
         for (const xdriver::TopWindow& w : X.Windows()) {
           if (w.width == width && (height == 0 || w.height == height)) {
+            found = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return found;
+}
+
+// The first shown window, not a popup, that is none of `known`, once it
+// shows, or one of id 0 after the time-out.
+inline xdriver::TopWindow WaitNewWindow(xdriver::Client& X, const std::vector<unsigned long>& known, int timeoutMs) {
+  xdriver::TopWindow found;
+  WaitFor(
+      [&] {
+        for (const xdriver::TopWindow& w : X.Windows()) {
+          if (!w.popup && std::find(known.begin(), known.end(), w.id) == known.end()) {
             found = w;
             return true;
           }
@@ -198,6 +218,19 @@ inline void ClickBoxOk(xdriver::Client& X, const xdriver::TopWindow& box) {
   ClickAt(X, box.x + box.width - 84 + 32, box.y + box.height - 50 + 15);
 }
 
+// The OK of a message box of OK and Cancel: one step of 74 left of the
+// Cancel, which sits where the single OK does.
+inline void ClickBoxOkOfTwo(xdriver::Client& X, const xdriver::TopWindow& box) {
+  ClickAt(X, box.x + box.width - 84 - 74 + 32, box.y + box.height - 50 + 15);
+}
+
+// The confirm button of the order confirmation box: 90 x 30, left of the
+// cancel (10 between), which keeps 20 from the right edge and 16 from the
+// bottom (the shipped trade skin).
+inline void ClickConfirm(xdriver::Client& X, const xdriver::TopWindow& box) {
+  ClickAt(X, box.x + box.width - 20 - 90 - 10 - 45, box.y + box.height - 16 - 15);
+}
+
 // The simulator started and the client's folder made ready; the client
 // itself is started by the caller (`client`, with `env`).
 class SystemOnXvfb {
@@ -223,7 +256,7 @@ class SystemOnXvfb {
     const std::string ports = tmp + "ports.json";
     simLog_ = tmp + "ztsim.log";
     ASSERT_TRUE(sim.Start({"/bin/sh", "-c",
-                           "exec '" + kBin + "ztsim' --always-open --log-level debug --balance-port 0 --quote-port 0 "
+                           "exec '" + kBin + "ztsim' --always-open --state-file none --log-level debug --balance-port 0 --quote-port 0 "
                                "--trade-port 0 --tradecfg-port 0 --web-port 0 --ports-file '" + ports + "' 2> '" +
                                simLog_ + "'"},
                           xharness::EnvironmentWithout({})));

@@ -1,7 +1,7 @@
 // The crash filter in real crashing processes (crash_probe): one dump of
 // the name pattern per crash, which ends the process by its signal; the
 // dump's sections without the heap or the environment; the log line byte
-// for byte in the crashed process's current folder, as "IsLog" says; the
+// for byte beside the dumps, private, as "IsLog" says; the
 // stand-in ztbugreport started from the program folder, bare; two crashes
 // at once, the lock and a planted dump folder. The test process adopts the
 // orphaned stand-ins and reaps every child before it ends.
@@ -276,7 +276,7 @@ TEST_F(CrashTest, EachCrashWritesOneDumpLogsItStartsTheReportAndEndsByItsSignal)
     time_t after = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     EXPECT_EQ(crash.signal, c.signal);
 
-    std::vector<std::string> dumps = Files(scene.DumpFolder(), "");
+    std::vector<std::string> dumps = Files(scene.DumpFolder(), ".dmp");
     ASSERT_EQ(dumps.size(), 1u);
     std::smatch m;
     ASSERT_TRUE(std::regex_match(dumps[0], m, std::regex("v1\\.3-([0-9]{8}-[0-9]{6})-([0-9]+)-([0-9]+)\\.dmp")))
@@ -312,10 +312,12 @@ TEST_F(CrashTest, EachCrashWritesOneDumpLogsItStartsTheReportAndEndsByItsSignal)
         << "heap memory in the dump";
     EXPECT_EQ(dump.find(kEnvSecret), std::string::npos) << "the environment in the dump";
 
-    // In the folder the crashed process stood in, not the dump folder.
-    EXPECT_FALSE(zt_test::FileExists(scene.DumpFolder() + zt::crash::kCrashLogName));
-    ExpectLogLine(zt_test::ReadFile(scene.cwd + zt::crash::kCrashLogName),
-                  scene.temp + zt::kProductFolderName + "//" + dumps[0], m[1], true);
+    // Beside the dumps, not in the folder the crashed process stood in.
+    EXPECT_FALSE(zt_test::FileExists(scene.cwd + zt::crash::kCrashLogName));
+    const std::string logPath = scene.DumpFolder() + zt::crash::kCrashLogName;
+    ExpectLogLine(zt_test::ReadFile(logPath), scene.temp + zt::kProductFolderName + "//" + dumps[0], m[1], true);
+    ASSERT_EQ(::stat(logPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     std::vector<std::map<std::string, std::string>> records = Records(scene, 1);
     ASSERT_EQ(records.size(), 1u);
@@ -338,7 +340,7 @@ TEST_F(CrashTest, TheLogGetsALinePerCrashUnlessIsLogIsOne) {
     EXPECT_EQ(Run("segv", scene).signal, SIGSEGV);
     EXPECT_EQ(Run("abort", scene).signal, SIGABRT);
     EXPECT_EQ(Files(scene.DumpFolder(), ".dmp").size(), 2u);
-    const std::string logPath = scene.cwd + zt::crash::kCrashLogName;
+    const std::string logPath = scene.DumpFolder() + zt::crash::kCrashLogName;
     if (c.lines == 0) {
       EXPECT_FALSE(zt_test::FileExists(logPath));
     } else {
@@ -360,7 +362,7 @@ TEST_F(CrashTest, TwoProcessesCrashingTogetherGetTwoDumps) {
   for (pid_t pid : {first, second}) {
     EXPECT_NE(together.find("-" + std::to_string(pid) + "-" + std::to_string(pid) + ".dmp"), std::string::npos);
   }
-  EXPECT_EQ(CountLogLines(zt_test::ReadFile(scene.cwd + zt::crash::kCrashLogName)), 2u);
+  EXPECT_EQ(CountLogLines(zt_test::ReadFile(scene.DumpFolder() + zt::crash::kCrashLogName)), 2u);
   EXPECT_EQ(Records(scene, 2).size(), 2u);
 }
 
@@ -378,8 +380,8 @@ TEST_F(CrashTest, ADumpFolderThatIsALinkGetsNoDumpAndTheReportStillStarts) {
   fs::create_directories(elsewhere);
   fs::create_directory_symlink(elsewhere, scene.temp + zt::kProductFolderName);
   EXPECT_EQ(Run("segv", scene).signal, SIGSEGV);
+  // Nor a log line, which would go where the link points.
   EXPECT_TRUE(Files(elsewhere, "").empty());
-  std::string text = LogText(zt_test::ReadFile(scene.cwd + zt::crash::kCrashLogName));
-  EXPECT_NE(text.find("[MiniDumpSuccessful: 0]"), std::string::npos) << text;
+  EXPECT_FALSE(zt_test::FileExists(scene.cwd + zt::crash::kCrashLogName));
   ASSERT_EQ(Records(scene, 1).size(), 1u);
 }

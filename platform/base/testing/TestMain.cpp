@@ -1,5 +1,6 @@
 // The main of every test program: each test gets a temporary folder of its
-// own (TMPDIR and ZT_TEST_DIR point at it), removed when the test passes.
+// own (TMPDIR, ZT_TEST_DIR and XDG_STATE_HOME point at it), removed when
+// the test passes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ class TempFolderPerTest : public testing::EmptyTestEventListener {
     fs::create_directories(dir_);
     ::setenv("TMPDIR", dir_.c_str(), 1);
     ::setenv("ZT_TEST_DIR", dir_.c_str(), 1);
+    // A simulator started without --state-file keeps its state here, never
+    // in the user's own state folder.
+    ::setenv("XDG_STATE_HOME", dir_.c_str(), 1);
   }
 
   void OnTestEnd(const testing::TestInfo& info) override {

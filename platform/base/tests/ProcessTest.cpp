@@ -145,6 +145,42 @@ TEST(ProcessTest, TheSnapshotNamesAChildThatTerminateProcessKillsAndReaps) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// Watching a child without waiting: running, then its exit code once it
+// ended on its own or by a signal; the pid stays ours until the handle goes.
+TEST(ProcessTest, GetExitCodeProcessTellsARunningChildFromAnEndedOne) {
+  const struct {
+    const char* script;
+    int signal;
+    DWORD code;
+  } cases[] = {{"exit 3", 0, 3}, {"exec sleep 30", SIGKILL, 128 + SIGKILL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string script = zt_test::TempDir() + "child.sh";
+    zt_test::WriteFile(script, std::string("#!/bin/sh\n") + c.script + "\n");
+    ::chmod(script.c_str(), 0755);
+    STARTUPINFOW start;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcessW(Wide(script).c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
+                               &info));
+    DWORD code = 0;
+    if (c.signal != 0) {
+      ASSERT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+      EXPECT_EQ(code, static_cast<DWORD>(STILL_ACTIVE));
+      ::kill(static_cast<pid_t>(info.dwProcessId), c.signal);
+    }
+    EXPECT_TRUE(zt_test::WaitUntil([&] { return GetExitCodeProcess(info.hProcess, &code) && code != STILL_ACTIVE; }));
+    EXPECT_EQ(code, c.code);
+    EXPECT_TRUE(TerminateProcess(info.hProcess, 1));  // ended already: nothing is signalled
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    EXPECT_FALSE(GetExitCodeProcess(info.hProcess, &code));
+  }
+  HANDLE self = OpenProcess(PROCESS_ALL_ACCESS, FALSE, static_cast<DWORD>(::getpid()));
+  DWORD code = 0;
+  EXPECT_FALSE(GetExitCodeProcess(self, &code));  // not a child: nothing to reap
+  CloseHandle(self);
+}
+
 TEST(ProcessTest, OnlyProcessesOfThisUserOpen) {
   EXPECT_EQ(OpenProcess(PROCESS_ALL_ACCESS, FALSE, 0), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

@@ -13,14 +13,16 @@ namespace zt::gdi {
 class PixelSurface;
 
 bool TrackingText();
-// Text of `color` whose line box is `box` (surface pixels, already clipped).
-void MarkText(const PixelSurface* surface, const RECT& box, COLORREF color, std::wstring_view text);
+// Text of `color` whose line box is `line` (surface pixels), of which `box`
+// was drawn (clipped).
+void MarkText(const PixelSurface* surface, const RECT& box, const RECT& line, COLORREF color, std::wstring_view text);
 // Opaque drawing over `area`: texts wholly under it are gone.
 void CoverMarks(const PixelSurface* surface, const RECT& area);
 // Pixels of `from` (surface rectangle `fromArea`) copied or stretched onto
-// `toArea` of `to`, of which only `toClip` was drawn.
+// `toArea` of `to`, of which only `toClip` was drawn. An opaque copy
+// (`covers`) hides the texts it was drawn over; a keyed one leaves them.
 void CopyMarks(const PixelSurface* from, const RECT& fromArea, const PixelSurface* to, const RECT& toArea,
-               const RECT& toClip);
+               const RECT& toClip, bool covers = true);
 void ForgetMarks(const PixelSurface* surface);
 
 }  // namespace zt::gdi

@@ -214,6 +214,19 @@ Shot Client::Screenshot() {
   return s;
 }
 
+void Client::PaintDesktop(std::uint32_t rgb) {
+  Display* d = impl_->dpy;
+  Window root = DefaultRootWindow(d);
+  XColor colour{};
+  colour.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 257);
+  colour.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 257);
+  colour.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
+  XAllocColor(d, DefaultColormap(d, DefaultScreen(d)), &colour);
+  XSetWindowBackground(d, root, colour.pixel);
+  XClearWindow(d, root);
+  XSync(d, False);
+}
+
 bool Client::WaitScreen(const std::function<bool(const Shot&)>& wanted, Shot& shot, int timeoutMs) {
   const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
   do {

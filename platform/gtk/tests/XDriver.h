@@ -69,6 +69,9 @@ class Client {
   void KeyBackSpace();
 
   Shot Screenshot();
+  // Fills the desktop behind every window with one colour (0xRRGGBB), so
+  // what a window leaves uncovered can be told from black.
+  void PaintDesktop(std::uint32_t rgb);
   // Takes screenshots until `wanted` holds of one (true) or the time-out
   // passes (false); `shot` is the last one taken.
   bool WaitScreen(const std::function<bool(const Shot&)>& wanted, Shot& shot, int timeoutMs = 10000);

@@ -258,6 +258,51 @@ TEST_F(SimTradeServiceTest, OrdersFillAgainstTheQuoteAndQueriesAgree) {
   EXPECT_NEAR(Call<TradeRspFundQuery>(Msg_ReqFundQuery, fq).fundquery(0).posimargin(), 0, 0.01);
 }
 
+TEST_F(SimTradeServiceTest, OrdersOutsideTheLimitsAndShortSpotOpensAreRefused) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  QuoteView& gold = quotes_["Au(T+D)"];
+  gold.upperLimit = 428;
+  gold.lowerLimit = 372;
+  const struct {
+    const char* bs;
+    const char* offset;
+    double price;
+    bool spot;
+    int64_t code;
+  } cases[] = {
+      {"b", "0", 371.99, false, kPriceOutOfLimits},
+      {"s", "0", 428.01, false, kPriceOutOfLimits},
+      {"b", "0", 372, false, kOk},  // the limits themselves may be ordered
+      {"s", "0", 428, false, kOk},
+      {"s", "0", 399.9, true, kSpotShortOpen},
+      {"b", "0", 400, true, kOk},
+      {"s", "1", 399.9, true, kOk},  // a spot sale of what is held
+  };
+  for (const auto& c : cases) {
+    gold.spot = c.spot;
+    const TradeRspOrder rsp = Order(c.bs, c.offset, c.price, 1);
+    EXPECT_EQ(rsp.head().hrspcode(), c.code) << c.bs << c.offset << " " << c.price << (c.spot ? " spot" : "");
+    EXPECT_EQ(rsp.head().hrspmsg(), ResultText(c.code));
+  }
+  EXPECT_STREQ(ResultText(kPriceOutOfLimits), "委托价格超出涨跌停板");
+  EXPECT_STREQ(ResultText(kSpotShortOpen), "现货合约不能卖空开仓");
+  // Refused orders are not in the book.
+  EXPECT_EQ(Orders().orderquery_size(), 4);
+}
+
+TEST_F(SimTradeServiceTest, ACloseBooksItsProfitOnTheDealAndTheBalance) {
+  ASSERT_EQ(Login("trade123"), kOk);
+  ASSERT_EQ(Order("b", "0", 401, 2).head().hrspcode(), kOk);  // 2 at 400.0
+  quotes_["Au(T+D)"].bid = 402.5;
+  const double before = accounts_.Find(kUser)->balance;
+  ASSERT_EQ(Order("s", "1", 402, 1).head().hrspcode(), kOk);
+  const Account& a = *accounts_.Find(kUser);
+  ASSERT_EQ(a.deals.size(), 2u);
+  EXPECT_DOUBLE_EQ(a.deals[0].profit, 0);
+  EXPECT_DOUBLE_EQ(a.deals[1].profit, 2500);  // 2.5 x 1 lot x 1000
+  EXPECT_NEAR(a.balance, before + 2500 - a.deals[1].fare, 1e-6);
+}
+
 TEST_F(SimTradeServiceTest, CancelReleasesTheFrozenFundsOnce) {
   ASSERT_EQ(Login("trade123"), kOk);
   const auto waiting = Order("b", "0", 380, 1);

@@ -1,7 +1,6 @@
 // The trade-configuration server over a real socket: what it answers to
 // requests it cannot take, state kept per user, the active contracts of the
 // market, and a fired warning pushed to the quote user who set it.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include "protocol/MsgTable.h"
@@ -11,45 +10,16 @@
 #include "sim/market/Market.h"
 #include "sim/tests/SimFixture.h"
 #include "sim/tests/TestClient.h"
+#include "sim/tradecfg/tests/ConfigTesting.h"
 
 namespace {
 
 using namespace ztproto;
+using simtest::ConfigAnswer;
+using simtest::ConfigBody;
+using simtest::ConfigFrame;
+using simtest::PriceWarning;
 using simtest::TestClient;
-
-// An envelope as the client sends it: the sender beside the head's user.
-std::string Frame(uint64_t reqId, int msgId, const std::string& sender, const std::string& body, bool withBody = true) {
-  BaseMsg msg;
-  msg.mutable_head()->set_reqid(reqId);
-  msg.mutable_head()->set_msgid(static_cast<EnumMsgID>(msgId));
-  msg.mutable_head()->set_sender(sender);
-  msg.mutable_head()->set_token("t");
-  msg.mutable_head()->set_replyto(KORVALIND);
-  if (withBody) msg.mutable_body()->set_msgdata(body);
-  const std::string bytes = msg.SerializeAsString();
-  const uint32_t length = htonl(static_cast<uint32_t>(bytes.size()));
-  return std::string(reinterpret_cast<const char*>(&length), 4) + bytes;
-}
-
-template <typename Body>
-std::string BodyOf(const std::string& user, Body body) {
-  body.mutable_head()->set_huserid(user);
-  body.mutable_head()->set_husertoken("t");
-  return body.SerializePartialAsString();
-}
-
-// The reply head of a configuration answer, which parses with every
-// required field.
-template <typename Rsp>
-Rsp Answer(TestClient& client, uint64_t reqId, int msgId) {
-  Rsp rsp;
-  auto reply = client.ReadFor(reqId, msgId + 1);
-  EXPECT_TRUE(reply);
-  if (reply) {
-    EXPECT_TRUE(simtest::ParseInner(*reply, rsp));
-  }
-  return rsp;
-}
 
 }  // namespace
 
@@ -61,25 +31,8 @@ TEST(TradeCfgServer, RefusalsAnswerWithAFailureHead) {
   TradeReqBaseConfigSet partial;  // one switch missing
   partial.mutable_baseconfigset()->set_isordersconfirm(true);
   partial.mutable_baseconfigset()->set_actiontime("20260303100000");
-  TradeReqGoldPriceWarningSet badCondition, unknownWarning;
-  for (auto* req : {&badCondition, &unknownWarning}) {
-    auto* w = req->add_goldpricewarningset();
-    w->set_contractcode("Au(T+D)");
-    w->set_scores(900);
-    w->set_warnmethod(ONLY_ONE);
-    w->set_actiontime("1");
-    w->set_actionenum(UPDATE);
-    w->set_isshow(true);
-    w->set_currentprice(0);
-    w->set_direction("1");
-    w->set_warningflag(false);
-    w->set_openprice(0);
-    w->set_idnum("w1");
-    w->set_subisactive(true);
-    w->set_marketcode("SGE");
-  }
-  badCondition.mutable_goldpricewarningset(0)->set_direction("7");
-  badCondition.mutable_goldpricewarningset(0)->set_actionenum(INSERT);
+  const auto badCondition = PriceWarning("w1", "7", 900);
+  const auto unknownWarning = PriceWarning("w1", "1", 900, UPDATE);
   TradeReqBracketsOrderSet noLots;
   auto* o = noLots.add_bracketsset();
   o->set_contractcode("Au(T+D)");
@@ -105,24 +58,24 @@ TEST(TradeCfgServer, RefusalsAnswerWithAFailureHead) {
     int msgId;
     const char* text;
   } cases[] = {
-      {"no body", Frame(1, Config_ReqTradeBaseConfigGet, "u1", "", false), Config_ReqTradeBaseConfigGet,
+      {"no body", ConfigFrame(1, Config_ReqTradeBaseConfigGet, "u1", "", false), Config_ReqTradeBaseConfigGet,
        "请求数据格式错误"},
-      {"broken body", Frame(2, Config_ReqTradeBaseConfigGet, "u1", "\xff\xff"), Config_ReqTradeBaseConfigGet,
+      {"broken body", ConfigFrame(2, Config_ReqTradeBaseConfigGet, "u1", "\xff\xff"), Config_ReqTradeBaseConfigGet,
        "请求数据格式错误"},
-      {"a required field missing", Frame(3, Config_ReqTradeBaseConfigSet, "u1", BodyOf("u1", partial)),
+      {"a required field missing", ConfigFrame(3, Config_ReqTradeBaseConfigSet, "u1", ConfigBody("u1", partial)),
        Config_ReqTradeBaseConfigSet, "请求数据格式错误"},
-      {"no user", Frame(4, Config_ReqOptionalShareGet, "", BodyOf("", ReqOptionalShareGet())),
+      {"no user", ConfigFrame(4, Config_ReqOptionalShareGet, "", ConfigBody("", ReqOptionalShareGet())),
        Config_ReqOptionalShareGet, "用户ID为空"},
-      {"another sender", Frame(5, Config_ReqOptionalShareGet, "u2", BodyOf("u1", ReqOptionalShareGet())),
+      {"another sender", ConfigFrame(5, Config_ReqOptionalShareGet, "u2", ConfigBody("u1", ReqOptionalShareGet())),
        Config_ReqOptionalShareGet, "请求用户与报文头不符"},
-      {"a condition outside 1 to 6", Frame(6, Config_ReqTradeReqGoldPriceWarningSet, "u1", BodyOf("u1", badCondition)),
+      {"a condition outside 1 to 6", ConfigFrame(6, Config_ReqTradeReqGoldPriceWarningSet, "u1", ConfigBody("u1", badCondition)),
        Config_ReqTradeReqGoldPriceWarningSet, "预警参数无效"},
       {"changing an unknown warning",
-       Frame(7, Config_ReqTradeReqGoldPriceWarningSet, "u1", BodyOf("u1", unknownWarning)),
+       ConfigFrame(7, Config_ReqTradeReqGoldPriceWarningSet, "u1", ConfigBody("u1", unknownWarning)),
        Config_ReqTradeReqGoldPriceWarningSet, "预警不存在"},
-      {"a bracket order of no lots", Frame(8, Config_ReqTradeReqBracketsOrderSet, "u1", BodyOf("u1", noLots)),
+      {"a bracket order of no lots", ConfigFrame(8, Config_ReqTradeReqBracketsOrderSet, "u1", ConfigBody("u1", noLots)),
        Config_ReqTradeReqBracketsOrderSet, "止盈止损参数无效"},
-      {"a watch entry without a code", Frame(9, Config_ReqOptionalShareSet, "u1", BodyOf("u1", noCode)),
+      {"a watch entry without a code", ConfigFrame(9, Config_ReqOptionalShareSet, "u1", ConfigBody("u1", noCode)),
        Config_ReqOptionalShareSet, "自选合约参数无效"},
   };
   for (const auto& c : cases) {
@@ -143,11 +96,11 @@ TEST(TradeCfgServer, RefusalsAnswerWithAFailureHead) {
     EXPECT_NE(data.find(simtest::Bytes("10 ff ff ff ff ff ff ff ff ff 01")), std::string::npos) << simtest::Hex(data);
   }
   // Not a configuration request: an error head, under the reply's id when there is one.
-  ASSERT_TRUE(client.SendRaw(Frame(10, Msg_ReqOrder, "u1", "")));
+  ASSERT_TRUE(client.SendRaw(ConfigFrame(10, Msg_ReqOrder, "u1", "")));
   auto reply = client.ReadFor(10, Msg_RspOrder);
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->head().error().code(), ErrOtherError);
-  ASSERT_TRUE(client.SendRaw(Frame(11, Config_RspTradeBaseConfigGet, "u1", "")));
+  ASSERT_TRUE(client.SendRaw(ConfigFrame(11, Config_RspTradeBaseConfigGet, "u1", "")));
   reply = client.Read();
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->head().reqid(), 11u);
@@ -170,16 +123,16 @@ TEST(TradeCfgServer, KeepsEachUsersStateAndAnswersTheMarketsContracts) {
   c->set_contractname("黄金延期");
   c->set_orderby(1);
   set.set_modifytime(1772532307123);
-  ASSERT_TRUE(client.SendRaw(Frame(1, Config_ReqOptionalShareSet, "u1", BodyOf("u1", set))));
-  EXPECT_EQ(Answer<RspOptionalShareSet>(client, 1, Config_ReqOptionalShareSet).head().hrspcode(), SUCCESS);
+  ASSERT_TRUE(client.SendRaw(ConfigFrame(1, Config_ReqOptionalShareSet, "u1", ConfigBody("u1", set))));
+  EXPECT_EQ(ConfigAnswer<RspOptionalShareSet>(client, 1, Config_ReqOptionalShareSet).head().hrspcode(), SUCCESS);
   // An empty write carries no time and changes nothing.
-  ASSERT_TRUE(client.SendRaw(Frame(2, Config_ReqOptionalShareSet, "u1", BodyOf("u1", ReqOptionalShareSet()))));
-  EXPECT_EQ(Answer<RspOptionalShareSet>(client, 2, Config_ReqOptionalShareSet).head().hrspcode(), SUCCESS);
+  ASSERT_TRUE(client.SendRaw(ConfigFrame(2, Config_ReqOptionalShareSet, "u1", ConfigBody("u1", ReqOptionalShareSet()))));
+  EXPECT_EQ(ConfigAnswer<RspOptionalShareSet>(client, 2, Config_ReqOptionalShareSet).head().hrspcode(), SUCCESS);
 
   for (const auto& [user, entries] : {std::pair{"u1", 1}, {"u2", 0}}) {
     SCOPED_TRACE(user);
-    ASSERT_TRUE(client.SendRaw(Frame(3, Config_ReqOptionalShareGet, user, BodyOf(user, ReqOptionalShareGet()))));
-    const auto got = Answer<RspOptionalShareGet>(client, 3, Config_ReqOptionalShareGet);
+    ASSERT_TRUE(client.SendRaw(ConfigFrame(3, Config_ReqOptionalShareGet, user, ConfigBody(user, ReqOptionalShareGet()))));
+    const auto got = ConfigAnswer<RspOptionalShareGet>(client, 3, Config_ReqOptionalShareGet);
     EXPECT_EQ(got.head().huserid(), user);
     ASSERT_EQ(got.common_size(), entries);
     EXPECT_EQ(got.has_modifytime(), entries == 1);
@@ -190,8 +143,8 @@ TEST(TradeCfgServer, KeepsEachUsersStateAndAnswersTheMarketsContracts) {
   }
 
   ASSERT_TRUE(client.SendRaw(
-      Frame(4, Config_ReqActiveContractCodeGet, "u2", BodyOf("u2", TradeReqActiveContractCodeGet()))));
-  const auto active = Answer<TradeRspActiveContractCodeGet>(client, 4, Config_ReqActiveContractCodeGet);
+      ConfigFrame(4, Config_ReqActiveContractCodeGet, "u2", ConfigBody("u2", TradeReqActiveContractCodeGet()))));
+  const auto active = ConfigAnswer<TradeRspActiveContractCodeGet>(client, 4, Config_ReqActiveContractCodeGet);
   std::vector<std::string> codes;
   sim->WithMarket([&](ztsim::market::Market& m) {
     for (const auto& e : m.Exchanges()) {
@@ -225,23 +178,9 @@ TEST(TradeCfgServer, AFiredWarningIsPushedToItsQuoteUser) {
   ASSERT_TRUE(quote.ReadFor(2, Msg_PushSubRsp));
 
   // A fall to a level far above the price: met at the next move.
-  TradeReqGoldPriceWarningSet set;
-  auto* w = set.add_goldpricewarningset();
-  w->set_contractcode("Au(T+D)");
-  w->set_scores(100000);
-  w->set_warnmethod(ONLY_ONE);
-  w->set_actiontime("1");
-  w->set_actionenum(INSERT);
-  w->set_isshow(true);
-  w->set_currentprice(0);
-  w->set_direction("2");
-  w->set_warningflag(false);
-  w->set_openprice(0);
-  w->set_idnum("w1");
-  w->set_subisactive(true);
-  w->set_marketcode("SGE");
-  ASSERT_TRUE(config.SendRaw(Frame(3, Config_ReqTradeReqGoldPriceWarningSet, "100001", BodyOf("100001", set))));
-  EXPECT_EQ(Answer<TradeRspGoldPriceWarningSet>(config, 3, Config_ReqTradeReqGoldPriceWarningSet).head().hrspcode(),
+  const auto set = PriceWarning("w1", "2", 100000);
+  ASSERT_TRUE(config.SendRaw(ConfigFrame(3, Config_ReqTradeReqGoldPriceWarningSet, "100001", ConfigBody("100001", set))));
+  EXPECT_EQ(ConfigAnswer<TradeRspGoldPriceWarningSet>(config, 3, Config_ReqTradeReqGoldPriceWarningSet).head().hrspcode(),
             SUCCESS);
   sim->Advance(1);
 
@@ -254,8 +193,63 @@ TEST(TradeCfgServer, AFiredWarningIsPushedToItsQuoteUser) {
   EXPECT_NE(data.msg().find("\"userI\":\"100001\""), std::string::npos) << data.msg();
 
   ASSERT_TRUE(config.SendRaw(
-      Frame(4, Config_ReqTradeReqWarningResultGet, "100001", BodyOf("100001", TradeReqWarningResultGet()))));
-  const auto results = Answer<TradeRsqWarningResultGet>(config, 4, Config_ReqTradeReqWarningResultGet);
+      ConfigFrame(4, Config_ReqTradeReqWarningResultGet, "100001", ConfigBody("100001", TradeReqWarningResultGet()))));
+  const auto results = ConfigAnswer<TradeRsqWarningResultGet>(config, 4, Config_ReqTradeReqWarningResultGet);
   ASSERT_EQ(results.warningresultget_size(), 1);
   EXPECT_EQ(results.warningresultget(0).warningreason(), data.msg());
+}
+
+// The shipped accounts file gives its demo accounts a watch list of the
+// main contracts, which a new user starts with; a user the file does not
+// list starts with none, and a list entry without a code is refused.
+TEST(TradeCfgServer, ANewUserStartsWithTheWatchListOfTheAccountsFile) {
+  ztsim::SimOptions options = simtest::TestOptions();
+  options.accountsFile = zt_test::SourceDir() + "sim/data/accounts.json";
+  auto sim = simtest::StartSim(options);
+  TestClient client;
+  ASSERT_TRUE(client.Connect(sim->TradeCfgPort()));
+  const struct {
+    std::string user;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {"100001", {"Au(T+D)", "Ag(T+D)", "mAu(T+D)", "Au99.99", "XAU", "XAG"}},
+      {"100009", {}},
+  };
+  uint64_t reqId = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    ASSERT_TRUE(client.SendRaw(
+        ConfigFrame(++reqId, Config_ReqOptionalShareGet, c.user, ConfigBody(c.user, ReqOptionalShareGet()))));
+    const auto got = ConfigAnswer<RspOptionalShareGet>(client, reqId, Config_ReqOptionalShareGet);
+    std::vector<std::string> codes;
+    for (int i = 0; i < got.common_size(); ++i) {
+      codes.push_back(got.common(i).contractcode());
+      EXPECT_EQ(got.common(i).orderby(), i);
+      EXPECT_FALSE(got.common(i).contractname().empty());
+    }
+    EXPECT_EQ(codes, c.codes);
+  }
+  // Emptied, it stays empty: the list is a new user's only.
+  ReqOptionalShareDelete all;
+  for (const char* code : {"Au(T+D)", "Ag(T+D)", "mAu(T+D)", "Au99.99", "XAU", "XAG"}) {
+    auto* d = all.add_common();
+    d->set_marketcode(std::string(code).rfind('X', 0) == 0 ? "GOLD" : "SGE");
+    d->set_contractcode(code);
+    d->set_contractname("");
+    d->set_orderby(0);
+  }
+  ASSERT_TRUE(client.SendRaw(ConfigFrame(++reqId, Config_ReqOptionalShareDelete, "100001", ConfigBody("100001", all))));
+  ConfigAnswer<RspOptionalShareDelete>(client, reqId, Config_ReqOptionalShareDelete);
+  ASSERT_TRUE(client.SendRaw(
+      ConfigFrame(++reqId, Config_ReqOptionalShareGet, "100001", ConfigBody("100001", ReqOptionalShareGet()))));
+  EXPECT_EQ(ConfigAnswer<RspOptionalShareGet>(client, reqId, Config_ReqOptionalShareGet).common_size(), 0);
+
+  const std::string broken = zt_test::TempDir() + "broken-accounts.json";
+  zt_test::WriteFile(broken, R"({"accounts": [{"UserId": "u", "ID": "1", "PasswordSha256": ")" +
+                                 std::string(64, 'a') + R"(", "WatchList": [{"marketCode": "SGE"}]}]})");
+  options.accountsFile = broken;
+  ztsim::Simulator refused(options);
+  std::string error;
+  EXPECT_FALSE(refused.Start(error));
+  EXPECT_NE(error.find("\"WatchList\" entry needs"), std::string::npos) << error;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/testing/TestSupport.h"
@@ -19,6 +20,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
+#include "ztdatacenter/quote/tests/QuoteFixtures.h"
 #include "ztdatacenter/quote/tests/RouterPeer.h"
 #include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
@@ -117,10 +119,14 @@ class IndicatorServiceTest : public ::testing::Test {
   }
   void TearDown() override { CDataCenter::DestroyDataCenter(); }
 
-  void ConfigureZmq(int port) {
+  // The data centre, made with the indicator service on `port`, once its
+  // quote link is up; null when that failed.
+  CDataCenter* StartCenter(int port) {
     zt_test::WriteFile(prog.Cfg("config.json"), R"({"ZMQ": {"ip": "127.0.0.1", "port": )" + std::to_string(port) + "}}");
     ZtCfg cfg;
-    ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
+    if (!cfg.LoadConfigFile("config.json")) return nullptr;
+    CDataCenter* dc = CDataCenter::getInstance();
+    return quote.Accept() ? dc : nullptr;
   }
 
   zt_test::ProgramFolder prog;
@@ -136,9 +142,8 @@ TEST_F(IndicatorServiceTest, RequestsGoToTheServiceUnderMessageIdOneAndEachIsAns
   ServiceProcess service;
   const int port = service.ZmqPort();
   ASSERT_NE(port, 0) << service.Log();
-  ConfigureZmq(port);
-  CDataCenter* dc = CDataCenter::getInstance();
-  ASSERT_TRUE(quote.Accept());
+  CDataCenter* dc = StartCenter(port);
+  ASSERT_NE(dc, nullptr);
 
   std::mutex mutex;
   std::vector<Delivery> got;
@@ -179,9 +184,8 @@ TEST_F(IndicatorServiceTest, RequestsGoToTheServiceUnderMessageIdOneAndEachIsAns
 // refused at once with -1; the centre still ends at once.
 TEST_F(IndicatorServiceTest, WithoutTheServiceARequestThatCannotBeQueuedIsRefused) {
   ScriptedPeer absent(false);
-  ConfigureZmq(absent.Port());
-  CDataCenter* dc = CDataCenter::getInstance();
-  ASSERT_TRUE(quote.Accept());
+  CDataCenter* dc = StartCenter(absent.Port());
+  ASSERT_NE(dc, nullptr);
   std::atomic<bool> called{false};
   auto callback = [&](int, google::protobuf::Message*) { called = true; };
   const ztproto::IndiReq req = MovingAverage(5);
@@ -203,9 +207,8 @@ TEST_F(IndicatorServiceTest, WithoutTheServiceARequestThatCannotBeQueuedIsRefuse
 TEST_F(IndicatorServiceTest, ARefusedRequestIsForgottenAndTheQueuedOnesGoWhenTheServiceComes) {
   auto absent = std::make_unique<ScriptedPeer>(false);
   const int port = absent->Port();
-  ConfigureZmq(port);
-  CDataCenter* dc = CDataCenter::getInstance();
-  ASSERT_TRUE(quote.Accept());
+  CDataCenter* dc = StartCenter(port);
+  ASSERT_NE(dc, nullptr);
   std::mutex mutex;
   std::vector<int> answered;
   auto callback = [&](int id, google::protobuf::Message*) {
@@ -244,6 +247,99 @@ TEST_F(IndicatorServiceTest, ARefusedRequestIsForgottenAndTheQueuedOnesGoWhenThe
   }));
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_EQ(answered, queued);
+}
+
+// A service that takes requests and never answers: each request is
+// answered all the same once its bound has passed, with a failure (head
+// Error, no body) under its id; the stall is told once per pass, and a late
+// reply reaches nobody.
+TEST_F(IndicatorServiceTest, AnUnansweredRequestGetsAFailedAnswerAfterTheBound) {
+  TQuoteTimings t = GetQuoteTimings();
+  t.indicatorReplyMs = 300;
+  SetQuoteTimings(t);
+  zt_test::RouterPeer service;
+  CDataCenter* dc = StartCenter(service.Port());
+  ASSERT_NE(dc, nullptr);
+  std::atomic<int> stalls{0};
+  dc->SetIndicatorStallHandler([&] { ++stalls; });
+  zt_test::ReplyLog log;
+  const auto sent = Clock::now();
+  const int first = dc->ReqIndicator(MovingAverage(5), log.Callback());
+  const int second = dc->ReqIndicator(MovingAverage(10), log.Callback());
+  ASSERT_GT(first, 0);
+  std::vector<std::string> parts = service.Receive();
+  ASSERT_EQ(parts.size(), 2u);
+  ASSERT_EQ(service.Receive().size(), 2u);
+
+  ASSERT_TRUE(log.WaitFor(2));
+  EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(300));
+  for (const auto& e : log.Entries()) {
+    EXPECT_TRUE(e.id == first || e.id == second);
+    EXPECT_EQ(e.msg.head().reqid(), static_cast<std::uint64_t>(e.id));
+    EXPECT_EQ(e.msg.head().msgid(), ztproto::Msg_IndiRsp);
+    EXPECT_TRUE(e.msg.head().has_error());
+    EXPECT_FALSE(e.msg.has_body());
+  }
+  EXPECT_TRUE(WaitUntil([&] { return stalls.load() >= 1; }));
+  EXPECT_LE(stalls.load(), 2);
+
+  // The answer that comes at last is one too many.
+  ztproto::IndiRsp rsp;
+  service.Send({parts[0], MakeEnvelope(first, ztproto::Msg_IndiRsp, rsp).SerializeAsString()});
+  const int third = dc->ReqIndicator(MovingAverage(5), log.Callback());
+  parts = service.Receive();
+  ASSERT_EQ(parts.size(), 2u);
+  service.Send({parts[0], MakeEnvelope(third, ztproto::Msg_IndiRsp, rsp).SerializeAsString()});
+  ASSERT_TRUE(log.WaitFor(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_EQ(log.Count(), 3u);
+  EXPECT_EQ(log.At(2).id, third);
+  EXPECT_FALSE(log.At(2).msg.head().has_error());
+}
+
+// The service is known gone: what waited is answered at once with a
+// failure, and that is no stall (the one who said so restarts it).
+TEST_F(IndicatorServiceTest, RequestsOfAServiceThatWentAreFailedAtOnce) {
+  zt_test::RouterPeer service;
+  CDataCenter* dc = StartCenter(service.Port());
+  ASSERT_NE(dc, nullptr);
+  std::atomic<int> stalls{0};
+  dc->SetIndicatorStallHandler([&] { ++stalls; });
+  zt_test::ReplyLog log;
+  const int id = dc->ReqIndicator(MovingAverage(5), log.Callback());
+  ASSERT_EQ(service.Receive().size(), 2u);
+  const auto failedAt = Clock::now();
+  dc->FailIndicatorRequests();
+  ASSERT_TRUE(log.WaitFor(1));
+  EXPECT_LT(Clock::now() - failedAt, std::chrono::milliseconds(1000));
+  EXPECT_EQ(log.At(0).id, id);
+  EXPECT_TRUE(log.At(0).msg.head().has_error());
+  EXPECT_EQ(stalls.load(), 0);
+}
+
+// An indicator reply says nothing about the quote link: while the quote
+// server is away the link status stays that of the outage.
+TEST_F(IndicatorServiceTest, IndicatorRepliesLeaveTheQuoteLinkStatusAlone) {
+  // One failed attempt, then a long pause: nothing else touches the status.
+  TQuoteTimings t = GetQuoteTimings();
+  t.reconnectPauseMs = 60000;
+  SetQuoteTimings(t);
+  ServiceProcess service;
+  const int port = service.ZmqPort();
+  ASSERT_NE(port, 0) << service.Log();
+  CDataCenter* dc = StartCenter(port);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() == 0; }));
+  quote.CloseListener();
+  quote.CloseConnection();
+  ASSERT_TRUE(WaitUntil([&] { return dc->GetConStatus() != 0; }));
+  for (int i = 0; i < 5; ++i) {
+    zt_test::ReplyLog log;
+    ASSERT_GT(dc->ReqIndicator(MovingAverage(5), log.Callback()), 0);
+    ASSERT_TRUE(log.WaitFor(1)) << service.Log();
+    EXPECT_FALSE(log.At(0).msg.head().has_error());
+    EXPECT_NE(dc->GetConStatus(), 0) << "reply " << i;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "protocol/user.pb.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztbase/log/Log.h"
 #include "ztdatacenter/quote/QuoteTimings.h"
 #include "ztdatacenter/quote/tests/ScriptedPeer.h"
 
@@ -254,6 +256,45 @@ TEST_F(QuoteTcpLinkTest, EmptyFramesAreSkippedAndUnparsableEnvelopesDropped) {
   EXPECT_EQ(link->GetStatus(), 0);
 }
 
+// A peer that sends nothing but junk: each dropped envelope is a warning,
+// and the log written with the shipped configuration stays a few lines long
+// while the count of the dropped ones adds up.
+TEST_F(QuoteTcpLinkTest, FloodOfUnparsableFramesLeavesABoundedLog) {
+  zt_test::ProgramFolder prog;
+  prog.CopyShippedCfg();
+  ASSERT_TRUE(zt_log::CLog::GetInstance().Init());
+  auto link = Connected();
+  constexpr int kJunk = 100000;
+  std::string junk;
+  for (int i = 0; i < kJunk; ++i) junk += ScriptedPeer::Frame("\xff\xff\xff\xff\xff\xff");
+  ASSERT_TRUE(peer.Write(junk + ScriptedPeer::Frame(Envelope(7))));
+  ASSERT_TRUE(recorder.WaitFor(1, 30000));
+  link.reset();
+  zt_log::CLog::GetInstance().UnInit();
+
+  const std::string log = zt_test::ReadFile(prog.Path() + "log/ztwnd.log");
+  EXPECT_LT(log.size(), 4096u) << log.substr(0, 2000);
+  // Lines written and counts of those held back account for every frame.
+  int written = 0;
+  long held = 0;
+  for (size_t at = log.find("does not parse"); at != std::string::npos; at = log.find("does not parse", at + 1)) {
+    const size_t end = log.find('\n', at);
+    const std::string rest = log.substr(at, end - at);
+    const size_t more = rest.find(" … and ");
+    if (more == std::string::npos) {
+      ++written;
+      continue;
+    }
+    std::string digits;
+    for (char c : rest.substr(more)) {
+      if (c >= '0' && c <= '9') digits += c;
+    }
+    held += std::stol(digits);
+  }
+  EXPECT_GT(held, 0) << log.substr(0, 2000);
+  EXPECT_EQ(written + held, kJunk) << log.substr(0, 2000);
+}
+
 TEST_F(QuoteTcpLinkTest, BodyTrickledBeyondTheStallLimitClosesTheLink) {
   auto link = Connected();
   // Pieces within the limit make one frame.
@@ -277,6 +318,65 @@ TEST_F(QuoteTcpLinkTest, BodyTrickledBeyondTheStallLimitClosesTheLink) {
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
   EXPECT_EQ(recorder.Events()[1].status, WSAETIMEDOUT);
   EXPECT_TRUE(peer.SeesEndOfStream());
+}
+
+// Silence inside a frame is a stall like slow pieces: half a header, or
+// a header and half its body, then nothing, with the idle limit far off.
+TEST_F(QuoteTcpLinkTest, AFrameThatStopsHalfWayIsAbandonedWithinTheStallLimit) {
+  TQuoteTimings t = GetQuoteTimings();
+  t.idleLimitMs = 60000;
+  SetQuoteTimings(t);
+  const std::string frame = ScriptedPeer::Frame(Envelope(5));
+  for (size_t cut : {size_t{2}, 4 + (frame.size() - 4) / 2}) {
+    SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+    peer.Publish();
+    LinkRecorder rec;
+    CQuoteTcpLink link(rec.Listener());
+    ASSERT_EQ(link.Connect(), 0);
+    ASSERT_TRUE(peer.Accept());
+    const auto start = Clock::now();
+    ASSERT_TRUE(peer.Write(frame.substr(0, cut)));
+    ASSERT_TRUE(rec.WaitFor(1));
+    // The link's clock starts when the bytes reach it.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_EQ(rec.Events()[0].status, WSAETIMEDOUT);
+    EXPECT_TRUE(peer.SeesEndOfStream());
+  }
+}
+
+// A server silent for the probe time is asked once: one that answers keeps
+// the link however long that goes on; one that does not is left at the
+// idle limit.
+TEST_F(QuoteTcpLinkTest, ASilentServerIsProbedAndLeftWhenItDoesNotAnswer) {
+  TQuoteTimings t = GetQuoteTimings();
+  t.idleProbeMs = 200;
+  t.idleLimitMs = 600;
+  SetQuoteTimings(t);
+  peer.Publish();
+  CQuoteTcpLink link(recorder.Listener());
+  std::atomic<int> probes{0};
+  link.SetIdleProbe([&] {
+    ++probes;
+    link.SendData("ping", 4);
+  });
+  ASSERT_EQ(link.Connect(), 0);
+  ASSERT_TRUE(peer.Accept());
+  std::string body;
+  for (std::uint64_t i = 1; i <= 4; ++i) {
+    ASSERT_TRUE(peer.ReadFrame(body));
+    EXPECT_EQ(body, "ping");
+    ASSERT_TRUE(peer.WriteFrame(Envelope(i)));
+    ASSERT_TRUE(recorder.WaitFor(i));
+  }
+  EXPECT_EQ(link.GetStatus(), 0);
+
+  const auto start = Clock::now();
+  ASSERT_TRUE(peer.ReadFrame(body));
+  ASSERT_TRUE(recorder.WaitFor(5));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(550));
+  EXPECT_EQ(recorder.Events()[4].status, WSAETIMEDOUT);
+  EXPECT_TRUE(peer.SeesEndOfStream());
+  EXPECT_EQ(probes.load(), 5);
 }
 
 TEST_F(QuoteTcpLinkTest, FailedConnectionsAreReportedWithTheirWinsockNumber) {

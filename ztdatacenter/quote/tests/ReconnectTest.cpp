@@ -187,6 +187,139 @@ TEST_F(ReconnectTest, KeptSubscriptionsAreResentInTableOrderUnderTheirOwnIds) {
 // The server takes the new connection and drops it again while the centre
 // still resends (held up here in the K-line notice, which runs inside the
 // resend): that failure must not be lost with the wake-ups of the attempts.
+// A server that stops inside a frame, and one that goes silent and leaves
+// the probe unanswered, are left within their bounds and connected again.
+TEST_F(ReconnectTest, AStalledOrSilentServerIsLeftAndConnectedAgain) {
+  TQuoteTimings t = GetQuoteTimings();
+  t.idleProbeMs = 200;
+  t.idleLimitMs = 600;
+  SetQuoteTimings(t);
+  ScriptedPeer peer;
+  peer.Publish();
+  CDataCenter* dc = CDataCenter::getInstance();
+  ASSERT_TRUE(peer.Accept());
+  Next(peer);  // client information
+  ReplyLog ticks;
+  const int id = dc->ReqQuote(MakeRequest(ztproto::ServiceTick, ztproto::SubOn, {kAu}), ticks.Callback());
+  Next(peer);
+
+  const std::string half = ScriptedPeer::Frame(zt_test::MakeEnvelope(id, ztproto::Msg_Response,
+                                                                     MakeRequest(ztproto::ServiceTick, ztproto::SubOn,
+                                                                                 {kAu}))
+                                                   .SerializeAsString())
+                               .substr(0, 9);
+  for (const std::string& bytes : {half, std::string()}) {
+    SCOPED_TRACE(bytes.empty() ? "silent" : "half a frame");
+    if (bytes.empty()) {
+      EXPECT_EQ(Next(peer).head().msgid(), ztproto::Msg_ClientInfoSetReq);  // the probe
+    } else {
+      ASSERT_TRUE(peer.Write(bytes));
+    }
+    EXPECT_TRUE(peer.SeesEndOfStream());
+    ASSERT_TRUE(peer.Accept());
+    EXPECT_EQ(Next(peer).head().msgid(), ztproto::Msg_ClientInfoSetReq);
+    EXPECT_EQ(static_cast<int>(Next(peer).head().reqid()), id);
+  }
+}
+
+// The session's login goes out first on a new connection and its pushes
+// only after the server accepted it; a refused one is told to the handler,
+// brings no pushes and is not sent again. A login never accepted, or one
+// forgotten, is not sent at all.
+TEST_F(ReconnectTest, TheSessionLogsInAgainBeforeTheResendAndItsPushesFollowTheAcceptance) {
+  ScriptedPeer peer;
+  peer.Publish();
+  CDataCenter* dc = CDataCenter::getInstance();
+  ReplyLog relogins;
+  dc->SetReloginHandler(relogins.Callback());
+  ASSERT_TRUE(peer.Accept());
+  Next(peer);  // client information
+
+  auto answerLogin = [&](const ztproto::BaseMsg& login, int code) {
+    ztproto::UserLoginRsp rsp;
+    rsp.set_code(code);
+    if (code == 0) {
+      rsp.mutable_result()->set_id("100001");
+      rsp.mutable_result()->set_token("token-" + std::to_string(login.head().reqid()));
+      rsp.mutable_result()->set_tgt("tgt");
+    } else {
+      rsp.set_msg("用户名或密码错误！");
+    }
+    ASSERT_TRUE(peer.WriteEnvelope(zt_test::MakeEnvelope(login.head().reqid(), ztproto::Msg_UserLoginRsp, rsp)));
+  };
+  ztproto::UserLoginReq wrong;
+  wrong.set_userid("demo");
+  wrong.set_password("wrong");
+  wrong.set_application("mxt");
+  wrong.set_apptype("1");
+  wrong.set_channel("0");
+  ztproto::UserLoginReq right = wrong;
+  right.set_password("demo123");
+  ReplyLog logins, pushes, ticks;
+  // Refused first, then accepted: the accepted one is the session's.
+  for (const auto& [req, code] : {std::pair{wrong, 1}, std::pair{right, 0}}) {
+    dc->ReqUserLogin(req, logins.Callback());
+    answerLogin(Next(peer), code);
+  }
+  ASSERT_TRUE(logins.WaitFor(2));
+  ztproto::PushSubReq on;
+  on.set_type(ztproto::PushSubReqOn);
+  on.set_uid("100001");
+  const int pushId = dc->ReqPushData(on, pushes.Callback());
+  Next(peer);
+  const int tickId = dc->ReqQuote(MakeRequest(ztproto::ServiceTick, ztproto::SubOn, {kAu}), ticks.Callback());
+  Next(peer);
+
+  peer.CloseConnection();
+  ASSERT_TRUE(peer.Accept());
+  EXPECT_EQ(Next(peer).head().msgid(), ztproto::Msg_ClientInfoSetReq);
+  ztproto::BaseMsg login = Next(peer);
+  ASSERT_EQ(login.head().msgid(), ztproto::Msg_UserLoginReq);
+  ztproto::UserLoginReq sent;
+  ASSERT_TRUE(sent.ParseFromString(login.body().msgdata()));
+  EXPECT_EQ(sent.SerializeAsString(), right.SerializeAsString());
+  EXPECT_EQ(static_cast<int>(Next(peer).head().reqid()), tickId);
+  // Nothing more until the login is answered.
+  ztproto::BaseMsg early;
+  EXPECT_FALSE(peer.ReadEnvelope(early, 300));
+  answerLogin(login, 0);
+  ztproto::BaseMsg push = Next(peer);
+  EXPECT_EQ(push.head().msgid(), ztproto::Msg_PushSubReq);
+  EXPECT_EQ(static_cast<int>(push.head().reqid()), pushId);
+  ASSERT_TRUE(relogins.WaitFor(1));
+  ztproto::UserLoginRsp told;
+  ASSERT_TRUE(told.ParseFromString(relogins.At(0).msg.body().msgdata()));
+  EXPECT_EQ(told.result().token(), "token-" + std::to_string(login.head().reqid()));
+
+  // Refused after the next break: told, no pushes, and not sent a third time.
+  peer.CloseConnection();
+  ASSERT_TRUE(peer.Accept());
+  Next(peer);
+  login = Next(peer);
+  ASSERT_EQ(login.head().msgid(), ztproto::Msg_UserLoginReq);
+  Next(peer);  // the ticks
+  answerLogin(login, 1);
+  ASSERT_TRUE(relogins.WaitFor(2));
+  ASSERT_TRUE(told.ParseFromString(relogins.At(1).msg.body().msgdata()));
+  EXPECT_EQ(told.code(), 1);
+  EXPECT_FALSE(peer.ReadEnvelope(early, 300));
+  peer.CloseConnection();
+  ASSERT_TRUE(peer.Accept());
+  EXPECT_EQ(Next(peer).head().msgid(), ztproto::Msg_ClientInfoSetReq);
+  EXPECT_EQ(static_cast<int>(Next(peer).head().reqid()), tickId);
+
+  // Accepted again, then forgotten (a guest now): nothing is sent for it.
+  dc->ReqUserLogin(right, logins.Callback());
+  answerLogin(Next(peer), 0);
+  ASSERT_TRUE(logins.WaitFor(3));
+  dc->ForgetUserLogin();
+  peer.CloseConnection();
+  ASSERT_TRUE(peer.Accept());
+  EXPECT_EQ(Next(peer).head().msgid(), ztproto::Msg_ClientInfoSetReq);
+  EXPECT_EQ(static_cast<int>(Next(peer).head().reqid()), tickId);
+  EXPECT_EQ(relogins.Count(), 2u);
+}
+
 TEST_F(ReconnectTest, ConnectionLostDuringTheResendIsReconnectedAgain) {
   ScriptedPeer peer;
   peer.Publish();

@@ -46,7 +46,8 @@ class SimProcess {
                                      "--balance-port", "0", "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0",
                                      "--quote-port", std::to_string(quotePort), "--ports-file", ports_,
                                      "--always-open", "--start", "2026-03-03 10:00:00", "--speed", speed,
-                                     "--interval-ms", "5", "--control", "--frame-seq", "--log-level", "debug"};
+                                     "--interval-ms", "5", "--control", "--frame-seq", "--log-level", "debug",
+                                     "--state-file", "none"};
     int in[2];
     EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;

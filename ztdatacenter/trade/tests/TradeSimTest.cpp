@@ -85,7 +85,7 @@ TEST_F(TradeSimTest, LoginOrderQueryAndCancelTwice) {
   // One after the other: each order has its own connection, so two in flight could arrive either way round.
   api->Order(code_, "b", "0", ask_ * 1.01, 1, filled.Callback());
   const std::string filledNo = filled.Body<ztproto::TradeRspOrder>().order().localorderno();
-  api->Order(code_, "b", "0", bid_ * 0.9, 1, resting.Callback());
+  api->Order(code_, "b", "0", bid_ * 0.97, 1, resting.Callback());
   const std::string restingNo = resting.Body<ztproto::TradeRspOrder>().order().localorderno();
   ASSERT_FALSE(filledNo.empty());
   ASSERT_FALSE(restingNo.empty());

@@ -122,6 +122,8 @@ TEST_F(TradeCfgSimTest, TradeSettingsAreStoredPerUser) {
 }
 
 TEST_F(TradeCfgSimTest, WatchListIsSetReadAndDeleted) {
+  // A user the accounts file gives no starting list.
+  api_->SetQuoteUserId("100009");
   ztproto::CommonOptionalShare au, ag;
   au.set_marketcode("SGE");
   au.set_contractcode("Au(T+D)");

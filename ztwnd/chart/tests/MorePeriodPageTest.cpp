@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ZTControls/ControlMessages.h"
+#include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/base/testing/TestWindows.h"
 #include "platform/headless/Headless.h"
@@ -174,9 +175,11 @@ TEST_F(MorePeriodPageTest, CellsGridTabsKeysAndShownAgain) {
 }
 
 // Pushes reach all nine cells while the page is resized and driven; then
-// the picture of the nine charts at full size.
+// the picture of the nine charts at full size, and the three grids at the
+// default size.
 TEST_F(MorePeriodPageTest, NineCellsUnderPushesAndTheirPicture) {
   page_.MoveWindow(0, 0, 1920, 1080);
+  page_.GetGridTab()->SetCurrentItem(2);
   page_.SendMessage(WM_CUSTOMTAB_CLICK, 2, CKlineMorePreiodWnd::kGridTabIndex);
   page_.SendReq("Au(T+D).SGE");
   ASSERT_TRUE(RunUntil([&] { return AllFilled(); }, 20000));
@@ -201,6 +204,28 @@ TEST_F(MorePeriodPageTest, NineCellsUnderPushesAndTheirPicture) {
     }
   }
   zt_test::SaveSnapshot(page_.m_hWnd, "more_period");
+  // At the page's size in a main window of the default size, each grid's
+  // labels keep apart and whole.
+  page_.MoveWindow(0, 0, 1130, 652);
+  const int counts[] = {4, 6, 9};
+  for (int tab : {0, 1, 2}) {
+    zt::gdi::TextSpy spy;
+    page_.GetGridTab()->SetCurrentItem(tab);
+    page_.SendMessage(WM_CUSTOMTAB_CLICK, tab, CKlineMorePreiodWnd::kGridTabIndex);
+    RunUntil([] { return false; }, 500);
+    page_.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    for (int i = 0; i < counts[tab]; ++i) {
+      if (i == 0) {
+        Cell(0)->GetMinLine()->SendMessage(CMoreMinLineWnd::kRedrawMessage, 0, 0);
+      } else {
+        Cell(i)->GetKline()->SendMessage(WM_KLINE_REDRAW, 0, 0);
+      }
+    }
+    RunUntil([] { return false; }, 300);
+    EXPECT_TRUE(zt_test::AllTextApart(page_.m_hWnd, spy)) << counts[tab] << " cells";
+    EXPECT_TRUE(zt_test::AllTextWhole(page_.m_hWnd, spy)) << counts[tab] << " cells";
+    zt_test::SaveSnapshot(page_.m_hWnd, "more_period_" + std::to_string(counts[tab]));
+  }
 }
 
 }  // namespace

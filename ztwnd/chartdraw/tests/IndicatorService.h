@@ -19,18 +19,25 @@
 
 namespace zt_chart_test {
 
+// The indicator service's folder: its configuration (the ZeroMQ port,
+// 0 for one of its choice; no TCP port) and a log to service.log.
+inline void WriteServiceFolder(const std::string& dir, int port) {
+  zt_test::WriteFile(dir + "config.json",
+                     R"({"Net": {"Port": ")" + std::to_string(port) + R"(", "Tcpport": ""}})");
+  zt_test::WriteFile(dir + "dataservice_log.properties",
+                     "log4cpp.rootCategory=INFO, file\n"
+                     "log4cpp.appender.file=FileAppender\n"
+                     "log4cpp.appender.file.fileName=service.log\n"
+                     "log4cpp.appender.file.layout=PatternLayout\n"
+                     "log4cpp.appender.file.layout.ConversionPattern=%m%n\n");
+}
+
 // The indicator service from the build, in a folder of its own, on a
 // ZeroMQ port of its choice.
 class IndicatorService {
  public:
   IndicatorService() : dir_(zt_test::TempDir() + "service/") {
-    zt_test::WriteFile(dir_ + "config.json", R"({"Net": {"Port": "0", "Tcpport": ""}})");
-    zt_test::WriteFile(dir_ + "dataservice_log.properties",
-                       "log4cpp.rootCategory=INFO, file\n"
-                       "log4cpp.appender.file=FileAppender\n"
-                       "log4cpp.appender.file.fileName=service.log\n"
-                       "log4cpp.appender.file.layout=PatternLayout\n"
-                       "log4cpp.appender.file.layout.ConversionPattern=%m%n\n");
+    WriteServiceFolder(dir_, 0);
     std::string program = ZT_DATASERVICE_PROGRAM;
     char* argv[] = {program.data(), nullptr};
     pid_ = fork();

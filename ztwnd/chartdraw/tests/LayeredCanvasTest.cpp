@@ -99,24 +99,31 @@ TEST(LayeredCanvas, EveryPaintStartsOnAFreshLayer) {
   EXPECT_EQ(target.At(59, 39), kRed);
 }
 
-// A text on an upper layer is followed onto the target by the composition,
-// as the copies of each layer carried it, and is gone once the layer, kept
-// between paints, is taken again for a paint without it.
+// A text on any layer is followed onto the target by the composition, as
+// the copies of each layer carried it (an upper layer's key colour leaves a
+// lower one's text in view), and is gone once the layer, kept between
+// paints, is taken again for a paint without it.
 TEST(LayeredCanvas, ATextOnALayerReachesTheTargetUntilTheLayerIsTakenAgain) {
   zt::gdi::TextSpy spy;
   TestDc target(60, 40);
   CLayeredCanvas canvas;
   canvas.Init(target.get(), 2);
-  canvas.GetLayerDC(0, kClient)->FillSolidRect(&kClient, kRed);
+  CDC* bottom = canvas.GetLayerDC(0, kClient);
+  bottom->FillSolidRect(&kClient, kRed);
+  bottom->SetTextColor(kWhite);
+  bottom->SetBkMode(TRANSPARENT);
+  ::TextOutW(bottom->GetSafeHdc(), 30, 20, L"卖", 1);
   CDC* legends = canvas.GetLayerDC(1, kClient);
   legends->SetTextColor(kBlue);
   legends->SetBkMode(TRANSPARENT);
   ::TextOutW(legends->GetSafeHdc(), 5, 5, L"买", 1);
   canvas.Compose(kClient);
   const std::vector<zt::gdi::TextMark> shown = spy.On(target.hdc());
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, L"买");
-  EXPECT_EQ(shown[0].color, kBlue);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, L"卖");
+  EXPECT_EQ(shown[0].color, kWhite);
+  EXPECT_EQ(shown[1].text, L"买");
+  EXPECT_EQ(shown[1].color, kBlue);
 
   canvas.GetLayerDC(0, kClient)->FillSolidRect(&kClient, kRed);
   canvas.GetLayerDC(1, kClient);

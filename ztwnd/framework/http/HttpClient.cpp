@@ -66,6 +66,9 @@ struct Transfer {
   std::FILE* file = nullptr;
   const CHttpClient::FileProgress* progress = nullptr;
   std::uint64_t written = 0;
+  std::uint64_t maxBytes = 0;  // 0: no bound
+  bool tooLarge = false;
+  std::uint64_t taken = 0;  // body bytes taken, in either mode
   std::string text;
   std::string piece;
 
@@ -78,6 +81,11 @@ struct Transfer {
 
 size_t OnBody(char* data, size_t, size_t size, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
+  if (transfer->maxBytes > 0 && transfer->taken + size > transfer->maxBytes) {
+    transfer->tooLarge = true;
+    return 0;  // ends the transfer as a write error
+  }
+  transfer->taken += size;
   if (transfer->file != nullptr) {
     long status = 0;
     curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
@@ -103,6 +111,11 @@ size_t OnBody(char* data, size_t, size_t size, void* user) {
   return size;
 }
 
+int OnTransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
 }  // namespace
 
 struct CHttpClient::Session {
@@ -111,6 +124,9 @@ struct CHttpClient::Session {
   std::chrono::milliseconds stall = kStallTimeout;
   std::string agent = kUserAgent;
   FileProgress progress;
+  std::uint64_t maxBytes = 0;
+  std::chrono::milliseconds total{0};
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 CHttpClient::CHttpClient() : m_session(std::make_unique<Session>()) {
@@ -127,6 +143,13 @@ void CHttpClient::SetTimeouts(std::chrono::milliseconds connect, std::chrono::mi
   m_session->connect = connect;
   m_session->stall = stall;
 }
+
+void CHttpClient::SetLimits(std::uint64_t maxBytes, std::chrono::milliseconds total) {
+  m_session->maxBytes = maxBytes;
+  m_session->total = total;
+}
+
+void CHttpClient::SetCancel(const std::atomic<bool>* cancel) { m_session->cancel = cancel; }
 
 void CHttpClient::SetUserAgent(const std::string& agent) { m_session->agent = agent; }
 
@@ -161,6 +184,7 @@ int CHttpClient::Request(const std::wstring& verb, const std::wstring& url, cons
   Transfer transfer;
   transfer.handle = handle;
   transfer.progress = &m_session->progress;
+  transfer.maxBytes = m_session->maxBytes;
   std::filesystem::path file;
   if (toFile) {
     file = ztwnd_http::LocalPath(answer);
@@ -201,6 +225,17 @@ int CHttpClient::Request(const std::wstring& verb, const std::wstring& url, cons
   if (const char* caFile = std::getenv(kCaFileVariable); caFile != nullptr && *caFile != '\0') {
     curl_easy_setopt(handle, CURLOPT_CAINFO, caFile);
   }
+  if (m_session->maxBytes > 0) {
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_session->maxBytes));
+  }
+  if (m_session->total.count() > 0) {
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_session->total.count()));
+  }
+  if (m_session->cancel != nullptr) {
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnTransferInfo);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, m_session->cancel);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  }
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
   if (method == "GET" && payload.empty()) {
@@ -218,7 +253,9 @@ int CHttpClient::Request(const std::wstring& verb, const std::wstring& url, cons
   curl_easy_reset(handle);
 
   std::string failure;
-  if (code != CURLE_OK && !(toFile && code == CURLE_WRITE_ERROR && !IsSuccess(status))) {
+  if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    failure = "the answer is longer than " + std::to_string(m_session->maxBytes) + " bytes";
+  } else if (code != CURLE_OK && !(toFile && code == CURLE_WRITE_ERROR && !IsSuccess(status))) {
     failure = curl_easy_strerror(code);
   } else if (toFile && !IsSuccess(status)) {
     failure = "status " + std::to_string(status);

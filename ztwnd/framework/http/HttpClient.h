@@ -12,9 +12,11 @@
 // variable ZT_HTTP_CA_FILE may name a PEM file of further authorities
 // (tests trust their own CA this way). Nothing turns the checks off.
 // A failure is logged with the URL's scheme, host and path only: a query or
-// body may carry a token.
+// body may carry a token. SetLimits bounds an answer's size and a request's
+// whole time; a flag set from another thread (SetCancel) ends a request soon.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +62,16 @@ class ZTWND_API CHttpClient {
 
   // Shortens (or lengthens) the two bounds for the requests that follow.
   void SetTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds stall);
+
+  // For the requests that follow: an answer whose body is longer than
+  // `maxBytes` fails (before a byte is taken when the server announces its
+  // length), and a request not done after `total`, connection included,
+  // times out. 0 leaves either unbounded, as at first.
+  void SetLimits(std::uint64_t maxBytes, std::chrono::milliseconds total);
+
+  // While `*cancel` is true the request in progress fails soon; null (the
+  // first setting) turns it off. The flag must outlive the requests.
+  void SetCancel(const std::atomic<bool>* cancel);
 
   // Replaces kUserAgent for the requests that follow.
   void SetUserAgent(const std::string& agent);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/gdi/GdiPlus.h"
+#include "ztbase/log/Log.h"
 #include "ztbase/text/Encoding.h"
 #include "ztwnd/framework/http/HttpClient.h"
 #include "ztwnd/framework/http/LocalPath.h"
@@ -18,6 +20,15 @@ bool IsServedType(const std::wstring& type) {
     if (type == served) return true;
   }
   return false;
+}
+
+void LogPictureRefused(int width, int height) {
+  if (width == 0) {
+    zt_log::CLog::GetInstance().OutputA(PRI_WARN, "ztwnd", "picture download: the answer is no picture");
+  } else {
+    zt_log::CLog::GetInstance().OutputA(PRI_WARN, "ztwnd", "picture download: %d x %d pixels is past the bound",
+                                        width, height);
+  }
 }
 
 }  // namespace
@@ -90,8 +101,26 @@ int CReqUrlSrc::ReqUrlImag(ReqParam param) {
   if (!folder.empty() && !IsDirExist(folder)) CreateMultipleDirectory(folder);
   const std::wstring finalPath = (folder.empty() ? L"" : folder + L"/") + base + L"." + type;
 
+  // gdk-pixbuf knows a picture by its bytes, not by its name.
+  const std::wstring part = finalPath + L".part";
+  const fs::path partFile = ztwnd_http::LocalPath(part);
+  std::error_code ec;
   CHttpClient client;
-  if (client.Get(param.strUrl, finalPath) != CHttpClient::kDone || !IsFileExist(finalPath)) return kFailed;
+  client.SetLimits(kMaxPictureBytes, kPictureTime);
+  int width = 0;
+  int height = 0;
+  const bool fetched = client.Get(param.strUrl, part) == CHttpClient::kDone && IsFileExist(part);
+  if (!fetched || !zt::gdi::ReadImageSize(partFile.string(), width, height) || width > kMaxPictureSide ||
+      height > kMaxPictureSide) {
+    if (fetched) LogPictureRefused(width, height);
+    fs::remove(partFile, ec);
+    return kFailed;
+  }
+  fs::rename(partFile, ztwnd_http::LocalPath(finalPath), ec);
+  if (ec) {
+    fs::remove(partFile, ec);
+    return kFailed;
+  }
   std::lock_guard<std::mutex> lock(m_mutex);
   m_param.strFinalPath = finalPath;
   return kWritten;

@@ -4,6 +4,9 @@
 // Only the URL's type ("png", "jpg", "jpge", "bmp", in either case) is taken
 // from the URL: the file goes into the caller's folder under the caller's
 // base name, with that type as its ending. Missing folders are made.
+// A picture is bounded in bytes, in the pixels its header declares and in
+// its whole time; it is written beside its file first and takes the file's
+// name only once it passes, so a refused one leaves the old file as it was.
 //
 // Threading: AsyncReq, GetParam and SetBusyFlag may be called from any
 // thread; the current request is guarded. The callback runs on the download
@@ -14,6 +17,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,6 +42,11 @@ class ZTWND_API CReqUrlSrc {
   static constexpr int kBusy = -1;
   static constexpr int kFailed = -2;
   static constexpr int kNoThread = 2;
+
+  // An account picture is a few hundred pixels a side.
+  static constexpr std::uint64_t kMaxPictureBytes = 4 * 1024 * 1024;
+  static constexpr int kMaxPictureSide = 2048;
+  static constexpr std::chrono::milliseconds kPictureTime{60000};
 
   CReqUrlSrc() = default;
   ~CReqUrlSrc();

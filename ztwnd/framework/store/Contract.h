@@ -56,6 +56,9 @@ struct ZTWND_API Contract {
   double dPreDelta = 0;
   double dUpperLimitPrice = 0;
   double dLowerLimitPrice = 0;
+  // Units of the quoted price in one lot (grams, kilograms); 0 until the
+  // static codes name it. Money figures are price x lots x this.
+  std::int32_t nTradingUnit = 0;
   std::int64_t nTimeZone = 0;
   std::int64_t nPre = 0;
   // Seconds since 1970-01-01 UTC; entries 2k and 2k+1 open and close one period.

@@ -1,11 +1,15 @@
 // The store's frame: the instance, the reply callbacks and the routing of
-// replies into the queues, Init, UnInit, Exit, the login test and the error
-// boxes. Contracts, pushes, warnings, the watch list and the trade settings
-// live in the files beside it.
+// replies into the queues, Init, UnInit, Exit, the login test, the
+// session's login sent again and the error boxes. Contracts, pushes,
+// warnings, the watch list and the trade settings live in the files
+// beside it.
 #include "ztwnd/framework/store/DataStorage.h"
+
+#include <ctime>
 
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "protocol/msgid.pb.h"
+#include "protocol/user.pb.h"
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/config/ZtCfg.h"
@@ -14,6 +18,7 @@
 #include "ztbase/text/StrFormat.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/MsgDipatch.h"
+#include "ztwnd/framework/store/LoginRecord.h"
 
 namespace {
 
@@ -62,6 +67,7 @@ BEGIN_ZT_MSGMAP(CDataStorage, CZtCmdTarget)
   ON_ZT_MSG(ZTM_CFG_SVR_ERR, &CDataStorage::OutputCfgSvrErr)
   ON_ZT_MSG(ZTM_OPTIONAL_QUEUED, &CDataStorage::ProceOptionalContract)
   ON_ZT_MSG(ZTM_TRADE_SETTING_QUEUED, &CDataStorage::ProceTradeSettingData)
+  ON_ZT_MSG(ZTM_RELOGIN_QUEUED, &CDataStorage::ProcesRelogin)
 END_ZT_MSGMAP()
 
 // ---- The instance and its life ----------------------------------------------------
@@ -91,6 +97,7 @@ bool CDataStorage::Init() {
   const std::string userId = ReadUser().id;
   CTradeCfgApi::GetInstance()->SetQuoteUserId(userId);
   LogInfo(zt::StringPrintf("配置数据中心设置配置服务器用户id = %s", userId.c_str()));
+  if (CDataCenter* center = CDataCenter::getInstance()) center->SetReloginHandler(CreateReloginCallBack());
   ReqPushData();
   ReqActiveContracts();
   ReqWarningDatas();
@@ -100,6 +107,7 @@ bool CDataStorage::Init() {
 }
 
 bool CDataStorage::UnInit() {
+  if (CDataCenter* center = CDataCenter::m_pInstance.load()) center->SetReloginHandler(nullptr);
   QuitPushData();
   // Without a configuration client no callback waits.
   if (CTradeCfgApi* api = CTradeCfgApi::m_pInstance.load()) {
@@ -110,6 +118,7 @@ bool CDataStorage::UnInit() {
   CTradeCfgApi::DestoryInstance();
   m_spDataQueue->spCfgData->Clear();
   m_spDataQueue->spPushData->Clear();
+  m_spDataQueue->spRelogin->Clear();
   m_mapWarnInfos.clear();
   m_vecWarnInfos.clear();
   m_mapWarnResultInfos.clear();
@@ -176,6 +185,16 @@ QuoteReplyCallback CDataStorage::CreateQuoteCallBack() {
   };
 }
 
+QuoteReplyCallback CDataStorage::CreateReloginCallBack() {
+  return [queue = std::weak_ptr<DataQueue>(m_spDataQueue)](int, google::protobuf::Message* msg) {
+    const auto* received = dynamic_cast<const ztproto::BaseMsg*>(msg);
+    std::shared_ptr<DataQueue> strong = queue.lock();
+    if (received == nullptr || !strong) return;
+    strong->spRelogin->Push(0, true, std::make_shared<ztproto::BaseMsg>(*received));
+    CMsgDipatch::GetInstance()->Dispatch(ZTM_RELOGIN_QUEUED);
+  };
+}
+
 TradeReplyCallback CDataStorage::CreateCfgTradeCallBack() {
   return [queue = std::weak_ptr<DataQueue>(m_spDataQueue)](std::shared_ptr<ztproto::BaseMsg> msg) {
     if (std::shared_ptr<DataQueue> strong = queue.lock()) UpdateCfgTrade(msg, strong);
@@ -231,6 +250,33 @@ bool CDataStorage::AcceptCfgAnswer(const ztproto::BaseMsg& reply, const ztproto:
     CMsgDipatch::GetInstance()->Dispatch(ZTM_CFG_SVR_ERR);
   }
   return false;
+}
+
+// ---- The session's login sent again ------------------------------------------------
+
+bool CDataStorage::ProcesRelogin(int) {
+  const std::vector<CInitDataMap::MsgPtr> replies = m_spDataQueue->spRelogin->TakeAll(0);
+  if (replies.empty() || !replies.back()) return false;
+  const ztproto::BaseMsg& reply = *replies.back();
+  ztproto::UserLoginRsp rsp;
+  const bool parsed = reply.head().msgid() == ztproto::Msg_UserLoginRsp && rsp.ParseFromString(reply.body().msgdata());
+  if (parsed && rsp.code() == 0) {
+    TUserInfo info = ReadUser();
+    const std::time_t now = std::chrono::system_clock::to_time_t(Now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    ztwnd_data::TakeLoginResult(rsp.result(), text, info);
+    ZtCfg().SetUserInfo(info);
+    LogInfo("行情服务器重新登录");
+    CMsgDipatch::GetInstance()->Dispatch(ZTM_QUOTE_RELOGGED_IN);
+  } else {
+    m_strReloginRefusal = parsed && !rsp.msg().empty() ? zt::Utf8ToWide(rsp.msg()) : L"登录失败！";
+    LogInfo("行情服务器重新登录被拒绝");
+    CMsgDipatch::GetInstance()->Dispatch(ZTM_QUOTE_LOGIN_REFUSED);
+  }
+  return true;
 }
 
 // ---- Error boxes -------------------------------------------------------------------

@@ -80,6 +80,8 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
     std::shared_ptr<CInitDataMap> spQuoteData = std::make_shared<CInitDataMap>();
     // Pushed messages, keyed by the request id they came under.
     std::shared_ptr<CInitDataMap> spPushData = std::make_shared<CInitDataMap>();
+    // The reply to the session's login sent again, under key 0.
+    std::shared_ptr<CInitDataMap> spRelogin = std::make_shared<CInitDataMap>();
     // The stored user is a guest: configuration replies and pushes are dropped.
     std::atomic<bool> bTourist{true};
   };
@@ -89,9 +91,10 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   static CDataStorage* GetInstance();
   ~CDataStorage() override;
 
-  // For the stored user, who is not a guest: subscribes the pushes, asks for
-  // the active contracts, the warnings and the watch list, and raises
-  // ZTM_STORAGE_INITED at once. False.
+  // For the stored user, who is not a guest: hears of the session's login
+  // sent again, subscribes the pushes, asks for the active contracts, the
+  // warnings and the watch list, and raises ZTM_STORAGE_INITED at once.
+  // False.
   bool Init();
   // Ends the pushes, forgets the configuration client and every per-user
   // table and error, and raises ZTM_STORAGE_UNINITED; contracts, their
@@ -134,6 +137,15 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   void QuitPushData();
   // Handler of ZTM_PUSH_QUEUED: true when a tip was stored.
   bool ProcesPushData(int id);
+
+  // ---- The session's login sent again -----------------------------------------------
+  // Handler of ZTM_RELOGIN_QUEUED: an accepted login goes into the account
+  // record (new token, ticket and cookie) and raises ZTM_QUOTE_RELOGGED_IN;
+  // a refused one keeps its text and raises ZTM_QUOTE_LOGIN_REFUSED. True
+  // when a reply was handled.
+  bool ProcesRelogin(int id);
+  // The server's text of the last refused re-login.
+  const std::wstring& GetReloginRefusal() const { return m_strReloginRefusal; }
 
   // ---- Price warnings -------------------------------------------------------------------
   // The writes offer a guest the login window and send nothing for a guest.
@@ -219,6 +231,8 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   // thread when the centre answers from its cache), the configuration
   // callable on the configuration client's thread.
   QuoteReplyCallback CreateQuoteCallBack();
+  // Queues the re-login reply for the UI thread.
+  QuoteReplyCallback CreateReloginCallBack();
   TradeReplyCallback CreateCfgTradeCallBack();
   static void UpdateQuote(int reqId, google::protobuf::Message* msg, const std::shared_ptr<DataQueue>& queue);
   static void UpdateCfgTrade(const std::shared_ptr<ztproto::BaseMsg>& msg, const std::shared_ptr<DataQueue>& queue);
@@ -294,6 +308,7 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
   ActiveMap m_mapActiveContracts;
   ActiveVec m_vecActiveContracts;
   std::string m_strCurrWarningTip;
+  std::wstring m_strReloginRefusal;
   OptionalMap m_mapOptional;
   OptionalVec m_vecOptional;
   ztwnd_data::TradeSettingData m_tradeSetting;

@@ -169,6 +169,13 @@ void CDataStorage::FoldStaticCodes(const ztproto::Response& rsp, bool& seen) {
       contract.dPreDelta = info.predelta();
       contract.dUpperLimitPrice = info.upperlimitprice();
       contract.dLowerLimitPrice = info.lowerlimitprice();
+      if (info.has_sgeinfo() && info.sgeinfo().tradingunit() > 0) {
+        contract.nTradingUnit = info.sgeinfo().tradingunit();
+      } else if (info.has_ctpinfo() && info.ctpinfo().tradingunit() > 0) {
+        contract.nTradingUnit = info.ctpinfo().tradingunit();
+      } else if (info.has_intgoldinfo() && info.intgoldinfo().tradingunit() > 0) {
+        contract.nTradingUnit = info.intgoldinfo().tradingunit();
+      }
       const ztproto::TradeTime* tradeTime = TradeTimeOf(info);
       if (tradeTime == nullptr) continue;  // the earlier periods stay
       // The table's periods replace the earlier ones: tables come again after

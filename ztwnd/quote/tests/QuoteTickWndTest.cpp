@@ -140,6 +140,28 @@ TEST_F(TickGridTest, OneGridShowsTheNewestRows) {
   EXPECT_EQ(Shown(0, 1), L"");
 }
 
+// A day of ticks pushed one a second: the panel's list keeps its newest
+// rows and still shows the newest last; the paged list keeps the day.
+TEST_F(TickGridTest, ALongDayKeepsOnlyTheNewestRowsOfThePanelsList) {
+  Make(1, CQuoteTickWnd::EmTickAlignNewest, 150, 250);
+  CQuoteTickWnd& w = *wnd_;
+  const size_t kept = CQuoteTickWnd::kMaxNewestRows;
+  const int total = static_cast<int>(kept) * 3;
+  for (int first = 1; first <= total; first += 100) w.SetTicks(Ticks(first, 100));
+  EXPECT_GE(w.GetRows().size(), kept);
+  EXPECT_LE(w.GetRows().size(), kept + kept / 10);
+  // The oldest rows went: the first kept is tick total - kept + 1.
+  const int oldest = total - static_cast<int>(w.GetRows().size()) + 1;
+  EXPECT_EQ(w.GetRows().front().strPrice.find(std::to_wstring(500 + oldest)), 0u);
+  EXPECT_EQ(w.GetRows().back().strPrice.find(std::to_wstring(500 + total)), 0u);
+  EXPECT_FALSE(Shown(0, 1).empty());
+  wnd_->DestroyWindow();
+
+  Make(4, CQuoteTickWnd::EmTickAlignPaged, 150, 250);
+  for (int first = 1; first <= total; first += 100) wnd_->SetTicks(Ticks(first, 100));
+  EXPECT_EQ(wnd_->GetRowCount(), static_cast<size_t>(total));
+}
+
 TEST_F(TickGridTest, PricesAreColouredAgainstTheReferencePrice) {
   Make(1, CQuoteTickWnd::EmTickAlignNewest, 300, 250);
   ZtCfg cfg;

@@ -177,7 +177,8 @@ class QuoteWndStoreTest : public QuoteWndTest {
  protected:
   void SetUp() override {
     QuoteWndTest::SetUp();
-    ASSERT_TRUE(session.LogIn());
+    // Ag(T+D) starts off the watch list.
+    ASSERT_TRUE(session.LogIn(zt_test::WithoutStartingWatchLists));
     ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_WARNINGS_UPDATED) > 0; }));
   }
   zt_test::IdRecorder ids;

@@ -46,7 +46,7 @@ class ZXPZSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CZXPZ::getInstance();  // hears the store's ids from the login on
-    ASSERT_TRUE(session.LogIn());
+    ASSERT_TRUE(session.LogIn(zt_test::WithoutStartingWatchLists));
     ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_OPTIONAL_UPDATED) > 0; }));
     ids.Take();
   }

@@ -2,7 +2,7 @@
 // test: the configuration of the program folder (ZT_PROGRAM_DIR), the quote
 // server at 127.0.0.1 and the port given as its argument. It says on stdout:
 //   backend <name>
-//   ready <native window> <screen rectangle of the account edit>
+//   ready <native window> <screen rectangles of the account edit and the proxy button>
 //   told <target>?<parameters>     for each notice of a login
 //   result <DoModal's result> <the stored account>
 //   bye
@@ -35,10 +35,14 @@ class ShownReporter final : public zt::win::MessageObserver {
     auto* wnd = dynamic_cast<CUserLoginWnd*>(CWnd::FromHandlePermanent(hwnd));
     if (wnd == nullptr) return;
     said_ = true;
-    CRect rc;
-    wnd->GetDlgItem(CUserLoginWnd::kAccountId)->GetWindowRect(&rc);
-    Say("ready " + std::to_string(zt::gtk::NativeWindowId(hwnd)) + " " + std::to_string(rc.left) + " " +
-        std::to_string(rc.top) + " " + std::to_string(rc.right) + " " + std::to_string(rc.bottom));
+    auto at = [&](UINT id) {
+      CRect rc;
+      wnd->GetDlgItem(id)->GetWindowRect(&rc);
+      return " " + std::to_string(rc.left) + " " + std::to_string(rc.top) + " " + std::to_string(rc.right) + " " +
+             std::to_string(rc.bottom);
+    };
+    Say("ready " + std::to_string(zt::gtk::NativeWindowId(hwnd)) + at(CUserLoginWnd::kAccountId) +
+        at(CUserLoginWnd::kProxyId));
   }
 
  private:

@@ -1,11 +1,12 @@
 // The proxy settings dialog on the headless backend with the shipped skin
 // and configuration: its layout from the trade skin, the address rule, the
-// boxes, what "确定" and "取消" store, and its picture.
+// boxes, what "确定" and "取消" store, and its picture with every text whole.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ZTControls/tests/ControlTest.h"
+#include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztwnd/shell/ProxySettingWnd.h"
@@ -216,10 +217,14 @@ TEST_F(ProxySettingTest, OkStoresWhatWasTypedAndASecondOpeningShowsIt) {
   EXPECT_EQ(Stored().ip, "172.16.1.2");
 }
 
+// Every label, box caption and edit text whole, with the shipped skin's
+// fonts in the boxes the layout gives them.
 TEST_F(ProxySettingTest, Picture) {
   StoreRecord(true, 0);
+  zt::gdi::TextSpy spy;
   Run([&](CProxySettingWnd& d) {
     zt::headless::RunUntilIdle();
+    EXPECT_TRUE(zt_test::AllTextWhole(d.m_hWnd, spy));
     EXPECT_TRUE(zt_test::MatchesPicture(d.m_hWnd, "proxy_settings", {8, 400}));
     d.EndDialog(IDCANCEL);
   });

@@ -13,6 +13,7 @@
 
 #include "ZTControls/ControlMessages.h"
 #include "platform/base/SysTime.h"
+#include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/base/testing/TestWindows.h"
 #include "platform/headless/Headless.h"
@@ -249,7 +250,11 @@ TEST_F(StatusbarSimTest, IndicatorsComeFromTheSimulatorBesideTheOtherBarsAndEver
   wchar_t clock[16];
   std::swprintf(clock, 16, L"%02u:%02u:%02u", now.wHour, now.wMinute, now.wSecond);
   EXPECT_EQ(Caption(bar->GetClock()), CString(clock));
-  ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  {
+    zt::gdi::TextSpy spy;
+    ::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(zt_test::AllTextWhole(bar->GetSafeHwnd(), spy));
+  }
   EXPECT_TRUE(zt_test::MatchesPicture(host, "shell_bars"));
 
   // The search box opens the wizard.

@@ -6,6 +6,8 @@
 // what reaches it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@
 #include "ztwnd/shell/CefPopupWnd.h"
 #include "ztwnd/shell/ExitTypeSet.h"
 #include "ztwnd/shell/TitleWnd.h"
+#include "ztwnd/shell/UpdateCheck.h"
 #include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/trade/Trader.h"
 
@@ -546,21 +549,53 @@ TEST_F(TitleWndTest, ButtonsAreLaidOutFromBothEndsAndTheTradeButtonFollowsTheTra
   EXPECT_EQ(main.Of(WM_SYSCOMMAND)[0].wParam, WPARAM{SC_MAXIMIZE});
 }
 
-TEST_F(TitleWndTest, TheVersionCheckSaysNothingIsNewAgainstTheDefaultRelease) {
+TEST_F(TitleWndTest, TheVersionCheckRunsBesideTheBarAndSaysWhatItFound) {
   std::string error;
   std::unique_ptr<ztsim::Simulator> sim = zt_http_test::StartWebSimulator(error);
   ASSERT_TRUE(sim) << error;
   ZtGlobal::GetInstance()->Set("UpdateUrl", sim->WebRoot() + "/update/", false);
-  zt_controls_test::BoxScript boxes;
-  std::wstring text, caption;
-  boxes.Then([&](CMsgBoxDlgEx& box) {
-    text = box.m_strText.Str();
-    caption = box.m_strCaption.Str();
-    zt_controls_test::BoxScript::PressOn(box, CMsgBoxDlgEx::kOkId);
-  });
-  Choose(CTitleWnd::kSystemMenu, 22232);
-  EXPECT_EQ(text, L"没有发现新版本！\n");
-  EXPECT_EQ(caption, L"提示");
+  const std::string description = "/update/1.3.1.117.5";
+  struct Case {
+    const char* what;
+    std::string body;  // the description served slowly; empty: the release as it is
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {"the default release", "", L"没有发现新版本！\n"},
+      {"a description too long for one", std::string(kMaxDescriptionBytes + 1, ' '), L"检查新版本失败，请稍后再试！\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim->ClearWebScript();
+    if (!c.body.empty()) {
+      ztsim::http::WebScript slow{description, 200, "application/json", c.body, false};
+      slow.piece = 16;  // even the headers take a while
+      slow.interval = std::chrono::milliseconds(20);
+      sim->ScriptWebAnswer(slow);
+    }
+    const size_t before = sim->WebRequests().size();
+    zt_controls_test::BoxScript boxes;
+    std::wstring text, caption;
+    boxes.Then([&](CMsgBoxDlgEx& box) {
+      text = box.m_strText.Str();
+      caption = box.m_strCaption.Str();
+      zt_controls_test::BoxScript::PressOn(box, CMsgBoxDlgEx::kOkId);
+    });
+    Choose(CTitleWnd::kSystemMenu, 22232);
+    if (!c.body.empty()) {
+      // The bar answers while the server is still sending; a second choice
+      // starts no second check.
+      EXPECT_TRUE(text.empty());
+      Choose(CTitleWnd::kSystemMenu, 22232);
+    }
+    ASSERT_TRUE(zt::headless::RunUntil([&] { return !text.empty(); }, 10000));
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(caption, L"提示");
+    const auto requests = sim->WebRequests();
+    EXPECT_EQ(std::count_if(requests.begin() + before, requests.end(),
+                            [&](const auto& r) { return r.target == description; }),
+              1);
+  }
   ZtGlobal::GetInstance()->Set("UpdateUrl", std::string(), false);
 }
 

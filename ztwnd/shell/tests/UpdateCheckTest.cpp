@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -242,10 +246,70 @@ TEST_F(UpdateSimTest, PackagesDownloadWithProgressAndPassTheirDigest) {
   EXPECT_EQ(Narrow(VerifyPackage(Partial)), Narrow(GetUpdateDir()) + "ztclient-1.3.2.0-partial.pkg");
   EXPECT_EQ(VerifyPackage(Complete), L"");  // not downloaded
 
+  // A package that fails its digest is not kept for a later start to find.
   Offer("1.3.2.0", false, false, true);
   ASSERT_TRUE(QueryNewVersion(info));
-  ASSERT_TRUE(DownloadPackage(Complete, {}));
-  EXPECT_EQ(VerifyPackage(Complete), L"");
+  EXPECT_FALSE(DownloadPackage(Complete, {}));
+  EXPECT_FALSE(fs::exists(Narrow(PackagePath(info, Complete))));
+}
+
+TEST_F(UpdateSimTest, AnswersLongerThanTheirFileFailAndLeaveNothingBehind) {
+  const auto nothingPartial = [] {
+    for (const auto& entry : fs::directory_iterator(Narrow(GetUpdateDir()))) {
+      if (entry.path().extension() == ".part") return false;
+    }
+    return true;
+  };
+  ztsim::http::UpdateOptions options;
+  options.version = "1.3.2.0";
+  UpdateInfo info;
+  // A signed description of release notes fits; one past the bound is not read.
+  for (const auto& [bytes, fits] : {std::pair{kMaxDescriptionBytes - 1024, true}, {kMaxDescriptionBytes + 1, false}}) {
+    SCOPED_TRACE(bytes);
+    options.descriptionBytes = bytes;
+    ASSERT_TRUE(sim_->SetUpdate(options));
+    EXPECT_EQ(CheckNewVersion(info), fits ? VersionCheck::kNewer : VersionCheck::kFailed);
+    EXPECT_EQ(fs::exists(Narrow(GetUpdateInfoPath())), fits);
+    EXPECT_TRUE(nothingPartial());
+  }
+
+  // A package longer than its description says.
+  options.descriptionBytes = 0;
+  options.sizeShortBy = 1;
+  ASSERT_TRUE(sim_->SetUpdate(options));
+  ASSERT_EQ(CheckNewVersion(info), VersionCheck::kNewer);
+  EXPECT_FALSE(DownloadPackage(Partial, {}));
+  EXPECT_FALSE(fs::exists(Narrow(PackagePath(info, Partial))));
+  EXPECT_TRUE(nothingPartial());
+
+  // An answer that announces no length ends where the bound is passed.
+  AnswerRaw("/long", zt_http_test::RawReply("200 OK", {"Connection: close"}, std::string(4096, 's')));
+  const std::wstring path = GetUpdateDir() + L"long.bin";
+  EXPECT_EQ(HttpDownloadFile(Url("/long"), path, {}, {kSignatureBytes, {}, nullptr}), 0);
+  EXPECT_FALSE(fs::exists(Narrow(path)));
+  EXPECT_TRUE(nothingPartial());
+}
+
+TEST_F(UpdateSimTest, ASlowAnswerEndsAtItsTimeBoundOrWhenCancelled) {
+  ztsim::http::WebScript slow{"/slow", 200, "application/octet-stream", std::string(1000, 'x'), false};
+  slow.piece = 100;
+  slow.interval = std::chrono::milliseconds(50);
+  sim_->ScriptWebAnswer(slow);
+  const std::wstring path = GetUpdateDir() + L"slow.bin";
+  const auto nothingLeft = [&] { return !fs::exists(Narrow(path)) && !fs::exists(Narrow(path) + ".part"); };
+
+  EXPECT_EQ(HttpDownloadFile(Url("/slow"), path, {}, {0, std::chrono::milliseconds(200), nullptr}), 0);
+  EXPECT_TRUE(nothingLeft());
+
+  std::atomic<bool> cancel{false};
+  const auto cancelOnFirstBytes = [&](std::uint64_t written, std::optional<std::uint64_t>) {
+    if (written > 0) cancel = true;
+  };
+  EXPECT_EQ(HttpDownloadFile(Url("/slow"), path, cancelOnFirstBytes, {0, std::chrono::milliseconds(0), &cancel}), 0);
+  EXPECT_TRUE(nothingLeft());
+
+  ASSERT_EQ(HttpDownloadFile(Url("/slow"), path), 1);
+  EXPECT_EQ(fs::file_size(Narrow(path)), 1000u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // records; errors reaching the trade window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "platform/base/testing/Picture.h"
@@ -45,14 +46,8 @@ class DayViewsTest : public zt_test::WindowTest {
  protected:
   void SetUp() override {
     zt_trade_test::LoadShippedSkin(session_.Program());
-    // As the store's LogIn, at a fixed moment of a trading day.
-    ASSERT_TRUE(session_.StartSimulator([](ztsim::SimOptions& options) { options.startLocal = "2026-03-03 09:30:05"; }));
-    ASSERT_TRUE(session_.QuoteLogin());
-    CDataStorage& store = session_.Store();
-    store.ReqStatic();
-    ASSERT_TRUE(store.IsLogin(false));
-    store.Init();
-    ASSERT_TRUE(session_.WaitForMarket());
+    // At a fixed moment of a trading day.
+    ASSERT_TRUE(session_.LogIn([](ztsim::SimOptions& options) { options.startLocal = "2026-03-03 09:30:05"; }));
     host_ = zt_test::MakePopup({0, 0, 1400, 380});
     zt_test::WindowSpec trade;
     trade.handler = [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
@@ -151,8 +146,8 @@ TEST_F(DayViewsTest, OrdersPlacedFilledAndCancelledAreRows) {
   const auto [ask, bid] = Book("Au(T+D)");
   ASSERT_GT(ask, 0);
   const std::string filled = Place("Au(T+D)", "b", "0", ask * 1.01, 2);
-  const std::string waiting = Place("Au(T+D)", "b", "0", bid * 0.9, 3);
-  const std::string cancelled = Place("Au(T+D)", "b", "0", bid * 0.8, 1);
+  const std::string waiting = Place("Au(T+D)", "b", "0", bid * 0.97, 3);
+  const std::string cancelled = Place("Au(T+D)", "b", "0", bid * 0.96, 1);
   zt_test::ReplyCollector cancel;
   AfxGetTradeApi()->CancelOrder("Au(T+D)", cancelled, cancel.Callback());
   ASSERT_EQ(cancel.Body<ztproto::TradeRspCancelOrder>().head().hrspcode(), 0);
@@ -207,17 +202,31 @@ TEST_F(DayViewsTest, PositionsLongAndShortWithTodaysPartAndProfit) {
   PositionProbe& view = Open<PositionProbe>();
   ASSERT_TRUE(WaitForRows(view, 4));
   ASSERT_EQ(view.GetGrid()->GetColumnCount(), 14);
+  // The server's own floating profit of each side, at the price the client shows.
+  std::map<std::wstring, std::wstring> simFloat;
+  session_.Sim().WithTradeAccount("1008600001", [&](const ztsim::trade::Account* a, const ztsim::trade::QuoteSource& q) {
+    ASSERT_NE(a, nullptr);
+    for (const auto& [code, p] : a->positions) {
+      ztsim::trade::QuoteView quote;
+      ASSERT_TRUE(q(code, quote));
+      ASSERT_EQ(quote.last, session_.Store().GetContractsMap().at(code + ".SGE")->dyna.dLastPrice) << code;
+      for (bool isLong : {true, false}) {
+        const auto& side = isLong ? p.longSide : p.shortSide;
+        if (side.amount == 0) continue;
+        wchar_t cents[32];
+        std::swprintf(cents, 32, L"%.2f",
+                      std::round(ztsim::trade::Account::SideFloat(side, isLong, p.unit, quote.last) * 100) / 100 + 0.0);
+        simFloat[std::wstring(code.begin(), code.end()) + std::wstring(isLong ? L" 多仓" : L" 空仓")] = cents;
+      }
+    }
+  });
+  ASSERT_EQ(simFloat.size(), 3u);
   std::map<std::wstring, std::map<std::wstring, std::wstring>> rows;
   for (int r = 1; r <= 3; ++r) {
     auto row = Row(view, r);
-    rows[row[L"合约"] + L" " + row[L"持仓方向"]] = row;
-    const Position& p = view.GetReply().positionquery(r - 1);
-    const double latest = session_.Store().GetContractsMap().at(p.prodcode() + ".SGE")->dyna.dLastPrice;
-    ASSERT_GT(latest, 0);
-    const double profit = (p.longorshort() == "long" ? latest - p.posiprice() : p.posiprice() - latest) * p.amt();
-    wchar_t want[32];
-    std::swprintf(want, 32, L"%.2f", profit);
-    EXPECT_EQ(row[L"持仓盈亏"], want) << r;
+    const std::wstring key = row[L"合约"] + L" " + row[L"持仓方向"];
+    rows[key] = row;
+    EXPECT_EQ(row[L"持仓盈亏"], simFloat[key]) << key;
     EXPECT_EQ(row[L"止损手数"], row[L"可用"]);
     EXPECT_EQ(row[L"止盈手数"], row[L"可用"]);
     EXPECT_EQ(row[L"平仓数量"], L"-");
@@ -261,7 +270,7 @@ TEST_F(DayViewsTest, ATransferInIsARow) {
 
 TEST_F(DayViewsTest, CellsOfRecordsTheSimulatorNeverSends) {
   Position p;
-  p.set_prodcode("Zz(T+D)");  // not in the store: priced at 0
+  p.set_prodcode("Zz(T+D)");  // not in the store: no profit figure
   p.set_longorshort("short");
   p.set_amt(4);
   p.set_canuse(3);
@@ -270,7 +279,7 @@ TEST_F(DayViewsTest, CellsOfRecordsTheSimulatorNeverSends) {
   p.set_posiprice(10.5);
   EXPECT_EQ(Text(CDetailPositionView::CellText(13, p)), L"0");
   EXPECT_EQ(Text(CDetailPositionView::CellText(12, p)), L"4");
-  EXPECT_EQ(Text(CDetailPositionView::CellText(6, p)), L"42.00");
+  EXPECT_EQ(Text(CDetailPositionView::CellText(6, p)), L"");
   EXPECT_EQ(Text(CDetailPositionView::CellText(9, p)), L"1");
   p.set_longorshort("both");
   EXPECT_EQ(Text(CDetailPositionView::CellText(1, p)), L"未知");

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ZTControls/ControlMessages.h"
 #include "platform/base/SysTime.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/gdi/TextMeasurer.h"
@@ -19,6 +20,7 @@
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeCrypto.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
+#include "ztwnd/trade/ModifyPasswordWnd.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/tests/TradeSim.h"
 
@@ -222,6 +224,38 @@ TEST_F(InOutGoldTest, TransfersInAndOutThenRefusals) {
   }
   EXPECT_TRUE(zt_test::FileExists(program->Path() + "log/ztwnd.log"));
   EXPECT_GT(files, 0);
+}
+
+// The trading password changed on its page in the same session: the
+// transfer sends the new one (and would fail with the old one).
+TEST_F(InOutGoldTest, AfterAPasswordChangeTheTransferSendsTheNewPassword) {
+  LogIn();
+  CExchModifyPwdWnd change;
+  ASSERT_TRUE(change.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 300, 200), &host,
+                            1002));
+  change.GetEdit(CModifyPasswordWnd::kOldEditId)->SetInputString(L"trade123");
+  change.GetEdit(CModifyPasswordWnd::kNewEditId)->SetInputString(L"abc123");
+  change.GetEdit(CModifyPasswordWnd::kConfirmEditId)->SetInputString(L"abc123");
+  {
+    BoxAnswers boxes;
+    boxes.Answer();
+    change.SendMessage(WM_ZTBUTTON_DOWN, 0, CModifyPasswordWnd::kConfirmId);
+    ASSERT_TRUE(zt_test::WaitUntil([&] {
+      zt::headless::RunUntilIdle();
+      return boxes.Done();
+    }));
+    EXPECT_EQ(boxes.Seen().back().text, L"成功");
+  }
+  change.DestroyWindow();
+  EXPECT_EQ(GetTradeLoginPassword()->Digest(), Md5LowerHex("abc123"));
+
+  Open();
+  ASSERT_TRUE(WaitForFunds());
+  EXPECT_EQ(Transfer(CInOutMoney::kBankToAccount, L"100", L"fund123"), L"资金划转成功!");
+  zt_test::ReplyCollector old;
+  AfxGetTradeApi()->FundTransfer("1", 100, "trade123", "fund123", old.Callback());
+  EXPECT_EQ(old.Body<ztproto::TradeRspFundTransfer>().head().hrspmsg(), "密码错误");
+  EXPECT_TRUE(notices_.empty());
 }
 
 TEST_F(InOutGoldTest, AnErrorOfTheEnvelopeGoesToTheTradeWindowToo) {

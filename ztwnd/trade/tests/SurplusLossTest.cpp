@@ -214,15 +214,15 @@ TEST_F(SurplusLossTest, StoredPairsLoadAsRowsAndBuildTheRequest) {
       EXPECT_EQ(TextOf(view.GetStopLossTicksEdit()), L"7");
       EXPECT_EQ(TextOf(view.GetTakeProfitTicksEdit()), L"0");
 
-      // The first stored pair dropped, the second kept, one new row.
+      // The first stored pair dropped, the second kept, the one-sided
+      // third given a take-profit, one new row of a stop-loss only.
       PressDelete(BracketRows()[0].deleteButton.get());
+      Type(BracketRows()[1].takeProfitEdit.get(), L"300");
       Press(view, CSurplusLoss::kAddId);
       const std::string fresh = BracketRows().back().idNum;
       Type(BracketRows().back().lotsEdit.get(), L"1");
       Type(BracketRows().back().stopLossEdit.get(), L"285.5");
-      Type(BracketRows().back().takeProfitEdit.get(), L"abc");  // no number: 0
       const CTradeCfgApi::BracketOrderRows entries = view.GetList()->BuildBracketRequests(12, 34);
-      ASSERT_EQ(entries.size(), 8u);
       std::map<std::string, std::vector<Entry>> byId;
       std::vector<std::string> order;
       for (const Entry& e : entries) {
@@ -231,43 +231,61 @@ TEST_F(SurplusLossTest, StoredPairsLoadAsRowsAndBuildTheRequest) {
       }
       EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "idNum order";
       const ztproto::BracketSetEnum side = std::wstring(direction) == L"空" ? ztproto::B : ztproto::S;
-      for (const auto& [id, pair] : byId) {
-        ASSERT_EQ(pair.size(), 2u) << id;
-        EXPECT_EQ(pair[0].bracketflagsetenum(), ztproto::BRACKETFLAG_EARN) << "take profit first";
-        EXPECT_EQ(pair[1].bracketflagsetenum(), ztproto::BRACKETFLAG_DEFICIT);
-        for (const Entry& e : pair) {
-          EXPECT_EQ(e.bracketsetenum(), side);
-          EXPECT_EQ(e.contractcode(), "Au(T+D)");
-          EXPECT_EQ(e.orderid(), "-1");
-          EXPECT_FALSE(e.isactive());
-          EXPECT_DOUBLE_EQ(e.orderprice(), e.bracketflagsetenum() == ztproto::BRACKETFLAG_EARN ? 34 : 12);
-        }
+      for (const Entry& e : entries) {
+        EXPECT_EQ(e.bracketsetenum(), side);
+        EXPECT_EQ(e.contractcode(), "Au(T+D)");
+        EXPECT_EQ(e.orderid(), "-1");
+        EXPECT_FALSE(e.isactive());
+        EXPECT_DOUBLE_EQ(e.orderprice(), e.bracketflagsetenum() == ztproto::BRACKETFLAG_EARN ? 34 : 12);
       }
-      const std::vector<Entry>& dropped = byId["100860000100000001"];
-      EXPECT_EQ(dropped[0].bracketactionsetenum(), ztproto::BRACKETACTION_CANCEL);
-      EXPECT_EQ(dropped[1].bracketactionsetenum(), ztproto::BRACKETACTION_CANCEL);
-      EXPECT_DOUBLE_EQ(dropped[0].oneventprice(), 330.5);
-      EXPECT_EQ(dropped[1].countnumber(), 2);
-      EXPECT_EQ(byId["100860000100000002"][0].bracketactionsetenum(), ztproto::BRACKETACTION_UPDATE);
-      EXPECT_DOUBLE_EQ(byId["100860000100000002"][1].oneventprice(), 280);
-      const std::vector<Entry>& added = byId[fresh];
-      EXPECT_EQ(added[0].bracketactionsetenum(), ztproto::BRACKETACTION_NEW);
-      EXPECT_DOUBLE_EQ(added[0].oneventprice(), 0);
-      EXPECT_DOUBLE_EQ(added[1].oneventprice(), 285.5);
-      EXPECT_EQ(added[1].countnumber(), 1);
+      // Each idNum's sides, take profit first: action and trigger price.
+      using Side = std::tuple<int, int, double>;
+      auto sides = [&](const std::string& id) {
+        std::vector<Side> out;
+        for (const Entry& e : byId[id]) out.emplace_back(e.bracketflagsetenum(), e.bracketactionsetenum(), e.oneventprice());
+        return out;
+      };
+      EXPECT_EQ(sides("100860000100000001"),
+                (std::vector<Side>{{ztproto::BRACKETFLAG_EARN, ztproto::BRACKETACTION_CANCEL, 330.5},
+                                   {ztproto::BRACKETFLAG_DEFICIT, ztproto::BRACKETACTION_CANCEL, 290.25}}));
+      EXPECT_EQ(byId["100860000100000001"][1].countnumber(), 2);
+      EXPECT_EQ(sides("100860000100000002"),
+                (std::vector<Side>{{ztproto::BRACKETFLAG_EARN, ztproto::BRACKETACTION_UPDATE, 340},
+                                   {ztproto::BRACKETFLAG_DEFICIT, ztproto::BRACKETACTION_UPDATE, 280}}));
+      EXPECT_EQ(sides("100860000100000003"),
+                (std::vector<Side>{{ztproto::BRACKETFLAG_EARN, ztproto::BRACKETACTION_NEW, 300},
+                                   {ztproto::BRACKETFLAG_DEFICIT, ztproto::BRACKETACTION_UPDATE, 270}}));
+      EXPECT_EQ(sides(fresh), (std::vector<Side>{{ztproto::BRACKETFLAG_DEFICIT, ztproto::BRACKETACTION_NEW, 285.5}}));
+      EXPECT_EQ(byId[fresh][0].countnumber(), 1);
+
+      // A side emptied is cancelled; the other side stays.
+      Type(BracketRows()[0].stopLossEdit.get(), L"");
+      const CTradeCfgApi::BracketOrderRows again = view.GetList()->BuildBracketRequests(12, 34);
+      byId.clear();
+      for (const Entry& e : again) byId[e.idnum()].push_back(e);
+      EXPECT_EQ(sides("100860000100000002"),
+                (std::vector<Side>{{ztproto::BRACKETFLAG_EARN, ztproto::BRACKETACTION_UPDATE, 340},
+                                   {ztproto::BRACKETFLAG_DEFICIT, ztproto::BRACKETACTION_CANCEL, 280}}));
     });
   }
 }
 
 TEST_F(SurplusLossTest, ConfirmRefusesRowsThatCannotBeSent) {
-  // Lots outside 1 to the position's 2, a price not above 0, text that is no number.
+  // Lots outside 1 to the position's 2, a negative price, text that is no
+  // number, and a row of neither side. One side empty (or 0) is no order
+  // on that side and passes the checks.
+  const wchar_t* const lotsOrPrice = L"止盈止损设置有误：手数应为1至2手，价格应大于0";
+  const wchar_t* const noSide = L"止盈止损设置有误：请填写止损价或止盈价";
   const struct {
     const wchar_t* lots;
     const wchar_t* stopLoss;
     const wchar_t* takeProfit;
-  } cases[] = {{L"0", L"280", L"330"}, {L"3", L"280", L"330"}, {L"", L"280", L"330"},
-               {L"1", L"0", L"330"},   {L"1", L"280", L""},    {L"1x", L"280", L"330"},
-               {L"1", L"-5", L"330"}};
+    const wchar_t* text;
+  } cases[] = {{L"0", L"280", L"330", lotsOrPrice}, {L"3", L"280", L"330", lotsOrPrice},
+               {L"", L"280", L"330", lotsOrPrice},  {L"1x", L"280", L"330", lotsOrPrice},
+               {L"1", L"-5", L"330", lotsOrPrice},  {L"1", L"280", L"-1", lotsOrPrice},
+               {L"1", L"280", L"abc", lotsOrPrice}, {L"1", L"", L"", noSide},
+               {L"1", L"0", L"", noSide}};
   Run(L"多", 2, {}, [&](CSurplusLossWnd& popup, CSurplusLoss& view) {
     Press(view, CSurplusLoss::kAddId);
     for (const auto& c : cases) {
@@ -277,7 +295,7 @@ TEST_F(SurplusLossTest, ConfirmRefusesRowsThatCannotBeSent) {
       boxes.Answer(1);
       Press(view, CSurplusLoss::kConfirmId);
       ASSERT_TRUE(boxes.Done());
-      EXPECT_EQ(boxes.Seen().back().text, L"止盈止损设置有误：手数应为1至2手，价格应大于0") << c.lots;
+      EXPECT_EQ(boxes.Seen().back().text, c.text) << c.lots << " " << c.stopLoss << " " << c.takeProfit;
       EXPECT_TRUE(popup.IsWindowVisible());
       EXPECT_EQ(view.GetResult(), 1);
     }
@@ -401,6 +419,15 @@ class SurplusLossSimTest : public SurplusLossTest {
     SurplusLossTest::TearDown();
   }
 
+  // Opens a long position of `lots` on gold at the market; its contract.
+  const ztwnd_data::Contract& BuyGold(int lots) {
+    const ztwnd_data::Contract& gold = *session.Store().GetContractsMap().at("Au(T+D).SGE");
+    zt_test::ReplyCollector reply;
+    AfxGetTradeApi()->Order("Au(T+D)", "b", "0", gold.mmp.dSellPrice[0] + 5, lots, reply.Callback());
+    EXPECT_EQ(reply.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
+    return gold;
+  }
+
   CTradeCfgApi::BracketOrderRows ServerOrders() {
     zt_test::ReplyCollector reply;
     CTradeCfgApi::GetInstance()->TradeReqBracketsOrderGet(kAccount, "", reply.Callback());
@@ -428,13 +455,8 @@ class SurplusLossSimTest : public SurplusLossTest {
 };
 
 TEST_F(SurplusLossSimTest, APositionsPairsGoToTheServerAndComeBackAsSent) {
-  const ztwnd_data::Contract& gold = *session.Store().GetContractsMap().at("Au(T+D).SGE");
-  const double last = gold.dyna.dLastPrice;
-  {
-    zt_test::ReplyCollector reply;
-    AfxGetTradeApi()->Order("Au(T+D)", "b", "0", gold.mmp.dSellPrice[0] + 5, 2, reply.Callback());
-    ASSERT_EQ(reply.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
-  }
+  const double last = BuyGold(2).dyna.dLastPrice;
+  ASSERT_FALSE(HasFailure());
   // Two pairs stored earlier, on the server and in the trade window's map;
   // far from the market, so that none fires.
   StopOrderGroups stored;
@@ -528,6 +550,39 @@ TEST_F(SurplusLossSimTest, APositionsPairsGoToTheServerAndComeBackAsSent) {
   }
   EXPECT_EQ(updated, 2);
   EXPECT_EQ(added, 2);
+}
+
+// A stop-loss without a take-profit is saved as one order and comes back
+// from the server as sent.
+TEST_F(SurplusLossSimTest, AOneSidedRowIsSavedAndComesBackAsSent) {
+  const double last = BuyGold(1).dyna.dLastPrice;
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(area.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 420), &panel, 1002));
+  ASSERT_TRUE(session.PassUntil([] { return PositionTable.count == 1; }));
+  CString deficit;
+  deficit.Format(L"%.2f", last - 60);
+  zt_shell_test::ShownScript<CSurplusLossWnd> script;
+  script.Then([&](CSurplusLossWnd& popup) {
+    CSurplusLoss& view = *popup.GetView();
+    Press(view, CSurplusLoss::kAddId);
+    Type(BracketRows()[0].lotsEdit.get(), L"1");
+    Type(BracketRows()[0].stopLossEdit.get(), deficit);
+    Type(view.GetStopLossTicksEdit(), L"5");
+    boxes.Answer(1);
+    Press(view, CSurplusLoss::kConfirmId);
+  });
+  area.SendMessage(WM_ZTBUTTON_DOWN, 0, CTabListArea::kStopBtn);
+  ASSERT_TRUE(script.Done());
+  ASSERT_TRUE(session.PassUntil([&] { return boxes.Done(); }));
+  EXPECT_EQ(boxes.Seen().back().text, L"止盈止损订单成功!");
+
+  const CTradeCfgApi::BracketOrderRows kept = ServerOrders();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].bracketflagsetenum(), ztproto::BRACKETFLAG_DEFICIT);
+  EXPECT_EQ(kept[0].bracketactionsetenum(), ztproto::BRACKETACTION_NEW);
+  EXPECT_NEAR(kept[0].oneventprice(), last - 60, 0.005);
+  EXPECT_EQ(kept[0].countnumber(), 1);
+  EXPECT_DOUBLE_EQ(kept[0].orderprice(), 5);
 }
 
 }  // namespace

@@ -7,18 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/grid/GridCellButton.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "platform/win/PostedPayload.h"
+#include "platform/headless/Headless.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
 #include "sim/trade/TradeAccounts.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztbase/json/JsonFile.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/trade/tests/ReplyCollector.h"
@@ -26,8 +24,10 @@
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/trade/SurplusLossWnd.h"
+#include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/TradeSysWnd.h"
+#include "ztwnd/trade/tests/SimHold.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
@@ -46,6 +46,7 @@ class TabListAreaTest : public ::testing::Test {
     ASSERT_TRUE(tradeWnd.Make(CRect(0, 0, 1100, 420)));
     tradeWnd.onMessage = [this](UINT message, WPARAM, LPARAM lParam) {
       if (message == WM_TRADE_REFRESH_MONEY) ++moneyRefreshes;
+      if (message == WM_TRADE_RECHECK_LISTS) ++rechecks;
       if (message == WM_TRADE_CLOSE_CLEAR_STOP_ORDER) {
         if (auto pick = zt::win::TakeOwned<OrderPick>(lParam)) cleared.push_back(*pick);
       }
@@ -106,6 +107,7 @@ class TabListAreaTest : public ::testing::Test {
   std::vector<std::pair<int, OrderPick>> picks;
   std::vector<OrderPick> cleared;
   int moneyRefreshes = 0;
+  int rechecks = 0;
   int bracketChanges = 0;
   zt_test::BoxAnswers boxes;
 };
@@ -123,6 +125,7 @@ class TabListCellsTest : public TabListAreaTest {
     contract->nPriceDecimals = 2;
     contract->dPreSettlementPrice = 298.0;
     contract->dyna.dLastPrice = 301.0;
+    contract->nTradingUnit = 1000;
     CDataStorageProbe(session.Store()).Contracts()["Au(T+D).SGE"] = contract;
   }
 
@@ -143,7 +146,7 @@ TEST_F(TabListCellsTest, CellsFollowTheSkinsColumnsAndTheStore) {
     EXPECT_FALSE(area.GetButton(b)->IsWindowEnabled()) << b;
   }
 
-  TPositionInfo gold;  // 5 long, 2 of them today: 3 x 3.00 + 2 x 1.00
+  TPositionInfo gold;  // 5 long, 2 of them today: (3 x 3.00 + 2 x 1.00) x 1000 g
   gold.ProdCode = "Au(T+D)";
   gold.LongOrShort = "long";
   gold.Amt = 5;
@@ -164,7 +167,7 @@ TEST_F(TabListCellsTest, CellsFollowTheSkinsColumnsAndTheStore) {
             (std::vector<std::wstring>{L"合约代码", L"持仓量", L"方向", L"开仓均价", L"持仓均价", L"浮动盈亏",
                                        L"占用保证金", L"止损盈"}));
   EXPECT_EQ(Row(CTabListArea::kPositionGrid, 1),
-            (std::vector<std::wstring>{L"Au(T+D)", L"5", L"多", L"300.00", L"299.50", L"11.00", L"150.25", L""}));
+            (std::vector<std::wstring>{L"Au(T+D)", L"5", L"多", L"300.00", L"299.50", L"11000.00", L"150.25", L""}));
   EXPECT_EQ(Row(CTabListArea::kPositionGrid, 2),
             (std::vector<std::wstring>{L"Ag(T+D)", L"1", L"空", L"0.00", L"0.00", L"", L"0.00", L""}));
   EXPECT_EQ(positions.GetRowHeight(1), CTabListArea::kRowHeight);
@@ -215,23 +218,27 @@ TEST_F(TabListCellsTest, CellsFollowTheSkinsColumnsAndTheStore) {
   EXPECT_EQ(W(area.GetButton(CTabListArea::kCloseBtn)->GetButtonText()), L"撤单");
   EXPECT_FALSE(area.GetButton(CTabListArea::kHalfBtn)->IsWindowVisible());
 
-  // Deals against a settlement of 300: 2 x (302.50 - 300).
+  // Deals against a settlement of 300: 2 of the 3 older lots, 2 x (302.50 - 300) x 1000 g.
   CDataStorageProbe(session.Store()).Contracts()["Au(T+D).SGE"]->dPreSettlementPrice = 300.0;
   ShowTab(CTabListArea::kDealsTab);
   TMatchInfo close;
   close.ProdCode = "Au(T+D)";
   close.ExchType = "4043";  // 延期平多仓
+  close.Bs = "s";
+  close.OffsetFlag = "平仓";
   close.MatchPrice = 302.5;
   close.MatchAmount = 2;
   close.ExchTime = "093005";
   TMatchInfo open = close;
   open.ExchType = "4041";
+  open.Bs = "b";
+  open.OffsetFlag = "开仓";
   TMatchInfo unknown = close;
   unknown.ProdCode = "Ag(T+D)";
   Post(ztproto::Msg_RspMatchQuery, std::vector<TMatchInfo>{close, open, unknown});
   std::vector<std::wstring> profits;
   for (int r = 1; r <= 3; ++r) profits.push_back(W(Grid(CTabListArea::kDealGrid).GetItemText(r, 7)));
-  EXPECT_EQ(profits, (std::vector<std::wstring>{L"5.00", L"-", L""}));
+  EXPECT_EQ(profits, (std::vector<std::wstring>{L"5000.00", L"-", L""}));
   EXPECT_EQ(W(Grid(CTabListArea::kDealGrid).GetItemText(1, 0)), L"09:30:05");
   for (int b : {CTabListArea::kStopBtn, CTabListArea::kCloseBtn}) {
     EXPECT_FALSE(area.GetButton(b)->IsWindowVisible()) << b;
@@ -280,6 +287,14 @@ TEST_F(TabListCellsTest, RepliesAreCutToTheTablesAndGoOnlyToTheirTab) {
   EXPECT_EQ(Grid(CTabListArea::kOrderGrid).GetRowCount(), 1);
 }
 
+TEST(TradeListMoney, RoundsToTheCentWithoutANegativeZero) {
+  const struct {
+    double value;
+    const wchar_t* text;
+  } cases[] = {{-0.004, L"0.00"}, {-1e-9, L"0.00"}, {-0.006, L"-0.01"}, {1909.996, L"1910.00"}, {-20.0, L"-20.00"}};
+  for (const auto& c : cases) EXPECT_EQ(W(trade_list::Money(c.value)), c.text) << c.value;
+}
+
 TEST(TabListAreaLots, HalfAndThirdRoundUp) {
   const struct {
     int total;
@@ -294,52 +309,32 @@ TEST(TabListAreaLots, HalfAndThirdRoundUp) {
 
 // ---- Against the simulator ---------------------------------------------------------------
 
-// Keeps the simulator's loop busy while it lives, so nothing it serves is
-// answered until then; requests wait in their connections.
-class SimHold {
- public:
-  explicit SimHold(ztsim::Simulator& sim)
-      : thread_([this, &sim] {
-          sim.WithMarket([this](auto&) {
-            std::unique_lock lock(mutex_);
-            held_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-          });
-        }) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return held_; });
-  }
-  ~SimHold() {
-    {
-      std::lock_guard lock(mutex_);
-      released_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  SimHold(const SimHold&) = delete;
-  SimHold& operator=(const SimHold&) = delete;
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool held_ = false;
-  bool released_ = false;
-  std::thread thread_;
-};
+using zt_trade_test::SimHold;
 
 class TabListSimTest : public TabListAreaTest {
  protected:
   void SetUp() override {
     TabListAreaTest::SetUp();
     ASSERT_TRUE(session.LogIn());
+    ASSERT_NO_FATAL_FAILURE(TradeLogIn());
+    CTradeSysWnd::SetTradeAccount(L"1008600001");
+  }
+  void TradeLogIn() {
     CTradeApi* api = AfxGetTradeApi();
     api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);
     zt_test::ReplyCollector login;
     api->Login("1008600001", "trade123", login.Callback());
     ASSERT_EQ(login.Body<ztproto::TradeRspLogin>().head().hrspcode(), 0);
-    CTradeSysWnd::SetTradeAccount(L"1008600001");
+  }
+  // A new trading client that gives up on an answer after `ms`.
+  void TradeTimeOut(int ms) {
+    ASSERT_TRUE(zt::json::UpdateFile(session.Program().Cfg("config.json"), [ms](rapidjson::Document& doc) {
+      doc["Trade"]["delay"].SetInt(ms);
+      return true;
+    }));
+    ASSERT_TRUE(ZtCfg().LoadConfigFile("config.json"));
+    CTradeApi::DeleteTradeApi();
+    ASSERT_NO_FATAL_FAILURE(TradeLogIn());
   }
   void TearDown() override {
     CTradeSysWnd::SetTradeAccount(L"");
@@ -481,6 +476,55 @@ TEST_F(TabListSimTest, OrdersAreCancelledOneByOneOrAll) {
   EXPECT_EQ(boxes.Seen()[boxes.Seen().size() - 2].text, L"黄金延期, 可撤单有 2手, 是否撤销");
   EXPECT_GT(moneyRefreshes, refreshes);
   ASSERT_TRUE(Until([&] { return area.GetOrder(waiting - 1).EntrStat == "已撤销"; }));
+}
+
+// A close and a cancel whose answers are lost (the server is held past the
+// client's time-out, then serves them): each ends with a box saying the
+// outcome is unknown and has the lists checked; what the server did shows
+// once asked, and nothing was sent twice.
+TEST_F(TabListSimTest, ACloseOrCancelWhoseAnswerIsLostIsCheckedNotSentAgain) {
+  Order("b", "0", Gold().mmp.dSellPrice[0] + 5, 2);
+  Order("b", "0", Gold().mmp.dBuyPrice[0] - 50, 1);
+  ASSERT_NO_FATAL_FAILURE(TradeTimeOut(1500));
+  SetSwitches(true, true, true);
+  Open();
+  ASSERT_TRUE(Until([&] { return PositionTable.count == 1 && PositionTable.entries[0].CanUse == 2; }));
+
+  {
+    SimHold hold(session.Sim());
+    Press(CTabListArea::kCloseBtn, 2);
+    EXPECT_TRUE(zt::headless::RunUntil([&] { return boxes.Done(); }, 10000));
+  }
+  EXPECT_EQ(LastBox(), OutcomeUnknownText(false, "通信超时"));
+  EXPECT_EQ(rechecks, 1);
+  Refresh();
+  ASSERT_TRUE(Until([] { return PositionTable.count == 0; })) << "the server closed it";
+
+  ShowTab(CTabListArea::kOrdersTab);
+  ASSERT_TRUE(Until([&] { return area.GetOrderCount() == 3; })) << "the fill, the resting order, the close";
+  int waiting = 0;
+  for (int i = 0; i < area.GetOrderCount(); ++i) {
+    if (area.GetOrder(i).EntrStat == "已报入") waiting = i + 1;
+  }
+  ASSERT_GT(waiting, 0);
+  {
+    SimHold hold(session.Sim());
+    boxes.Answer(2);
+    area.SendMessage(SSWM_GRIDCTRL_DBLCLKONCELL, MAKEWPARAM(waiting, 1), CTabListArea::kOrderGrid);
+    EXPECT_TRUE(zt::headless::RunUntil([&] { return boxes.Done(); }, 10000));
+  }
+  EXPECT_EQ(LastBox(), L"撤单结果未知（通信超时），正在查询委托列表核对");
+  EXPECT_EQ(rechecks, 2);
+  Refresh();
+  ASSERT_TRUE(Until([&] { return area.GetOrder(waiting - 1).EntrStat == "已撤销"; }));
+
+  int orders = 0, cancels = 0;
+  session.Sim().WithTradeAccount("1008600001", [&](const ztsim::trade::Account* account, const auto&) {
+    orders = static_cast<int>(account->orders.size());
+    for (const auto& order : account->orders) cancels += order.status == "d" ? 1 : 0;
+  });
+  EXPECT_EQ(orders, 3) << "two orders and one close";
+  EXPECT_EQ(cancels, 1);
 }
 
 TEST_F(TabListSimTest, TheStopOrderPopupAndOrphanStopOrders) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
@@ -35,19 +36,6 @@ namespace {
 
 using zt_controls_test::CHostWnd;
 
-TEST(VeneerBarEditChecker, LotsHaveAtMostSixDigitsAndTwoDecimals) {
-  const struct {
-    const wchar_t* text;
-    bool valid;
-  } cases[] = {{L"123456", true}, {L"1234567", false}, {L"1.25", true},
-               {L"1.255", false}, {L"1.2.3", false},   {L"", true}};
-  VeneerBarEditChecker checker;
-  for (const auto& c : cases) {
-    CString text = c.text;
-    EXPECT_EQ(checker.IsValidInput(text, L"") != 0, c.valid) << zt::WideToUtf8(c.text);
-  }
-}
-
 // A page in a trade window; the panel on the page.
 class TabVeneerBarTest : public ::testing::Test {
  protected:
@@ -55,6 +43,13 @@ class TabVeneerBarTest : public ::testing::Test {
     zt_trade_test::LoadShippedSkin(session.Program());
     ASSERT_TRUE(session.LogIn());
     ZtGlobal::GetInstance()->Set("CurrCanUse", 1000000.0, false);
+    bTradeFundsKnown = true;
+    // The shipped switches ask before every order: these tests press
+    // without, as an account with that switch off does.
+    TDealInfo deal;
+    ZtCfg().GetDealInfo(deal);
+    deal.IsOrder = false;
+    ASSERT_TRUE(ZtCfg().SetDealInfo(deal));
     ASSERT_TRUE(tradeWnd.Make(CRect(0, 0, 900, 400)));
     tradeWnd.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_TRADE_TREE_CHANGE || message == WM_TRADE_BUTTON_STATUS ||
@@ -80,6 +75,7 @@ class TabVeneerBarTest : public ::testing::Test {
 
   void TearDown() override {
     pTradeSysWnd = nullptr;
+    bTradeFundsKnown = false;
     if (panel.GetSafeHwnd() != nullptr) panel.DestroyWindow();
     tradeWnd.onMessage = nullptr;
     page.onMessage = nullptr;
@@ -179,29 +175,72 @@ TEST_F(TabVeneerBarTest, TheContractListIsTheActiveListAndTheFirstIsApplied) {
   EXPECT_EQ(Count(WM_TRADE_SUBSCRIBE_CONTRACT), 2);
 }
 
-TEST_F(TabVeneerBarTest, MaximumLotsFollowFundsMarginAndFee) {
+// Keys typed into the price and lots fields: digits and one point in the
+// price, no more decimals than the contract's; whole lots of at most six
+// digits; a digit over a price-mode word starts a price.
+TEST_F(TabVeneerBarTest, TypedPricesAndLotsFollowTheirCheckers) {
+  Open();
+  const struct {
+    const wchar_t* contract;
+    bool price;  // else the lots
+    const wchar_t* before;
+    const wchar_t* typed;
+    const wchar_t* shown;
+  } cases[] = {
+      {L"Au(T+D)", true, L"", L"88a0.5.12x", L"880.51"},
+      {L"Au(T+D)", true, L"", L"-1,5", L"15"},
+      {L"Au(T+D)", true, CTabVeneerBar::kCounterpartyWord, L"7", L"7"},
+      {L"Au(T+D)", true, CTabVeneerBar::kQueueWord, L"a.", CTabVeneerBar::kQueueWord},
+      {L"Ag(T+D)", true, L"", L"105.5", L"1055"},  // whole yuan
+      {L"Au(T+D)", false, L"", L"12a3.4", L"1234"},
+      {L"Au(T+D)", false, L"", L"1234567", L"123456"},
+      {L"Au(T+D)", false, L"9", L"x", L"9"},
+  };
+  for (const auto& c : cases) {
+    Select(c.contract);
+    CComEditEx& edit = c.price ? *panel.GetPriceEdit() : *panel.GetLotsEdit();
+    edit.SetInputString(c.before);
+    edit.SetFocus();
+    edit.SetSel(edit.GetWindowTextLength(), edit.GetWindowTextLength());
+    zt_trade_test::TypeKeys(c.typed);
+    CString shown;
+    edit.GetWindowText(shown);
+    EXPECT_EQ(std::wstring(shown.GetString()), c.shown) << zt::WideToUtf8(c.typed);
+  }
+}
+
+TEST_F(TabVeneerBarTest, MaximumLotsPayMarginAndFeeOnTheMoneyOfTheLots) {
   Open();
   const struct {
     const wchar_t* code;
     double funds, margin, fee, last;
-    const wchar_t* label;
+    int unit;
     std::int64_t max;
   } cases[] = {
-      {L"Au(T+D)", 100000, 0.07, 0.0005, 250, L"最大可买手数:5手", 5},
-      {L"Ag(T+D)", 100000, 0.08, 0.0005, 4000, L"最大可买手数:310手", 310},
-      {L"Ag(T+D)", 0, 0.08, 0.0005, 4000, L"最大可买手数:0手", 0},
-      {L"mAu(T+D)", 100000, 0.07, 0.0005, 250, L"最大可买手数:56手", 56},
-      // Other contracts take what the funds pay for.
-      {L"Au99.99", 100000, 0.07, 0.0005, 250, L"最大可买手数:5673手", 5673},
+      {L"Au(T+D)", 100000, 0.07, 0.0005, 250, 1000, 5},
+      {L"Ag(T+D)", 100000, 0.08, 0.0005, 4000, 1, 310},
+      {L"Ag(T+D)", 0, 0.08, 0.0005, 4000, 1, 0},
+      // The per-order maximum of the skin.
+      {L"Ag(T+D)", 1e9, 0.08, 0.0005, 4000, 1, 2000},
+      {L"mAu(T+D)", 100000, 0.07, 0.0005, 250, 100, 56},
+      {L"Au99.99", 100000, 0.07, 0.0005, 250, 10, 567},
+      // A figure missing: 0, not the last contract's maximum.
+      {L"Au99.95", 100000, 0.07, 0.0005, 0, 1000, 0},
+      {L"Au100g", 100000, 0, 0, 250, 100, 0},
+      {L"Pt99.95", 100000, 0.07, 0.0005, 250, 0, 0},
   };
   for (const auto& c : cases) {
     ztwnd_data::Contract& contract = Contract(UnicodeToAnsi(c.code) + ".SGE");
     contract.dMarginRatio = c.margin;
     contract.dFee = c.fee;
     contract.dyna.dLastPrice = c.last;
+    contract.nTradingUnit = c.unit;
     ZtGlobal::GetInstance()->Set("CurrCanUse", c.funds, false);
+    Select(L"Au(T+D)");  // a contract with a figure before
     Select(c.code);
-    EXPECT_EQ(panel.GetMaxLotsLabel()->GetButtonText(), c.label) << zt::WideToUtf8(c.code);
+    CString label;
+    label.Format(L"最大可买手数:%d手", static_cast<int>(c.max));
+    EXPECT_EQ(panel.GetMaxLotsLabel()->GetButtonText(), label) << zt::WideToUtf8(c.code) << " " << c.funds;
     EXPECT_EQ(panel.GetMaxLots(), c.max);
   }
 }
@@ -312,6 +351,18 @@ TEST_F(TabVeneerBarTest, PastesAreCheckedByTheField) {
 
 TEST_F(TabVeneerBarTest, TheLockTogglesTheContractChoice) {
   Open();
+  // Whole inside the 220-pixel panel, at its image's own size (drawn sharp).
+  CRect lock;
+  panel.GetLockButton()->GetWindowRect(&lock);
+  panel.ScreenToClient(&lock);
+  CRect client;
+  panel.GetClientRect(&client);
+  CRect inside;
+  EXPECT_TRUE(inside.IntersectRect(&lock, &client) && inside == lock) << lock.left << " " << lock.right;
+  Gdiplus::Image* image = CImageOpt::AddImage(std::string("img0\\TradeLock\\Unlock.png"));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(lock.Size(), CSize(static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight())));
+  CImageOpt::DelImage(image);
   Press(CTabVeneerBar::kLockBtn);
   EXPECT_EQ(panel.GetLockFlag(), 1);
   EXPECT_FALSE(panel.GetCombo()->IsWindowEnabled());
@@ -404,6 +455,37 @@ class TabVeneerBarOrderTest : public TabVeneerBarTest {
     return {body.positionquery().begin(), body.positionquery().end()};
   }
 
+  // Cancels what waits and closes what filled, at the day's limits, so
+  // that the account's funds are free again.
+  void Flatten() {
+    CTradeApi* api = AfxGetTradeApi();
+    zt_test::ReplyCollector orders;
+    api->OrderQuery(100, 1, orders.Callback());
+    const auto list = orders.Body<ztproto::TradeRspOrderQuery>();
+    for (const auto& o : list.orderquery()) {
+      if (o.unmatchamt() == 0 || o.entrstat() != "o") continue;
+      zt_test::ReplyCollector cancel;
+      api->CancelOrder(o.prodcode(), o.orderno(), cancel.Callback());
+      ASSERT_EQ(cancel.Body<ztproto::TradeRspCancelOrder>().head().hrspcode(), 0) << o.prodcode();
+    }
+    for (const auto& p : Positions()) {
+      if (p.canuse() == 0) continue;
+      double lower = 0, upper = 0;
+      session.Sim().WithMarket([&](ztsim::market::Market& m) {
+        for (const auto& exchange : m.Exchanges())
+          if (const auto* c = exchange->Find(p.prodcode())) {
+            lower = c->Price(c->LowerLimit());
+            upper = c->Price(c->UpperLimit());
+          }
+      });
+      const bool isLong = p.longorshort() == "long";
+      zt_test::ReplyCollector close;
+      api->Order(p.prodcode(), isLong ? "s" : "b", "1", isLong ? lower : upper, static_cast<int>(p.canuse()),
+                 close.Callback());
+      ASSERT_EQ(close.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0) << p.prodcode();
+    }
+  }
+
   void PickLong(int lots) {
     OrderPick pick;
     pick.code = "Au(T+D)";
@@ -456,9 +538,11 @@ TEST_F(TabVeneerBarOrderTest, APartialCloseKeepsTheStopOrdersAndACloseBeyondTheW
   SetLots(L"2");
   ASSERT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenLong), L"委托下单成功!");
   PickLong(2);
-  // One lot far above the market: it waits and holds its lot.
+  // One lot above the market (within the day's limits): it waits and holds its lot.
   SetLots(L"1");
-  panel.GetPriceEdit()->SetInputString(L"5000");
+  CString above;
+  above.Format(L"%.2f", SimAsk() * 1.04);
+  panel.GetPriceEdit()->SetInputString(above);
   panel.UpdateButtonCaptions();
   posted.clear();
   EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kClose), L"委托下单成功!");
@@ -503,7 +587,7 @@ struct ConfirmRuns {
     static ConfirmRuns* current = nullptr;
     return current;
   }
-  static int Runner(const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
+  static int Runner(HWND, const wchar_t* title, const wchar_t* okText, ConfirmationPainter painter) {
     ConfirmRuns& self = *Current();
     Run run;
     run.title = title;
@@ -616,6 +700,78 @@ TEST_F(TabVeneerBarTest, WithoutFundsForOneLotTheTransferBoxLeadsToTheTransferPa
   }
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(panel.GetPendingOrders().empty());
+}
+
+TEST_F(TabVeneerBarTest, UntilTheFundsAreKnownTheLabelAndAPressSayTheyAreLoading) {
+  bTradeFundsKnown = false;
+  Open();
+  Select(L"Au(T+D)");
+  EXPECT_EQ(panel.GetMaxLotsLabel()->GetButtonText(), L"最大可买手数:加载中");
+  ConfirmRuns confirm;
+  boxes.Answer();
+  SetLots(L"1");
+  Press(CTabVeneerBar::kOpenLong);
+  ASSERT_TRUE(boxes.Done());
+  EXPECT_EQ(boxes.Seen().back().text, L"账户资金正在加载，请稍候再下单");
+  EXPECT_TRUE(confirm.runs.empty()) << "no transfer offered";
+  EXPECT_TRUE(panel.GetPendingOrders().empty());
+
+  // The trade window's fund reply reaches the panel through its page.
+  bTradeFundsKnown = true;
+  FundSummary funds;
+  funds.CurrCanUse = 1000000;
+  page.SendMessage(WM_TRADE_FUNDS_UPDATED, 0, reinterpret_cast<LPARAM>(&funds));
+  panel.UpdateMaxLots();
+  EXPECT_NE(panel.GetMaxLotsLabel()->GetButtonText(), L"最大可买手数:加载中");
+}
+
+// For every contract of the order entry (the shipped market file's
+// exchange), the label's figure is the largest order the simulated account
+// takes at the last price: one lot more is refused for want of funds.
+TEST_F(TabVeneerBarOrderTest, TheMaximumLotsAreWhatTheAccountTakesForEveryContract) {
+  const int count = panel.GetCombo()->GetCount();
+  ASSERT_GE(count, 7);
+  for (int i = 0; i < count; ++i) {
+    const std::string code = UnicodeToAnsi(panel.GetCombo()->GetDataText(i));
+    zt_test::ReplyCollector funds;
+    AfxGetTradeApi()->FundQuery(funds.Callback());
+    const auto reply = funds.Body<ztproto::TradeRspFundQuery>();
+    ASSERT_GT(reply.fundquery_size(), 0);
+    ZtGlobal::GetInstance()->Set("CurrCanUse", reply.fundquery(0).currcanuse(), false);
+    Select(AnsiToUnicode(code));
+    const double last = Contract(code + ".SGE").GetDyna().dLastPrice;
+    const std::int64_t max = panel.GetMaxLots();
+    CString label;
+    label.Format(L"最大可买手数:%d手", static_cast<int>(max));
+    EXPECT_EQ(panel.GetMaxLotsLabel()->GetButtonText(), label) << code;
+    ASSERT_GT(max, 0) << code;
+    zt_test::ReplyCollector more, exact;
+    AfxGetTradeApi()->Order(code, "b", "0", last, static_cast<int>(max + 1), more.Callback());
+    EXPECT_EQ(more.Body<ztproto::TradeRspOrder>().head().hrspcode(), ztsim::trade::kInsufficientFunds) << code;
+    AfxGetTradeApi()->Order(code, "b", "0", last, static_cast<int>(max), exact.Callback());
+    EXPECT_EQ(exact.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0) << code;
+    ASSERT_NO_FATAL_FAILURE(Flatten());
+  }
+}
+
+
+// The exchange's refusals reach the user in its own words: a price past
+// the day's limits, and a short open of a spot contract.
+TEST_F(TabVeneerBarOrderTest, TheExchangesRefusalsShowTheirText) {
+  double upper = 0;
+  session.Sim().WithMarket([&](ztsim::market::Market& m) {
+    for (const auto& exchange : m.Exchanges())
+      if (const auto* c = exchange->Find("Au(T+D)")) upper = c->Price(c->UpperLimit());
+  });
+  ASSERT_GT(upper, 0);
+  CString beyond;
+  beyond.Format(L"%.2f", upper + 1);
+  panel.GetPriceEdit()->SetInputString(beyond);
+  panel.UpdateButtonCaptions();
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenLong), L"委托下单失败，委托价格超出涨跌停板");
+  Select(L"Au99.99");
+  EXPECT_EQ(OrderAndAnswer(CTabVeneerBar::kOpenShort), L"委托下单失败，现货合约不能卖空开仓");
+  EXPECT_TRUE(Positions().empty());
 }
 
 }  // namespace

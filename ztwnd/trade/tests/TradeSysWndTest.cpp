@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "ZTControls/ControlMessages.h"
@@ -15,6 +17,7 @@
 #include "client/ClientModule.h"
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
+#include "platform/base/WideText.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/MessageSpy.h"
@@ -24,6 +27,7 @@
 #include "protocol/config.pb.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
+#include "sim/market/Market.h"
 #include "sim/trade/TradeAccounts.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
@@ -45,32 +49,12 @@
 #include "ztwnd/trade/TradeSettingsWnd.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
+#include "ztwnd/trade/tests/TradeLoginTarget.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
 
 using zt_controls_test::CHostWnd;
-
-// Opens the trade window on the trade login, as the main program does.
-class CProgramTarget : public CZtCmdTarget {
- public:
-  bool OnTradeLogin(int) {
-    auto* wnd = new CTradeSysWnd();
-    if (!wnd->Create(CTradeSysWnd::kTemplateId, CWnd::GetDesktopWindow())) {
-      delete wnd;
-      return false;
-    }
-    wnd->ShowWindow(SW_SHOW);
-    window = wnd;
-    return true;
-  }
-  CTradeSysWnd* window = nullptr;
-  DECLARE_ZT_MSGMAP()
-};
-
-BEGIN_ZT_MSGMAP(CProgramTarget, CZtCmdTarget)
-  ON_ZT_MSG(ZTM_TRADE_LOGIN, &CProgramTarget::OnTradeLogin)
-END_ZT_MSGMAP()
 
 class TradeSysWndTest : public ::testing::Test {
  protected:
@@ -95,6 +79,7 @@ class TradeSysWndTest : public ::testing::Test {
 
   void TearDown() override {
     if (HWND open = pTradeSysWnd.load()) ::DestroyWindow(open);
+    CTradeSysWnd::SetAccountPollInterval(CTradeSysWnd::kAccountPollMs);
     app.m_pMainWnd = nullptr;
     mainWnd.onMessage = nullptr;
     mainWnd.DestroyWindow();
@@ -186,7 +171,7 @@ class TradeSysWndTest : public ::testing::Test {
   // The client program's application object, whose main window gets 2224.
   CWinApp app{L"ztclient"};
   zt_test::StoreSession session;
-  CProgramTarget program;
+  zt_trade_test::CTradeLoginTarget program;
   zt_test::IdRecorder ids;
   CHostWnd mainWnd;
   CTradeSysWnd* wnd = nullptr;
@@ -215,7 +200,7 @@ TEST_F(TradeSysWndTest, OpensOnTheTradeLoginAndShowsTheSimulatedFunds) {
   CRect rc;
   wnd->GetWindowRect(&rc);
   // Centred on the 1920 x 1080 screen, clear of the main window's title bar.
-  EXPECT_EQ(rc, CRect(320, 360, 1600, 720));
+  EXPECT_EQ(rc, CRect(320, 325, 1600, 755));
   ASSERT_TRUE(PassUntil([&] { return wnd->GetFundSummaries().count("1") == 1; }));
   EXPECT_EQ(wnd->TitleFigures().at(0).first, L"可用资金");
   EXPECT_EQ(Figure(0), L"1000000.00");
@@ -287,9 +272,14 @@ TEST_F(TradeSysWndTest, TheTitleStripLaysOutItsFiguresWithTheirColours) {
 
 TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemButtons) {
   zt::gdi::ScopedFakeTextMetrics fake;
-  ShowFigures(false);
+  // The window follows the account's switch on the server from its
+  // creation: the fund column is turned off there first.
+  zt_test::IdRecorder ids;
+  CDataStorage::GetInstance()->SetTradeSeting({false, true, true, true, true, true});
+  ASSERT_TRUE(session.PassUntil([&] { return ids.Count(ZTM_TRADE_SETTING_UPDATED) > 0; }));
+  ids.Take();
   CMsgDipatch::GetInstance()->Dispatch(ZTM_TRADE_LOGIN);
-  ASSERT_TRUE(session.PassUntil([&] { return program.window != nullptr; }));
+  ASSERT_TRUE(session.PassUntil([&] { return program.window != nullptr && ids.Count(ZTM_TRADE_SETTING_UPDATED) > 0; }));
   wnd = program.window;
   CTitleBar* title = wnd->GetTitleBar();
   auto inBar = [&](CWnd* button) {
@@ -322,10 +312,10 @@ TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemB
     EXPECT_LE(refresh.right, inBar(title->GetSysBtn(CTitleBar::kMinimize)).left) << when;
   };
 
-  // No figures painted (the switch off, the settings not yet changed): the
-  // help button stays visible, after the logo.
+  // No figures painted (the switch off): the help button, which explains
+  // them, is hidden in its place after the logo.
   expectClear("no figures");
-  EXPECT_TRUE(wnd->GetHelpButton()->IsWindowVisible());
+  EXPECT_FALSE(wnd->GetHelpButton()->IsWindowVisible());
   EXPECT_EQ(inBar(wnd->GetHelpButton()).left, logo.right + 10);
   EXPECT_EQ(inBar(wnd->GetRefreshButton()).left, 1150) << "the shipped layout's place";
   zt_test::SaveSnapshot(title->m_hWnd, "trade-window-title-before-figures");
@@ -339,9 +329,18 @@ TEST_F(TradeSysWndTest, TheTitleButtonsKeepClearOfTheLogoTheFiguresAndTheSystemB
   // A narrower window moves the refresh button left of the system buttons.
   wnd->MoveWindow(0, 0, 1000, 360);
   expectClear("1000 wide");
+  // Maximised, it keeps its distance from the right edge, beside the system
+  // buttons as in the window of the default width.
+  wnd->ShowWindow(SW_MAXIMIZE);
+  CRect bar;
+  title->GetClientRect(&bar);
+  ASSERT_GT(bar.Width(), 1900);
+  expectClear("maximised");
+  EXPECT_EQ(bar.right - inBar(wnd->GetRefreshButton()).left, 1280 - 1150);
 }
 
 TEST_F(TradeSysWndTest, ARefreshRequestQueriesNowAndOnceMoreASecondLater) {
+  CTradeSysWnd::SetAccountPollInterval(0);  // only the asked-for queries
   Open();
   // The first tick after creation queries too.
   ASSERT_TRUE(session.Pass());
@@ -573,13 +572,7 @@ class TradeSysWndPictureTest : public TradeSysWndTest {
     // The trade window's template is the client program's.
     ASSERT_NE(zt::win::FindDialogTemplate(zt::client::ModuleHandle(), CTradeSysWnd::kTemplateId), nullptr);
     zt_trade_test::LoadShippedSkin(session.Program());
-    ASSERT_TRUE(session.StartSimulator([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
-    ASSERT_TRUE(session.QuoteLogin());
-    CDataStorage& store = session.Store();
-    store.ReqStatic();
-    ASSERT_TRUE(store.IsLogin(false));
-    store.Init();
-    ASSERT_TRUE(session.WaitForMarket());
+    ASSERT_TRUE(session.LogIn([](ztsim::SimOptions& o) { o.startLocal = "2026-03-03 10:30:00"; }));
     TUserInfo user;
     ZtCfg().GetUserInfo(user);
     token = user.token;
@@ -591,7 +584,13 @@ class TradeSysWndPictureTest : public TradeSysWndTest {
 TEST_F(TradeSysWndPictureTest, TheWindowWithFiguresTreeAndOrderEntry) {
   Open();
   zt_test::ReplyCollector order;
-  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", 2000, 2, order.Callback());
+  double upper = 0;
+  session.Sim().WithMarket([&](ztsim::market::Market& m) {
+    for (const auto& exchange : m.Exchanges())
+      if (const auto* c = exchange->Find("Au(T+D)")) upper = c->Price(c->UpperLimit());
+  });
+  // At the day's upper limit: it fills at once, at the ask.
+  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", upper, 2, order.Callback());
   ASSERT_EQ(order.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
   wnd->SendMessage(WM_TRADE_REFRESH_MONEY, 0, 0);
   ASSERT_TRUE(PassUntil([&] {
@@ -624,11 +623,14 @@ namespace {
 TEST_F(TradeSysWndPictureTest, EveryPageReadsOnItsBackground) {
   zt::gdi::TextSpy spy;
   Open();
+  // Within the day's price limits: a fill above the ask, a wait below the bid.
+  const auto& contracts = session.Store().GetContractsMap();
   zt_test::ReplyCollector order;
-  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", 2000, 2, order.Callback());
+  AfxGetTradeApi()->Order("Au(T+D)", "b", "0", contracts.at("Au(T+D).SGE")->mmp.dSellPrice[0] + 5, 2, order.Callback());
   ASSERT_EQ(order.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
   zt_test::ReplyCollector pending;
-  AfxGetTradeApi()->Order("Ag(T+D)", "b", "0", 1, 3, pending.Callback());
+  AfxGetTradeApi()->Order("Ag(T+D)", "b", "0", std::floor(contracts.at("Ag(T+D).SGE")->mmp.dBuyPrice[0] * 0.97), 3,
+                          pending.Callback());
   ASSERT_EQ(pending.Body<ztproto::TradeRspOrder>().head().hrspcode(), 0);
   wnd->SendMessage(WM_TRADE_REFRESH_MONEY, 0, 0);
   auto* trade = dynamic_cast<CTrade*>(wnd->GetCurrentPage());
@@ -642,6 +644,29 @@ TEST_F(TradeSysWndPictureTest, EveryPageReadsOnItsBackground) {
     ASSERT_TRUE(session.PassUntil([] { return true; }));
     wnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(zt_test::AllTextReadable(wnd->m_hWnd, spy));
+    if (type == 0) {
+      // The position list's header and data alike in a font of 12 pixels or
+      // more: a line of 16 pixels at least.
+      CRect grid;
+      trade->GetListArea()->GetGrid(CTabListArea::kPositionGrid)->GetWindowRect(&grid);
+      CRect window;
+      wnd->GetWindowRect(&window);
+      grid.OffsetRect(-window.TopLeft());
+      int inGrid = 0;
+      for (const zt_test::TextContrast& t : zt_test::TextContrasts(wnd->m_hWnd, spy)) {
+        if (!grid.PtInRect(CPoint(t.box.left, t.box.top))) continue;
+        ++inGrid;
+        EXPECT_GE(t.box.bottom - t.box.top, 16) << zt::WideToUtf8Text(t.text);
+      }
+      EXPECT_GE(inGrid, 14);  // eight headers, the six texts of the position's row
+      // At the default height the order book shows its fifth levels and both limits.
+      std::set<std::wstring> shown;
+      for (const zt_test::TextContrast& t : zt_test::TextContrasts(wnd->m_hWnd, spy)) shown.insert(t.text);
+      for (const wchar_t* row : {L"卖五", L"买五", L"涨停", L"跌停"}) EXPECT_EQ(shown.count(row), 1u) << zt::WideToUtf8Text(row);
+    }
+    // The positions' fourteen columns of 100 pixels scroll sideways: the
+    // window's edge cuts one by design.
+    if (type != 20) EXPECT_TRUE(zt_test::AllTextWhole(wnd->m_hWnd, spy));
     zt_test::SaveSnapshot(wnd->m_hWnd, "trade-page-" + std::to_string(type));
   }
 }

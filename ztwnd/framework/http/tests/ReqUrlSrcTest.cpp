@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -13,6 +14,31 @@
 #include "ztwnd/framework/http/tests/HttpTesting.h"
 
 namespace {
+
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string BigEndian(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+  const std::string body = type + data;
+  return BigEndian(static_cast<std::uint32_t>(data.size())) + body + BigEndian(Crc32(body));
+}
+
+// The start of a PNG up to its first data chunk: enough to declare its size.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         Chunk("IHDR", BigEndian(width) + BigEndian(height) + std::string("\x08\x02\0\0\0", 5)) + Chunk("IDAT", "");
+}
 
 class ReqUrlSrcTest : public zt_http_test::SimWebTest {
  protected:
@@ -50,7 +76,7 @@ class ReqUrlSrcTest : public zt_http_test::SimWebTest {
     return outcome.called;
   }
 
-  const std::string png_ = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(3000, '\x07');
+  const std::string png_ = PngHeader(64, 64) + std::string(3000, '\x07');
 };
 
 TEST_F(ReqUrlSrcTest, WritesTheFileWithTheUrlsTypeAndReportsItOffTheCallingThread) {
@@ -126,6 +152,34 @@ TEST_F(ReqUrlSrcTest, AnErrorPageIsNoPicture) {
   ASSERT_TRUE(zt_test::WaitUntil([&] { return Called(outcome); }));
   EXPECT_EQ(outcome.result, -2);
   EXPECT_FALSE(zt_test::FileExists(path));
+}
+
+TEST_F(ReqUrlSrcTest, APictureTooLargeInBytesOrPixelsIsRefusedAndTheOldOneKept) {
+  const std::string jpeg = zt_test::ReadFile(zt_test::SourceDir() + "sim/web/img/user/demo.jpg");
+  const int side = CReqUrlSrc::kMaxPictureSide;
+  struct Case {
+    const char* what;
+    std::string body;
+    int result;
+  };
+  const Case cases[] = {
+      {"a picture at the bound", PngHeader(side, side), 1},
+      {"wider than the bound", PngHeader(side + 1, 16), -2},
+      {"taller than the bound", PngHeader(16, side + 1), -2},
+      {"longer than the bound", jpeg + std::string(CReqUrlSrc::kMaxPictureBytes, '\0'), -2},
+      {"no picture at all", "<html>moved</html>", -2},
+  };
+  const std::string dir = zt_test::TempDir();
+  const std::string path = dir + "head.png";
+  CReqUrlSrc downloader;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(zt_test::WriteFile(path, "the old picture"));
+    Answer("/img/head.png", 200, c.body);
+    EXPECT_EQ(downloader.SyncReq(Request(Url("/img/head.png"), path)), c.result);
+    EXPECT_EQ(zt_test::ReadFile(path), c.result == 1 ? c.body : "the old picture");
+    EXPECT_FALSE(zt_test::FileExists(path + ".part"));
+  }
 }
 
 // The download thread writes the final path while this thread reads the request.

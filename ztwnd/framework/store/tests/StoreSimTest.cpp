@@ -4,6 +4,8 @@
 // Exit nothing more arrives.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "protocol/msgid.pb.h"
 #include "ztdatacenter/trade/tests/ReplyCollector.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
@@ -18,6 +20,7 @@ constexpr const char* kTip =
 
 class StoreSimTest : public ::testing::Test {
  protected:
+  zt_test::ConfigRequests requests;  // outlives the simulator
   zt_test::StoreSession session;
   zt_test::IdRecorder ids;
   CDataStorageProbe probe;
@@ -51,6 +54,11 @@ TEST_F(StoreSimTest, TheShownMarketsAndTheActiveListBecomeContracts) {
   EXPECT_EQ(au.strExchange, "SGE");
   EXPECT_EQ(au.nPriceDecimals, 2);
   EXPECT_EQ(store.GetContractsMap().at("Ag(T+D).SGE")->nPriceDecimals, 0);
+  // The trading units of the market file, from each exchange's own block.
+  for (const auto& [id, unit] : std::map<std::string, int>{
+           {"Au(T+D).SGE", 1000}, {"Ag(T+D).SGE", 1}, {"Au99.99.SGE", 10}, {"ag2702.SHFE", 15}, {"XAU.GOLD", 1}}) {
+    EXPECT_EQ(store.GetContractsMap().at(id)->nTradingUnit, unit) << id;
+  }
   EXPECT_GT(au.dPreClosePrice, 0);
   EXPECT_GT(au.dPreSettlementPrice, 0);
   EXPECT_GT(au.dyna.dLastPrice, 0);
@@ -127,32 +135,22 @@ TEST_F(StoreSimTest, TwoTipsBeforeTheHandlerStoreTheSecondAndAskForTheWarningsOn
   ASSERT_NE(probe.PushReqId(), -1);
   ASSERT_TRUE(session.Drain());  // the server has the subscription
   const std::string first = R"({"idNum":"first"})";
+  const int lists = requests.Count(ztproto::Config_ReqTradeReqGoldPriceWarningGet);
+  const int results = requests.Count(ztproto::Config_ReqTradeReqWarningResultGet);
   session.Sim().Push(first, {session.UserId()});
   session.Sim().Push(kTip, {session.UserId()});
   ASSERT_TRUE(session.Drain());
   ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_EQ(store.GetCurrWarningTipJson(), kTip);
+
+  // One warning list and one result list were asked for, as the server saw.
+  ASSERT_TRUE(requests.WaitFor(ztproto::Config_ReqTradeReqGoldPriceWarningGet, lists + 1));
+  ASSERT_TRUE(requests.WaitFor(ztproto::Config_ReqTradeReqWarningResultGet, results + 1));
+  ASSERT_TRUE(requests.Settle());
+  EXPECT_EQ(requests.Count(ztproto::Config_ReqTradeReqGoldPriceWarningGet), lists + 1);
+  EXPECT_EQ(requests.Count(ztproto::Config_ReqTradeReqWarningResultGet), results + 1);
   ASSERT_TRUE(zt_test::DispatcherRun::Flush());
   EXPECT_EQ(ids.Count(ZTM_WARNING_TIP_PUSHED), 1);
-
-  // One warning list and one result list were asked for: their answers
-  // wait under ZTM_WARNING_QUEUED (taken here without the UI thread running).
-  int lists = 0, results = 0;
-  auto count = [&] {
-    for (const CInitDataMap::MsgPtr& msg : probe.Queues().spCfgData->TakeAll(ZTM_WARNING_QUEUED)) {
-      lists += msg->head().msgid() == ztproto::Config_RspTradeRspGoldPriceWarningGet;
-      results += msg->head().msgid() == ztproto::Config_RspTradeReqWarningResultGet;
-    }
-    return lists > 0 && results > 0;
-  };
-  ASSERT_TRUE(zt_test::WaitUntil(count, std::chrono::seconds(10)));
-  // Anything sent with them has had its answer once a later request has its own.
-  zt_test::ReplyCollector marker;
-  ASSERT_NE(CTradeCfgApi::GetInstance()->TradeReqGoldPriceWarningGet(marker.Callback()), 0u);
-  ASSERT_TRUE(marker.WaitFor(1, std::chrono::seconds(10)));
-  count();
-  EXPECT_EQ(lists, 1);
-  EXPECT_EQ(results, 1);
 
   // A tip queued when the user's data is dropped goes with it.
   session.Sim().Push(first, {session.UserId()});

@@ -1,5 +1,9 @@
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -80,6 +84,27 @@ testing::AssertionResult StoreSession::StartSimulator(const std::function<void(z
   return testing::AssertionSuccess();
 }
 
+void StoreSession::StopSimulator() {
+  if (!sim_) return;
+  sim_->Stop();
+  stopped_ = std::move(sim_);
+}
+
+testing::AssertionResult StoreSession::RestartSimulator(const std::function<void(ztsim::SimOptions&)>& adjust) {
+  if (!stopped_) return testing::AssertionFailure() << "no stopped simulator";
+  ztsim::SimOptions options = stopped_->Options();
+  options.balancePort = stopped_->BalancePort();
+  options.quotePort = stopped_->QuotePort();
+  options.tradePort = stopped_->TradePort();
+  options.tradeCfgPort = stopped_->TradeCfgPort();
+  options.webPort = stopped_->WebPort();
+  if (adjust) adjust(options);
+  sim_ = std::make_unique<ztsim::Simulator>(options);
+  std::string error;
+  if (!sim_->Start(error)) return testing::AssertionFailure() << "the simulator did not start again: " << error;
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult StoreSession::QuoteLogin(const std::string& user, const std::string& password) {
   ztproto::UserLoginReq req;
   req.set_userid(user);
@@ -120,8 +145,20 @@ void StoreSession::StoreUser(const std::string& id, bool tourist) {
   ZtCfg().SetUserInfo(info);
 }
 
-testing::AssertionResult StoreSession::LogIn() {
-  if (testing::AssertionResult started = StartSimulator(); !started) return started;
+void WithoutStartingWatchLists(ztsim::SimOptions& options) {
+  rapidjson::Document doc;
+  doc.Parse(ReadFile(options.accountsFile).c_str());
+  ASSERT_TRUE(doc.IsObject() && doc.HasMember("accounts") && doc["accounts"].IsArray());
+  for (auto& account : doc["accounts"].GetArray()) account.RemoveMember("WatchList");
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+  doc.Accept(writer);
+  options.accountsFile = TempDir() + "accounts-without-lists.json";
+  ASSERT_TRUE(WriteFile(options.accountsFile, text.GetString()));
+}
+
+testing::AssertionResult StoreSession::LogIn(const std::function<void(ztsim::SimOptions&)>& adjust) {
+  if (testing::AssertionResult started = StartSimulator(adjust); !started) return started;
   if (testing::AssertionResult login = QuoteLogin(); !login) return login;
   CDataStorage& store = Store();
   store.ReqStatic();

@@ -99,6 +99,10 @@ class ConfigRequests {
   std::map<int, int> counts_;
 };
 
+// For a simulator whose users start without the watch lists the accounts
+// file gives them: tests that build a list from nothing.
+void WithoutStartingWatchLists(ztsim::SimOptions& options);
+
 class StoreSession {
  public:
   StoreSession();
@@ -109,14 +113,20 @@ class StoreSession {
   // Starts the simulator (InProcessOptions, then `adjust`), aims the data
   // centre and the configuration client at it and waits for the quote link.
   testing::AssertionResult StartSimulator(const std::function<void(ztsim::SimOptions&)>& adjust = {});
+  // Stops the simulator as a server that dies: every connection drops.
+  void StopSimulator();
+  // A new simulator on the ports of the stopped one, with its options but
+  // for `adjust`: it knows no connection, login or subscription of before.
+  testing::AssertionResult RestartSimulator(const std::function<void(ztsim::SimOptions&)>& adjust = {});
   // The quote login on the data centre's link, then the user stored as the
   // login window stores it (not a guest).
   testing::AssertionResult QuoteLogin(const std::string& user = "demo", const std::string& password = "demo123");
   // Stores the user without logging in: a guest, or not.
   void StoreUser(const std::string& id, bool tourist);
-  // StartSimulator and QuoteLogin, then the store's start as the client
-  // program runs it (ReqStatic, IsLogin(false), Init), then WaitForMarket.
-  testing::AssertionResult LogIn();
+  // StartSimulator (with `adjust`) and QuoteLogin, then the store's start
+  // as the client program runs it (ReqStatic, IsLogin(false), Init), then
+  // WaitForMarket.
+  testing::AssertionResult LogIn(const std::function<void(ztsim::SimOptions&)>& adjust = {});
   // Every active contract is in the store with its static data, trading
   // times, snapshot and book.
   bool MarketReady();
@@ -148,6 +158,7 @@ class StoreSession {
   zt::headless::ManualClock clock_;
   DispatcherRun dispatcher_;
   std::unique_ptr<ztsim::Simulator> sim_;
+  std::unique_ptr<ztsim::Simulator> stopped_;  // kept for its ports and options
   std::string userId_;
 };
 

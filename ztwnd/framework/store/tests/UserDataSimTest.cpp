@@ -28,7 +28,7 @@ using ServerWarning = ztproto::TradeRspGoldPriceWarningGet_ReqGoldPriceWarningGe
 class UserDataSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(session.LogIn());
+    ASSERT_TRUE(session.LogIn(zt_test::WithoutStartingWatchLists));
     // The lists Init asked for have come.
     ASSERT_TRUE(session.PassUntil([&] {
       return ids.Count(ZTM_WARNINGS_UPDATED) > 0 && ids.Count(ZTM_WARNING_RESULTS_UPDATED) > 0 &&
