@@ -220,26 +220,23 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
   // chart is a live bar's. The chart refuses a zoom at times (Up below 18
   // bars, Down until the next paint has counted the bars again after a live
   // bar): those rounds print "no drawing".
-  const int answerMs = 500;
-  for (int round = 1; round <= Repeat() * 2; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    watch.Drain();
-    const auto pressed = Clock::now();
-    X.Key(round % 2 == 1 ? 0xff52 : 0xff54);  // Up, Down
-    Print("kline", round, pressed, watch.Watch(chart, answerMs));
-  }
+  // Two keys in turn, each round timed.
+  const auto keys = [&](const char* what, unsigned odd, unsigned even) {
+    for (int round = 1; round <= Repeat() * 2; ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      watch.Drain();
+      const auto pressed = Clock::now();
+      X.Key(round % 2 == 1 ? odd : even);
+      Print(what, round, pressed, watch.Watch(chart, 500));
+    }
+  };
+  keys("kline", 0xff52, 0xff54);  // Up, Down
   Snapshot(X, "seen_kline_keys");
   // Left and Right step the keyboard cross-hair, which every key moves:
   // shown at the newest bar by a first Left, then one bar back and forth.
   X.Key(0xff51);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  for (int round = 1; round <= Repeat() * 2; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    watch.Drain();
-    const auto pressed = Clock::now();
-    X.Key(round % 2 == 1 ? 0xff51 : 0xff53);  // Left, Right
-    Print("step", round, pressed, watch.Watch(chart, answerMs));
-  }
+  keys("step", 0xff51, 0xff53);  // Left, Right
   Snapshot(X, "seen_kline_steps");
   EXPECT_EQ(X.Errors(), 0);
 }
