@@ -216,18 +216,18 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
   X.MoveTo((chart.left + chart.right) / 2, (chart.top + chart.bottom) / 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Snapshot(X, "seen_kline");
-  // A key is answered within tens of milliseconds; a later drawing of the
-  // chart is a live bar's. The chart refuses a zoom at times (Up below 18
-  // bars, Down until the next paint has counted the bars again after a live
-  // bar): those rounds print "no drawing".
-  // Two keys in turn, each round timed.
+  // A key is answered within tens of milliseconds: what the chart draws
+  // more than 200 ms after it is a live bar's. The chart refuses a zoom at
+  // times (Up below 18 bars, Down until the next paint has counted the bars
+  // again after a live bar): those rounds print "no drawing". Two keys in
+  // turn, each round timed.
   const auto keys = [&](const char* what, unsigned odd, unsigned even) {
     for (int round = 1; round <= Repeat() * 2; ++round) {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       watch.Drain();
       const auto pressed = Clock::now();
       X.Key(round % 2 == 1 ? odd : even);
-      Print(what, round, pressed, watch.Watch(chart, 500));
+      Print(what, round, pressed, watch.Watch(chart, 200));
     }
   };
   keys("kline", 0xff52, 0xff54);  // Up, Down
