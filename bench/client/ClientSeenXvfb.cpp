@@ -5,12 +5,17 @@
 //   start:  the client started to the login window's first drawing, and to
 //           its last drawing before it holds still
 //   tab:    with the main window maximised, a click on another exchange's
-//           tab to the first drawing in the window, and to the end of the
-//           drawing it set off (no drawing for a gap of kQuietMs)
-//   kline:  in the K-line chart, an Up or Down key to the first drawing in
-//           the chart and to the end of that drawing
+//           tab to the first drawing in the window (but the status bar),
+//           and to the end of the drawing it set off (no drawing for a gap
+//           of kQuietMs; the live pushes' redrawing of the right-hand panel
+//           every 500 ms falls into that gap at times and counts too)
+//   kline:  in the K-line chart, an Up or Down key (zoom) to the first
+//           drawing in the chart and to the end of that drawing
+//   step:   the same for Left and Right (the keyboard cross-hair)
 // A measuring program, not a test: run it by hand (no figure is checked);
-// ZT_SEEN_REPEAT sets the repetitions (default 5).
+// ZT_SEEN_REPEAT sets the repetitions (default 5), ZT_SEEN_VERBOSE=1 prints
+// every report with its time and rectangle, and ZT_SYSTEM_BIN times the
+// programs of another build's bin/ folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +105,11 @@ class DamageWatch {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+bool Verbose() {
+  const char* v = std::getenv("ZT_SEEN_VERBOSE");
+  return v != nullptr && std::string(v) == "1";
+}
+
 // "first / settled" of what a step set off at `from`.
 void Print(const char* what, int round, Clock::time_point from, const std::vector<DamageWatch::Report>& seen) {
   if (seen.empty()) {
@@ -107,6 +117,12 @@ void Print(const char* what, int round, Clock::time_point from, const std::vecto
   } else {
     std::printf("%s %d: first %.1f ms, settled %.1f ms, %zu reports\n", what, round, Ms(seen.front().at - from),
                 Ms(seen.back().at - from), seen.size());
+  }
+  if (Verbose()) {
+    for (const DamageWatch::Report& r : seen) {
+      std::printf("    %7.1f ms  %4d,%4d - %4d,%4d\n", Ms(r.at - from), r.area.left, r.area.top, r.area.right,
+                  r.area.bottom);
+    }
   }
   std::fflush(stdout);
 }
@@ -153,7 +169,10 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
   X.Click(main.x + 760, main.y + 15);
   main = WaitWindow(X, kScreenWidth, 0, 10000);
   ASSERT_NE(main.id, 0u) << "not maximised";
-  const Area window = AreaOf(main);
+  // The window but its status bar, whose clock and index quotes redraw on
+  // their own and never for a tab.
+  Area window = AreaOf(main);
+  window.bottom -= 30;
   ASSERT_TRUE(WaitText(X, {main.x + 200, main.y + 44, main.x + 265, main.y + 66}, 30000));
   WaitSteady(X, {main.x, main.y + 44, main.x + 600, main.y + 66});
   Snapshot(X, "seen_maximised");
@@ -171,7 +190,7 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
   }
   Snapshot(X, "seen_tab");
 
-  // The K-line chart by "分析 ▸ K线图"; Up and Down in turn.
+  // The K-line chart by "分析 ▸ K线图" and the day tab; Up and Down in turn.
   X.Click(main.x + 316, main.y + 21);
   ASSERT_TRUE(X.WaitPopup(true, 10000));
   xdriver::TopWindow menu;
@@ -187,19 +206,38 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
       10000));
   X.Click(menu.x + 40, (lines[1].first + lines[1].second) / 2);
   ASSERT_TRUE(X.WaitPopup(false, 10000));
-  const Area chart{main.x + 60, main.y + 100, main.x + main.width - 300, main.y + main.height - 60};
+  // The page opens on the period it last showed: the day K-line by its tab.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ClickAt(X, main.x + 189, main.y + 59);
+  // The chart alone: the right-hand panel and the status bar redraw on
+  // every push and would pass for the key's answer.
+  const Area chart{main.x + 80, main.y + 100, main.x + main.width - 340, main.y + main.height - 220};
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   X.MoveTo((chart.left + chart.right) / 2, (chart.top + chart.bottom) / 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Snapshot(X, "seen_kline");
-  for (int round = 1; round <= Repeat() * 2; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    watch.Drain();
-    const auto pressed = Clock::now();
-    X.Key(round % 2 == 1 ? 0xff52 : 0xff54);  // Up, Down
-    Print("kline", round, pressed, watch.Watch(chart, 3000));
-  }
+  // A key is answered within tens of milliseconds: what the chart draws
+  // more than 200 ms after it is a live bar's. The chart refuses a zoom at
+  // times (Up below 18 bars, Down until the next paint has counted the bars
+  // again after a live bar): those rounds print "no drawing". Two keys in
+  // turn, each round timed.
+  const auto keys = [&](const char* what, unsigned odd, unsigned even) {
+    for (int round = 1; round <= Repeat() * 2; ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      watch.Drain();
+      const auto pressed = Clock::now();
+      X.Key(round % 2 == 1 ? odd : even);
+      Print(what, round, pressed, watch.Watch(chart, 200));
+    }
+  };
+  keys("kline", 0xff52, 0xff54);  // Up, Down
   Snapshot(X, "seen_kline_keys");
+  // Left and Right step the keyboard cross-hair, which every key moves:
+  // shown at the newest bar by a first Left, then one bar back and forth.
+  X.Key(0xff51);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keys("step", 0xff51, 0xff53);  // Left, Right
+  Snapshot(X, "seen_kline_steps");
   EXPECT_EQ(X.Errors(), 0);
 }
 

@@ -38,7 +38,7 @@ void PatternOp(Dc& dc, const RECT& r, unsigned table) {
       for (int x = c.left; x < c.right; ++x) row[x] = Rop3(table, p.At(x, y), 0, row[x]);
     }
   });
-  s->EndPixels();
+  s->EndPixels(r);
 }
 
 // Copies (or combines) source pixels into the destination at dOrg with the
@@ -108,7 +108,7 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
       }
     }
   });
-  ds->EndPixels();
+  ds->EndPixels(dr);
   if (TrackingText() && (copy || key != nullptr)) {
     RECT sr{std::min(sOrg.x, sOrg.x + sSize.cx), std::min(sOrg.y, sOrg.y + sSize.cy),
             std::max(sOrg.x, sOrg.x + sSize.cx), std::max(sOrg.y, sOrg.y + sSize.cy)};
@@ -119,7 +119,7 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
 
 // A smoothed copy for HALFTONE stretching.
 bool SmoothStretch(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize) {
-  cairo_t* cr = dst.Cairo();
+  cairo_t* cr = dst.Cairo(RECT{dOrg.x, dOrg.y, dOrg.x + dSize.cx, dOrg.y + dSize.cy});
   if (cr == nullptr || src.Target() == nullptr) return false;
   std::shared_ptr<PixelSurface> snapshot;
   PixelSurface* ss = src.Target();
@@ -189,13 +189,9 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
 
 namespace {
 
-// One layer row over the destination row, as a keyed copy lays it: pixels
-// of exactly the key (or translucent ones whose straight colour is the key)
-// leave what is below. The bottom layer writes the ground there instead. A
-// row all of the key (most rows of the upper layers) is only read; opaque
-// rows, the usual case, take the select loop.
 // Four pixels at a time (the base instruction set has 16-byte vectors).
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+using Halves = std::uint64_t __attribute__((vector_size(16)));
 
 Pixels4 Load4(const std::uint32_t* p) {
   Pixels4 v;
@@ -205,73 +201,70 @@ Pixels4 Load4(const std::uint32_t* p) {
 
 void Store4(std::uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
 
-// Whether the row has a pixel other than the key, and whether all are opaque.
-void ScanRow(const std::uint32_t* s, int n, std::uint32_t key, bool& ink, bool& opaque) {
-  Pixels4 any{0, 0, 0, 0};
-  Pixels4 alpha{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-  const Pixels4 k{key, key, key, key};
-  int x = 0;
-  for (; x + 4 <= n; x += 4) {
-    const Pixels4 v = Load4(s + x);
-    any |= v ^ k;
-    alpha &= v;
-  }
-  std::uint32_t a = alpha[0] & alpha[1] & alpha[2] & alpha[3];
-  std::uint32_t i = any[0] | any[1] | any[2] | any[3];
-  for (; x < n; ++x) {
-    i |= s[x] ^ key;
-    a &= s[x];
-  }
-  ink = i != 0;
-  opaque = (a & 0xFF000000u) == 0xFF000000u;
+bool AllZero(Pixels4 v) {
+  const Halves h = reinterpret_cast<Halves>(v);
+  return (h[0] | h[1]) == 0;
 }
 
-// d = s where s is not the key, else `under` (d itself, or the ground).
-void SelectOpaque(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key, const std::uint32_t* ground) {
+// Whether the row has a pixel other than the key.
+bool RowHasInk(const std::uint32_t* s, int n, std::uint32_t key) {
+  Pixels4 any{0, 0, 0, 0};
   const Pixels4 k{key, key, key, key};
+  int x = 0;
+  for (; x + 4 <= n; x += 4) any |= Load4(s + x) ^ k;
+  std::uint32_t i = any[0] | any[1] | any[2] | any[3];
+  for (; x < n; ++x) i |= s[x] ^ key;
+  return i != 0;
+}
+
+// One pixel as a keyed copy lays it: exactly the key, or a translucent
+// pixel whose straight colour is the key, leaves what is below (the
+// ground, for the bottom layer).
+void OverlayPixel(std::uint32_t& d, std::uint32_t p, std::uint32_t key, const std::uint32_t* ground) {
+  if (p == key || ((p >> 24) != 255 && (Unpremultiply(p) | 0xFF000000u) == key)) {
+    if (ground != nullptr) d = *ground;
+    return;
+  }
+  d = p;
+}
+
+// One layer row over the destination row, in one pass: four opaque pixels
+// (the usual case) are one select, sixteen opaque ones without the key on
+// the bottom layer a copy; others go pixel by pixel.
+void OverlayKeyed(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key, const std::uint32_t* ground) {
+  const Pixels4 k{key, key, key, key};
+  const Pixels4 alpha{0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+  const std::uint32_t g = ground != nullptr ? *ground : 0;
+  const Pixels4 under{g, g, g, g};
+  auto four = [&](int x) {
+    const Pixels4 v = Load4(s + x);
+    if (!AllZero((v & alpha) ^ alpha)) {
+      for (int i = 0; i < 4; ++i) OverlayPixel(d[x + i], s[x + i], key, ground);
+      return;
+    }
+    const Pixels4 keyed = v == k;  // all ones where the key is
+    if (ground != nullptr) {
+      Store4(d + x, (under & keyed) | (v & ~keyed));
+    } else if (!AllZero(~keyed)) {
+      Store4(d + x, (Load4(d + x) & keyed) | (v & ~keyed));
+    }
+  };
   int x = 0;
   if (ground != nullptr) {
-    const Pixels4 g{*ground, *ground, *ground, *ground};
-    for (; x + 4 <= n; x += 4) {
-      const Pixels4 v = Load4(s + x);
-      const Pixels4 keyed = v == k;  // all ones where the key is
-      Store4(d + x, (g & keyed) | (v & ~keyed));
+    for (; x + 16 <= n; x += 16) {
+      const Pixels4 a = Load4(s + x), b = Load4(s + x + 4), c = Load4(s + x + 8), e = Load4(s + x + 12);
+      if (!AllZero(((a & b & c & e & alpha) ^ alpha) | (a == k) | (b == k) | (c == k) | (e == k))) {
+        for (int i = 0; i < 16; i += 4) four(x + i);
+        continue;
+      }
+      Store4(d + x, a);
+      Store4(d + x + 4, b);
+      Store4(d + x + 8, c);
+      Store4(d + x + 12, e);
     }
-    for (; x < n; ++x) d[x] = s[x] == key ? *ground : s[x];
-    return;
   }
-  for (; x + 4 <= n; x += 4) {
-    const Pixels4 v = Load4(s + x);
-    const Pixels4 keyed = v == k;
-    Store4(d + x, (Load4(d + x) & keyed) | (v & ~keyed));
-  }
-  for (; x < n; ++x) d[x] = s[x] == key ? d[x] : s[x];
-}
-
-// One layer row over the destination row, as a keyed copy lays it: pixels
-// of exactly the key (or translucent ones whose straight colour is the key)
-// leave what is below. The bottom layer writes the ground there instead. A
-// row all of the key (most rows of the upper layers) is only read.
-void OverlayKeyed(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t key, const std::uint32_t* ground) {
-  bool ink = false;
-  bool opaque = false;
-  ScanRow(s, n, key, ink, opaque);
-  if (!ink) {
-    if (ground != nullptr) FillPixels(d, n, *ground);
-    return;
-  }
-  if (opaque) {
-    SelectOpaque(d, s, n, key, ground);
-    return;
-  }
-  for (int x = 0; x < n; ++x) {
-    const std::uint32_t p = s[x];
-    if (p == key || ((p >> 24) != 255 && (Unpremultiply(p) | 0xFF000000u) == key)) {
-      if (ground != nullptr) d[x] = *ground;
-      continue;
-    }
-    d[x] = p;
-  }
+  for (; x + 4 <= n; x += 4) four(x);
+  for (; x < n; ++x) OverlayPixel(d[x], s[x], key, ground);
 }
 
 }  // namespace
@@ -280,9 +273,12 @@ bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* lay
                                  COLORREF ground) {
   std::shared_ptr<Dc> d = LookUpDc(dest);
   if (d == nullptr || d->Target() == nullptr || width <= 0 || height <= 0) return d != nullptr;
+  const std::uint32_t keyPixel = OpaquePixel(key & 0xFFFFFF);
+  const std::uint32_t groundPixel = OpaquePixel(ground & 0xFFFFFF);
   struct Source {
     const PixelSurface* surface;
     POINT origin;  // where the layer's (0, 0) is on its surface
+    bool spans;    // outside its written spans the layer holds only the key
   };
   std::vector<std::shared_ptr<Dc>> held;  // the layers stay looked up while read
   std::vector<Source> sources;            // in composition order
@@ -290,13 +286,13 @@ bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* lay
     std::shared_ptr<Dc> layer = layers[i] != nullptr ? LookUpDc(layers[i]) : nullptr;
     if (layer == nullptr || layer->Target() == nullptr || layer->Target() == d->Target()) continue;
     layer->Target()->BeginPixels();
-    sources.push_back(Source{layer->Target(), layer->ToSurface(0, 0)});
+    std::uint32_t uniform = 0;
+    const bool spans = layer->Target()->Uniform(uniform) && uniform == keyPixel;
+    sources.push_back(Source{layer->Target(), layer->ToSurface(0, 0), spans});
     held.push_back(std::move(layer));
   }
   PixelSurface* ds = d->Target();
   ds->BeginPixels();
-  const std::uint32_t keyPixel = OpaquePixel(key & 0xFFFFFF);
-  const std::uint32_t groundPixel = OpaquePixel(ground & 0xFFFFFF);
   const POINT dOrg = d->ToSurface(0, 0);
   // Row by row, so that the row stays in the cache while every layer is laid over it.
   d->ForEachClipped(RECT{dOrg.x, dOrg.y, dOrg.x + width, dOrg.y + height}, [&](const RECT& c) {
@@ -307,9 +303,21 @@ bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* lay
         const int sy = src.origin.y + (y - dOrg.y);
         if (sy < 0 || sy >= src.surface->Height()) continue;
         const int at = dOrg.x - src.origin.x;  // the destination x of the layer's first column
-        const int begin = std::max<int>(c.left, at);
-        const int end = std::min<int>(c.right, at + src.surface->Width());
+        int begin = std::max<int>(c.left, at);
+        int end = std::min<int>(c.right, at + src.surface->Width());
         if (begin >= end) continue;
+        if (src.spans) {
+          // Only what was written since the layer was all key can show.
+          int left = 0;
+          int right = 0;
+          src.surface->WrittenSpan(sy, left, right);
+          begin = std::max(begin, at + left);
+          end = std::min(end, at + right);
+          if (!grounded) FillPixels(drow + c.left, c.right - c.left, groundPixel);
+          grounded = true;
+          if (begin < end) OverlayKeyed(drow + begin, src.surface->Row(sy) + (begin - at), end - begin, keyPixel, nullptr);
+          continue;
+        }
         // The first layer that covers the whole row lays the ground itself.
         const bool first = !grounded && begin == c.left && end == c.right;
         if (!grounded && !first) FillPixels(drow + c.left, c.right - c.left, groundPixel);
@@ -320,7 +328,7 @@ bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* lay
       if (!grounded) FillPixels(drow + c.left, c.right - c.left, groundPixel);
     }
   });
-  ds->EndPixels();
+  ds->EndPixels(RECT{dOrg.x, dOrg.y, dOrg.x + width, dOrg.y + height});
   // The ground covers what was there; every layer's texts are carried over
   // it, an upper layer's keyed pixels leaving the lower ones' in view.
   if (TrackingText()) {
@@ -344,15 +352,25 @@ bool zt::gdi::FillKeyedRows(HDC hdc, int width, int height, COLORREF key) {
   const int h = std::min(height, s->Height());
   if (w <= 0 || h <= 0) return true;
   const std::uint32_t k = OpaquePixel(key & 0xFFFFFF);
+  const bool whole = w == s->Width() && h == s->Height();
+  std::uint32_t uniform = 0;
   s->BeginPixels();
-  for (int y = 0; y < h; ++y) {
-    std::uint32_t* row = s->Row(y);
-    bool ink = false;
-    bool opaque = false;
-    ScanRow(row, w, k, ink, opaque);
-    if (ink) FillPixels(row, w, k);
+  if (whole && s->Uniform(uniform) && uniform == k) {
+    // All key but what was written since: only that is filled again.
+    for (int y = 0; y < h; ++y) {
+      int left = 0;
+      int right = 0;
+      s->WrittenSpan(y, left, right);
+      if (left < right) FillPixels(s->Row(y) + left, right - left, k);
+    }
+  } else {
+    for (int y = 0; y < h; ++y) {
+      std::uint32_t* row = s->Row(y);
+      if (RowHasInk(row, w, k)) FillPixels(row, w, k);
+    }
   }
-  s->EndPixels();
+  s->EndPixels(RECT{0, 0, w, h});
+  if (whole) s->SetUniform(k);
   if (TrackingText()) CoverMarks(s, RECT{0, 0, w, h});
   return true;
 }

@@ -129,8 +129,11 @@ const RECT& Dc::ClipBounds() {
   return clipBounds_;
 }
 
-cairo_t* Dc::Cairo() {
+cairo_t* Dc::Cairo() { return Cairo(ClipBounds()); }
+
+cairo_t* Dc::Cairo(const RECT& writes) {
   if (!target_) return nullptr;
+  target_->MarkWritten(writes);
   if (cr_ == nullptr) {
     cr_ = cairo_create(target_->Cairo());
     crClipDirty_ = true;
@@ -151,6 +154,16 @@ std::shared_ptr<PenObject> Dc::Pen() {
   std::shared_ptr<PenObject> p = LookUpPen(st.pen);
   return p != nullptr ? p : LookUpPen(DefaultPen());
 }
+const PenObject& Dc::SelectedPen() {
+  // Handles are never given twice: the one looked up last is the same pen
+  // until it is deleted.
+  if (pen_ == nullptr || penHandle_ != st.pen || pen_->removed.load(std::memory_order_relaxed)) {
+    pen_ = Pen();
+    penHandle_ = st.pen;
+  }
+  return *pen_;
+}
+
 std::shared_ptr<BrushObject> Dc::Brush() {
   std::shared_ptr<BrushObject> b = LookUpBrush(st.brush);
   return b != nullptr ? b : LookUpBrush(DefaultBrush());

@@ -66,7 +66,7 @@ void FillSurfaceRect(Dc& dc, const RECT& rect, const Paint& paint, int rop2) {
     }
     if (rop2 == R2_COPYPEN && TrackingText()) CoverMarks(s, c);
   });
-  if (begun) s->EndPixels();
+  if (begun) s->EndPixels(rect);
 }
 
 void FillSurfaceRegion(Dc& dc, const Region& region, const Paint& paint, int rop2) {
@@ -100,17 +100,29 @@ const std::vector<int>& PenPattern(int style) {
 }
 
 // Draws pen lines in surface coordinates, keeping the dash phase across
-// the segments of one call, as GDI does for a polyline.
+// the segments of one call, as GDI does for a polyline. Runs of a thin pen
+// go straight into the pixels, one bracket of pixel access for the whole
+// call.
 class LineDrawer {
  public:
-  explicit LineDrawer(Dc& dc) : dc_(dc), pen_(dc.Pen()), pattern_(PenPattern(pen_->style)) {
-    fg_ = ColorPaint(pen_->color);
+  explicit LineDrawer(Dc& dc) : dc_(dc) {
+    const PenObject& pen = dc.SelectedPen();
+    style_ = pen.style;
+    width_ = pen.width;
+    color_ = pen.color;
+    pattern_ = &PenPattern(style_);
+    fg_ = ColorPaint(color_);
     bg_ = ColorPaint(dc.st.bkColor);
-    for (int n : pattern_) period_ += n;
+    for (int n : *pattern_) period_ += n;
   }
+  ~LineDrawer() {
+    if (begun_) dc_.Target()->EndPixels(written_);
+  }
+  LineDrawer(const LineDrawer&) = delete;
+  LineDrawer& operator=(const LineDrawer&) = delete;
 
-  bool Visible() const { return pen_->style != PS_NULL; }
-  bool Wide() const { return pen_->width > 1; }
+  bool Visible() const { return style_ != PS_NULL; }
+  bool Wide() const { return width_ > 1; }
 
   // From a to b, leaving out b.
   void Segment(POINT a, POINT b) {
@@ -125,6 +137,12 @@ class LineDrawer {
     int sy = b.y > a.y ? 1 : -1;
     bool xMajor = dx >= dy;
     int n = xMajor ? dx : dy;
+    if (period_ == 0 && (dx == 0 || dy == 0)) {
+      // A solid level or upright line is one run (the bars and grids of charts).
+      Flush(xMajor, xMajor ? a.x : a.y, xMajor ? b.x - sx : b.y - sy, xMajor ? a.y : a.x, true);
+      phase_ += n;
+      return;
+    }
     int err = xMajor ? 2 * dy - dx : 2 * dx - dy;
     int x = a.x;
     int y = a.y;
@@ -168,9 +186,9 @@ class LineDrawer {
   bool On() const {
     if (period_ == 0) return true;
     int p = phase_ % period_;
-    for (size_t i = 0; i < pattern_.size(); ++i) {
-      if (p < pattern_[i]) return i % 2 == 0;
-      p -= pattern_[i];
+    for (size_t i = 0; i < pattern_->size(); ++i) {
+      if (p < (*pattern_)[i]) return i % 2 == 0;
+      p -= (*pattern_)[i];
     }
     return true;
   }
@@ -180,21 +198,46 @@ class LineDrawer {
     int hi = std::max(from, to) + 1;
     RECT r = xMajor ? RECT{lo, minor, hi, minor + 1} : RECT{minor, lo, minor + 1, hi};
     if (on) {
-      FillSurfaceRect(dc_, r, fg_, dc_.st.rop2);
+      Fill(r, fg_);
     } else if (dc_.st.bkMode == OPAQUE) {
-      FillSurfaceRect(dc_, r, bg_, dc_.st.rop2);
+      Fill(r, bg_);
     }
+  }
+  // A plain copy inside a clip of one rectangle is written here; anything
+  // else goes through FillSurfaceRect.
+  void Fill(const RECT& r, const Paint& paint) {
+    PixelSurface* s = dc_.Target();
+    if (s == nullptr) return;
+    if (dc_.st.rop2 != R2_COPYPEN || !dc_.ClipIsRect()) {
+      FillSurfaceRect(dc_, r, paint, dc_.st.rop2);
+      return;
+    }
+    const RECT& clip = dc_.ClipBounds();
+    const RECT c{std::max(r.left, clip.left), std::max(r.top, clip.top), std::min(r.right, clip.right),
+                 std::min(r.bottom, clip.bottom)};
+    if (c.left >= c.right || c.top >= c.bottom) return;
+    if (!begun_) {
+      s->BeginPixels();
+      begun_ = true;
+      written_ = c;
+    } else {
+      written_ = RECT{std::min(written_.left, c.left), std::min(written_.top, c.top),
+                      std::max(written_.right, c.right), std::max(written_.bottom, c.bottom)};
+    }
+    for (int y = c.top; y < c.bottom; ++y) FillPixels(s->Row(y) + c.left, c.right - c.left, paint.color);
+    if (TrackingText()) CoverMarks(s, c);
   }
 
   void WideSegment(POINT a, POINT b) {
-    cairo_t* cr = dc_.Cairo();
+    const int reach = width_ / 2 + 2;  // round caps included
+    cairo_t* cr = dc_.Cairo(RECT{std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach,
+                                 std::max(a.x, b.x) + reach + 1, std::max(a.y, b.y) + reach + 1});
     if (cr == nullptr) return;
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_line_width(cr, pen_->width);
+    cairo_set_line_width(cr, width_);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_source_rgb(cr, GetRValue(pen_->color) / 255.0, GetGValue(pen_->color) / 255.0,
-                         GetBValue(pen_->color) / 255.0);
+    cairo_set_source_rgb(cr, GetRValue(color_) / 255.0, GetGValue(color_) / 255.0, GetBValue(color_) / 255.0);
     cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
     cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
     cairo_stroke(cr);
@@ -202,12 +245,16 @@ class LineDrawer {
   }
 
   Dc& dc_;
-  std::shared_ptr<PenObject> pen_;
-  const std::vector<int>& pattern_;
+  int style_ = PS_SOLID;
+  int width_ = 1;
+  COLORREF color_ = 0;
+  const std::vector<int>* pattern_ = nullptr;
   int period_ = 0;
   int phase_ = 0;
   Paint fg_;
   Paint bg_;
+  bool begun_ = false;  // pixel access opened by a run
+  RECT written_{0, 0, 0, 0};
 };
 
 // Strokes a closed or open path of surface points with the pen.
@@ -222,7 +269,8 @@ void StrokePath(Dc& dc, const std::vector<POINT>& pts, bool close) {
 void StrokeCurve(Dc& dc, const RECT& r, int ew, int eh) {
   const std::shared_ptr<PenObject> pen = dc.Pen();
   if (pen->style == PS_NULL) return;
-  cairo_t* cr = dc.Cairo();
+  const int reach = pen->width / 2 + 2;
+  cairo_t* cr = dc.Cairo(RECT{r.left - reach, r.top - reach, r.right + reach, r.bottom + reach});
   if (cr == nullptr) return;
   double w = std::max(1, pen->width);
   double l = r.left + 0.5;

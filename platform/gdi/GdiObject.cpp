@@ -29,7 +29,12 @@ std::shared_ptr<Region> FindRegion(HRGN handle) {
   return object == nullptr ? nullptr : std::shared_ptr<Region>(object, &object->region);
 }
 
-bool RemoveObject(HGDIOBJ handle) { return Objects().Remove(handle) != nullptr; }
+bool RemoveObject(HGDIOBJ handle) {
+  std::shared_ptr<Object> object = Objects().Remove(handle);
+  if (object == nullptr) return false;
+  object->removed.store(true, std::memory_order_relaxed);
+  return true;
+}
 
 }  // namespace zt::gdi
 

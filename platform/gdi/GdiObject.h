@@ -6,6 +6,7 @@
 // itself is used by one thread at a time.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "platform/PlatformExport.h"
@@ -18,6 +19,8 @@ class ZTPLATFORM_API Object {
  public:
   virtual ~Object();
   virtual DWORD Type() const = 0;  // OBJ_REGION, OBJ_PEN, ...
+  // Set when the handle is deleted, for those who keep the object at hand.
+  std::atomic<bool> removed{false};
 };
 
 class ZTPLATFORM_API RegionObject final : public Object {

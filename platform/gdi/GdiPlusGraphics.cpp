@@ -21,6 +21,13 @@ void AppendArc(cairo_t* cr, double x, double y, double w, double h, double start
 
 // ---- Graphics data -----------------------------------------------------------
 
+void FillShape(cairo_t* cr) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+  zt::gdi::MarkCairoWritten(cr, x1, y1, x2 - x1, y2 - y1, 1);
+  cairo_fill(cr);
+}
+
 GraphicsData::GraphicsData(std::shared_ptr<zt::gdi::PixelSurface> t, const cairo_matrix_t& base,
                            std::optional<zt::gdi::Region> clip)
     : target(std::move(t)), cr_(cairo_create(target->Cairo())), base_(base), dcClip_(std::move(clip)) {
@@ -310,6 +317,7 @@ Status Graphics::Restore(GraphicsState state) {
 Status Graphics::Clear(const Color& color) {
   if (!data_) return lastStatus_;
   cairo_t* cr = data_->ForImages();
+  data_->target->MarkAllWritten();
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0,
                         color.GetA() / 255.0);
@@ -383,7 +391,7 @@ Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, R
   cairo_t* cr = data_->ForShapes();
   cairo_rectangle(cr, x, y, width, height);
   SetBrushSource(cr, brush);
-  cairo_fill(cr);
+  FillShape(cr);
   if (zt::gdi::TrackingText() && brush->GetType() == BrushTypeSolidColor &&
       static_cast<const SolidBrush*>(brush)->GetColorValue().GetA() == 255) {
     zt::gdi::CoverMarks(data_->target.get(), SurfaceBox(cr, RectF(x, y, width, height)));
@@ -418,7 +426,7 @@ Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REA
   cairo_t* cr = data_->ForShapes();
   EllipsePath(cr, x, y, width, height);
   SetBrushSource(cr, brush);
-  cairo_fill(cr);
+  FillShape(cr);
   return Done(Ok);
 }
 Status Graphics::FillEllipse(const Brush* brush, const RectF& r) {
@@ -475,7 +483,7 @@ Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL he
   cairo_t* cr = data_->ForShapes();
   PiePath(cr, x, y, width, height, start, sweep);
   SetBrushSource(cr, brush);
-  cairo_fill(cr);
+  FillShape(cr);
   return Done(Ok);
 }
 Status Graphics::FillPie(const Brush* brush, const RectF& r, REAL start, REAL sweep) {
@@ -513,7 +521,7 @@ Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count
   cairo_close_path(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   SetBrushSource(cr, brush);
-  cairo_fill(cr);
+  FillShape(cr);
   return Done(Ok);
 }
 Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count) {
@@ -561,7 +569,7 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
   cairo_set_fill_rule(cr, path->GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
                                                                  : CAIRO_FILL_RULE_EVEN_ODD);
   SetBrushSource(cr, brush);
-  cairo_fill(cr);
+  FillShape(cr);
   return Done(Ok);
 }
 
@@ -667,7 +675,7 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
   cairo_set_source(cr, pattern);
   cairo_pattern_destroy(pattern);
   cairo_rectangle(cr, dst.X, dst.Y, dst.Width, dst.Height);
-  cairo_fill(cr);
+  FillShape(cr);
   if (zt::gdi::TrackingText()) {
     // Only images that were drawn on (GDI+ over a bitmap) carry marks; the
     // box is already inside the clip.

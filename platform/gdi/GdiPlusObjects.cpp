@@ -267,6 +267,9 @@ void StrokeWithPen(cairo_t* cr, const Pen* pen, bool antialias) {
   } else {
     cairo_set_dash(cr, nullptr, 0, 0);
   }
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+  zt::gdi::MarkCairoWritten(cr, x1, y1, x2 - x1, y2 - y1, 1);
   cairo_stroke(cr);
 }
 

@@ -1,6 +1,7 @@
 // Icons: a premultiplied copy of the pixels, kept in the GDI object table.
 #include "platform/gdi/Icon.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/gdi/DeviceContext.h"
@@ -103,11 +104,12 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUS
   if (cx == 0) cx = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : image.Width();
   if (cy == 0) cy = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : image.Height();
   if (cx <= 0 || cy <= 0 || image.Width() == 0 || image.Height() == 0) return TRUE;
-  cairo_t* cr = dc->Cairo();
-  if (cr == nullptr) return FALSE;
   POINT p = dc->ToSurface(x, y);
   int w = static_cast<int>(cx * dc->ScaleX());
   int h = static_cast<int>(cy * dc->ScaleY());
+  cairo_t* cr = dc->Cairo(RECT{std::min(p.x, p.x + w), std::min(p.y, p.y + h), std::max(p.x, p.x + w),
+                               std::max(p.y, p.y + h)});
+  if (cr == nullptr) return FALSE;
   cairo_save(cr);
   cairo_rectangle(cr, p.x, p.y, w, h);
   cairo_clip(cr);

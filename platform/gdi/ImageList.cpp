@@ -147,7 +147,7 @@ BOOL ImageList_Draw(HIMAGELIST h, int index, HDC hdc, int x, int y, UINT style) 
   if (list == nullptr || dc == nullptr || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
   PixelSurface& image = *list->images[static_cast<size_t>(index)];
   POINT p = dc->ToSurface(x, y);
-  cairo_t* cr = dc->Cairo();
+  cairo_t* cr = dc->Cairo(RECT{p.x, p.y, p.x + list->cx, p.y + list->cy});
   if (cr == nullptr) return FALSE;
   cairo_save(cr);
   cairo_rectangle(cr, p.x, p.y, list->cx, list->cy);

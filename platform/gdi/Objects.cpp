@@ -85,10 +85,22 @@ std::shared_ptr<Object> LookUp(HGDIOBJ handle) {
   if (i >= 0) return Stock().objects[static_cast<size_t>(i)];
   return FindObject(handle);
 }
-std::shared_ptr<PenObject> LookUpPen(HGDIOBJ h) { return std::dynamic_pointer_cast<PenObject>(LookUp(h)); }
-std::shared_ptr<BrushObject> LookUpBrush(HGDIOBJ h) { return std::dynamic_pointer_cast<BrushObject>(LookUp(h)); }
-std::shared_ptr<FontObject> LookUpFont(HGDIOBJ h) { return std::dynamic_pointer_cast<FontObject>(LookUp(h)); }
-std::shared_ptr<BitmapObject> LookUpBitmap(HGDIOBJ h) { return std::dynamic_pointer_cast<BitmapObject>(LookUp(h)); }
+namespace {
+
+// The object as its final class when it is one (the type tells, without a
+// dynamic cast on every drawing call).
+template <class T>
+std::shared_ptr<T> LookUpAs(HGDIOBJ h, DWORD type) {
+  std::shared_ptr<Object> o = LookUp(h);
+  return o != nullptr && o->Type() == type ? std::static_pointer_cast<T>(std::move(o)) : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<PenObject> LookUpPen(HGDIOBJ h) { return LookUpAs<PenObject>(h, OBJ_PEN); }
+std::shared_ptr<BrushObject> LookUpBrush(HGDIOBJ h) { return LookUpAs<BrushObject>(h, OBJ_BRUSH); }
+std::shared_ptr<FontObject> LookUpFont(HGDIOBJ h) { return LookUpAs<FontObject>(h, OBJ_FONT); }
+std::shared_ptr<BitmapObject> LookUpBitmap(HGDIOBJ h) { return LookUpAs<BitmapObject>(h, OBJ_BITMAP); }
 bool IsStockObject(HGDIOBJ h) { return StockIndex(h) >= 0; }
 
 HGDIOBJ DefaultBitmap() { return StockHandle(kDefaultBitmapIndex); }

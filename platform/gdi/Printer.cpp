@@ -158,6 +158,7 @@ int StartDoc(HDC hdc, const DOCINFOW* info) {
 int StartPage(HDC hdc) {
   Printer* p = Find(hdc);
   if (p == nullptr || p->pdf == nullptr || p->inPage) return SP_ERROR;
+  p->dc->Target()->MarkAllWritten();
   cairo_t* cr = cairo_create(p->dc->Target()->Cairo());
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);

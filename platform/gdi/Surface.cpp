@@ -28,6 +28,7 @@ PixelBuffer GetDCPixels(HDC hdc) {
   PixelSurface* s = dc != nullptr ? dc->Target() : nullptr;
   if (s == nullptr) return {};
   s->BeginPixels();
+  s->MarkAllWritten();  // the caller may write
   return PixelBuffer{s->Row(0), s->Width(), s->Height(), s->Stride()};
 }
 

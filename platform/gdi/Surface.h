@@ -44,14 +44,16 @@ ZTPLATFORM_API PixelBuffer GetDCPixels(HDC hdc);
 // of `layers`) that is not exactly `key` there, else `ground`; a layer
 // smaller than the area gives nothing beyond its bitmap. The same as
 // TransparentBlt of each layer in order onto a bitmap of `ground` and a
-// BitBlt of that, without the bitmap and the copies. Null layers are
-// skipped; false for an unknown destination.
+// BitBlt of that, without the bitmap and the copies; a layer last cleared
+// whole by FillKeyedRows is read only where it was drawn on since. Null
+// layers are skipped; false for an unknown destination.
 ZTPLATFORM_API bool ComposeKeyedLayers(HDC dest, int width, int height, const HDC* layers, int count, COLORREF key,
                                        COLORREF ground);
 // Fills width x height from the surface's (0, 0) of a memory context with
 // the key, as FillSolidRect would, writing only the rows that hold another
-// colour (a layer of mostly key is read, not written). False for an unknown
-// context.
+// colour (a layer of mostly key is read, not written). Once it has cleared
+// the whole bitmap, the next clear writes only what was drawn since and
+// reads nothing. False for an unknown context.
 ZTPLATFORM_API bool FillKeyedRows(HDC hdc, int width, int height, COLORREF key);
 
 // Writes the bitmap (or the bitmap selected into a memory context, or the

@@ -338,8 +338,13 @@ void ShowTextLine(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, dou
   Layout& l = e.LayoutOf(e.Face(font), text, !antialias);
   cairo_save(cr);
   Rotate(cr, font, x, top);
-  cairo_move_to(cr, x, LayoutTop(font, l, top));
+  const double layoutTop = LayoutTop(font, l, top);
+  cairo_move_to(cr, x, layoutTop);
   pango_cairo_show_layout(cr, l.layout);
+  // The ink, with a pixel or two for smoothing, is what the text wrote.
+  PangoRectangle ink;
+  pango_layout_get_pixel_extents(l.layout, &ink, nullptr);
+  MarkCairoWritten(cr, x + ink.x, layoutTop + ink.y, ink.width, ink.height, 2);
   cairo_restore(cr);
 }
 
@@ -431,7 +436,7 @@ void DrawLine(Dc& dc, std::wstring_view text, int x, int top, int width, int hei
     FillSurfaceRect(dc, box, ColorPaint(dc.st.bkColor));
   }
   if (text.empty() || PrinterTakesText(dc, text, x, top, clip)) return;
-  cairo_t* cr = dc.Cairo();
+  cairo_t* cr = dc.Cairo(RECT{0, 0, 0, 0});  // the text marks its ink
   if (cr == nullptr) return;
   cairo_save(cr);
   if (clip != nullptr) {

@@ -146,26 +146,26 @@ IndicatorValues::IndicatorValues(const google::protobuf::Message* reply, const I
   const google::protobuf::Message& record = rsp->GetReflection()->GetRepeatedMessage(*rsp, list, series.entry);
   const google::protobuf::FieldDescriptor* field = record.GetDescriptor()->FindFieldByName(series.field);
   if (field == nullptr || !field->is_repeated()) return;
+  if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_INT64) {
+    wholes_.emplace(record.GetReflection()->GetRepeatedFieldRef<std::int64_t>(record, field));
+  } else if (field->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_DOUBLE) {
+    doubles_.emplace(record.GetReflection()->GetRepeatedFieldRef<double>(record, field));
+  } else {
+    return;
+  }
   record_ = &record;
   field_ = field;
   size_ = record.GetReflection()->FieldSize(record, field);
 }
 
 double IndicatorValues::operator[](int index) const {
-  const google::protobuf::Reflection* r = record_->GetReflection();
-  if (field_->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_INT64) {
-    return static_cast<double>(r->GetRepeatedInt64(*record_, field_, index));
-  }
-  return r->GetRepeatedDouble(*record_, field_, index);
+  return wholes_ ? static_cast<double>(wholes_->Get(index)) : doubles_->Get(index);
 }
 
 std::int64_t IndicatorValues::Whole(int index) const {
-  const google::protobuf::Reflection* r = record_->GetReflection();
-  if (field_->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_INT64) {
-    return r->GetRepeatedInt64(*record_, field_, index);
-  }
+  if (wholes_) return wholes_->Get(index);
   // Truncated toward zero; NaN and values beyond the 64-bit range have no whole form.
-  const double value = r->GetRepeatedDouble(*record_, field_, index);
+  const double value = doubles_->Get(index);
   if (!(std::fabs(value) < 9.2e18)) return 0;
   return static_cast<std::int64_t>(value);
 }

@@ -7,7 +7,10 @@
 // pure reads: any thread.
 #pragma once
 
+#include <google/protobuf/reflection.h>
+
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "protocol/indicator.pb.h"
@@ -79,4 +82,7 @@ class ZTWND_API IndicatorValues {
   const google::protobuf::Message* record_ = nullptr;
   const google::protobuf::FieldDescriptor* field_ = nullptr;
   int size_ = 0;
+  // The list itself, found once: a chart reads every value of it each paint.
+  std::optional<google::protobuf::RepeatedFieldRef<double>> doubles_;
+  std::optional<google::protobuf::RepeatedFieldRef<std::int64_t>> wholes_;
 };

@@ -2,6 +2,7 @@
 #include <google/protobuf/message.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <lua.hpp>
 #include <map>
 #include <mutex>
@@ -44,6 +45,72 @@ void* BoundedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
   if (grown != nullptr) used = used - osize + nsize;
   return grown;
 }
+
+// The memory of one run: a new state and its libraries are hundreds of
+// small blocks, all gone when the state closes, so they are cut from a
+// block of the thread's that the next run takes again. What does not fit
+// comes from the heap. The bound counts live bytes as BoundedAlloc does.
+class RunMemory {
+ public:
+  static constexpr size_t kArena = 64u << 10;
+  // A run inside a run (a script's callback) keeps to the heap.
+  RunMemory() : arena_(InUse() ? nullptr : Arena()) {
+    if (arena_ != nullptr) InUse() = true;
+  }
+  ~RunMemory() {
+    if (arena_ != nullptr) InUse() = false;
+  }
+  RunMemory(const RunMemory&) = delete;
+  RunMemory& operator=(const RunMemory&) = delete;
+
+  static void* Alloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    return static_cast<RunMemory*>(ud)->Realloc(ptr, osize, nsize);
+  }
+
+ private:
+  static char* Arena() {
+    alignas(16) static thread_local char arena[kArena];
+    return arena;
+  }
+  static bool& InUse() {
+    static thread_local bool inUse = false;
+    return inUse;
+  }
+  bool Owns(const void* p) const {
+    const char* c = static_cast<const char*>(p);
+    return arena_ != nullptr && c >= arena_ && c < arena_ + kArena;
+  }
+  void* Realloc(void* ptr, size_t osize, size_t nsize) {
+    if (ptr == nullptr) osize = 0;
+    if (nsize == 0) {
+      if (ptr != nullptr && !Owns(ptr)) std::free(ptr);
+      used_ -= osize;
+      return nullptr;
+    }
+    if (nsize > osize && used_ - osize + nsize > kLuaScriptMemoryLimit) return nullptr;
+    void* moved = nullptr;
+    if (ptr != nullptr && !Owns(ptr)) {
+      moved = std::realloc(ptr, nsize);
+    } else if (ptr != nullptr && nsize <= osize) {
+      moved = ptr;  // an arena block shrinks in place
+    } else {
+      const size_t rounded = (nsize + 15) & ~size_t{15};
+      if (arena_ != nullptr && next_ + rounded <= kArena) {
+        moved = arena_ + next_;
+        next_ += rounded;
+      } else {
+        moved = std::malloc(nsize);
+      }
+      if (moved != nullptr && ptr != nullptr) std::memcpy(moved, ptr, osize);
+    }
+    if (moved != nullptr) used_ = used_ - osize + nsize;
+    return moved;
+  }
+
+  char* arena_;
+  size_t next_ = 0;  // the arena's first free byte
+  size_t used_ = 0;  // live bytes
+};
 
 // Called once the run has used up its instructions.
 void StopRunaway(lua_State* L, lua_Debug*) { luaL_error(L, "instruction limit reached"); }
@@ -107,8 +174,8 @@ int RunProtected(lua_State* L) {
 // lua_calculator::RunScript.
 bool Execute(lua_calculator_imp::Variables& vars, const std::string& chunk, const std::vector<std::string>& outputs) {
   ScriptRun run{&vars, &chunk, &outputs, std::vector<std::optional<double>>(outputs.size())};
-  size_t used = 0;
-  lua_State* L = lua_newstate(BoundedAlloc, &used);
+  RunMemory memory;
+  lua_State* L = lua_newstate(RunMemory::Alloc, &memory);
   if (L == nullptr) return false;
   lua_sethook(L, StopRunaway, LUA_MASKCOUNT, kLuaScriptInstructionLimit);
   const bool protectedOk = lua_cpcall(L, RunProtected, &run) == 0;

@@ -419,6 +419,9 @@ void CQuotListWnd::RedrawGrid() {
     }
   };
   if (kept) {
+    // No row changed: the grid shows the table already, and a repaint
+    // would only draw the same pixels again.
+    if (changed.empty()) return;
     for (int position : changed) build(position + 1);
     m_pGrid->Refresh();
     return;

@@ -36,7 +36,12 @@ namespace e2e {
 namespace fs = std::filesystem;
 using xharness::Clock;
 
-inline const std::string kBin = std::string(ZT_BUILD_DIR) + "/bin/";
+// The programs run: this build's, or those of the folder ZT_SYSTEM_BIN
+// names (another build's bin/, to time it side by side with this one).
+inline const std::string kBin = [] {
+  const char* other = std::getenv("ZT_SYSTEM_BIN");
+  return other != nullptr && *other != '\0' ? std::string(other) + "/" : std::string(ZT_BUILD_DIR) + "/bin/";
+}();
 
 // The screen, with room for the main window and the trade window beside
 // it; the quote login window and the main window at their first sizes (the

@@ -97,15 +97,24 @@ class Dc {
 
   // A cairo context on the target with the clip applied and an identity
   // matrix (surface coordinates); valid until the target or clip changes.
+  // What is drawn through it counts as written over the clip, or only
+  // inside `writes` (surface coordinates) when the caller knows better
+  // (text passes none: it marks its ink itself).
   cairo_t* Cairo();
+  cairo_t* Cairo(const RECT& writes);
 
   // The objects in use (stock defaults when a handle was deleted), held
   // for as long as the caller keeps them.
   std::shared_ptr<PenObject> Pen();
   std::shared_ptr<BrushObject> Brush();
   std::shared_ptr<FontObject> Font();
+  // The pen in use, kept from call to call so that drawing looks nothing
+  // up; valid until the next drawing call.
+  const PenObject& SelectedPen();
 
  private:
+  HGDIOBJ penHandle_ = nullptr;  // what `pen_` was looked up for
+  std::shared_ptr<PenObject> pen_;
   std::shared_ptr<PixelSurface> target_;
   POINT origin_;
   Region visible_;  // surface coordinates

@@ -60,6 +60,8 @@ class GraphicsData {
 
   // The cairo context with the clip applied and the matrix for shapes
   // (with the pixel-centre offset) or for images and text (without).
+  // Drawing through it ends in FillShape, StrokeWithPen or ShowTextLine,
+  // which mark what they cover written; anything else marks it itself.
   cairo_t* ForShapes();
   cairo_t* ForImages();
   void ClipChanged() { clipDirty_ = true; }
@@ -84,5 +86,7 @@ class GraphicsData {
 bool SetBrushSource(cairo_t* cr, const Brush* brush);
 // Strokes cr's current path with a pen, under cr's current matrix.
 void StrokeWithPen(cairo_t* cr, const Pen* pen, bool antialias);
+// Fills cr's current path with its source.
+void FillShape(cairo_t* cr);
 
 }  // namespace Gdiplus

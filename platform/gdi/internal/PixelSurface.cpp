@@ -1,6 +1,7 @@
 #include "platform/gdi/internal/PixelSurface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -69,15 +70,74 @@ SurfacePool& Pool() {
 
 }  // namespace
 
+// The key under which a cairo surface made here points back at its PixelSurface.
+const cairo_user_data_key_t kOwnerKey{};
+
 PixelSurface::PixelSurface(cairo_surface_t* surface)
     : surface_(surface),
       data_(cairo_image_surface_get_data(surface)),
       width_(cairo_image_surface_get_width(surface)),
       height_(cairo_image_surface_get_height(surface)),
-      stride_(cairo_image_surface_get_stride(surface)) {}
+      stride_(cairo_image_surface_get_stride(surface)) {
+  cairo_surface_set_user_data(surface_, &kOwnerKey, this, nullptr);
+}
+
+PixelSurface* PixelSurface::Of(cairo_surface_t* surface) {
+  return surface != nullptr ? static_cast<PixelSurface*>(cairo_surface_get_user_data(surface, &kOwnerKey)) : nullptr;
+}
+
+void PixelSurface::EndPixels(const RECT& written) {
+  MarkWritten(written);
+  const int left = std::max<int>(written.left, 0);
+  const int top = std::max<int>(written.top, 0);
+  const int right = std::min<int>(written.right, width_);
+  const int bottom = std::min<int>(written.bottom, height_);
+  if (left < right && top < bottom) cairo_surface_mark_dirty_rectangle(surface_, left, top, right - left, bottom - top);
+}
+
+void PixelSurface::SetUniform(std::uint32_t pixel) {
+  // A wrapped surface's pixels may change behind its back.
+  if (!pooled_) return;
+  written_.assign(static_cast<std::size_t>(height_), Span{width_, 0});
+  uniformPixel_ = pixel;
+  uniform_ = true;
+}
+
+void PixelSurface::MarkWritten(const RECT& r) {
+  if (!uniform_) return;
+  const int left = std::max<int>(r.left, 0);
+  const int right = std::min<int>(r.right, width_);
+  if (left >= right) return;
+  const int bottom = std::min<int>(r.bottom, height_);
+  for (int y = std::max<int>(r.top, 0); y < bottom; ++y) {
+    Span& s = written_[static_cast<std::size_t>(y)];
+    s.left = std::min(s.left, left);
+    s.right = std::max(s.right, right);
+  }
+}
+
+void MarkCairoWritten(cairo_t* cr, double x, double y, double width, double height, int margin) {
+  PixelSurface* s = PixelSurface::Of(cairo_get_target(cr));
+  if (s == nullptr) return;
+  double xs[4] = {x, x + width, x, x + width};
+  double ys[4] = {y, y, y + height, y + height};
+  double left = 0, top = 0, right = 0, bottom = 0;
+  for (int i = 0; i < 4; ++i) {
+    cairo_user_to_device(cr, &xs[i], &ys[i]);
+    left = i == 0 ? xs[i] : std::min(left, xs[i]);
+    right = i == 0 ? xs[i] : std::max(right, xs[i]);
+    top = i == 0 ? ys[i] : std::min(top, ys[i]);
+    bottom = i == 0 ? ys[i] : std::max(bottom, ys[i]);
+  }
+  // Whole pixels around the box, inside the range of int.
+  auto floor = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9)); };
+  auto ceil = [](double v) { return static_cast<int>(std::clamp(std::ceil(v), -1e9, 1e9)); };
+  s->MarkWritten(RECT{floor(left) - margin, floor(top) - margin, ceil(right) + margin, ceil(bottom) + margin});
+}
 
 PixelSurface::~PixelSurface() {
   if (pooled_) ForgetMarks(this);  // its pixels may serve another surface next
+  cairo_surface_set_user_data(surface_, &kOwnerKey, nullptr, nullptr);
   if (!pooled_ || !Pool().Keep(surface_)) cairo_surface_destroy(surface_);
 }
 

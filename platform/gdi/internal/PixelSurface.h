@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "platform/base/Windows.h"
 
 namespace zt::gdi {
 
@@ -33,11 +36,50 @@ class PixelSurface {
   }
 
   // Direct pixel access must be bracketed so cairo's view stays coherent.
+  // EndPixels says what was written: the whole surface, or a rectangle
+  // (surface coordinates) that holds every pixel written.
   void BeginPixels() { cairo_surface_flush(surface_); }
-  void EndPixels() { cairo_surface_mark_dirty(surface_); }
+  void EndPixels() {
+    MarkAllWritten();
+    cairo_surface_mark_dirty(surface_);
+  }
+  void EndPixels(const RECT& written);
+
+  // ---- Written spans ----
+  // A surface of its own pixels can be told that all of them hold one value
+  // (SetUniform); from then on, until the next SetUniform, it keeps for
+  // each row the span of columns that drawing may have written, so that
+  // the pixels outside it are known to hold that value still. Every path
+  // that writes says what it may touch: EndPixels, a device context's cairo
+  // context (its clip, unless the caller knows less), GDI+ shapes and
+  // images (what they cover), text (its ink). One thread at a time, as the
+  // pixels.
+  void SetUniform(std::uint32_t pixel);
+  // The value of the pixels outside the written spans; false when the
+  // surface keeps no spans (any pixel may hold anything).
+  bool Uniform(std::uint32_t& pixel) const {
+    pixel = uniformPixel_;
+    return uniform_;
+  }
+  // Row y's written span [left, right); empty (left >= right) when none.
+  void WrittenSpan(int y, int& left, int& right) const {
+    left = written_[static_cast<std::size_t>(y)].left;
+    right = written_[static_cast<std::size_t>(y)].right;
+  }
+  void MarkWritten(const RECT& r);
+  // Drops the spans: any pixel may have changed.
+  void MarkAllWritten() { uniform_ = false; }
+  // The surface behind a cairo surface made here; null for others (a
+  // printer's pages, scratch surfaces).
+  static PixelSurface* Of(cairo_surface_t* surface);
 
  private:
   PixelSurface(cairo_surface_t* surface);
+
+  struct Span {
+    int left;
+    int right;
+  };
 
   cairo_surface_t* surface_;
   bool pooled_ = false;  // made by Create: its pixels are its own and may be reused
@@ -45,7 +87,14 @@ class PixelSurface {
   int width_;
   int height_;
   int stride_;
+  bool uniform_ = false;  // the spans are kept
+  std::uint32_t uniformPixel_ = 0;
+  std::vector<Span> written_;  // one per row while kept
 };
+
+// Marks the device rectangle of cairo user-space `box` (under the context's
+// matrix) written on the context's target, grown by `margin` pixels.
+void MarkCairoWritten(cairo_t* cr, double x, double y, double width, double height, int margin);
 
 // Sets n pixels to one value, 16 bytes at a time (a plain loop of 32-bit
 // stores is not vectorised at the build's optimisation level).

@@ -12,11 +12,7 @@
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/quote/Exchange.h"
-
-class CExchangeProbe {
- public:
-  static std::weak_ptr<CExchange::ReplyStore> Store(CExchange& table) { return table.m_spReplies; }
-};
+#include "ztwnd/quote/tests/ExchangeProbe.h"
 
 namespace {
 

@@ -8,11 +8,14 @@
 #include "ZTControls/ControlMessages.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/base/testing/TestWindows.h"
+#include "protocol/msgid.pb.h"
+#include "protocol/quote.pb.h"
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/framework/StepManager.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/quote/QuotListWnd.h"
+#include "ztwnd/quote/tests/ExchangeProbe.h"
 
 namespace {
 
@@ -20,6 +23,38 @@ TEST(QuotList, LayoutByMarket) {
   const std::pair<const char*, int> cases[] = {{"GOLD", 1}, {"LME", 1}, {"GC", 1}, {"PG", 1}, {"CME", 1},
                                                {"FOREX", 2}, {"gold", 0}, {"SGE", 0}, {"ZXPZ", 0}};
   for (const auto& [id, layout] : cases) EXPECT_EQ(CQuotListWnd::GetLayoutType(id), layout) << id;
+}
+
+// The one-second rebuild repaints the grid only when a reply changed a row:
+// with nothing new the grid keeps what it shows and nothing is invalid.
+TEST(QuotListGrid, ARebuildWithoutNewRepliesRepaintsNothing) {
+  HWND host = zt_test::MakePopup({0, 0, 1000, 560});
+  CQuotListWnd page;
+  ASSERT_TRUE(page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 560), CWnd::FromHandle(host), 100));
+  CExchange& table = *page.GetTable();
+  table.SetReqSwitches(false, false, false);
+  for (const char* id : {"Au(T+D).SGE", "Ag(T+D).SGE"}) table.AddContract(id);
+  page.RedrawGrid();
+  page.GetGrid()->UpdateWindow();
+  ASSERT_FALSE(::GetUpdateRect(page.GetGrid()->m_hWnd, nullptr, FALSE));
+
+  page.RedrawGrid();
+  EXPECT_FALSE(::GetUpdateRect(page.GetGrid()->m_hWnd, nullptr, FALSE));
+
+  ztproto::Response rsp;
+  rsp.set_result(ztproto::ErrServiceOK);
+  rsp.set_service(ztproto::ServiceDyna);
+  ztproto::QuoteData* data = rsp.add_data();
+  data->set_obj("Ag(T+D).SGE");
+  data->mutable_dynas()->add_lastprice(10500);
+  ztproto::BaseMsg msg;
+  msg.mutable_head()->set_msgid(ztproto::Msg_Response);
+  rsp.SerializeToString(msg.mutable_body()->mutable_msgdata());
+  CExchange::StoreReply(CExchangeProbe::Store(table), 7, &msg);
+  page.RedrawGrid();
+  EXPECT_TRUE(::GetUpdateRect(page.GetGrid()->m_hWnd, nullptr, FALSE));
+  page.DestroyWindow();
+  ::DestroyWindow(host);
 }
 
 class QuotListSimTest : public zt_test::WindowTest {
