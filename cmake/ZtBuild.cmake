@@ -88,18 +88,61 @@ function(zt_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
-# zt_add_bench(name SOURCES... [LIBS ...]): a Google Benchmark program in build/bench.
+# zt_add_test_program(name SOURCES... [LIBS ...]): a program that tests start
+# as a process of its own (a probe or host driven under Xvfb, a stand-in for
+# another program), in build/tests beside them.
+function(zt_add_test_program name)
+  if(NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${ZT_TEST_DIR}
+    INSTALL_RPATH "$ORIGIN/../bin")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# zt_add_xvfb_test(name SOURCES... [LIBS ...] [DEPENDS ...]): a GoogleTest
+# program (label xvfb) that starts the programs of DEPENDS under an Xvfb of
+# its own through the harness of platform/gtk/tests; it finds them, and the
+# program folder, under ZT_BUILD_DIR.
+function(zt_add_xvfb_test name)
+  if(NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  zt_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBS ztxvfbtesting ${ARG_LIBS} LABELS xvfb)
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  target_compile_definitions(${name} PRIVATE ZT_BUILD_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
+# zt_add_bench(name [PLAIN] SOURCES... [LIBS ...] [DEFINES ...] [DEPENDS ...]):
+# a Google Benchmark program in build/bench; PLAIN for a program with its own
+# main, run by hand. DEFINES are compile definitions, DEPENDS targets built
+# before it (the programs it starts).
 function(zt_add_bench name)
   if(NOT ZT_BUILD_BENCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  find_package(benchmark REQUIRED)
+  cmake_parse_arguments(ARG "PLAIN" "" "SOURCES;LIBS;DEFINES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
     INSTALL_RPATH "$ORIGIN/../bin")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(NOT ARG_PLAIN)
+    find_package(benchmark REQUIRED)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+  endif()
+  if(ARG_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+  endif()
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
 endfunction()
 
 # zt_ship_files(target source destination [EXCLUDE prefix]): copies the
