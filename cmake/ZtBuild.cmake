@@ -56,6 +56,15 @@ if(ZT_BUILD_TESTS)
   include(GoogleTest)
 endif()
 
+# zt_add_program_in(folder name SOURCES...): an executable in a folder of
+# the build beside build/bin, whose libraries it loads from there.
+function(zt_add_program_in folder name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${folder}
+    INSTALL_RPATH "$ORIGIN/../bin")
+endfunction()
+
 # zt_add_gtest(name SOURCES... [LIBS ...]): a GoogleTest program in build/tests,
 # each test run in its own process with the exchanges' time zone and a
 # temporary folder of its own (made by the shared test main).
@@ -67,10 +76,7 @@ function(zt_add_gtest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${ZT_TEST_DIR}
-    INSTALL_RPATH "$ORIGIN/../bin")
+  zt_add_program_in(${ZT_TEST_DIR} ${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zttestmain ${ARG_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
@@ -96,10 +102,7 @@ function(zt_add_test_program name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${ZT_TEST_DIR}
-    INSTALL_RPATH "$ORIGIN/../bin")
+  zt_add_program_in(${ZT_TEST_DIR} ${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
@@ -128,10 +131,7 @@ function(zt_add_bench name)
     return()
   endif()
   cmake_parse_arguments(ARG "PLAIN" "" "SOURCES;LIBS;DEFINES;DEPENDS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
-    INSTALL_RPATH "$ORIGIN/../bin")
+  zt_add_program_in(${CMAKE_BINARY_DIR}/bench ${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(NOT ARG_PLAIN)
     find_package(benchmark REQUIRED)
