@@ -12,8 +12,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${ZT_SANITIZE_DIR:-build-asan}"
+# -O1 with line tables compiles in half the time of -O2 -g, and the reports
+# still name file and line.
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DZT_SANITIZE=address -DZT_INPUT_READERS_ONLY=ON -DZT_BUILD_BENCH=OFF
+  cmake -S . -B "$build" -G Ninja -DZT_SANITIZE=address -DZT_INPUT_READERS_ONLY=ON -DZT_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 fi
 cmake --build "$build" -j "${ZT_JOBS:-$(nproc)}"
 # Stack traces for undefined behaviour; a finding fails its test.
