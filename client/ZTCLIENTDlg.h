@@ -32,7 +32,7 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/Dialog.h"
 #include "ztwnd/framework/ZtCmdTarget.h"
-#include "ztwnd/quote/TrackingCrossInfoDlg.h"
+#include "ztwnd/chart/TrackingCrossInfoDlg.h"
 #include "ztwnd/quote/WizardWnd.h"
 
 class CAccelerators;

@@ -26,7 +26,7 @@
 #include "ztwnd/shell/CefPopupWndManager.h"
 #include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/shell/WarnRemindWnd.h"
-#include "ztwnd/shell/Warner.h"
+#include "ztwnd/framework/Warner.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 

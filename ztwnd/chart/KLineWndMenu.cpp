@@ -17,7 +17,7 @@
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/ChartTables.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/shell/Warner.h"
+#include "ztwnd/framework/Warner.h"
 
 namespace {
 

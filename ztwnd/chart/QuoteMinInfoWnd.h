@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/quote/InfoItem.h"
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/chartdraw/InfoItem.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 // The minute the dialog hands over.
 struct ZTWND_API MinInfoRecord {

@@ -6,7 +6,7 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/shell/Warner.h"
+#include "ztwnd/framework/Warner.h"
 
 namespace {
 

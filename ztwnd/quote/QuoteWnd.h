@@ -18,7 +18,7 @@
 #include "platform/gdi/GdiPlus.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/framework/ZtCmdTarget.h"
-#include "ztwnd/quote/InfoItem.h"
+#include "ztwnd/chartdraw/InfoItem.h"
 
 class ZTWND_API CQuoteWnd : public CInfoItem, public CZtCmdTarget {
   DECLARE_DYNAMIC(CQuoteWnd)

@@ -12,7 +12,7 @@
 #include "platform/headless/Headless.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/chart/tests/QuoteMinTesting.h"
-#include "ztwnd/quote/TrackingCrossInfoDlg.h"
+#include "ztwnd/chart/TrackingCrossInfoDlg.h"
 
 namespace {
 

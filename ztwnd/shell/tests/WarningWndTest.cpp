@@ -26,7 +26,7 @@
 #include "ztwnd/shell/WarnSetting.h"
 #include "ztwnd/shell/WarnText.h"
 #include "ztwnd/Resource.h"
-#include "ztwnd/shell/Warner.h"
+#include "ztwnd/framework/Warner.h"
 #include "ztwnd/shell/WarningWnd.h"
 #include "ztwnd/shell/tests/ShownScript.h"
 

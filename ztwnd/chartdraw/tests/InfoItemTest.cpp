@@ -15,8 +15,8 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 #include "ztwnd/chartdraw/tests/SimulatedMarket.h"
-#include "ztwnd/quote/InfoItem.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/chartdraw/InfoItem.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 

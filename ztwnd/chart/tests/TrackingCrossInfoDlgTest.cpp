@@ -15,8 +15,8 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/chartdraw/CrossInfo.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
-#include "ztwnd/quote/TrackingCrossInfoDlg.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
+#include "ztwnd/chart/TrackingCrossInfoDlg.h"
 
 namespace {
 

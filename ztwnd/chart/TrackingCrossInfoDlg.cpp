@@ -1,4 +1,4 @@
-#include "ztwnd/quote/TrackingCrossInfoDlg.h"
+#include "ztwnd/chart/TrackingCrossInfoDlg.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/chartdraw/CrossInfo.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 
