@@ -10,7 +10,7 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/shell/UpdateCheck.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace {
 

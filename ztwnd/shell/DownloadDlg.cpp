@@ -16,7 +16,7 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/shell/UpdatePackage.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ztbase/style/ZtStyle.h"
 #include "ztbase/text/Encoding.h"
 #include "ztwnd/framework/http/ReqUrlSrc.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 
 namespace {

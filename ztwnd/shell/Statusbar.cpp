@@ -18,7 +18,7 @@
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/shell/RollNews.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace {
 

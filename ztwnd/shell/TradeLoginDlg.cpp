@@ -21,7 +21,7 @@
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/framework/http/HttpClient.h"
 #include "ztwnd/shell/ProxySettingWnd.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeKey.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradePassword.h"

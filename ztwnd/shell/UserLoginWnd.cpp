@@ -24,7 +24,7 @@
 #include "ztwnd/framework/store/LoginRecord.h"
 #include "ztwnd/shell/CefPopupWnd.h"
 #include "ztwnd/shell/ProxySettingWnd.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 

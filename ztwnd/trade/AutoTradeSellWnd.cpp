@@ -14,7 +14,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeScrollWnd.h"

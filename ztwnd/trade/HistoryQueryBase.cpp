@@ -7,7 +7,7 @@
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "ztbase/config/ZtCfg.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 
 namespace {

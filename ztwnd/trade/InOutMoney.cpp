@@ -12,7 +12,7 @@
 #include "protocol/trade.pb.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradePassword.h"
 #include "ztwnd/trade/TradeSkin.h"

@@ -4,7 +4,7 @@
 #include "ZTControls/drawing/MemDC.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 
 namespace {

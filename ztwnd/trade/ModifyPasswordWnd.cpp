@@ -13,7 +13,7 @@
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/trade/TradeCrypto.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradePassword.h"
 #include "ztwnd/trade/TradeSkin.h"

@@ -16,7 +16,7 @@
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/popup/PopupWindow.h"
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 class ZTWND_API COrderConfirmationBox : public CPopupWindow {
  public:

@@ -17,7 +17,7 @@
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
 #include "ztwnd/trade/TabListArea.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeSkin.h"

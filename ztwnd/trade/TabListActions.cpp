@@ -15,7 +15,7 @@
 #include "ztwnd/framework/tables/TradeTables.h"
 #include "ztwnd/trade/SurplusLossWnd.h"
 #include "ztwnd/trade/TabListArea.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeSysHandle.h"

@@ -20,7 +20,7 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeSkin.h"

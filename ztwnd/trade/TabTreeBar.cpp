@@ -4,7 +4,7 @@
 #include "ZTControls/drawing/MemDC.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztwnd/framework/tables/TradeTables.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
 

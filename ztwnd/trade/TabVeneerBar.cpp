@@ -20,7 +20,7 @@
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
 #include "ztwnd/trade/OrderConfirmationBox.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeRecords.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"

@@ -11,7 +11,7 @@
 #include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 IMPLEMENT_DYNCREATE(CTrade, CTradeView)
 

@@ -9,7 +9,7 @@
 
 #include "ztbase/text/Encoding.h"
 #include "ztwnd/framework/store/DataStorage.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace trade_list {
 

@@ -10,7 +10,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
 

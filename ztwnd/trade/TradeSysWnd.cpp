@@ -27,7 +27,7 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/http/HttpClient.h"
 #include "ztwnd/framework/store/DataStorage.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeKey.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"

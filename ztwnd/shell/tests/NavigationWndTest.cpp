@@ -15,7 +15,7 @@
 #include "ztbase/text/Encoding.h"
 #include "ztwnd/framework/http/tests/HttpTesting.h"
 #include "ztwnd/shell/NavigationWnd.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/base/testing/Picture.h"
 #include "platform/gdi/DrawingSpy.h"
 #include "ztwnd/framework/tables/TradeTables.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/tests/TradeTesting.h"

@@ -34,7 +34,7 @@
 #include "ztwnd/trade/InOutGold.h"
 #include "ztwnd/trade/TabListArea.h"
 #include "ztwnd/trade/TabVeneerBar.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/Trade.h"
 #include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeMessages.h"

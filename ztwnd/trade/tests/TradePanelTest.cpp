@@ -20,7 +20,7 @@
 #include "ztdatacenter/trade/tests/ReplyCollector.h"
 #include "ztwnd/chartdraw/InfoLayoutPaint.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 

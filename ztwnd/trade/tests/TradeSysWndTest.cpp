@@ -44,7 +44,7 @@
 #include "ztwnd/trade/AutoTradeSellWnd.h"
 #include "ztwnd/trade/TabVeneerBar.h"
 #include "ztwnd/trade/Trade.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSettingsWnd.h"
 #include "ztwnd/trade/TradeSkin.h"

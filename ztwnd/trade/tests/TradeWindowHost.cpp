@@ -46,7 +46,7 @@
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/trade/OrderConfirmationBox.h"
 #include "ztwnd/trade/TabVeneerBar.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/TradeSysWnd.h"

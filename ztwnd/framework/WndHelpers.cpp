@@ -1,4 +1,4 @@
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 #include <cstdlib>
 #include <cstring>
