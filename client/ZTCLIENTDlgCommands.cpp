@@ -22,7 +22,7 @@
 #include "ztwnd/framework/StepManager.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/shell/CefPopupWndManager.h"
-#include "ztwnd/framework/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/ChartTables.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/framework/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 
 namespace {
 

@@ -3,31 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ZTControls/button/ZTButton.h"
 #include "platform/base/Paths.h"
 #include "platform/win/Clipboard.h"
 #include "ztbase/text/Encoding.h"
+#include "ztbase/text/TextConverters.h"
 
-std::string UnicodeToAnsi(const CString& text) {
-  std::string out = zt::WideToGbk(text.GetString(), static_cast<size_t>(text.GetLength()));
-  return out.substr(0, out.find('\0'));
-}
+std::string UnicodeToAnsi(const CString& text) { return std::string(UtfToAnsi(text.GetString())); }
 
-CString AnsiToUnicode(const std::string& text) { return CString(zt::GbkToWide(text.c_str(), std::strlen(text.c_str()))); }
-
-std::vector<std::string> SplitText(const std::string& text, const std::string& delimiter) {
-  std::vector<std::string> pieces;
-  if (delimiter.empty()) return {text};
-  const std::string all = text + delimiter;
-  size_t i = 0;
-  while (i < all.size()) {
-    size_t p = all.find(delimiter, i);
-    if (p == std::string::npos) break;
-    pieces.push_back(all.substr(i, p - i));
-    i = p + delimiter.size();
-  }
-  return pieces;
-}
+CString AnsiToUnicode(const std::string& text) { return CString(static_cast<const wchar_t*>(AnsiToUtf(text.c_str()))); }
 
 const char* NextToken(const char* text, char separator, char (&out)[kTokenBufferSize]) {
   constexpr size_t kKeep = kTokenBufferSize - 1;
@@ -64,68 +47,6 @@ void SplitFields(const std::string& text, char separator, std::vector<std::strin
     fields.emplace_back(token);
   }
 }
-
-bool IsNumericText(int mode, const std::string& text) {
-  if (text.empty()) return false;
-  size_t points = 0;
-  for (char c : text) {
-    if (c == '.') {
-      ++points;
-    } else if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  if (mode == 2) return points == 0;
-  if (mode == 1) return points <= 1;
-  return false;
-}
-
-int DayOfYear(int year, int month, int day) {
-  static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  if (month < 1 || month > 12) return 0;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day + kBefore[month - 1] + (leap && month > 2 ? 1 : 0);
-}
-
-namespace {
-
-struct Entry {
-  const char* code;
-  const char* text;
-};
-
-constexpr Entry kOrderStatus[] = {
-    {"1", "正在申报"}, {"2", "无效"},   {"3", "部成部撤"}, {"c", "全部成交"},
-    {"d", "已撤销"},   {"o", "已报入"}, {"p", "部分成交"}, {"s", "系统撤销"},
-};
-
-constexpr Entry kTradeType[] = {
-    {"4011", "现货买入"},   {"4012", "现货卖出"},       {"4021", "远期开多仓"},     {"4022", "远期开空仓"},
-    {"4041", "延期开多仓"}, {"4042", "延期开空仓"},     {"4043", "延期平多仓"},     {"4044", "延期平空仓"},
-    {"4045", "延期收金"},   {"4046", "延期交金"},       {"4047", "延期中立仓收金"}, {"4048", "延期中立仓交金"},
-};
-
-}  // namespace
-
-std::string OrderStatusText(const std::string& code) {
-  for (const Entry& e : kOrderStatus)
-    if (code == e.code) return e.text;
-  return code;
-}
-
-std::string TradeTypeText(const std::string& code) {
-  for (const Entry& e : kTradeType)
-    if (code == e.code) return e.text;
-  return "未知类型";
-}
-
-std::string TradeTypeCode(const std::string& text) {
-  for (const Entry& e : kTradeType)
-    if (text == e.text) return e.code;
-  return "";
-}
-
-std::string GetExchangeId(const std::string&) { return "SGE"; }
 
 CString GetExeDirectory() { return CString(zt::Utf8ToWide(zt::GetProgramFolder())); }
 
@@ -209,24 +130,6 @@ Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat*
   Gdiplus::RectF bounds;
   path.GetBounds(&bounds);
   return {bounds.Width, bounds.Height};
-}
-
-void SetBlueButtonFaces(CZTButton& button) {
-  constexpr COLORREF kWhite = RGB(255, 255, 255);
-  button.SetPureButton(TRUE, kTradeBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
-  button.SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
-}
-
-std::unique_ptr<CZTButton> MakeBlueButton(CWnd* parent, UINT id, COLORREF back, const LOGFONTW& font,
-                                          const wchar_t* caption) {
-  auto button = std::make_unique<CZTButton>();
-  button->CreateEx(WS_CHILD | WS_VISIBLE, parent, id);
-  button->SetIndex(static_cast<int>(id));
-  SetBlueButtonFaces(*button);
-  button->SetBackColor(back);
-  button->SetFont(font);
-  button->SetButtonText(caption);
-  return button;
 }
 
 void DrawGdipLine(CDC* dc, COLORREF color, POINT from, POINT to) {

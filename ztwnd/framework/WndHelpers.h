@@ -1,10 +1,9 @@
-// Free helpers of the trade windows and the login, proxy, exit-settings and
-// update windows: narrow/wide conversion (narrow text is GBK), splitting,
-// numeric checks of typed amounts, the day of the year, the order-status and
-// trade-type dictionaries, the exchange id, GDI+ text and line drawing, the
-// program folder, and the destruction of owned child windows. None keeps
-// state; the text functions are safe on any thread, the drawing functions
-// belong to the UI thread.
+// Free helpers of the windows: narrow/wide conversion of CStrings (narrow
+// text is GBK), GBK-aware splitting of fields, colour and font specs, GDI+
+// text and line drawing, the program folder, the clipboard's text, and the
+// destruction of owned child windows. None keeps state; the text functions
+// are safe on any thread, the drawing and clipboard functions belong to the
+// UI thread.
 #pragma once
 
 #include <memory>
@@ -16,17 +15,11 @@
 #include "platform/mfc/String.h"
 #include "ztwnd/ZtWndExport.h"
 
-class CWnd;
-class CZTButton;
-
+// The CString forms of ztbase's converters (UtfToAnsi, AnsiToUtf).
 // Wide text to GBK, up to the first zero byte of the result.
 ZTWND_API std::string UnicodeToAnsi(const CString& text);
 // GBK text, up to its first zero byte, to wide text.
 ZTWND_API CString AnsiToUnicode(const std::string& text);
-
-// Splits at every occurrence of the (non-empty) delimiter: "a..b" at "."
-// gives a, "" and b; the empty text gives one empty piece.
-ZTWND_API std::vector<std::string> SplitText(const std::string& text, const std::string& delimiter);
 
 // The size of NextToken's output buffer; tokens keep at most one byte less.
 inline constexpr int kTokenBufferSize = 128;
@@ -37,23 +30,6 @@ ZTWND_API const char* NextToken(const char* text, char separator, char (&out)[kT
 // Appends every token of the text to `fields`: "a||b" gives a, "" and b;
 // "a|" gives a; the empty text none.
 ZTWND_API void SplitFields(const std::string& text, char separator, std::vector<std::string>& fields);
-
-// Mode 1: a decimal number of digits and at most one point; mode 2: digits
-// only; other modes: false. The empty text is never numeric.
-ZTWND_API bool IsNumericText(int mode, const std::string& text);
-
-// Day of the year of a date (month 1 to 12; 0 for another month).
-ZTWND_API int DayOfYear(int year, int month, int day);
-
-// The dictionaries. Their texts are UTF-8 (they never leave the process).
-// An unknown status code comes back unchanged, an unknown trade type as
-// "未知类型", an unknown trade-type text (and "全部") as the empty code.
-ZTWND_API std::string OrderStatusText(const std::string& code);
-ZTWND_API std::string TradeTypeText(const std::string& code);
-ZTWND_API std::string TradeTypeCode(const std::string& text);
-
-// Every trade contract belongs to "SGE".
-ZTWND_API std::string GetExchangeId(const std::string& code);
 
 // The folder of the running program, ending in "/".
 ZTWND_API CString GetExeDirectory();
@@ -88,19 +64,5 @@ ZTWND_API int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const R
 // Width and height of the text's outline in the font.
 ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat* format,
                                          const CString& text);
-// Faces of the blue buttons with white captions, dark enough that the
-// caption reads in every state.
-inline constexpr COLORREF kTradeBlue = RGB(21, 112, 208);
-inline constexpr COLORREF kTradeBlueHover = RGB(20, 116, 212);
-inline constexpr COLORREF kTradeBluePressed = RGB(12, 92, 178);
-inline constexpr COLORREF kTradeButtonDisabled = RGB(204, 204, 204);
-
-// The flat faces of the trade windows' blue buttons ("确定", "新增"): normal,
-// hover, pressed and disabled, with a white caption.
-ZTWND_API void SetBlueButtonFaces(CZTButton& button);
-// A visible blue button of the page, its index its id, over `back`.
-ZTWND_API std::unique_ptr<CZTButton> MakeBlueButton(CWnd* parent, UINT id, COLORREF back, const LOGFONTW& font,
-                                                   const wchar_t* caption);
-
 // A one-pixel opaque line between the points.
 ZTWND_API void DrawGdipLine(CDC* dc, COLORREF color, POINT from, POINT to);

@@ -6,7 +6,7 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/framework/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The warning windows CWarner opens: they belong to the shell, the facade
 // below it.
-#include "ztwnd/framework/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 
 #include "platform/mfc/WinApp.h"
 #include "ztbase/config/ZtCfg.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
@@ -231,7 +232,8 @@ int CAutoTradeSellWnd::OnCreate(LPCREATESTRUCT cs) {
   AutoStopStyleValues = AutoStopStyle();
   AutoStopStyleValues.Font = ZtCfg().GetFontStyle(3);
   RebuildList();
-  m_pSave = MakeBlueButton(this, kSaveId, kWhite, TradeSkin.NormalFont, L"确定");
+  m_pSave =
+      zt_controls::MakeFacedButton(this, kSaveId, L"确定", zt_controls::TradeBlueFace(kWhite), &TradeSkin.NormalFont);
   m_pSave->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xFFFFFF);
   RefreshView();
   return 0;

@@ -4,6 +4,7 @@
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztwnd/framework/WndHelpers.h"
+#include "ztwnd/trade/TradeHelpers.h"
 
 IMPLEMENT_DYNCREATE(CDetailTransactionView, CDayInquiry)
 

@@ -6,7 +6,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
-#include "ztwnd/framework/WndHelpers.h"
+#include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
 

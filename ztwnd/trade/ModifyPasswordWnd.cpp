@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "platform/win/Metrics.h"
@@ -79,7 +80,8 @@ int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
     edit->SetMargins(5, CPswEditEx::kButtonWidth);
     m_pEdits[id - kOldEditId] = std::move(edit);
   }
-  m_pConfirm = MakeBlueButton(this, kConfirmId, kWhite, TradeSkin.ConfirmBtnFont, L"确定");
+  m_pConfirm = zt_controls::MakeFacedButton(this, kConfirmId, L"确定", zt_controls::TradeBlueFace(kWhite),
+                                            &TradeSkin.ConfirmBtnFont);
   m_keyboard.Create(m_hWnd);
   return 0;
 }

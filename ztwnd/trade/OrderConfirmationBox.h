@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/popup/PopupWindow.h"
 #include "ztwnd/ZtWndExport.h"
@@ -25,7 +26,7 @@ class ZTWND_API COrderConfirmationBox : public CPopupWindow {
 
   static constexpr UINT kConfirmId = 1001;
   static constexpr UINT kCancelId = 1002;
-  static constexpr COLORREF kBlue = kTradeBlue;
+  static constexpr COLORREF kBlue = zt_controls::kTradeBlue;
   static constexpr COLORREF kWhite = RGB(255, 255, 255);
 
   // Modal to the top-level window of `parent` (the main window when null).

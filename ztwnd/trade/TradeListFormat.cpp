@@ -8,8 +8,9 @@
 #include <utility>
 
 #include "ztbase/text/Encoding.h"
-#include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/WndHelpers.h"
+#include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/trade/TradeHelpers.h"
 
 namespace trade_list {
 

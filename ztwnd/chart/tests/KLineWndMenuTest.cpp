@@ -15,7 +15,7 @@
 #include "ztwnd/chart/tests/ChartWindowTesting.h"
 #include "ztwnd/framework/store/tests/DataStorageProbe.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/framework/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 
 namespace {
 

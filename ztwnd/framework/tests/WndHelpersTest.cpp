@@ -18,14 +18,7 @@ Names Fields(const std::string& text, char sep = '|') {
   return out;
 }
 
-TEST(TradeHelpersTest, SplitTextKeepsEmptyPieces) {
-  EXPECT_EQ(SplitText("12.50", "."), (Names{"12", "50"}));
-  EXPECT_EQ(SplitText("a..b", "."), (Names{"a", "", "b"}));
-  EXPECT_EQ(SplitText("", "."), (Names{""}));
-  EXPECT_EQ(SplitText("a.", "."), (Names{"a", ""}));
-}
-
-TEST(TradeHelpersTest, SplitFieldsTrimsAndDropsATrailingEmptyToken) {
+TEST(WndHelpersTest, SplitFieldsTrimsAndDropsATrailingEmptyToken) {
   struct Case {
     std::string text;
     Names want;
@@ -37,7 +30,7 @@ TEST(TradeHelpersTest, SplitFieldsTrimsAndDropsATrailingEmptyToken) {
   for (const Case& c : cases) EXPECT_EQ(Fields(c.text), c.want) << c.text;
 }
 
-TEST(TradeHelpersTest, AGbkTrailByteOfTheSeparatorDoesNotSplit) {
+TEST(WndHelpersTest, AGbkTrailByteOfTheSeparatorDoesNotSplit) {
   // 0x81 0x7C is one GBK character whose second byte is '|'.
   const std::string odd = "\x81\x7C";
   Names got = Fields("A" + odd + "B|C");
@@ -48,7 +41,7 @@ TEST(TradeHelpersTest, AGbkTrailByteOfTheSeparatorDoesNotSplit) {
   EXPECT_EQ(Fields(zt::Utf8ToGbk("合约代码|持仓量")), (Names{zt::Utf8ToGbk("合约代码"), zt::Utf8ToGbk("持仓量")}));
 }
 
-TEST(TradeHelpersTest, TokensKeep127BytesAndTheRestIsSkipped) {
+TEST(WndHelpersTest, TokensKeep127BytesAndTheRestIsSkipped) {
   std::string longName(200, 'n');
   Names got = Fields(longName + "|next");
   ASSERT_EQ(got.size(), 2u);
@@ -63,43 +56,7 @@ TEST(TradeHelpersTest, TokensKeep127BytesAndTheRestIsSkipped) {
   EXPECT_EQ(got[1], "y");
 }
 
-TEST(TradeHelpersTest, NumericTextByMode) {
-  struct Case {
-    int mode;
-    const char* text;
-    bool want;
-  } cases[] = {
-      {1, "0.5", true},  {1, ".", true},    {1, "12.", true}, {1, "12", true},  {1, "1..2", false},
-      {1, "1.2.3", false}, {1, "-1", false}, {1, "", false},   {2, "0123", true}, {2, "1.0", false},
-      {2, "", false},    {3, "1", false},   {0, "1", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IsNumericText(c.mode, c.text), c.want) << c.mode << " " << c.text;
-}
-
-TEST(TradeHelpersTest, DayOfYearCountsLeapFebruaries) {
-  struct Case {
-    int y, m, d, want;
-  } cases[] = {{2016, 3, 1, 61}, {1900, 3, 1, 60}, {2000, 12, 31, 366}, {2015, 12, 31, 365},
-               {2016, 1, 5, 5},  {2016, 13, 1, 0}, {2016, 0, 1, 0}};
-  for (const Case& c : cases) EXPECT_EQ(DayOfYear(c.y, c.m, c.d), c.want) << c.y << "-" << c.m << "-" << c.d;
-}
-
-TEST(TradeHelpersTest, Dictionaries) {
-  EXPECT_EQ(OrderStatusText("1"), "正在申报");
-  EXPECT_EQ(OrderStatusText("o"), "已报入");
-  EXPECT_EQ(OrderStatusText("x"), "x");
-  EXPECT_EQ(OrderStatusText("o "), "o ");  // compared as a whole
-  EXPECT_EQ(TradeTypeText("4041"), "延期开多仓");
-  EXPECT_EQ(TradeTypeText("4011"), "现货买入");
-  EXPECT_EQ(TradeTypeText("4049"), "未知类型");
-  EXPECT_EQ(TradeTypeCode("延期平空仓"), "4044");
-  EXPECT_EQ(TradeTypeCode("全部"), "");
-  EXPECT_EQ(TradeTypeCode("未知类型"), "");
-  EXPECT_EQ(GetExchangeId("Au(T+D)"), "SGE");
-  EXPECT_EQ(GetExchangeId(""), "SGE");
-}
-
-TEST(TradeHelpersTest, ColoursReadDecimalHexAndOctal) {
+TEST(WndHelpersTest, ColoursReadDecimalHexAndOctal) {
   struct Case {
     const char* text;
     COLORREF fallback;
@@ -116,7 +73,7 @@ TEST(TradeHelpersTest, ColoursReadDecimalHexAndOctal) {
   for (const Case& c : cases) EXPECT_EQ(ParseRgbColor(c.text, c.fallback), c.want) << c.text;
 }
 
-TEST(TradeHelpersTest, FontSpecFieldsAndFallbacks) {
+TEST(WndHelpersTest, FontSpecFieldsAndFallbacks) {
   LOGFONTW lf = ParseFontSpec(" -12 , 0 , 700 , 1 , Microsoft Yahei ");
   EXPECT_EQ(lf.lfHeight, -12);
   EXPECT_EQ(lf.lfWidth, 0);
@@ -142,20 +99,20 @@ TEST(TradeHelpersTest, FontSpecFieldsAndFallbacks) {
   EXPECT_EQ(std::wstring(lf.lfFaceName), std::wstring(31, L'F'));
 }
 
-TEST(TradeHelpersTest, ConversionsStopAtZeroAndRoundTripGbk) {
+TEST(WndHelpersTest, ConversionsStopAtZeroAndRoundTripGbk) {
   EXPECT_EQ(UnicodeToAnsi(CString(L"合约")), zt::Utf8ToGbk("合约"));
   EXPECT_EQ(std::wstring(AnsiToUnicode(zt::Utf8ToGbk("延期")).GetString()), L"延期");
   EXPECT_EQ(std::wstring(AnsiToUnicode(std::string("ab\0cd", 5)).GetString()), L"ab");
   EXPECT_EQ(UnicodeToAnsi(CString(L"\u0E01")), "?");  // a Thai letter GBK lacks
 }
 
-TEST(TradeHelpersTest, ExeDirectoryEndsInASlash) {
+TEST(WndHelpersTest, ExeDirectoryEndsInASlash) {
   zt_test::ProgramFolder folder;
   EXPECT_EQ(std::wstring(GetExeDirectory().GetString()), zt::Utf8ToWide(folder.Path()));
   EXPECT_EQ(GetExeDirectory().GetString()[GetExeDirectory().GetLength() - 1], L'/');
 }
 
-TEST(TradeHelpersTest, DrawGdipTextWithoutAContextDrawsNothing) {
+TEST(WndHelpersTest, DrawGdipTextWithoutAContextDrawsNothing) {
   EXPECT_EQ(DrawGdipText(nullptr, 0, L"text", RECT{0, 0, 100, 20}, -12, L"Microsoft Yahei", 0, 1, 400), 0);
   DrawGdipLine(nullptr, 0, POINT{0, 0}, POINT{10, 10});
 }

@@ -16,7 +16,7 @@
 #include "ztwnd/quote/QuoteWnd.h"
 #include "ztwnd/quote/ZXPZ.h"
 #include "ztwnd/quote/tests/QuotePanelTesting.h"
-#include "ztwnd/framework/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 
 namespace {
 

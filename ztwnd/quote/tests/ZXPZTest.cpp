@@ -10,7 +10,7 @@
 #include "ztwnd/framework/MsgDipatch.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/framework/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 
 namespace {
 

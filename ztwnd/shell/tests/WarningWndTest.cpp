@@ -26,14 +26,14 @@
 #include "ztwnd/shell/WarnSetting.h"
 #include "ztwnd/shell/WarnText.h"
 #include "ztwnd/Resource.h"
-#include "ztwnd/framework/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/shell/WarningWnd.h"
-#include "ztwnd/shell/tests/ShownScript.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 
 namespace {
 
 using ztwnd_data::TWarningInfo;
-using Hosts = zt_shell_test::ShownScript<CWarningWnd>;
+using Hosts = zt_test::ShownScript<CWarningWnd>;
 using zt::warn::Format;
 
 constexpr char kGold[] = "Au(T+D).SGE";

@@ -1,4 +1,4 @@
-#include "ztwnd/framework/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 
 #include <utility>
 
