@@ -13,9 +13,9 @@
 #include "platform/base/testing/TestWindows.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chartdraw/InfoItem.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 #include "ztwnd/chartdraw/tests/SimulatedMarket.h"
-#include "ztwnd/chartdraw/InfoItem.h"
 #include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {

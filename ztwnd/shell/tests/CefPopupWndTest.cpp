@@ -18,9 +18,9 @@
 #include "ztbase/text/Encoding.h"
 #include "ztcef/ZtCefBrowser.h"
 #include "ztwnd/Resource.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/CefPopupWnd.h"
 #include "ztwnd/shell/CefPopupWndManager.h"
-#include "ztwnd/framework/tests/ShownScript.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/Resource.h"
-#include "ztwnd/shell/ExitTypeSet.h"
 #include "ztwnd/framework/tests/ShownScript.h"
+#include "ztwnd/shell/ExitTypeSet.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "ztbase/config/ZtCfg.h"
-#include "ztwnd/shell/ProxySettingWnd.h"
 #include "ztwnd/framework/tests/ShownScript.h"
+#include "ztwnd/shell/ProxySettingWnd.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 

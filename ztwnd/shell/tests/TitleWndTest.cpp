@@ -30,11 +30,11 @@
 #include "ztwnd/framework/StepManager.h"
 #include "ztwnd/framework/http/tests/HttpTesting.h"
 #include "ztwnd/framework/tests/DispatcherTesting.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/CefPopupWnd.h"
 #include "ztwnd/shell/ExitTypeSet.h"
 #include "ztwnd/shell/TitleWnd.h"
 #include "ztwnd/shell/UpdateCheck.h"
-#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/trade/Trader.h"
 
 namespace {

@@ -28,8 +28,8 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
-#include "ztwnd/shell/ProxySettingWnd.h"
 #include "ztwnd/framework/tests/ShownScript.h"
+#include "ztwnd/shell/ProxySettingWnd.h"
 #include "ztwnd/trade/Trader.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 

@@ -24,8 +24,8 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/framework/store/tests/DataStorageProbe.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
-#include "ztwnd/shell/tests/FakeOpener.h"
 #include "ztwnd/framework/tests/ShownScript.h"
+#include "ztwnd/shell/tests/FakeOpener.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
