@@ -76,8 +76,7 @@ function(zt_add_gtest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  zt_add_program_in(${ZT_TEST_DIR} ${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE zttestmain ${ARG_LIBS} GTest::gtest GTest::gmock)
+  zt_add_test_program(${name} SOURCES ${ARG_SOURCES} LIBS zttestmain ${ARG_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
