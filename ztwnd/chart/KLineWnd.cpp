@@ -12,6 +12,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/ChartTabStrip.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using T = DrawContext;
+namespace margins = chart_layout::kline;
 
 const char* const kBusTarget = "klineWnd";
 constexpr int kPaneButtonIcon = 6;  // EmImgIcon of the pane buttons
@@ -409,8 +411,10 @@ RECT CKLineWnd::DrawingArea() const {
 void CKLineWnd::LayoutPanes() {
   CRect client;
   GetClientRect(&client);
-  const RECT plot{client.left + 10, client.top, client.right - 73, client.bottom - 45};
-  const RECT dates{client.left + 10, client.bottom - 45, client.right - 73, client.bottom - 20};
+  const int datesTop = client.bottom - kTabBand - margins::kDateStrip;
+  const RECT plot{client.left + margins::kPlotLeft, client.top, client.right - margins::kPriceAxis, datesTop};
+  const RECT dates{client.left + margins::kPlotLeft, datesTop, client.right - margins::kPriceAxis,
+                   client.bottom - kTabBand};
   const int count = m_pPanes->GetCount();
   if (count < 2) return;
   if (count == m_nLaidOutCount && EqualRect(&plot, &m_rcLaidOut)) return;
@@ -428,23 +432,23 @@ void CKLineWnd::LayoutPanes() {
   for (int i = 0; i < count; ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
     if (IsMainPane(pane->type)) {
-      pane->rect = RECT{plot.left, plot.top + 16, plot.right, plot.bottom - (e - 1) * h};
+      pane->rect = RECT{plot.left, plot.top + margins::kLegend, plot.right, plot.bottom - (e - 1) * h};
       if (pane->type != T::kKlineMain) {
         auto legend = std::make_shared<MultiItem>(pane->type);
-        legend->rect = RECT{plot.left, plot.top + 2, plot.right, plot.top + 16};
+        legend->rect = RECT{plot.left, plot.top + margins::kLegendTop, plot.right, plot.top + margins::kLegend};
         m_pLegends->AddItem(legend);
       }
     } else if (pane->type == T::kDateStrip) {
       pane->rect = dates;
     } else {
-      const int top = plot.bottom - (e - k) * h + 23;
+      const int top = plot.bottom - (e - k) * h + margins::kPaneTop;
       const int bottom = plot.bottom - (e - 1 - k) * h;
       pane->rect = RECT{plot.left, top, plot.right, bottom};
       auto legend = std::make_shared<MultiItem>(pane->type);
-      legend->rect = RECT{plot.left, top - 14, plot.right, top};
+      legend->rect = RECT{plot.left, top - margins::kPaneLegend, plot.right, top};
       m_pLegends->AddItem(legend);
       auto frame = std::make_shared<MultiItem>(pane->type);
-      frame->rect = RECT{plot.left, top - 14, plot.right, bottom};
+      frame->rect = RECT{plot.left, top - margins::kPaneLegend, plot.right, bottom};
       m_pFrames->AddItem(frame);
       ++k;
     }
@@ -462,7 +466,7 @@ void CKLineWnd::DrawLayers() {
   CDC* chart = m_core.Ground(client);
   if (chart == nullptr) return;
   RECT area = DrawingArea();
-  RECT crossArea{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
+  RECT crossArea = CrossArea();
   ReadHold hold(ChartLock());
   DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, chart);
 
@@ -517,8 +521,7 @@ void CKLineWnd::HideCrossHair() {
   CDC* legends = m_core.Layer(1, client);
   CDC* cross = m_core.Layer(3, client);
   if (legends == nullptr || cross == nullptr) return;
-  const RECT area = DrawingArea();
-  RECT crossArea{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
+  RECT crossArea = CrossArea();
   {
     ReadHold hold(ChartLock());
     DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, cross, false, m_pLegends.get(), legends, false);

@@ -188,7 +188,8 @@ class ZTWND_API CKLineWnd : public CWnd {
   std::unique_ptr<CSSCustomTab> MakeTabStrip(UINT id, int index, const std::vector<const wchar_t*>& tabs);
   void ComposeCanvas();
   RECT DrawingArea() const;
-  // The drawing area less 10 px left, 16 top, 73 right and 25 bottom.
+  // The drawing area less the plot margins (the legend line on top, the
+  // price axis right, the date strip below).
   RECT CrossArea() const;
   void CreatePaneButtons();
   // The arrow keys; the key is taken whatever they do.

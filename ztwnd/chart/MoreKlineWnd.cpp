@@ -14,6 +14,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineIndicators.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using T = DrawContext;
+namespace margins = chart_layout::cell_kline;
 
 const char* const kBusTarget = "klineWnd";
 
@@ -436,13 +438,14 @@ void CMoreKlineWnd::SetMainOverlay(int overlay) {
 RECT CMoreKlineWnd::LayoutArea() const {
   CRect client;
   GetClientRect(&client);
-  client.bottom -= 10;
+  client.bottom -= margins::kBottomBand;
   return client;
 }
 
 RECT CMoreKlineWnd::MainArea() const {
   const RECT r = LayoutArea();
-  return RECT{r.left + 10, r.top + 15, r.right - 70, r.bottom - 25};
+  return RECT{r.left + margins::kPlotLeft, r.top + margins::kLegend, r.right - margins::kPriceAxis,
+              r.bottom - margins::kDateStrip};
 }
 
 void CMoreKlineWnd::LayoutPanes() {
@@ -455,31 +458,32 @@ void CMoreKlineWnd::LayoutPanes() {
     int at = 0;
     if (m_pPanes->FindByType(type, at)) --k;
   }
-  const int L = r.left, top = r.top, Rt = r.right, B = r.bottom;
-  const int h = (B - 13 * k - top - 15) / (k + 1);
+  const int L = r.left + margins::kPlotLeft, top = r.top, Rt = r.right - margins::kPriceAxis, B = r.bottom;
+  const int dates = margins::kDateStrip;
+  const int h = (B - margins::kPaneLegend * k - top - margins::kLegend) / (k + 1);
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
   int s = 0;
   for (int i = 0; i < n; ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
     if (pane->type == T::kKlineMain || IsOverlay(pane->type)) {
-      pane->rect = RECT{L + 10, top + 15, Rt - 70, B - 25 - (k - 1) * h};
+      pane->rect = RECT{L, top + margins::kLegend, Rt, B - dates - (k - 1) * h};
       if (pane->type != T::kKlineMain) {
         auto legend = std::make_shared<MultiItem>(pane->type);
-        legend->rect = RECT{L + 10, top + 2, Rt - 70, top + 15};
+        legend->rect = RECT{L, top + margins::kLegendTop, Rt, top + margins::kLegend};
         m_pLegends->AddItem(legend);
       }
     } else if (pane->type == T::kDateStrip) {
-      pane->rect = RECT{L + 10, top + B - 25, Rt - 70, B};
+      pane->rect = RECT{L, top + B - dates, Rt, B};
     } else {
-      const int t = B - (k - s) * h + 3;
-      const int bottom = B - 25 - (k - 1 - s) * h;
-      pane->rect = RECT{L + 10, t, Rt - 70, bottom};
+      const int t = B - (k - s) * h + margins::kPaneTop;
+      const int bottom = B - dates - (k - 1 - s) * h;
+      pane->rect = RECT{L, t, Rt, bottom};
       auto legend = std::make_shared<MultiItem>(pane->type);
-      legend->rect = RECT{L + 10, t - 13, Rt - 70, t};
+      legend->rect = RECT{L, t - margins::kPaneLegend, Rt, t};
       m_pLegends->AddItem(legend);
       auto area = std::make_shared<MultiItem>(pane->type);
-      area->rect = RECT{L + 10, t - 13, Rt - 70, bottom};
+      area->rect = RECT{L, t - margins::kPaneLegend, Rt, bottom};
       m_pAreas->AddItem(area);
     }
     if (!IsOverlayOrStrip(pane->type)) ++s;

@@ -10,6 +10,7 @@
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineWnd.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using T = DrawContext;
+namespace margins = chart_layout::min_line;
 
 const char* const kBusTarget = "quoteMinWnd";
 
@@ -273,13 +275,14 @@ void CMoreMinLineWnd::OnMinReply(std::int64_t reqId, const ztproto::Response& rs
 RECT CMoreMinLineWnd::LayoutArea() const {
   CRect client;
   GetClientRect(&client);
-  client.bottom -= 8;
+  client.bottom -= margins::kBottomBand;
   return client;
 }
 
 RECT CMoreMinLineWnd::MainArea() const {
   const RECT r = LayoutArea();
-  return RECT{r.left + 73, r.top + 20, r.right - 73, r.bottom - 30};
+  return RECT{r.left + margins::kPlotSide, r.top + margins::kPlotTop, r.right - margins::kPlotSide,
+              r.bottom - margins::kTimeAxis};
 }
 
 void CMoreMinLineWnd::LayoutPanes() {
@@ -291,27 +294,28 @@ void CMoreMinLineWnd::LayoutPanes() {
   int at = 0;
   if (m_pPanes->FindByType(T::kMinAverage, at)) --k;
   if (m_pPanes->FindByType(T::kTimeAxis, at)) --k;
-  const int L = r.left, top = r.top, Rt = r.right, B = r.bottom;
-  const int h = (B - 15 * k - top - 20) / (k + 1);
+  const int L = r.left + margins::kPlotSide, top = r.top, Rt = r.right - margins::kPlotSide, B = r.bottom;
+  const int axis = margins::kTimeAxis;
+  const int h = (B - margins::kPaneTitle * k - top - margins::kPlotTop) / (k + 1);
   m_pTitles = std::make_unique<CDrawMulti>(kMaxPanes);
   int s = 0;
   for (int i = 0; i < n; ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
     switch (pane->type) {
       case T::kMinMain: {
-        pane->rect = RECT{L + 73, top + 20, Rt - 73, B - 30 - (k - 1) * h};
+        pane->rect = RECT{L, top + margins::kPlotTop, Rt, B - axis - (k - 1) * h};
         auto title = std::make_shared<MultiItem>(T::kMinMain);
-        title->rect = RECT{L + 73, top + 5, Rt - 73, top + 20};
+        title->rect = RECT{L, top + margins::kTitleTop, Rt, top + margins::kPlotTop};
         m_pTitles->AddItem(title);
         break;
       }
-      case T::kMinAverage: pane->rect = RECT{L + 73, top + 20, Rt - 73, B - 30 - (k - 1) * h}; break;
-      case T::kTimeAxis: pane->rect = RECT{L + 73, top + B - 30, Rt - 73, B}; break;
+      case T::kMinAverage: pane->rect = RECT{L, top + margins::kPlotTop, Rt, B - axis - (k - 1) * h}; break;
+      case T::kTimeAxis: pane->rect = RECT{L, top + B - axis, Rt, B}; break;
       default: {
-        const int t = B + 5 - (k - s) * h;
-        pane->rect = RECT{L + 73, t, Rt - 73, B - 30 - (k - 1 - s) * h};
+        const int t = B + margins::kPaneTop - (k - s) * h;
+        pane->rect = RECT{L, t, Rt, B - axis - (k - 1 - s) * h};
         auto title = std::make_shared<MultiItem>(pane->type);
-        title->rect = RECT{L + 73, t - 15, Rt - 73, t};
+        title->rect = RECT{L, t - margins::kPaneTitle, Rt, t};
         m_pTitles->AddItem(title);
         break;
       }

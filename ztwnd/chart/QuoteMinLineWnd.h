@@ -31,6 +31,7 @@
 #include "protocol/static.pb.h"
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/ChartWndCore.h"
 #include "ztwnd/chart/PaintGuard.h"
@@ -51,10 +52,10 @@ constexpr UINT WM_MINLINE_QUOTE_RSP = 2029;
 class ZTWND_API CQuoteMinLineWnd : public CWnd {
  public:
   // Plot margins inside the client rectangle (its bottom raised by 8).
-  static constexpr int kPlotSide = 73;
-  static constexpr int kPlotTop = 20;
-  static constexpr int kPlotBottom = 30;
-  static constexpr int kBottomBand = 8;
+  static constexpr int kPlotSide = chart_layout::min_line::kPlotSide;
+  static constexpr int kPlotTop = chart_layout::min_line::kPlotTop;
+  static constexpr int kPlotBottom = chart_layout::min_line::kTimeAxis;
+  static constexpr int kBottomBand = chart_layout::min_line::kBottomBand;
   static constexpr int kDoubleClickTop = 35;  // double clicks above it are ignored
   static constexpr int kDoubleClickBottom = 38;
 
