@@ -31,7 +31,14 @@ namespace {
 using T = DrawContext;
 namespace margins = chart_layout::cell_kline;
 
-const char* const kBusTarget = "klineWnd";
+const CMoreChartWnd::Setup kSetup{L"CMoreKlineWnd",
+                                  "klineWnd",
+                                  WM_KLINE_REDRAW,
+                                  T::kKlineLabel,
+                                  T::kKlineCross,
+                                  CMoreKlineWnd::kMaxPanes,
+                                  margins::kBottomBand,
+                                  {margins::kPlotLeft, margins::kLegend, margins::kPriceAxis, margins::kDateStrip}};
 
 // The menu items of the indicator panes, in index order ("kd" is WR).
 const char* const kIndicatorItems[] = {
@@ -76,29 +83,10 @@ ztproto::IndiReq BuildMoreKlineIndiReq(int period, const ztproto::QuoteKline& kl
   return req;
 }
 
-void PostMoreChartClicked(CWnd& chart, int period, int cellIndex) {
-  if (CWnd* host = chart.GetParent()) {
-    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, period, cellIndex);
-  }
-}
-
-void PostMoreChartFocus(CWnd& chart, bool focused, int cellIndex) {
-  if (CWnd* host = chart.GetParent()) host->PostMessage(WM_MORECHART_FOCUS, focused ? 1 : 0, cellIndex);
-}
-
-BEGIN_MESSAGE_MAP(CMoreKlineWnd, CWnd)
+BEGIN_MESSAGE_MAP(CMoreKlineWnd, CMoreChartWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_SHOWWINDOW()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
   ON_MESSAGE(WM_KLINE_REDRAW, &CMoreKlineWnd::OnRedraw)
-  ON_MESSAGE(WM_KLINE_QUOTE_RSP, &CMoreKlineWnd::OnQuoteQueued)
   ON_MESSAGE(WM_CUSTOMTAB_CLICK, &CMoreKlineWnd::OnTabClick)
 END_MESSAGE_MAP()
 
@@ -108,12 +96,10 @@ CMyRWLock& CMoreKlineWnd::CellLock() {
 }
 
 CMoreKlineWnd::CMoreKlineWnd(int initialPeriod, int cellIndex, bool /*firstCell*/)
-    : m_pPanes(std::make_unique<CDrawMulti>(kMaxPanes)),
+    : CMoreChartWnd(kSetup, cellIndex, CellLock()),
       m_pLegends(std::make_unique<CDrawMulti>(kMaxPanes)),
       m_pAreas(std::make_unique<CDrawMulti>(kMaxPanes)),
-      m_nPeriod(initialPeriod),
-      m_nCellIndex(cellIndex),
-      m_core(WM_KLINE_REDRAW, WM_KLINE_QUOTE_RSP, true) {
+      m_nPeriod(initialPeriod) {
   CreateDrawContexts();
 }
 
@@ -125,10 +111,7 @@ CMoreKlineWnd::~CMoreKlineWnd() {
 // ---- Creation and destruction ---------------------------------------------------------
 
 int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  SetWindowText(L"CMoreKlineWnd");
-  m_pDataCenter = CDataCenter::getInstance();
-  m_core.Open(m_hWnd, 3);
+  if (CMoreChartWnd::OnCreate(cs) == -1) return -1;
   ZtCfg cfg;
   const TMaxMinIcon marks = cfg.GetMaxMinIcon();
   // The order the main pane reads them: lowest Low, then highest High.
@@ -138,14 +121,10 @@ int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
   for (T::DataType type : {T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol}) {
     m_pPanes->AddItem(std::make_shared<MultiItem>(type));
   }
-  // The full K-line window usually holds the name: the cell then takes no commands.
-  m_core.Register(kBusTarget, [this](std::string target, std::string params) { return CmdCenterCallBack(target, params); });
   return 0;
 }
 
 void CMoreKlineWnd::OnDestroy() {
-  // The bus must not call a window that is gone.
-  m_core.Close();
   for (Gdiplus::Image* image : m_vecIcons) {
     if (image != nullptr) CImageOpt::DelImage(image);
   }
@@ -153,17 +132,12 @@ void CMoreKlineWnd::OnDestroy() {
   m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
-  m_nLaidOutCount = 0;
-  m_tools.Release();
-  CWnd::OnDestroy();
+  ForgetLayout();
+  CMoreChartWnd::OnDestroy();
 }
 
 void CMoreKlineWnd::CreateDrawContexts() {
   ResetContexts(m_mapContexts, kKlineContextTypes);
-}
-
-std::shared_ptr<DrawContext> CMoreKlineWnd::GetContext(DrawContext::DataType type) const {
-  return FindContext(m_mapContexts, type);
 }
 
 void CMoreKlineWnd::MarkDirty(bool keepCross) {
@@ -174,10 +148,6 @@ void CMoreKlineWnd::MarkDirty(bool keepCross) {
 }
 
 // ---- Requests -------------------------------------------------------------------------
-
-QuoteReplyCallback CMoreKlineWnd::ReplyCallback() {
-  return m_core.ReplyCallback();
-}
 
 void CMoreKlineWnd::ShowObj(int period, const std::string& contract) {
   ApplyStepScene();
@@ -203,7 +173,7 @@ void CMoreKlineWnd::SendStaticCodeReq() {
   m_bHistRequested = false;
   if (m_pDataCenter == nullptr) return;
   m_nStaticReqId =
-      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
+      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::ReqStaticCodeAgain() {
@@ -214,7 +184,7 @@ void CMoreKlineWnd::ReqStaticCodeAgain() {
 void CMoreKlineWnd::ReqHistKline() {
   if (m_pDataCenter == nullptr) return;
   m_nHistReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod), ReplyCallback());
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod), m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::CancelAllReq() {
@@ -227,21 +197,6 @@ void CMoreKlineWnd::CancelAllReq() {
   m_nStaticReqId = -1;
   m_nHistReqId = -1;
   m_nKlineReqId = -1;
-}
-
-void CMoreKlineWnd::StopChart() {
-  if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
-  if (m_core.Canvas() != nullptr && m_hWnd != nullptr) {
-    CRect client;
-    GetClientRect(&client);
-    RECT main = MainArea();
-    if (CDC* labels = m_core.Layer(1, client)) {
-      if (auto hover = GetContext(T::kKlineLabel)) hover->m_bUpdated = 0;
-      ReadHold hold(CellLock());
-      DrawCrossHairAxisLabels(&m_mapContexts, &main, labels, false);
-    }
-  }
-  CancelAllReq();
 }
 
 void CMoreKlineWnd::ApplyStepScene() {
@@ -258,13 +213,6 @@ MultiItemPtr CMoreKlineWnd::FirstIndicatorPane() const {
   return nullptr;
 }
 
-void CMoreKlineWnd::RequestRepaint() {
-  if (m_hWnd == nullptr || !IsWindowVisible()) return;
-  if (!m_core.TakeRedrawRequest()) return;
-  MarkDirty(false);
-  m_core.PostRedraw();
-}
-
 void CMoreKlineWnd::RequestRepaintUnlessScrolled() {
   auto main = GetContext(T::kKlineMain);
   if (main != nullptr && main->m_View.m_nOffset < 0) return;
@@ -272,11 +220,6 @@ void CMoreKlineWnd::RequestRepaintUnlessScrolled() {
 }
 
 // ---- Replies --------------------------------------------------------------------------
-
-LRESULT CMoreKlineWnd::OnQuoteQueued(WPARAM, LPARAM) {
-  for (const MsgQueue::MsgPtr& msg : m_core.TakeReplies()) OnQuoteResponse(*msg);
-  return 0;
-}
 
 void CMoreKlineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
   const std::int64_t reqId = static_cast<std::int64_t>(msg.head().reqid());
@@ -340,7 +283,7 @@ void CMoreKlineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response
   }
   if (m_pDataCenter == nullptr) return;
   m_nKlineReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod), ReplyCallback());
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod), m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
@@ -372,7 +315,7 @@ void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rs
 void CMoreKlineWnd::SendIndicatorReq() {
   auto klines = KlinesOf(*GetContext(T::kKlineMain));
   if (klines == nullptr || m_pDataCenter == nullptr) return;
-  m_nIndicatorReqId = m_pDataCenter->ReqIndicator(BuildMoreKlineIndiReq(m_nPeriod, *klines), ReplyCallback());
+  m_nIndicatorReqId = m_pDataCenter->ReqIndicator(BuildMoreKlineIndiReq(m_nPeriod, *klines), m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg) {
@@ -435,24 +378,10 @@ void CMoreKlineWnd::SetMainOverlay(int overlay) {
 
 // ---- Layout and drawing ---------------------------------------------------------------
 
-RECT CMoreKlineWnd::LayoutArea() const {
-  CRect client;
-  GetClientRect(&client);
-  client.bottom -= margins::kBottomBand;
-  return client;
-}
-
-RECT CMoreKlineWnd::MainArea() const {
-  const RECT r = LayoutArea();
-  return RECT{r.left + margins::kPlotLeft, r.top + margins::kLegend, r.right - margins::kPriceAxis,
-              r.bottom - margins::kDateStrip};
-}
-
 void CMoreKlineWnd::LayoutPanes() {
   const RECT r = LayoutArea();
   const int n = m_pPanes->GetCount();
-  if (n < 2) return;
-  if (n == m_nLaidOutCount && EqualRect(&r, &m_rcLaidOut)) return;
+  if (n < 2 || !NeedsLayout(r)) return;
   int k = n;
   for (T::DataType type : {T::kKlineMa, T::kKlineBoll, T::kNone, T::kDateStrip}) {
     int at = 0;
@@ -488,106 +417,22 @@ void CMoreKlineWnd::LayoutPanes() {
     }
     if (!IsOverlayOrStrip(pane->type)) ++s;
   }
-  m_nLaidOutCount = n;
-  m_rcLaidOut = r;
+  MarkLaidOut(r);
 }
 
-void CMoreKlineWnd::DrawPanes() {
-  if (m_core.Canvas() == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  CDC* chart = m_core.Ground(client);
-  if (chart == nullptr) return;
-  ReadHold hold(CellLock());
-  DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, chart);
-  if (CDC* cross = m_core.Layer(2, client)) {
-    RECT area = LayoutArea();
-    DrawKlineCrossHair(m_tools, &m_mapContexts, &area, cross, false, m_pLegends.get(), chart, false);
-  }
+void CMoreKlineWnd::DrawPaneData(CDC* ground) { DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, ground); }
+
+void CMoreKlineWnd::DrawHiddenCross(CDC* layer, CDC* surface) {
+  RECT area = LayoutArea();
+  DrawKlineCrossHair(m_tools, &m_mapContexts, &area, layer, false, m_pLegends.get(), surface, false);
 }
 
-void CMoreKlineWnd::Compose(const RECT& rect) {
-  m_core.Compose(rect);
-}
-
-LRESULT CMoreKlineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_core.Redraw([this] {
-    LayoutPanes();
-    DrawPanes();
-    Compose(LayoutArea());
-  });
-  return 0;
-}
-
-void CMoreKlineWnd::OnPaint() {
-  CPaintDC dc(this);
-  if (!IsWindowVisible()) return;
-  LayoutPanes();
-  DrawPanes();
-  CRect client;
-  GetClientRect(&client);
-  Compose(client);
-}
-
-BOOL CMoreKlineWnd::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CMoreKlineWnd::OnSize(UINT type, int cx, int cy) {
-  CWnd::OnSize(type, cx, cy);
-  MarkDirty(true);
+void CMoreKlineWnd::DrawHoverLabels(CDC* layer, const RECT& main) {
+  RECT area = main;
+  DrawCrossHairAxisLabels(&m_mapContexts, &area, layer, false);
 }
 
 // ---- Input ----------------------------------------------------------------------------
-
-void CMoreKlineWnd::UpdateHover(CPoint point) {
-  auto hover = GetContext(T::kKlineLabel);
-  if (hover == nullptr) return;
-  const RECT main = MainArea();
-  if (point.x >= main.left && point.x <= main.right && point.y >= main.top && point.y <= main.bottom) {
-    hover->m_LabelType = m_pPanes->GetTypeAt(point);
-    hover->m_LabelX = static_cast<float>(point.x);
-    hover->m_LabelY = static_cast<float>(point.y);
-    hover->m_LabelRect = m_pPanes->GetRectAt(point);
-    hover->m_bUpdated = 1;
-    if (m_core.Canvas() == nullptr) return;
-    CRect client;
-    GetClientRect(&client);
-    if (CDC* labels = m_core.Layer(1, client)) {
-      RECT area = main;
-      ReadHold hold(CellLock());
-      DrawCrossHairAxisLabels(&m_mapContexts, &area, labels, false);
-    }
-  } else {
-    hover->m_bUpdated = 0;
-  }
-}
-
-void CMoreKlineWnd::OnMouseMove(UINT flags, CPoint point) {
-  UpdateHover(point);
-  Compose(LayoutArea());
-  CWnd::OnMouseMove(flags, point);
-}
-
-void CMoreKlineWnd::OnLButtonDown(UINT flags, CPoint point) {
-  m_ptLastClick = point;
-  PostMoreChartClicked(*this, m_nPeriod, m_nCellIndex);
-  SetFocus();
-  CWnd::OnLButtonDown(flags, point);
-}
-
-void CMoreKlineWnd::OnShowWindow(BOOL show, UINT status) {
-  CWnd::OnShowWindow(show, status);
-  if (show) SetFocus();
-}
-
-void CMoreKlineWnd::OnSetFocus(CWnd* old) {
-  CWnd::OnSetFocus(old);
-  PostMoreChartFocus(*this, true, m_nCellIndex);
-}
-
-void CMoreKlineWnd::OnKillFocus(CWnd* next) {
-  CWnd::OnKillFocus(next);
-  PostMoreChartFocus(*this, false, m_nCellIndex);
-}
 
 BOOL CMoreKlineWnd::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_UP || msg->wParam == VK_DOWN)) {
@@ -620,25 +465,7 @@ LRESULT CMoreKlineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
 
 // ---- Commands -------------------------------------------------------------------------
 
-bool CMoreKlineWnd::CmdCenterCallBack(const std::string& target, const std::string& params) {
-  if (target != kBusTarget) return false;
-  CUrlParameter args(params, true, false);
-  std::string event;
-  if (args.GetString("Event", event) && event == "tracecrossHide") {
-    if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
-    if (m_core.Canvas() != nullptr) {
-      CRect client;
-      GetClientRect(&client);
-      if (CDC* cross = m_core.Layer(2, client)) {
-        RECT area = LayoutArea();
-        ReadHold hold(CellLock());
-        DrawKlineCrossHair(m_tools, &m_mapContexts, &area, cross, false, m_pLegends.get(), cross, false);
-      }
-    }
-    UpdateHover(m_ptLastClick);
-    Compose(LayoutArea());
-    return true;
-  }
+bool CMoreKlineWnd::OnBusMenuCommand(CUrlParameter& args) {
   std::string item;
   if (!args.GetString("MenuItemCall", item)) return false;
   std::string obj;
@@ -658,7 +485,7 @@ bool CMoreKlineWnd::CmdCenterCallBack(const std::string& target, const std::stri
     if (item != kIndicatorItems[i]) continue;
     const int withoutIndicators = HasOverlay(*m_pPanes) ? 3 : 2;
     if (m_pPanes->GetCount() <= withoutIndicators) m_pPanes->AddItem(std::make_shared<MultiItem>(T::kKlineVol));
-    m_nLaidOutCount = 0;
+    ForgetLayout();
     LayoutPanes();
     SetIndicatorPane(FirstIndicatorPane(), i);
     RequestRepaint();
