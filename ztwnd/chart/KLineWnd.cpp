@@ -268,25 +268,7 @@ LRESULT CKLineWnd::OnQuoteReplyQueued(WPARAM, LPARAM) {
 }
 
 void CKLineWnd::OnQuoteReply(const ztproto::BaseMsg& msg) {
-  const std::int64_t reqId = static_cast<std::int64_t>(msg.head().reqid());
-  switch (msg.head().msgid()) {
-    case ztproto::Msg_Response: {
-      ztproto::Response rsp;
-      if (!ParseServiceReply(msg, rsp)) return;
-      switch (rsp.service()) {
-        case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
-        case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;
-        case ztproto::ServiceKline: OnKlineReply(reqId, rsp); break;
-        default: break;
-      }
-      return;
-    }
-    case ztproto::Msg_IndiRsp:
-      OnIndicatorReply(reqId, msg);
-      return;
-    default:
-      return;
-  }
+  RouteKlineReply(msg, m_nIndicatorReqId, m_mapContexts, *this);
 }
 
 void CKLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
@@ -384,20 +366,7 @@ LRESULT CKLineWnd::OnRefreshIndicators(WPARAM, LPARAM) {
   return 0;
 }
 
-void CKLineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg) {
-  // Only the answer to the last request: an older one belongs to a
-  // previous series or chart.
-  if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
-  // No answer came in time: the candles move on, the panes keep what they had.
-  if (msg.head().has_error()) {
-    m_core.PostRedraw();
-    return;
-  }
-  ztproto::IndiRsp rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata())) return;
-  FileIndicatorReply(rsp, m_mapContexts);
-  m_core.PostRedraw();
-}
+void CKLineWnd::OnIndicatorsAnswered() { m_core.PostRedraw(); }
 
 // ---- Layout and drawing ---------------------------------------------------------------
 

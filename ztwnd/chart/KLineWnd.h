@@ -34,6 +34,7 @@
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/ChartWndCore.h"
+#include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/PaintGuard.h"
 #include "ztwnd/chartdraw/ChartGdiTools.h"
 #include "ztwnd/chartdraw/DrawContext.h"
@@ -51,7 +52,7 @@ inline constexpr UINT WM_KLINE_QUOTE_RSP = 2026;  // drain the reply queue
 ZTWND_API void SendChartCommand(const std::string& target,
                                 std::initializer_list<std::pair<std::string, std::string>> pairs);
 
-class ZTWND_API CKLineWnd : public CWnd {
+class ZTWND_API CKLineWnd : public CWnd, private KlineReplyHandler {
  public:
   static constexpr UINT kOverlayTabId = 2001;
   static constexpr UINT kIndicatorTabId = 2002;
@@ -178,10 +179,10 @@ class ZTWND_API CKLineWnd : public CWnd {
 
  private:
   QuoteReplyCallback ReplyCallback();
-  void OnStaticCodeReply(const ztproto::Response& rsp);
-  void OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rsp);
-  void OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp);
-  void OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg);
+  void OnStaticCodeReply(const ztproto::Response& rsp) override;
+  void OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rsp) override;
+  void OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) override;
+  void OnIndicatorsAnswered() override;
   // The view state of a new series: 70 bars, no scroll, no price range.
   void StartView(DrawContext& main);
   void MarkContextsUpdated(bool keepHiddenCross);

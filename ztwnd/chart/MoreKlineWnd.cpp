@@ -222,22 +222,7 @@ void CMoreKlineWnd::RequestRepaintUnlessScrolled() {
 // ---- Replies --------------------------------------------------------------------------
 
 void CMoreKlineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
-  const std::int64_t reqId = static_cast<std::int64_t>(msg.head().reqid());
-  switch (msg.head().msgid()) {
-    case ztproto::Msg_Response: {
-      ztproto::Response rsp;
-      if (!ParseServiceReply(msg, rsp)) return;
-      switch (rsp.service()) {
-        case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
-        case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;
-        case ztproto::ServiceKline: OnKlineReply(reqId, rsp); break;
-        default: break;
-      }
-      return;
-    }
-    case ztproto::Msg_IndiRsp: OnIndicatorReply(reqId, msg); return;
-    default: return;
-  }
+  RouteKlineReply(msg, m_nIndicatorReqId, m_mapContexts, *this);
 }
 
 void CMoreKlineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
@@ -318,19 +303,7 @@ void CMoreKlineWnd::SendIndicatorReq() {
   m_nIndicatorReqId = m_pDataCenter->ReqIndicator(BuildMoreKlineIndiReq(m_nPeriod, *klines), m_core.ReplyCallback());
 }
 
-void CMoreKlineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg) {
-  // Only the answer to the last request: an older one was made over older bars.
-  if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
-  // No answer came in time: the candles move on, the panes keep what they had.
-  if (msg.head().has_error()) {
-    RequestRepaintUnlessScrolled();
-    return;
-  }
-  ztproto::IndiRsp rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata())) return;
-  FileIndicatorReply(rsp, m_mapContexts);
-  RequestRepaintUnlessScrolled();
-}
+void CMoreKlineWnd::OnIndicatorsAnswered() { RequestRepaintUnlessScrolled(); }
 
 // ---- Panes ----------------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 #include "protocol/indicator.pb.h"
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/MoreChartWnd.h"
 #include "ztwnd/chartdraw/DrawContext.h"
 #include "ztwnd/chartdraw/DrawMulti.h"
@@ -30,7 +31,7 @@ inline constexpr int kMoreIndicatorTabIndex = 2533;
 // The indicator request of a cell: the full chart's, with RSI 6, 12, 24.
 ZTWND_API ztproto::IndiReq BuildMoreKlineIndiReq(int period, const ztproto::QuoteKline& klines);
 
-class ZTWND_API CMoreKlineWnd : public CMoreChartWnd {
+class ZTWND_API CMoreKlineWnd : public CMoreChartWnd, private KlineReplyHandler {
  public:
   static constexpr int kMaxPanes = 8;
   static constexpr int kStartBars = 35;
@@ -88,10 +89,10 @@ class ZTWND_API CMoreKlineWnd : public CMoreChartWnd {
   void CreateDrawContexts();
   void SendStaticCodeReq();
   void ReqHistKline();
-  void OnStaticCodeReply(const ztproto::Response& rsp);
-  void OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rsp);
-  void OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp);
-  void OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg);
+  void OnStaticCodeReply(const ztproto::Response& rsp) override;
+  void OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rsp) override;
+  void OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) override;
+  void OnIndicatorsAnswered() override;
   void StartView(DrawContext& main, bool crossIndex);
   void SendIndicatorReq();
   MultiItemPtr FirstIndicatorPane() const;
