@@ -7,45 +7,41 @@
 
 namespace chart_layout {
 
-// The full K-line chart; its drawing area ends above the tab strips.
-namespace kline {
-inline constexpr int kPlotLeft = 10;   // left of the candles
-inline constexpr int kPriceAxis = 73;  // the price scale, right of the panes
-inline constexpr int kDateStrip = 25;  // the dates under the lowest pane
-inline constexpr int kLegendTop = 2;   // the main pane's legend line starts here
-inline constexpr int kLegend = 16;     // and ends where the main pane starts
-// An indicator pane starts this far into its share of the height, under
-// its legend line.
-inline constexpr int kPaneTop = 23;
-inline constexpr int kPaneLegend = 14;
-// Double clicks nearer the top than this leave the cross-hair alone.
-inline constexpr int kDoubleClickTop = 30;
-}  // namespace kline
+// The panes of a K-line chart.
+struct KlineMargins {
+  int bottomBand;  // under the drawing area
+  int plotLeft;    // left of the candles
+  int priceAxis;   // the price scale, right of the panes
+  int dateStrip;   // the dates under the lowest pane
+  int legendTop;   // the main pane's legend line starts here
+  int legend;      // and ends where the main pane starts
+  // An indicator pane starts this far into its share of the height, under
+  // its legend line of this height.
+  int paneTop;
+  int paneLegend;
+};
 
+// The full K-line chart; its bottom band holds the tab strips.
+inline constexpr KlineMargins kKline{20, 10, 73, 25, 2, 16, 23, 14};
+// Double clicks nearer the full chart's top than this leave its cross-hair alone.
+inline constexpr int kKlineDoubleClickTop = 30;
 // The small K-line chart of a multi-period cell.
-namespace cell_kline {
-inline constexpr int kBottomBand = 10;  // under the drawing area
-inline constexpr int kPlotLeft = 10;
-inline constexpr int kPriceAxis = 70;
-inline constexpr int kDateStrip = 25;
-inline constexpr int kLegendTop = 2;
-inline constexpr int kLegend = 15;
-inline constexpr int kPaneTop = 3;
-inline constexpr int kPaneLegend = 13;
-}  // namespace cell_kline
+inline constexpr KlineMargins kCellKline{10, 10, 70, 25, 2, 15, 3, 13};
 
-// The time-share charts, full and of a cell: price scale left, percent
-// scale right, the time axis under the panes.
-namespace min_line {
-inline constexpr int kBottomBand = 8;  // under the drawing area
-inline constexpr int kPlotSide = 73;   // each scale
-inline constexpr int kTitleTop = 5;    // the main pane's title line starts here
-inline constexpr int kPlotTop = 20;    // and ends where the main pane starts
-inline constexpr int kTimeAxis = 30;
-// An indicator pane starts this far into its share of the height, under
-// its title line.
-inline constexpr int kPaneTop = 5;
-inline constexpr int kPaneTitle = 15;
-}  // namespace min_line
+// The panes of a time-share chart, full or of a cell: the price scale
+// left, the percent scale right, the time axis under the panes.
+struct MinLineMargins {
+  int bottomBand;  // under the drawing area
+  int plotSide;    // each scale
+  int titleTop;    // the main pane's title line starts here
+  int plotTop;     // and ends where the main pane starts
+  int timeAxis;
+  // An indicator pane starts this far into its share of the height, under
+  // its title line of this height.
+  int paneTop;
+  int paneTitle;
+};
+
+inline constexpr MinLineMargins kMinLine{8, 73, 5, 20, 30, 5, 15};
 
 }  // namespace chart_layout

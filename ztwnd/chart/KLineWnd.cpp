@@ -27,7 +27,7 @@
 namespace {
 
 using T = DrawContext;
-namespace margins = chart_layout::kline;
+constexpr const auto& kMargins = chart_layout::kKline;
 
 const char* const kBusTarget = "klineWnd";
 constexpr int kPaneButtonIcon = 6;  // EmImgIcon of the pane buttons
@@ -380,9 +380,9 @@ RECT CKLineWnd::DrawingArea() const {
 void CKLineWnd::LayoutPanes() {
   CRect client;
   GetClientRect(&client);
-  const int datesTop = client.bottom - kTabBand - margins::kDateStrip;
-  const RECT plot{client.left + margins::kPlotLeft, client.top, client.right - margins::kPriceAxis, datesTop};
-  const RECT dates{client.left + margins::kPlotLeft, datesTop, client.right - margins::kPriceAxis,
+  const int datesTop = client.bottom - kTabBand - kMargins.dateStrip;
+  const RECT plot{client.left + kMargins.plotLeft, client.top, client.right - kMargins.priceAxis, datesTop};
+  const RECT dates{client.left + kMargins.plotLeft, datesTop, client.right - kMargins.priceAxis,
                    client.bottom - kTabBand};
   const int count = m_pPanes->GetCount();
   if (count < 2) return;
@@ -401,23 +401,23 @@ void CKLineWnd::LayoutPanes() {
   for (int i = 0; i < count; ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
     if (IsMainPane(pane->type)) {
-      pane->rect = RECT{plot.left, plot.top + margins::kLegend, plot.right, plot.bottom - (e - 1) * h};
+      pane->rect = RECT{plot.left, plot.top + kMargins.legend, plot.right, plot.bottom - (e - 1) * h};
       if (pane->type != T::kKlineMain) {
         auto legend = std::make_shared<MultiItem>(pane->type);
-        legend->rect = RECT{plot.left, plot.top + margins::kLegendTop, plot.right, plot.top + margins::kLegend};
+        legend->rect = RECT{plot.left, plot.top + kMargins.legendTop, plot.right, plot.top + kMargins.legend};
         m_pLegends->AddItem(legend);
       }
     } else if (pane->type == T::kDateStrip) {
       pane->rect = dates;
     } else {
-      const int top = plot.bottom - (e - k) * h + margins::kPaneTop;
+      const int top = plot.bottom - (e - k) * h + kMargins.paneTop;
       const int bottom = plot.bottom - (e - 1 - k) * h;
       pane->rect = RECT{plot.left, top, plot.right, bottom};
       auto legend = std::make_shared<MultiItem>(pane->type);
-      legend->rect = RECT{plot.left, top - margins::kPaneLegend, plot.right, top};
+      legend->rect = RECT{plot.left, top - kMargins.paneLegend, plot.right, top};
       m_pLegends->AddItem(legend);
       auto frame = std::make_shared<MultiItem>(pane->type);
-      frame->rect = RECT{plot.left, top - margins::kPaneLegend, plot.right, bottom};
+      frame->rect = RECT{plot.left, top - kMargins.paneLegend, plot.right, bottom};
       m_pFrames->AddItem(frame);
       ++k;
     }

@@ -32,6 +32,7 @@
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/ChartWndCore.h"
 #include "ztwnd/chart/KLineIndicators.h"
@@ -60,7 +61,7 @@ class ZTWND_API CKLineWnd : public CWnd, private KlineReplyHandler {
   static constexpr int kIndicatorTabIndex = 101;
   static constexpr int kMaxPanes = 6;
   // Bottom band of the client area that holds the tab strips.
-  static constexpr int kTabBand = 20;
+  static constexpr int kTabBand = chart_layout::kKline.bottomBand;
 
   CKLineWnd();
   ~CKLineWnd() override;

@@ -19,7 +19,7 @@
 namespace {
 
 using T = DrawContext;
-namespace margins = chart_layout::kline;
+constexpr const auto& kMargins = chart_layout::kKline;
 
 constexpr int kFirstPaneButtonId = 2003;
 constexpr int kPaneButtons = 5;
@@ -50,8 +50,8 @@ void AppendPane(CDrawMulti& panes, int type, bool* appended = nullptr) {
 
 RECT CKLineWnd::CrossArea() const {
   const RECT area = DrawingArea();
-  return RECT{area.left + margins::kPlotLeft, area.top + margins::kLegend, area.right - margins::kPriceAxis,
-              area.bottom - margins::kDateStrip};
+  return RECT{area.left + kMargins.plotLeft, area.top + kMargins.legend, area.right - kMargins.priceAxis,
+              area.bottom - kMargins.dateStrip};
 }
 
 CZTButton* CKLineWnd::GetPaneButton(int index) const {
@@ -271,8 +271,9 @@ void CKLineWnd::OnLButtonDown(UINT flags, CPoint point) {
 void CKLineWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   CRect client;
   GetClientRect(&client);
-  if (point.x < client.left + margins::kPlotLeft || point.x > client.right - margins::kPriceAxis ||
-      point.y < client.top + margins::kDoubleClickTop || point.y > client.bottom - kTabBand - margins::kDateStrip ||
+  const RECT plot{client.left + kMargins.plotLeft, client.top + chart_layout::kKlineDoubleClickTop,
+                  client.right - kMargins.priceAxis, client.bottom - kTabBand - kMargins.dateStrip};
+  if (point.x < plot.left || point.x > plot.right || point.y < plot.top || point.y > plot.bottom ||
       m_core.Canvas() == nullptr) {
     return;
   }

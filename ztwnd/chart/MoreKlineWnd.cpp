@@ -29,7 +29,7 @@
 namespace {
 
 using T = DrawContext;
-namespace margins = chart_layout::cell_kline;
+constexpr const auto& kMargins = chart_layout::kCellKline;
 
 const CMoreChartWnd::Setup kSetup{L"CMoreKlineWnd",
                                   "klineWnd",
@@ -37,8 +37,8 @@ const CMoreChartWnd::Setup kSetup{L"CMoreKlineWnd",
                                   T::kKlineLabel,
                                   T::kKlineCross,
                                   CMoreKlineWnd::kMaxPanes,
-                                  margins::kBottomBand,
-                                  {margins::kPlotLeft, margins::kLegend, margins::kPriceAxis, margins::kDateStrip}};
+                                  kMargins.bottomBand,
+                                  {kMargins.plotLeft, kMargins.legend, kMargins.priceAxis, kMargins.dateStrip}};
 
 // The menu items of the indicator panes, in index order ("kd" is WR).
 const char* const kIndicatorItems[] = {
@@ -360,32 +360,32 @@ void CMoreKlineWnd::LayoutPanes() {
     int at = 0;
     if (m_pPanes->FindByType(type, at)) --k;
   }
-  const int L = r.left + margins::kPlotLeft, top = r.top, Rt = r.right - margins::kPriceAxis, B = r.bottom;
-  const int dates = margins::kDateStrip;
-  const int h = (B - margins::kPaneLegend * k - top - margins::kLegend) / (k + 1);
+  const int L = r.left + kMargins.plotLeft, top = r.top, Rt = r.right - kMargins.priceAxis, B = r.bottom;
+  const int dates = kMargins.dateStrip;
+  const int h = (B - kMargins.paneLegend * k - top - kMargins.legend) / (k + 1);
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
   int s = 0;
   for (int i = 0; i < n; ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
     if (pane->type == T::kKlineMain || IsOverlay(pane->type)) {
-      pane->rect = RECT{L, top + margins::kLegend, Rt, B - dates - (k - 1) * h};
+      pane->rect = RECT{L, top + kMargins.legend, Rt, B - dates - (k - 1) * h};
       if (pane->type != T::kKlineMain) {
         auto legend = std::make_shared<MultiItem>(pane->type);
-        legend->rect = RECT{L, top + margins::kLegendTop, Rt, top + margins::kLegend};
+        legend->rect = RECT{L, top + kMargins.legendTop, Rt, top + kMargins.legend};
         m_pLegends->AddItem(legend);
       }
     } else if (pane->type == T::kDateStrip) {
       pane->rect = RECT{L, top + B - dates, Rt, B};
     } else {
-      const int t = B - (k - s) * h + margins::kPaneTop;
+      const int t = B - (k - s) * h + kMargins.paneTop;
       const int bottom = B - dates - (k - 1 - s) * h;
       pane->rect = RECT{L, t, Rt, bottom};
       auto legend = std::make_shared<MultiItem>(pane->type);
-      legend->rect = RECT{L, t - margins::kPaneLegend, Rt, t};
+      legend->rect = RECT{L, t - kMargins.paneLegend, Rt, t};
       m_pLegends->AddItem(legend);
       auto area = std::make_shared<MultiItem>(pane->type);
-      area->rect = RECT{L, t - margins::kPaneLegend, Rt, bottom};
+      area->rect = RECT{L, t - kMargins.paneLegend, Rt, bottom};
       m_pAreas->AddItem(area);
     }
     if (!IsOverlayOrStrip(pane->type)) ++s;

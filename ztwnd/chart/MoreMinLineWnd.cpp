@@ -25,7 +25,7 @@
 namespace {
 
 using T = DrawContext;
-namespace margins = chart_layout::min_line;
+constexpr const auto& kMargins = chart_layout::kMinLine;
 
 const CMoreChartWnd::Setup kSetup{L"CMoreMinLineWnd",
                                   "quoteMinWnd",
@@ -33,8 +33,8 @@ const CMoreChartWnd::Setup kSetup{L"CMoreMinLineWnd",
                                   T::kMinLabel,
                                   T::kMinCross,
                                   CMoreMinLineWnd::kMaxPanes,
-                                  margins::kBottomBand,
-                                  {margins::kPlotSide, margins::kPlotTop, margins::kPlotSide, margins::kTimeAxis}};
+                                  kMargins.bottomBand,
+                                  {kMargins.plotSide, kMargins.plotTop, kMargins.plotSide, kMargins.timeAxis}};
 
 }  // namespace
 
@@ -232,28 +232,28 @@ void CMoreMinLineWnd::LayoutPanes() {
   int at = 0;
   if (m_pPanes->FindByType(T::kMinAverage, at)) --k;
   if (m_pPanes->FindByType(T::kTimeAxis, at)) --k;
-  const int L = r.left + margins::kPlotSide, top = r.top, Rt = r.right - margins::kPlotSide, B = r.bottom;
-  const int axis = margins::kTimeAxis;
-  const int h = (B - margins::kPaneTitle * k - top - margins::kPlotTop) / (k + 1);
+  const int L = r.left + kMargins.plotSide, top = r.top, Rt = r.right - kMargins.plotSide, B = r.bottom;
+  const int axis = kMargins.timeAxis;
+  const int h = (B - kMargins.paneTitle * k - top - kMargins.plotTop) / (k + 1);
   m_pTitles = std::make_unique<CDrawMulti>(kMaxPanes);
   int s = 0;
   for (int i = 0; i < n; ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
     switch (pane->type) {
       case T::kMinMain: {
-        pane->rect = RECT{L, top + margins::kPlotTop, Rt, B - axis - (k - 1) * h};
+        pane->rect = RECT{L, top + kMargins.plotTop, Rt, B - axis - (k - 1) * h};
         auto title = std::make_shared<MultiItem>(T::kMinMain);
-        title->rect = RECT{L, top + margins::kTitleTop, Rt, top + margins::kPlotTop};
+        title->rect = RECT{L, top + kMargins.titleTop, Rt, top + kMargins.plotTop};
         m_pTitles->AddItem(title);
         break;
       }
-      case T::kMinAverage: pane->rect = RECT{L, top + margins::kPlotTop, Rt, B - axis - (k - 1) * h}; break;
+      case T::kMinAverage: pane->rect = RECT{L, top + kMargins.plotTop, Rt, B - axis - (k - 1) * h}; break;
       case T::kTimeAxis: pane->rect = RECT{L, top + B - axis, Rt, B}; break;
       default: {
-        const int t = B + margins::kPaneTop - (k - s) * h;
+        const int t = B + kMargins.paneTop - (k - s) * h;
         pane->rect = RECT{L, t, Rt, B - axis - (k - 1 - s) * h};
         auto title = std::make_shared<MultiItem>(pane->type);
-        title->rect = RECT{L, t - margins::kPaneTitle, Rt, t};
+        title->rect = RECT{L, t - kMargins.paneTitle, Rt, t};
         m_pTitles->AddItem(title);
         break;
       }

@@ -52,10 +52,10 @@ constexpr UINT WM_MINLINE_QUOTE_RSP = 2029;
 class ZTWND_API CQuoteMinLineWnd : public CWnd {
  public:
   // Plot margins inside the client rectangle (its bottom raised by 8).
-  static constexpr int kPlotSide = chart_layout::min_line::kPlotSide;
-  static constexpr int kPlotTop = chart_layout::min_line::kPlotTop;
-  static constexpr int kPlotBottom = chart_layout::min_line::kTimeAxis;
-  static constexpr int kBottomBand = chart_layout::min_line::kBottomBand;
+  static constexpr int kPlotSide = chart_layout::kMinLine.plotSide;
+  static constexpr int kPlotTop = chart_layout::kMinLine.plotTop;
+  static constexpr int kPlotBottom = chart_layout::kMinLine.timeAxis;
+  static constexpr int kBottomBand = chart_layout::kMinLine.bottomBand;
   static constexpr int kDoubleClickTop = 35;  // double clicks above it are ignored
   static constexpr int kDoubleClickBottom = 38;
 
