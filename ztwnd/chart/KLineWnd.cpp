@@ -499,22 +499,24 @@ void CKLineWnd::HideCrossHair() {
   ComposeCanvas();
 }
 
+void CKLineWnd::Refresh() {
+  LayoutPanes();
+  DrawLayers();
+  ComposeCanvas();
+}
+
 LRESULT CKLineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_core.Redraw([this] {
-    LayoutPanes();
-    DrawLayers();
-    ComposeCanvas();
-  });
+  m_core.Redraw([this] { Refresh(); });
   return 0;
 }
 
 void CKLineWnd::OnPaint() {
-  CPaintDC dc(this);
-  if (!IsWindowVisible()) return;
-  LayoutPanes();
-  DrawLayers();
-  ComposeCanvas();
-  SetFocus();
+  m_core.Paint(this, [this] {
+    Refresh();
+    // A chart on screen takes the keys: the arrows move its cross-hair and
+    // zoom it without a click first.
+    SetFocus();
+  });
 }
 
 BOOL CKLineWnd::OnEraseBkgnd(CDC*) { return TRUE; }

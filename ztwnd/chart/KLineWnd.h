@@ -189,6 +189,8 @@ class ZTWND_API CKLineWnd : public CWnd, private KlineReplyHandler {
   void MarkContextsUpdated(bool keepHiddenCross);
   std::unique_ptr<CSSCustomTab> MakeTabStrip(UINT id, int index, const std::vector<const wchar_t*>& tabs);
   void ComposeCanvas();
+  // Layout, layers and composition.
+  void Refresh();
   RECT DrawingArea() const;
   // The drawing area less the plot margins (the legend line on top, the
   // price axis right, the date strip below).

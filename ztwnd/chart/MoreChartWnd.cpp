@@ -138,11 +138,11 @@ LRESULT CMoreChartWnd::OnRedraw(WPARAM, LPARAM) {
 }
 
 void CMoreChartWnd::OnPaint() {
-  CPaintDC dc(this);
-  if (!IsWindowVisible()) return;
-  CRect client;
-  GetClientRect(&client);
-  Refresh(client);
+  m_core.Paint(this, [this] {
+    CRect client;
+    GetClientRect(&client);
+    Refresh(client);
+  });
 }
 
 BOOL CMoreChartWnd::OnEraseBkgnd(CDC*) { return TRUE; }

@@ -375,22 +375,23 @@ void CQuoteMinLineWnd::RequestThrottledRepaint() {
   m_refresh.Wake();
 }
 
+void CQuoteMinLineWnd::Refresh() {
+  LayoutPanes();
+  DrawPanes();
+  Compose();
+}
+
 LRESULT CQuoteMinLineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_core.Redraw([this] {
-    LayoutPanes();
-    DrawPanes();
-    Compose();
-  });
+  m_core.Redraw([this] { Refresh(); });
   return 0;
 }
 
 void CQuoteMinLineWnd::OnPaint() {
-  CPaintDC paint(this);
-  if (!IsWindowVisible()) return;
-  LayoutPanes();
-  DrawPanes();
-  Compose();
-  SetFocus();
+  m_core.Paint(this, [this] {
+    Refresh();
+    // A chart on screen takes the keys, as the K-line chart does.
+    SetFocus();
+  });
 }
 
 BOOL CQuoteMinLineWnd::OnEraseBkgnd(CDC*) { return TRUE; }

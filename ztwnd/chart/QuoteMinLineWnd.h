@@ -173,6 +173,8 @@ class ZTWND_API CQuoteMinLineWnd : public CWnd {
   void DrawCrossLayer();
   void DrawLabelLayer();
   void Compose();
+  // Layout, layers and composition.
+  void Refresh();
 
   void SetCrossAt(POINT point, bool shown);
   void SetHover(DrawContext::DataType type, POINT point, const RECT& pane, bool shown);
