@@ -452,6 +452,8 @@ void CKLineWnd::DrawLayers() {
   auto hideCross = [&](bool keyboard) {
     DrawKlineCrossHair(m_tools, &m_mapContexts, &area, chart, false, m_pLegends.get(), legends, keyboard);
   };
+  // A zoom or a key step keeps the keys with the chart: the next key
+  // steps on from it.
   if (m_bZoomed != 0) {
     if (!shown) {
       hideCross(false);

@@ -412,6 +412,7 @@ BOOL CMoreKlineWnd::PreTranslateMessage(MSG* msg) {
     if (auto main = GetContext(T::kKlineMain)) {
       ViewState& view = main->m_View;
       if (msg->wParam == VK_UP) {
+        // Up zooms in by halves, never below 9 bars.
         if (view.m_nShowCount < 18) return TRUE;
         view.m_nShowCount /= 2;
       } else {
