@@ -49,6 +49,8 @@ class ZTWND_API ChartWndCore {
   // ---- Canvas ----
   // Null without a window context.
   CLayeredCanvas* Canvas() const { return canvas_.get(); }
+  // The window's client rectangle, the size the layers are taken at.
+  RECT Client() const;
   // The layer cleared for painting over the rectangle; null without a canvas.
   CDC* Layer(int index, const RECT& rect) const;
   // Layer 0, the panes' layer, filled with the charts' ground ("bg8").

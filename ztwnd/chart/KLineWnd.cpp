@@ -429,9 +429,7 @@ void CKLineWnd::LayoutPanes() {
 }
 
 void CKLineWnd::DrawLayers() {
-  if (m_core.Canvas() == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
+  const RECT client = m_core.Client();
   CDC* chart = m_core.Ground(client);
   if (chart == nullptr) return;
   RECT area = DrawingArea();

@@ -18,15 +18,15 @@ void PostMoreChartFocus(CWnd& chart, bool focused, int cellIndex) {
 BEGIN_MESSAGE_MAP(CMoreChartWnd, CWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
-  ON_WM_SIZE()
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
-  ON_WM_SHOWWINDOW()
-  ON_WM_LBUTTONDOWN()
+  ON_WM_SIZE()
+  ON_MESSAGE(WM_KLINE_QUOTE_RSP, &CMoreChartWnd::OnQuoteQueued)
   ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_SHOWWINDOW()
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
-  ON_MESSAGE(WM_KLINE_QUOTE_RSP, &CMoreChartWnd::OnQuoteQueued)
 END_MESSAGE_MAP()
 
 CMoreChartWnd::CMoreChartWnd(const Setup& setup, int cellIndex, CMyRWLock& cellLock)
@@ -116,9 +116,7 @@ void CMoreChartWnd::MarkLaidOut(const RECT& area) {
 }
 
 void CMoreChartWnd::DrawPanes() {
-  if (m_core.Canvas() == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
+  const RECT client = m_core.Client();
   CDC* ground = m_core.Ground(client);
   if (ground == nullptr) return;
   ReadHold hold(m_lock);

@@ -80,18 +80,21 @@ class ZTWND_API CMoreChartWnd : public CWnd {
   bool IsRegistered() const { return m_core.IsRegistered(); }
 
  protected:
+  // Life: the core opened and the bus name taken; closed again.
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnDestroy();
-  afx_msg void OnSize(UINT type, int cx, int cy);
+  // The paint road; the subclass maps its core's redraw message to OnRedraw.
   afx_msg void OnPaint();
+  afx_msg LRESULT OnRedraw(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
-  afx_msg void OnShowWindow(BOOL show, UINT status);
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg LRESULT OnQuoteQueued(WPARAM wParam, LPARAM lParam);
+  // Hover, clicks and focus.
   afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnShowWindow(BOOL show, UINT status);
   afx_msg void OnSetFocus(CWnd* old);
   afx_msg void OnKillFocus(CWnd* next);
-  afx_msg LRESULT OnRedraw(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnQuoteQueued(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   // ---- What a subclass draws and decides ----

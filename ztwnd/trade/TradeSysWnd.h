@@ -126,21 +126,6 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   // The label and value texts of the title figures, as painted.
   std::vector<std::pair<CString, CString>> TitleFigures() const;
 
-  // Where the title strip's figures go and how they look; made on a size
-  // change, a fund or risk reply and a settings change, drawn by DrawTitle.
-  struct TitleLayout {
-    struct Figure {
-      CString label;  // with its " :"
-      CString value;  // with its leading space
-      CRect labelRect;
-      CRect valueRect;
-      COLORREF valueColor = 0;
-    };
-    bool showFigures = false;  // the account's fund-strip switch
-    std::vector<Figure> figures;
-  };
-  const TitleLayout& GetTitleLayout() const { return m_title; }
-
   // The reply callbacks, on the client's thread: an error notice, or the
   // parsed reply posted to `window`.
   static void OnRespone(HWND window, const std::shared_ptr<ztproto::BaseMsg>& reply);
@@ -182,6 +167,19 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
 
  private:
   struct StopOrders;
+  // Where the title strip's figures go and how they look; made on a size
+  // change, a fund or risk reply and a settings change, drawn by DrawTitle.
+  struct TitleLayout {
+    struct Figure {
+      CString label;  // with its " :"
+      CString value;  // with its leading space
+      CRect labelRect;
+      CRect valueRect;
+      COLORREF valueColor = 0;
+    };
+    bool showFigures = false;  // the account's fund-strip switch
+    std::vector<Figure> figures;
+  };
   void Init();
   void LoadTradeSysWndLayout();
   void SetTitleIcon();
