@@ -110,7 +110,7 @@ class ZTWND_API CMoreChartWnd : public CWnd {
   // The period posted with a click.
   virtual int ClickedPeriod() const = 0;
   // A bus command other than "tracecrossHide"; false when not taken.
-  virtual bool OnBusMenuCommand(CUrlParameter& args) { return false; }
+  virtual bool OnBusMenuCommand(CUrlParameter& /*args*/) { return false; }
   // The point the hover label is drawn again at when the cross-hair hides.
   virtual CPoint HoverPointAfterHide() const { return m_ptMouse; }
 
