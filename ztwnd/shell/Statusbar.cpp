@@ -17,8 +17,8 @@
 #include "ztbase/style/ZtStyle.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Subscriptions.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/shell/RollNews.h"
-#include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
 
