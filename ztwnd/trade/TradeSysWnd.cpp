@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cwchar>
 #include <ctime>
 #include <utility>
 
@@ -365,15 +364,9 @@ void CTradeSysWnd::LayoutTitle() {
   if (m_title.showFigures) {
     CRect bar;
     title->GetClientRect(&bar);
-    LOGFONTW lf{};
-    lf.lfHeight = m_lfTitle.lfHeight;
-    lf.lfWeight = 400;
-    std::wcsncpy(lf.lfFaceName, m_lfTitle.lfFaceName, LF_FACESIZE - 1);
-    Gdiplus::Font font(nullptr, &lf);
-    Gdiplus::StringFormat format(0, 0);
-    format.SetAlignment(Gdiplus::StringAlignmentNear);
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    auto width = [&](const CString& text) { return static_cast<int>(MeasureGdipText(&font, &format, text).Width); };
+    auto width = [&](const CString& text) {
+      return GdipTextWidth(text, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 400);
+    };
 
     auto it = m_mapFunds.find("1");
     const FundSummary* summary = it == m_mapFunds.end() ? nullptr : &it->second;
