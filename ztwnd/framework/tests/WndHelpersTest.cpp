@@ -120,12 +120,10 @@ TEST(WndHelpersTest, DrawGdipTextWithoutAContextDrawsNothing) {
 // A layout measured before the paint must place text where the paint's
 // own measure would, whatever the alignment the paint uses.
 TEST(WndHelpersTest, TheMeasuredWidthIsTheWidthTheDrawingGives) {
+  // The width comes from the text's outline, not from what the context
+  // shows: a memory context with its one-pixel bitmap will do.
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
-  CBitmap bitmap;
-  CClientDC screen(nullptr);
-  bitmap.CreateCompatibleBitmap(&screen, 400, 40);
-  dc.SelectObject(&bitmap);
   const RECT rect{0, 0, 400, 40};
   for (const wchar_t* text : {L"可用资金 :", L" 839095.48", L" -20.50", L"风险度 :", L" 16.02%", L""}) {
     const int measured = GdipTextWidth(text, -12, L"Microsoft Yahei", 400);
