@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/mfc/Wnd.h"
 #include "protocol/base.pb.h"
 #include "protocol/indicator.pb.h"
@@ -147,7 +148,7 @@ class ZTWND_API CMoreKlineWnd : public CWnd {
   // The last indicator request: answers to any other are dropped.
   int m_nIndicatorReqId = -1;
   int m_nPeriod;
-  std::vector<Gdiplus::Image*> m_vecIcons;
+  std::vector<CSkinImage> m_vecIcons;
   std::string m_strExchange;
   bool m_bHistRequested = false;
   int m_nCurOverlay = -1;
