@@ -10,21 +10,9 @@
 #include <string>
 
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/quote/InfoItem.h"
-#include "ztwnd/quote/LuaCalculator.h"
-
-// The bar the dialog hands over.
-struct ZTWND_API KlineInfoRecord {
-  std::string Obj;  // the contract
-  std::int64_t time = 0;
-  double high = 0;
-  double open = 0;
-  double low = 0;
-  double close = 0;
-  std::int64_t volume = 0;
-  double amount = 0;
-  double preClose = 0;  // the close of the bar before
-};
+#include "ztwnd/chartdraw/CrossInfo.h"
+#include "ztwnd/chartdraw/InfoItem.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 // The bar's values into the calculator. Change, ChangeRatio and Amplitude
 // need a previous close above 0 and below the invalid mark 4294967295;

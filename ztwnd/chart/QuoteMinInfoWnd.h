@@ -10,20 +10,9 @@
 #include <string>
 
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/quote/InfoItem.h"
-#include "ztwnd/quote/LuaCalculator.h"
-
-// The minute the dialog hands over.
-struct ZTWND_API MinInfoRecord {
-  std::string Obj;  // the contract
-  std::int64_t time = 0;
-  double price = 0;
-  std::int64_t volume = 0;  // of this minute
-  double amount = 0;
-  std::int64_t totalVolume = 0;  // of the day up to it
-  double totalAmount = 0;
-  double buyPrice1 = 0;  // the chart's reference price
-};
+#include "ztwnd/chartdraw/CrossInfo.h"
+#include "ztwnd/chartdraw/InfoItem.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 // The minute's values into the calculator, then the script (a path) with
 // the outputs Change, ChangeRatio and AveragePrice; what a missing or

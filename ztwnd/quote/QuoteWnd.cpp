@@ -5,8 +5,8 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/shell/Warner.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chartdraw/InfoItem.h"
 #include "ztwnd/framework/ZtCmdTarget.h"
-#include "ztwnd/quote/InfoItem.h"
 
 class ZTWND_API CQuoteWnd : public CInfoItem, public CZtCmdTarget {
   DECLARE_DYNAMIC(CQuoteWnd)

@@ -16,7 +16,7 @@
 #include "ztbase/cmd/UrlParameter.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztwnd/framework/StepManager.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 #include "ztwnd/quote/ZXPZ.h"
 #include "ztwnd/quote/detail/QuoteReplies.h"
 #include "ztwnd/quote/detail/StripText.h"

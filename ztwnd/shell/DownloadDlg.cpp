@@ -15,8 +15,8 @@
 #include "ztbase/text/Encoding.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/shell/UpdatePackage.h"
-#include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/style/ZtStyle.h"
 #include "ztbase/text/Encoding.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/http/ReqUrlSrc.h"
-#include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/framework/WindowRoad.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/shell/RollNews.h"
-#include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/http/HttpClient.h"
 #include "ztwnd/shell/ProxySettingWnd.h"
 #include "ztwnd/trade/TradeHelpers.h"

@@ -21,11 +21,11 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/framework/WindowRoad.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/store/LoginRecord.h"
 #include "ztwnd/shell/CefPopupWnd.h"
 #include "ztwnd/shell/ProxySettingWnd.h"
-#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 

@@ -17,6 +17,7 @@
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztwnd/framework/DispatchIds.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
 #include "ztwnd/trade/OrderConfirmationBox.h"

@@ -9,6 +9,7 @@
 #include "ZTControls/drawing/MemDC.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztwnd/framework/DispatchIds.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"

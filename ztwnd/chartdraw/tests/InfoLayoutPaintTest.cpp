@@ -14,7 +14,7 @@
 #include "ztwnd/chartdraw/ChartText.h"
 #include "ztwnd/chartdraw/InfoLayoutPaint.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 
