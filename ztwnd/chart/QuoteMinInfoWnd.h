@@ -3,15 +3,15 @@
 // a time-share chart's cross-hair: its price, the minute's and the day's
 // volume and amount, and what "klinemin.lua" derives from them (Change,
 // ChangeRatio, AveragePrice) against the chart's reference price. A press
-// on it drags the dialog. UI thread only.
+// on it drags the dialog (CCrossDataWnd). UI thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chart/CrossDataWnd.h"
 #include "ztwnd/chartdraw/CrossInfo.h"
-#include "ztwnd/chartdraw/InfoItem.h"
 #include "ztwnd/infolayout/LuaCalculator.h"
 
 // The minute's values into the calculator, then the script (a path) with
@@ -19,15 +19,11 @@
 // failing script leaves is the calculator's rule.
 ZTWND_API void FillMinInfo(lua_calculator& calc, const MinInfoRecord& minute, const std::string& script);
 
-class ZTWND_API CQuoteMinInfoWnd : public CInfoItem {
+class ZTWND_API CQuoteMinInfoWnd : public CCrossDataWnd {
  public:
   CQuoteMinInfoWnd();
 
   // Shows the minute with "skin/modules/lua/klinemin.lua" of the
   // configuration folder; the window is repainted.
   void SetMinInfo(const MinInfoRecord& minute);
-
- protected:
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  DECLARE_MESSAGE_MAP()
 };

@@ -100,14 +100,23 @@ LOGFONTW ParseFontSpec(const std::string& text, const LOGFONTW& fallback) {
   return lf;
 }
 
-int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const RECT& rect, int fontHeight,
-                 const CString& faceName, int hAlign, int vAlign, int weight) {
-  if (dc == nullptr || dc->GetSafeHdc() == nullptr) return 0;
-  Gdiplus::Graphics graphics(dc->GetSafeHdc());
+namespace {
+
+LOGFONTW GdipTextFont(int fontHeight, const CString& faceName, int weight) {
   LOGFONTW lf{};
   lf.lfHeight = fontHeight;
   lf.lfWeight = weight;
   std::wcsncpy(lf.lfFaceName, faceName.GetString(), LF_FACESIZE - 1);
+  return lf;
+}
+
+}  // namespace
+
+int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const RECT& rect, int fontHeight,
+                 const CString& faceName, int hAlign, int vAlign, int weight) {
+  if (dc == nullptr || dc->GetSafeHdc() == nullptr) return 0;
+  Gdiplus::Graphics graphics(dc->GetSafeHdc());
+  const LOGFONTW lf = GdipTextFont(fontHeight, faceName, weight);
   Gdiplus::Font font(dc->GetSafeHdc(), &lf);
   Gdiplus::StringFormat format(0, 0);
   format.SetAlignment(static_cast<Gdiplus::StringAlignment>(hAlign));
@@ -117,6 +126,14 @@ int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const RECT& rect,
                         static_cast<Gdiplus::REAL>(rect.right - rect.left),
                         static_cast<Gdiplus::REAL>(rect.bottom - rect.top));
   graphics.DrawString(text.GetString(), text.GetLength(), &font, layout, &format, &brush);
+  return static_cast<int>(MeasureGdipText(&font, &format, text).Width);
+}
+
+int GdipTextWidth(const CString& text, int fontHeight, const CString& faceName, int weight) {
+  const LOGFONTW lf = GdipTextFont(fontHeight, faceName, weight);
+  // The outline's width does not depend on the context or the alignment.
+  Gdiplus::Font font(nullptr, &lf);
+  Gdiplus::StringFormat format(0, 0);
   return static_cast<int>(MeasureGdipText(&font, &format, text).Width);
 }
 

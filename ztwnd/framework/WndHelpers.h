@@ -61,6 +61,9 @@ ZTWND_API LOGFONTW ParseFontSpec(const std::string& text, const LOGFONTW& fallba
 // without a context.
 ZTWND_API int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const RECT& rect, int fontHeight,
                            const CString& faceName, int hAlign, int vAlign, int weight);
+// The width DrawGdipText gives the text, measured without drawing (to lay
+// text out before the paint).
+ZTWND_API int GdipTextWidth(const CString& text, int fontHeight, const CString& faceName, int weight);
 // Width and height of the text's outline in the font.
 ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat* format,
                                          const CString& text);

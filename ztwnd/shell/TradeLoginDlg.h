@@ -29,9 +29,6 @@
 
 class CZtCefBrowser;
 
-// Asks the dialog to move its browser to its place (no sender here).
-constexpr UINT WM_BROWSER_RESIZE = 0x8064;
-
 class ZTWND_API CTradeLoginDlg : public CPopupWindow {
   DECLARE_DYNAMIC(CTradeLoginDlg)
 

@@ -117,4 +117,24 @@ TEST(WndHelpersTest, DrawGdipTextWithoutAContextDrawsNothing) {
   DrawGdipLine(nullptr, 0, POINT{0, 0}, POINT{10, 10});
 }
 
+// A layout measured before the paint must place text where the paint's
+// own measure would, whatever the alignment the paint uses.
+TEST(WndHelpersTest, TheMeasuredWidthIsTheWidthTheDrawingGives) {
+  // The width comes from the text's outline, not from what the context
+  // shows: a memory context with its one-pixel bitmap will do.
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  const RECT rect{0, 0, 400, 40};
+  for (const wchar_t* text : {L"可用资金 :", L" 839095.48", L" -20.50", L"风险度 :", L" 16.02%", L""}) {
+    const int measured = GdipTextWidth(text, -12, L"Microsoft Yahei", 400);
+    if (*text != L'\0') EXPECT_GT(measured, 0) << zt::WideToUtf8(text);
+    for (int hAlign : {0, 1, 2}) {
+      for (int vAlign : {0, 1, 2}) {
+        EXPECT_EQ(DrawGdipText(&dc, 0, text, rect, -12, L"Microsoft Yahei", hAlign, vAlign, 400), measured)
+            << zt::WideToUtf8(text) << " " << hAlign << "," << vAlign;
+      }
+    }
+  }
+}
+
 }  // namespace

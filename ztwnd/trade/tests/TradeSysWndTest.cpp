@@ -251,16 +251,17 @@ TEST_F(TradeSysWndTest, TheTitleStripLaysOutItsFiguresWithTheirColours) {
   LOGFONTW font = ZtCfg().GetFontStyle(2);
   font.lfWeight = 400;
   auto width = [&](const CString& text) { return zt::gdi::GetTextMeasurer().Width(font, text.GetString()); };
-  int x = 140, last = 20;
+  int next = CTradeSysWnd::kFiguresLeft, end = 0;
   for (const auto& [label, value] : wnd->TitleFigures()) {
-    x = x + last + 20 + width(label + L" :") + 1;
-    last = width(L" " + value);
+    const int valueRight = next + width(label + L" :") + CTradeSysWnd::kLabelValueGap + width(L" " + value);
+    end = valueRight + CTradeSysWnd::kTitleGap;
+    next = valueRight + CTradeSysWnd::kFigureGap;
   }
-  EXPECT_EQ(wnd->GetFiguresEnd(), x + last + 10);
+  EXPECT_EQ(wnd->GetFiguresEnd(), end);
   CRect help;
   wnd->GetHelpButton()->GetWindowRect(&help);
   wnd->GetTitleBar()->ScreenToClient(&help);
-  EXPECT_EQ(help.left, x + last + 10);
+  EXPECT_EQ(help.left, end);
 
   ShowFigures(false);
   wnd->SendMessage(WM_TRADE_SETTINGS_CHANGED, 0, 0);
