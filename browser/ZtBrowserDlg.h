@@ -13,9 +13,6 @@
 #include "ztbase/url/UrlHandle.h"
 #include "ztcef/ZtCefBrowser.h"
 
-// The browser's own messages: nothing in the system sends the first.
-constexpr UINT WM_BROWSER_RESIZE = 0x8064;
-
 class CztbrowserDlg : public CDialog {
  public:
   static constexpr UINT kTemplateId = 102;

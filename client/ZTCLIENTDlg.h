@@ -31,8 +31,8 @@
 #include "client/Resource.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/Dialog.h"
+#include "ztwnd/chart/TrackingCrossInfoDlg.h"
 #include "ztwnd/framework/ZtCmdTarget.h"
-#include "ztwnd/quote/TrackingCrossInfoDlg.h"
 #include "ztwnd/quote/WizardWnd.h"
 
 class CAccelerators;

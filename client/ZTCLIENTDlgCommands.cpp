@@ -21,8 +21,8 @@
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/StepManager.h"
 #include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/shell/CefPopupWndManager.h"
-#include "ztwnd/shell/Warner.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 
 namespace {

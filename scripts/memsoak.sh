@@ -94,6 +94,18 @@ wait_window() {
   echo "no window of $1x$2" >&2
   return 1
 }
+# Waits (two minutes at most) for the main window: the title, wider than
+# the login window.
+wait_main() {
+  for _ in $(seq 240); do
+    for w in $(xdotool search --onlyvisible --name '^默玄台$' 2>/dev/null); do
+      [ "$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" -gt 1000 ] 2>/dev/null && return 0
+    done
+    sleep 0.5
+  done
+  echo "no main window" >&2
+  return 1
+}
 # The login window, centred: account, Tab, password, Return.
 wait_window 460 460
 sleep 3
@@ -103,9 +115,10 @@ xdotool type --delay 50 demo
 xdotool key Tab
 xdotool type --delay 50 demo123
 xdotool key Return
-# The main window, centred: a click on its quote list gives it the keys;
-# F8 the day K-line of the current contract, F5 its time-share chart.
-wait_window 1200 722
+# The main window (its size with the frame depends on the skin), centred:
+# a click on its quote list gives it the keys; F8 the day K-line of the
+# current contract, F5 its time-share chart.
+wait_main
 sleep 10
 shot main
 xdotool mousemove 960 400 click 1

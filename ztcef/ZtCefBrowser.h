@@ -14,6 +14,10 @@
 //     a const wchar_t* valid only during the call; lParam 0.
 //   WM_CEF_GO_BACK (1246)  anyone -> this window, posted, 0, 0: one page back
 //     when the history allows it.
+// And one of the windows that host it:
+//   WM_BROWSER_RESIZE (0x8064)  -> the host, 0, 0: move the browser to its
+//     place in the host. Nothing in the system sends it today; the hosts
+//     still answer it.
 //
 // Threads: UI thread only. The browser comes into being after creation,
 // from the message loop; until then the browser operations do nothing.
@@ -31,6 +35,7 @@ constexpr UINT WM_CEF_BROWSER_CREATED = 2024;
 constexpr UINT WM_CEF_BEFORE_BROWSE = 0x8066;
 constexpr UINT WM_CEF_TITLE_CHANGE = 0x8067;
 constexpr UINT WM_CEF_GO_BACK = 1246;
+constexpr UINT WM_BROWSER_RESIZE = 0x8064;
 
 class ZTCEF_API CZtCefBrowser : public CWnd {
   DECLARE_DYNAMIC(CZtCefBrowser)

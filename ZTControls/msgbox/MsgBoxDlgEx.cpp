@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "platform/win/Input.h"
 #include "platform/win/Metrics.h"
@@ -12,13 +13,8 @@
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(26, 143, 245);
-constexpr COLORREF kLightBlue = RGB(46, 163, 255);
-constexpr COLORREF kDarkBlue = RGB(6, 123, 225);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kDisabled = RGB(204, 204, 204);
 constexpr COLORREF kDisabledText = RGB(106, 133, 119);
-constexpr COLORREF kNone = static_cast<COLORREF>(-1);
 
 // Margins of the layout.
 constexpr int kTextLeft = 20;
@@ -91,20 +87,14 @@ CMsgBoxDlgEx::~CMsgBoxDlgEx() { DestroyWindow(); }
 // ---- Creation and layout ------------------------------------------------------------------
 
 CZTButton* CMsgBoxDlgEx::MakeButton(UINT id, const wchar_t* caption, bool outlined) {
-  auto button = std::make_unique<CZTButton>();
-  button->CreateEx(WS_CHILD | WS_VISIBLE, this, id);
-  button->SetButtonText(caption);
-  if (outlined) {
-    button->SetPureButton(1, kWhite, kBlue, kBlue, kDisabled);
-    button->SetBackColor(kBlue);
-    button->SetPureTextColor(kBlue, kWhite, kNone, kBlue);
-    button->SetBorder(1, kBlue);
-  } else {
-    button->SetPureButton(1, kBlue, kLightBlue, kDarkBlue, kDisabled);
-    button->SetBackColor(kWhite);
-    button->SetPureTextColor(kWhite, kWhite, kNone, kDisabledText);
-    button->SetCornorSize(2);
+  zt_controls::ButtonFace face = outlined ? zt_controls::OutlinedFace(zt_controls::kBlue, zt_controls::kBlue)
+                                           : zt_controls::BlueFace(kWhite);
+  face.text.pressed = zt_controls::kKeepColour;
+  if (!outlined) {
+    face.text.disabled = kDisabledText;
+    face.corner = 2;
   }
+  std::unique_ptr<CZTButton> button = zt_controls::MakeFacedButton(this, id, caption, face);
   button->ShowWindow(SW_HIDE);
   button->EnableButton(0);
   CZTButton* raw = button.get();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "protocol/quote.pb.h"
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 namespace {
 

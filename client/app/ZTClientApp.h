@@ -6,7 +6,10 @@
 // server addresses from the load balancer, the quote login, the client
 // store, the indicator service, and then the main window, whose modal loop
 // is the client's message loop. ExitInstance takes down what was started,
-// in the reverse order, on every path.
+// on every path, in a fixed order that is not the reverse of the start:
+// GDI+ first, then the indicator service, the client store, the load
+// balancer and data centre, the dispatcher, the log, sockets and last the
+// activation target. The browser runtime is left running.
 //
 // Threading: UI thread only, except OnBalanceReply, which the balance-load
 // link's receive thread calls, and the activation request of another copy,

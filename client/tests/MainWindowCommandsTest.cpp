@@ -12,8 +12,8 @@
 #include "ZTControls/ControlMessages.h"
 #include "client/ClientModule.h"
 #include "client/tests/MainWindowTesting.h"
-#include "platform/win/Resource.h"
 #include "platform/base/testing/TestSupport.h"
+#include "platform/win/Resource.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
@@ -21,12 +21,12 @@
 #include "ztbase/url/UrlHandle.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/MsgDipatch.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/framework/tests/DispatcherTesting.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/CefPopupWnd.h"
 #include "ztwnd/shell/CefPopupWndManager.h"
-#include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/shell/WarnRemindWnd.h"
-#include "ztwnd/shell/Warner.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSysWnd.h"
 
@@ -191,7 +191,7 @@ TEST_F(MainCommandsTest, UnknownPageCommandsGoToThePopupManagerEachWithItsOwnCop
   EXPECT_EQ(Page(first), 1);
   EXPECT_EQ(Page(second), 1);
   EXPECT_EQ(dlg->LastPageCommand(), zt::WideToGbk(second));
-  zt_shell_test::ShownScript<CCefPopupWnd> script;
+  zt_test::ShownScript<CCefPopupWnd> script;
   for (int i = 0; i < 2; ++i) script.Then([&](CCefPopupWnd& popup) { popup.EndDialog(IDCANCEL); });
   zt::web::recorder::ClearCalls();
   RunUntilIdle();
@@ -212,7 +212,7 @@ TEST_F(MainCommandsTest, ButtonsOfTheBars) {
                                          {4, 0}, {6, 0}, {7, 0}, {-1, 0}}) {
     const int steps = AfxGetStepManager().GetStepCount();
     // Customer service (6) opens a modal page over the window: close it.
-    zt_shell_test::ShownScript<CCefPopupWnd> popup;
+    zt_test::ShownScript<CCefPopupWnd> popup;
     popup.Then([](CCefPopupWnd& page) { page.PostMessage(WM_COMMAND, IDCANCEL, 0); });
     dlg->SendMessage(WM_ZTBUTTON_DOWN, 0, row.index);
     RunUntilIdle();

@@ -9,7 +9,7 @@
 #include "platform/win/Menu.h"
 #include "platform/win/Metrics.h"
 #include "ztbase/config/ZtCfg.h"
-#include "ztwnd/shell/tests/ShownScript.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(MainFrameTest, TheSystemMenuOpensTheAboutBox) {
   EXPECT_EQ(entry.Str(), L"关于 ZTClient(&A)...");
 
   std::wstring title;
-  zt_shell_test::ShownScript<CDialog> script;
+  zt_test::ShownScript<CDialog> script;
   script.Then([&](CDialog& about) {
     CString text;
     about.GetWindowText(text);

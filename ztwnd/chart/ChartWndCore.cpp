@@ -40,6 +40,12 @@ void ChartWndCore::Close() {
   windowDC_.reset();
 }
 
+RECT ChartWndCore::Client() const {
+  RECT client{0, 0, 0, 0};
+  if (hwnd_ != nullptr) ::GetClientRect(hwnd_, &client);
+  return client;
+}
+
 CDC* ChartWndCore::Layer(int index, const RECT& rect) const {
   return canvas_ != nullptr ? canvas_->GetLayerDC(index, rect) : nullptr;
 }

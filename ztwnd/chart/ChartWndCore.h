@@ -16,6 +16,7 @@
 
 #include "platform/base/Windows.h"
 #include "platform/mfc/Gdi.h"
+#include "platform/win/Window.h"
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/ZtWndExport.h"
@@ -48,6 +49,8 @@ class ZTWND_API ChartWndCore {
   // ---- Canvas ----
   // Null without a window context.
   CLayeredCanvas* Canvas() const { return canvas_.get(); }
+  // The window's client rectangle, the size the layers are taken at.
+  RECT Client() const;
   // The layer cleared for painting over the rectangle; null without a canvas.
   CDC* Layer(int index, const RECT& rect) const;
   // Layer 0, the panes' layer, filled with the charts' ground ("bg8").
@@ -71,6 +74,13 @@ class ZTWND_API ChartWndCore {
   bool TakeRedrawRequest() { return !guard_.DeferIfPainting(); }
   // Posts the redraw message (one at a time when coalescing).
   void PostRedraw();
+  // WM_PAINT of `wnd`, the window opened: the window validated, and
+  // `paint` run when it is visible.
+  template <typename Draw>
+  void Paint(CWnd* wnd, Draw&& paint) {
+    CPaintDC dc(wnd);
+    if (::IsWindowVisible(hwnd_)) paint();
+  }
   // One redraw: `paint` under the painting flag, then one more redraw
   // posted when one was asked for meanwhile.
   template <typename Paint>

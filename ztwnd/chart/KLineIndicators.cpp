@@ -3,7 +3,9 @@
 #include <google/protobuf/descriptor.h>
 
 
+#include "protocol/msgid.pb.h"
 #include "protocol/service.pb.h"
+#include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chartdraw/IndicatorTable.h"
 
 namespace {
@@ -111,4 +113,38 @@ int FileIndicatorReply(const ztproto::IndiRsp& reply, DrawContextMap& contexts) 
     ++filed;
   }
   return filed;
+}
+
+void RouteKlineReply(const ztproto::BaseMsg& msg, int indicatorReqId, DrawContextMap& contexts,
+                     KlineReplyHandler& handler) {
+  const std::int64_t reqId = static_cast<std::int64_t>(msg.head().reqid());
+  switch (msg.head().msgid()) {
+    case ztproto::Msg_Response: {
+      ztproto::Response rsp;
+      if (!ParseServiceReply(msg, rsp)) return;
+      switch (rsp.service()) {
+        case ztproto::ServiceStaticCode: handler.OnStaticCodeReply(rsp); break;
+        case ztproto::ServiceHistKline: handler.OnHistKlineReply(reqId, rsp); break;
+        case ztproto::ServiceKline: handler.OnKlineReply(reqId, rsp); break;
+        default: break;
+      }
+      return;
+    }
+    case ztproto::Msg_IndiRsp: {
+      // Only the answer to the last request: an older one was made over
+      // older bars, or for a previous series or chart.
+      if (indicatorReqId < 0 || reqId != indicatorReqId) return;
+      // No answer came in time: the candles move on, the panes keep what they had.
+      if (msg.head().has_error()) {
+        handler.OnIndicatorsAnswered();
+        return;
+      }
+      ztproto::IndiRsp rsp;
+      if (!rsp.ParseFromString(msg.body().msgdata())) return;
+      FileIndicatorReply(rsp, contexts);
+      handler.OnIndicatorsAnswered();
+      return;
+    }
+    default: return;
+  }
 }

@@ -12,6 +12,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/ChartTabStrip.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using T = DrawContext;
+constexpr const auto& kMargins = chart_layout::kKline;
 
 const char* const kBusTarget = "klineWnd";
 constexpr int kPaneButtonIcon = 6;  // EmImgIcon of the pane buttons
@@ -118,7 +120,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT cs) {
   // A picture that does not load leaves its slot empty.
   for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled, &marks.rightdown,
                                   &marks.leftdown, &marks.leftup, &marks.rightup}) {
-    m_vecIcons.push_back(CImageOpt::AddImage(*path));
+    m_vecIcons.emplace_back(*path);
   }
 
   for (T::DataType type : {T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol, T::kKlineMacd}) {
@@ -139,9 +141,6 @@ void CKLineWnd::OnDestroy() {
   for (auto* strip : {&m_pOverlayTab, &m_pIndicatorTab}) {
     if (*strip != nullptr && (*strip)->GetSafeHwnd() != nullptr) (*strip)->DestroyWindow();
     strip->reset();
-  }
-  for (Gdiplus::Image* image : m_vecIcons) {
-    if (image != nullptr) CImageOpt::DelImage(image);
   }
   m_vecIcons.clear();
   m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);
@@ -266,25 +265,7 @@ LRESULT CKLineWnd::OnQuoteReplyQueued(WPARAM, LPARAM) {
 }
 
 void CKLineWnd::OnQuoteReply(const ztproto::BaseMsg& msg) {
-  const std::int64_t reqId = static_cast<std::int64_t>(msg.head().reqid());
-  switch (msg.head().msgid()) {
-    case ztproto::Msg_Response: {
-      ztproto::Response rsp;
-      if (!ParseServiceReply(msg, rsp)) return;
-      switch (rsp.service()) {
-        case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
-        case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;
-        case ztproto::ServiceKline: OnKlineReply(reqId, rsp); break;
-        default: break;
-      }
-      return;
-    }
-    case ztproto::Msg_IndiRsp:
-      OnIndicatorReply(reqId, msg);
-      return;
-    default:
-      return;
-  }
+  RouteKlineReply(msg, m_nIndicatorReqId, m_mapContexts, *this);
 }
 
 void CKLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
@@ -382,20 +363,7 @@ LRESULT CKLineWnd::OnRefreshIndicators(WPARAM, LPARAM) {
   return 0;
 }
 
-void CKLineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg) {
-  // Only the answer to the last request: an older one belongs to a
-  // previous series or chart.
-  if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
-  // No answer came in time: the candles move on, the panes keep what they had.
-  if (msg.head().has_error()) {
-    m_core.PostRedraw();
-    return;
-  }
-  ztproto::IndiRsp rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata())) return;
-  FileIndicatorReply(rsp, m_mapContexts);
-  m_core.PostRedraw();
-}
+void CKLineWnd::OnIndicatorsAnswered() { m_core.PostRedraw(); }
 
 // ---- Layout and drawing ---------------------------------------------------------------
 
@@ -409,8 +377,10 @@ RECT CKLineWnd::DrawingArea() const {
 void CKLineWnd::LayoutPanes() {
   CRect client;
   GetClientRect(&client);
-  const RECT plot{client.left + 10, client.top, client.right - 73, client.bottom - 45};
-  const RECT dates{client.left + 10, client.bottom - 45, client.right - 73, client.bottom - 20};
+  const int datesTop = client.bottom - kTabBand - kMargins.dateStrip;
+  const RECT plot{client.left + kMargins.plotLeft, client.top, client.right - kMargins.priceAxis, datesTop};
+  const RECT dates{client.left + kMargins.plotLeft, datesTop, client.right - kMargins.priceAxis,
+                   client.bottom - kTabBand};
   const int count = m_pPanes->GetCount();
   if (count < 2) return;
   if (count == m_nLaidOutCount && EqualRect(&plot, &m_rcLaidOut)) return;
@@ -428,23 +398,23 @@ void CKLineWnd::LayoutPanes() {
   for (int i = 0; i < count; ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
     if (IsMainPane(pane->type)) {
-      pane->rect = RECT{plot.left, plot.top + 16, plot.right, plot.bottom - (e - 1) * h};
+      pane->rect = RECT{plot.left, plot.top + kMargins.legend, plot.right, plot.bottom - (e - 1) * h};
       if (pane->type != T::kKlineMain) {
         auto legend = std::make_shared<MultiItem>(pane->type);
-        legend->rect = RECT{plot.left, plot.top + 2, plot.right, plot.top + 16};
+        legend->rect = RECT{plot.left, plot.top + kMargins.legendTop, plot.right, plot.top + kMargins.legend};
         m_pLegends->AddItem(legend);
       }
     } else if (pane->type == T::kDateStrip) {
       pane->rect = dates;
     } else {
-      const int top = plot.bottom - (e - k) * h + 23;
+      const int top = plot.bottom - (e - k) * h + kMargins.paneTop;
       const int bottom = plot.bottom - (e - 1 - k) * h;
       pane->rect = RECT{plot.left, top, plot.right, bottom};
       auto legend = std::make_shared<MultiItem>(pane->type);
-      legend->rect = RECT{plot.left, top - 14, plot.right, top};
+      legend->rect = RECT{plot.left, top - kMargins.paneLegend, plot.right, top};
       m_pLegends->AddItem(legend);
       auto frame = std::make_shared<MultiItem>(pane->type);
-      frame->rect = RECT{plot.left, top - 14, plot.right, bottom};
+      frame->rect = RECT{plot.left, top - kMargins.paneLegend, plot.right, bottom};
       m_pFrames->AddItem(frame);
       ++k;
     }
@@ -456,13 +426,11 @@ void CKLineWnd::LayoutPanes() {
 }
 
 void CKLineWnd::DrawLayers() {
-  if (m_core.Canvas() == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
+  const RECT client = m_core.Client();
   CDC* chart = m_core.Ground(client);
   if (chart == nullptr) return;
   RECT area = DrawingArea();
-  RECT crossArea{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
+  RECT crossArea = CrossArea();
   ReadHold hold(ChartLock());
   DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, chart);
 
@@ -479,6 +447,8 @@ void CKLineWnd::DrawLayers() {
   auto hideCross = [&](bool keyboard) {
     DrawKlineCrossHair(m_tools, &m_mapContexts, &area, chart, false, m_pLegends.get(), legends, keyboard);
   };
+  // A zoom or a key step keeps the keys with the chart: the next key
+  // steps on from it.
   if (m_bZoomed != 0) {
     if (!shown) {
       hideCross(false);
@@ -517,8 +487,7 @@ void CKLineWnd::HideCrossHair() {
   CDC* legends = m_core.Layer(1, client);
   CDC* cross = m_core.Layer(3, client);
   if (legends == nullptr || cross == nullptr) return;
-  const RECT area = DrawingArea();
-  RECT crossArea{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
+  RECT crossArea = CrossArea();
   {
     ReadHold hold(ChartLock());
     DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, cross, false, m_pLegends.get(), legends, false);
@@ -527,22 +496,24 @@ void CKLineWnd::HideCrossHair() {
   ComposeCanvas();
 }
 
+void CKLineWnd::Refresh() {
+  LayoutPanes();
+  DrawLayers();
+  ComposeCanvas();
+}
+
 LRESULT CKLineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_core.Redraw([this] {
-    LayoutPanes();
-    DrawLayers();
-    ComposeCanvas();
-  });
+  m_core.Redraw([this] { Refresh(); });
   return 0;
 }
 
 void CKLineWnd::OnPaint() {
-  CPaintDC dc(this);
-  if (!IsWindowVisible()) return;
-  LayoutPanes();
-  DrawLayers();
-  ComposeCanvas();
-  SetFocus();
+  m_core.Paint(this, [this] {
+    Refresh();
+    // A chart on screen takes the keys: the arrows move its cross-hair and
+    // zoom it without a click first.
+    SetFocus();
+  });
 }
 
 BOOL CKLineWnd::OnEraseBkgnd(CDC*) { return TRUE; }

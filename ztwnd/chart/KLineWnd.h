@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tab/SSCustomTab.h"
 #include "platform/mfc/Wnd.h"
 #include "protocol/base.pb.h"
@@ -32,8 +33,10 @@
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/ChartWndCore.h"
+#include "ztwnd/chart/KLineIndicators.h"
 #include "ztwnd/chart/PaintGuard.h"
 #include "ztwnd/chartdraw/ChartGdiTools.h"
 #include "ztwnd/chartdraw/DrawContext.h"
@@ -51,7 +54,7 @@ inline constexpr UINT WM_KLINE_QUOTE_RSP = 2026;  // drain the reply queue
 ZTWND_API void SendChartCommand(const std::string& target,
                                 std::initializer_list<std::pair<std::string, std::string>> pairs);
 
-class ZTWND_API CKLineWnd : public CWnd {
+class ZTWND_API CKLineWnd : public CWnd, private KlineReplyHandler {
  public:
   static constexpr UINT kOverlayTabId = 2001;
   static constexpr UINT kIndicatorTabId = 2002;
@@ -59,7 +62,7 @@ class ZTWND_API CKLineWnd : public CWnd {
   static constexpr int kIndicatorTabIndex = 101;
   static constexpr int kMaxPanes = 6;
   // Bottom band of the client area that holds the tab strips.
-  static constexpr int kTabBand = 20;
+  static constexpr int kTabBand = chart_layout::kKline.bottomBand;
 
   CKLineWnd();
   ~CKLineWnd() override;
@@ -178,17 +181,20 @@ class ZTWND_API CKLineWnd : public CWnd {
 
  private:
   QuoteReplyCallback ReplyCallback();
-  void OnStaticCodeReply(const ztproto::Response& rsp);
-  void OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rsp);
-  void OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp);
-  void OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg);
+  void OnStaticCodeReply(const ztproto::Response& rsp) override;
+  void OnHistKlineReply(std::int64_t reqId, const ztproto::Response& rsp) override;
+  void OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) override;
+  void OnIndicatorsAnswered() override;
   // The view state of a new series: 70 bars, no scroll, no price range.
   void StartView(DrawContext& main);
   void MarkContextsUpdated(bool keepHiddenCross);
   std::unique_ptr<CSSCustomTab> MakeTabStrip(UINT id, int index, const std::vector<const wchar_t*>& tabs);
   void ComposeCanvas();
+  // Layout, layers and composition.
+  void Refresh();
   RECT DrawingArea() const;
-  // The drawing area less 10 px left, 16 top, 73 right and 25 bottom.
+  // The drawing area less the plot margins (the legend line on top, the
+  // price axis right, the date strip below).
   RECT CrossArea() const;
   void CreatePaneButtons();
   // The arrow keys; the key is taken whatever they do.
@@ -224,7 +230,7 @@ class ZTWND_API CKLineWnd : public CWnd {
   int m_nIndicatorReqId = -1;
   int m_nPeriod = 1;
   std::uint8_t m_bMouseInPlot = 0;
-  std::vector<Gdiplus::Image*> m_vecIcons;
+  std::vector<CSkinImage> m_vecIcons;
   std::string m_strExchange;
   std::uint8_t m_bRelaidOut = 0;
   std::vector<ztproto::InstrumentInfo> m_vecInstruments;

@@ -10,6 +10,7 @@
 #include "platform/win/Message.h"
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztbase/cmd/UrlParameter.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/KLineWnd.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using T = DrawContext;
+constexpr const auto& kMargins = chart_layout::kKline;
 
 constexpr int kFirstPaneButtonId = 2003;
 constexpr int kPaneButtons = 5;
@@ -48,7 +50,8 @@ void AppendPane(CDrawMulti& panes, int type, bool* appended = nullptr) {
 
 RECT CKLineWnd::CrossArea() const {
   const RECT area = DrawingArea();
-  return RECT{area.left + 10, area.top + 16, area.right - 73, area.bottom - 25};
+  return RECT{area.left + kMargins.plotLeft, area.top + kMargins.legend, area.right - kMargins.priceAxis,
+              area.bottom - kMargins.dateStrip};
 }
 
 CZTButton* CKLineWnd::GetPaneButton(int index) const {
@@ -268,8 +271,10 @@ void CKLineWnd::OnLButtonDown(UINT flags, CPoint point) {
 void CKLineWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   CRect client;
   GetClientRect(&client);
-  if (point.x < client.left + 10 || point.x > client.right - 73 || point.y < client.top + 30 ||
-      point.y > client.bottom - 45 || m_core.Canvas() == nullptr) {
+  const RECT plot{client.left + kMargins.plotLeft, client.top + chart_layout::kKlineDoubleClickTop,
+                  client.right - kMargins.priceAxis, client.bottom - kTabBand - kMargins.dateStrip};
+  if (point.x < plot.left || point.x > plot.right || point.y < plot.top || point.y > plot.bottom ||
+      m_core.Canvas() == nullptr) {
     return;
   }
   RECT crossArea = CrossArea();

@@ -15,9 +15,9 @@
 #include "ztwnd/chart/RWHold.h"
 #include "ztwnd/framework/StepManager.h"
 #include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/framework/tables/ChartTables.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/shell/Warner.h"
 
 namespace {
 

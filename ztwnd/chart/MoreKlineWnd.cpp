@@ -14,6 +14,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineIndicators.h"
@@ -28,8 +29,16 @@
 namespace {
 
 using T = DrawContext;
+constexpr const auto& kMargins = chart_layout::kCellKline;
 
-const char* const kBusTarget = "klineWnd";
+const CMoreChartWnd::Setup kSetup{L"CMoreKlineWnd",
+                                  "klineWnd",
+                                  WM_KLINE_REDRAW,
+                                  T::kKlineLabel,
+                                  T::kKlineCross,
+                                  CMoreKlineWnd::kMaxPanes,
+                                  kMargins.bottomBand,
+                                  {kMargins.plotLeft, kMargins.legend, kMargins.priceAxis, kMargins.dateStrip}};
 
 // The menu items of the indicator panes, in index order ("kd" is WR).
 const char* const kIndicatorItems[] = {
@@ -74,29 +83,10 @@ ztproto::IndiReq BuildMoreKlineIndiReq(int period, const ztproto::QuoteKline& kl
   return req;
 }
 
-void PostMoreChartClicked(CWnd& chart, int period, int cellIndex) {
-  if (CWnd* host = chart.GetParent()) {
-    if (CWnd* page = host->GetParent()) page->PostMessage(WM_MORECHART_CLICKED, period, cellIndex);
-  }
-}
-
-void PostMoreChartFocus(CWnd& chart, bool focused, int cellIndex) {
-  if (CWnd* host = chart.GetParent()) host->PostMessage(WM_MORECHART_FOCUS, focused ? 1 : 0, cellIndex);
-}
-
-BEGIN_MESSAGE_MAP(CMoreKlineWnd, CWnd)
+BEGIN_MESSAGE_MAP(CMoreKlineWnd, CMoreChartWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_SHOWWINDOW()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
   ON_MESSAGE(WM_KLINE_REDRAW, &CMoreKlineWnd::OnRedraw)
-  ON_MESSAGE(WM_KLINE_QUOTE_RSP, &CMoreKlineWnd::OnQuoteQueued)
   ON_MESSAGE(WM_CUSTOMTAB_CLICK, &CMoreKlineWnd::OnTabClick)
 END_MESSAGE_MAP()
 
@@ -106,12 +96,10 @@ CMyRWLock& CMoreKlineWnd::CellLock() {
 }
 
 CMoreKlineWnd::CMoreKlineWnd(int initialPeriod, int cellIndex, bool /*firstCell*/)
-    : m_pPanes(std::make_unique<CDrawMulti>(kMaxPanes)),
+    : CMoreChartWnd(kSetup, cellIndex, CellLock()),
       m_pLegends(std::make_unique<CDrawMulti>(kMaxPanes)),
       m_pAreas(std::make_unique<CDrawMulti>(kMaxPanes)),
-      m_nPeriod(initialPeriod),
-      m_nCellIndex(cellIndex),
-      m_core(WM_KLINE_REDRAW, WM_KLINE_QUOTE_RSP, true) {
+      m_nPeriod(initialPeriod) {
   CreateDrawContexts();
 }
 
@@ -123,45 +111,30 @@ CMoreKlineWnd::~CMoreKlineWnd() {
 // ---- Creation and destruction ---------------------------------------------------------
 
 int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  SetWindowText(L"CMoreKlineWnd");
-  m_pDataCenter = CDataCenter::getInstance();
-  m_core.Open(m_hWnd, 3);
+  if (CMoreChartWnd::OnCreate(cs) == -1) return -1;
   ZtCfg cfg;
   const TMaxMinIcon marks = cfg.GetMaxMinIcon();
   // The order the main pane reads them: lowest Low, then highest High.
   for (const std::string* path : {&marks.rightdown, &marks.leftdown, &marks.leftup, &marks.rightup}) {
-    m_vecIcons.push_back(CImageOpt::AddImage(*path));
+    m_vecIcons.emplace_back(*path);
   }
   for (T::DataType type : {T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol}) {
     m_pPanes->AddItem(std::make_shared<MultiItem>(type));
   }
-  // The full K-line window usually holds the name: the cell then takes no commands.
-  m_core.Register(kBusTarget, [this](std::string target, std::string params) { return CmdCenterCallBack(target, params); });
   return 0;
 }
 
 void CMoreKlineWnd::OnDestroy() {
-  // The bus must not call a window that is gone.
-  m_core.Close();
-  for (Gdiplus::Image* image : m_vecIcons) {
-    if (image != nullptr) CImageOpt::DelImage(image);
-  }
   m_vecIcons.clear();
   m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
-  m_nLaidOutCount = 0;
-  m_tools.Release();
-  CWnd::OnDestroy();
+  ForgetLayout();
+  CMoreChartWnd::OnDestroy();
 }
 
 void CMoreKlineWnd::CreateDrawContexts() {
   ResetContexts(m_mapContexts, kKlineContextTypes);
-}
-
-std::shared_ptr<DrawContext> CMoreKlineWnd::GetContext(DrawContext::DataType type) const {
-  return FindContext(m_mapContexts, type);
 }
 
 void CMoreKlineWnd::MarkDirty(bool keepCross) {
@@ -172,10 +145,6 @@ void CMoreKlineWnd::MarkDirty(bool keepCross) {
 }
 
 // ---- Requests -------------------------------------------------------------------------
-
-QuoteReplyCallback CMoreKlineWnd::ReplyCallback() {
-  return m_core.ReplyCallback();
-}
 
 void CMoreKlineWnd::ShowObj(int period, const std::string& contract) {
   ApplyStepScene();
@@ -201,7 +170,7 @@ void CMoreKlineWnd::SendStaticCodeReq() {
   m_bHistRequested = false;
   if (m_pDataCenter == nullptr) return;
   m_nStaticReqId =
-      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
+      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::ReqStaticCodeAgain() {
@@ -212,7 +181,7 @@ void CMoreKlineWnd::ReqStaticCodeAgain() {
 void CMoreKlineWnd::ReqHistKline() {
   if (m_pDataCenter == nullptr) return;
   m_nHistReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod), ReplyCallback());
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod), m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::CancelAllReq() {
@@ -225,21 +194,6 @@ void CMoreKlineWnd::CancelAllReq() {
   m_nStaticReqId = -1;
   m_nHistReqId = -1;
   m_nKlineReqId = -1;
-}
-
-void CMoreKlineWnd::StopChart() {
-  if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
-  if (m_core.Canvas() != nullptr && m_hWnd != nullptr) {
-    CRect client;
-    GetClientRect(&client);
-    RECT main = MainArea();
-    if (CDC* labels = m_core.Layer(1, client)) {
-      if (auto hover = GetContext(T::kKlineLabel)) hover->m_bUpdated = 0;
-      ReadHold hold(CellLock());
-      DrawCrossHairAxisLabels(&m_mapContexts, &main, labels, false);
-    }
-  }
-  CancelAllReq();
 }
 
 void CMoreKlineWnd::ApplyStepScene() {
@@ -256,13 +210,6 @@ MultiItemPtr CMoreKlineWnd::FirstIndicatorPane() const {
   return nullptr;
 }
 
-void CMoreKlineWnd::RequestRepaint() {
-  if (m_hWnd == nullptr || !IsWindowVisible()) return;
-  if (!m_core.TakeRedrawRequest()) return;
-  MarkDirty(false);
-  m_core.PostRedraw();
-}
-
 void CMoreKlineWnd::RequestRepaintUnlessScrolled() {
   auto main = GetContext(T::kKlineMain);
   if (main != nullptr && main->m_View.m_nOffset < 0) return;
@@ -271,28 +218,8 @@ void CMoreKlineWnd::RequestRepaintUnlessScrolled() {
 
 // ---- Replies --------------------------------------------------------------------------
 
-LRESULT CMoreKlineWnd::OnQuoteQueued(WPARAM, LPARAM) {
-  for (const MsgQueue::MsgPtr& msg : m_core.TakeReplies()) OnQuoteResponse(*msg);
-  return 0;
-}
-
 void CMoreKlineWnd::OnQuoteResponse(const ztproto::BaseMsg& msg) {
-  const std::int64_t reqId = static_cast<std::int64_t>(msg.head().reqid());
-  switch (msg.head().msgid()) {
-    case ztproto::Msg_Response: {
-      ztproto::Response rsp;
-      if (!ParseServiceReply(msg, rsp)) return;
-      switch (rsp.service()) {
-        case ztproto::ServiceStaticCode: OnStaticCodeReply(rsp); break;
-        case ztproto::ServiceHistKline: OnHistKlineReply(reqId, rsp); break;
-        case ztproto::ServiceKline: OnKlineReply(reqId, rsp); break;
-        default: break;
-      }
-      return;
-    }
-    case ztproto::Msg_IndiRsp: OnIndicatorReply(reqId, msg); return;
-    default: return;
-  }
+  RouteKlineReply(msg, m_nIndicatorReqId, m_mapContexts, *this);
 }
 
 void CMoreKlineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
@@ -338,7 +265,7 @@ void CMoreKlineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response
   }
   if (m_pDataCenter == nullptr) return;
   m_nKlineReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod), ReplyCallback());
+      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod), m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
@@ -370,22 +297,10 @@ void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rs
 void CMoreKlineWnd::SendIndicatorReq() {
   auto klines = KlinesOf(*GetContext(T::kKlineMain));
   if (klines == nullptr || m_pDataCenter == nullptr) return;
-  m_nIndicatorReqId = m_pDataCenter->ReqIndicator(BuildMoreKlineIndiReq(m_nPeriod, *klines), ReplyCallback());
+  m_nIndicatorReqId = m_pDataCenter->ReqIndicator(BuildMoreKlineIndiReq(m_nPeriod, *klines), m_core.ReplyCallback());
 }
 
-void CMoreKlineWnd::OnIndicatorReply(std::int64_t reqId, const ztproto::BaseMsg& msg) {
-  // Only the answer to the last request: an older one was made over older bars.
-  if (m_nIndicatorReqId < 0 || reqId != m_nIndicatorReqId) return;
-  // No answer came in time: the candles move on, the panes keep what they had.
-  if (msg.head().has_error()) {
-    RequestRepaintUnlessScrolled();
-    return;
-  }
-  ztproto::IndiRsp rsp;
-  if (!rsp.ParseFromString(msg.body().msgdata())) return;
-  FileIndicatorReply(rsp, m_mapContexts);
-  RequestRepaintUnlessScrolled();
-}
+void CMoreKlineWnd::OnIndicatorsAnswered() { RequestRepaintUnlessScrolled(); }
 
 // ---- Panes ----------------------------------------------------------------------------
 
@@ -433,163 +348,68 @@ void CMoreKlineWnd::SetMainOverlay(int overlay) {
 
 // ---- Layout and drawing ---------------------------------------------------------------
 
-RECT CMoreKlineWnd::LayoutArea() const {
-  CRect client;
-  GetClientRect(&client);
-  client.bottom -= 10;
-  return client;
-}
-
-RECT CMoreKlineWnd::MainArea() const {
-  const RECT r = LayoutArea();
-  return RECT{r.left + 10, r.top + 15, r.right - 70, r.bottom - 25};
-}
-
 void CMoreKlineWnd::LayoutPanes() {
   const RECT r = LayoutArea();
   const int n = m_pPanes->GetCount();
-  if (n < 2) return;
-  if (n == m_nLaidOutCount && EqualRect(&r, &m_rcLaidOut)) return;
+  if (n < 2 || !NeedsLayout(r)) return;
   int k = n;
   for (T::DataType type : {T::kKlineMa, T::kKlineBoll, T::kNone, T::kDateStrip}) {
     int at = 0;
     if (m_pPanes->FindByType(type, at)) --k;
   }
-  const int L = r.left, top = r.top, Rt = r.right, B = r.bottom;
-  const int h = (B - 13 * k - top - 15) / (k + 1);
+  const int L = r.left + kMargins.plotLeft, top = r.top, Rt = r.right - kMargins.priceAxis, B = r.bottom;
+  const int dates = kMargins.dateStrip;
+  const int h = (B - kMargins.paneLegend * k - top - kMargins.legend) / (k + 1);
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pAreas = std::make_unique<CDrawMulti>(kMaxPanes);
   int s = 0;
   for (int i = 0; i < n; ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
     if (pane->type == T::kKlineMain || IsOverlay(pane->type)) {
-      pane->rect = RECT{L + 10, top + 15, Rt - 70, B - 25 - (k - 1) * h};
+      pane->rect = RECT{L, top + kMargins.legend, Rt, B - dates - (k - 1) * h};
       if (pane->type != T::kKlineMain) {
         auto legend = std::make_shared<MultiItem>(pane->type);
-        legend->rect = RECT{L + 10, top + 2, Rt - 70, top + 15};
+        legend->rect = RECT{L, top + kMargins.legendTop, Rt, top + kMargins.legend};
         m_pLegends->AddItem(legend);
       }
     } else if (pane->type == T::kDateStrip) {
-      pane->rect = RECT{L + 10, top + B - 25, Rt - 70, B};
+      pane->rect = RECT{L, top + B - dates, Rt, B};
     } else {
-      const int t = B - (k - s) * h + 3;
-      const int bottom = B - 25 - (k - 1 - s) * h;
-      pane->rect = RECT{L + 10, t, Rt - 70, bottom};
+      const int t = B - (k - s) * h + kMargins.paneTop;
+      const int bottom = B - dates - (k - 1 - s) * h;
+      pane->rect = RECT{L, t, Rt, bottom};
       auto legend = std::make_shared<MultiItem>(pane->type);
-      legend->rect = RECT{L + 10, t - 13, Rt - 70, t};
+      legend->rect = RECT{L, t - kMargins.paneLegend, Rt, t};
       m_pLegends->AddItem(legend);
       auto area = std::make_shared<MultiItem>(pane->type);
-      area->rect = RECT{L + 10, t - 13, Rt - 70, bottom};
+      area->rect = RECT{L, t - kMargins.paneLegend, Rt, bottom};
       m_pAreas->AddItem(area);
     }
     if (!IsOverlayOrStrip(pane->type)) ++s;
   }
-  m_nLaidOutCount = n;
-  m_rcLaidOut = r;
+  MarkLaidOut(r);
 }
 
-void CMoreKlineWnd::DrawPanes() {
-  if (m_core.Canvas() == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  CDC* chart = m_core.Ground(client);
-  if (chart == nullptr) return;
-  ReadHold hold(CellLock());
-  DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, chart);
-  if (CDC* cross = m_core.Layer(2, client)) {
-    RECT area = LayoutArea();
-    DrawKlineCrossHair(m_tools, &m_mapContexts, &area, cross, false, m_pLegends.get(), chart, false);
-  }
+void CMoreKlineWnd::DrawPaneData(CDC* ground) { DrawKlinePanes(m_tools, m_mapContexts, *m_pPanes, ground); }
+
+void CMoreKlineWnd::DrawHiddenCross(CDC* layer, CDC* surface) {
+  RECT area = LayoutArea();
+  DrawKlineCrossHair(m_tools, &m_mapContexts, &area, layer, false, m_pLegends.get(), surface, false);
 }
 
-void CMoreKlineWnd::Compose(const RECT& rect) {
-  m_core.Compose(rect);
-}
-
-LRESULT CMoreKlineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_core.Redraw([this] {
-    LayoutPanes();
-    DrawPanes();
-    Compose(LayoutArea());
-  });
-  return 0;
-}
-
-void CMoreKlineWnd::OnPaint() {
-  CPaintDC dc(this);
-  if (!IsWindowVisible()) return;
-  LayoutPanes();
-  DrawPanes();
-  CRect client;
-  GetClientRect(&client);
-  Compose(client);
-}
-
-BOOL CMoreKlineWnd::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CMoreKlineWnd::OnSize(UINT type, int cx, int cy) {
-  CWnd::OnSize(type, cx, cy);
-  MarkDirty(true);
+void CMoreKlineWnd::DrawHoverLabels(CDC* layer, const RECT& main) {
+  RECT area = main;
+  DrawCrossHairAxisLabels(&m_mapContexts, &area, layer, false);
 }
 
 // ---- Input ----------------------------------------------------------------------------
-
-void CMoreKlineWnd::UpdateHover(CPoint point) {
-  auto hover = GetContext(T::kKlineLabel);
-  if (hover == nullptr) return;
-  const RECT main = MainArea();
-  if (point.x >= main.left && point.x <= main.right && point.y >= main.top && point.y <= main.bottom) {
-    hover->m_LabelType = m_pPanes->GetTypeAt(point);
-    hover->m_LabelX = static_cast<float>(point.x);
-    hover->m_LabelY = static_cast<float>(point.y);
-    hover->m_LabelRect = m_pPanes->GetRectAt(point);
-    hover->m_bUpdated = 1;
-    if (m_core.Canvas() == nullptr) return;
-    CRect client;
-    GetClientRect(&client);
-    if (CDC* labels = m_core.Layer(1, client)) {
-      RECT area = main;
-      ReadHold hold(CellLock());
-      DrawCrossHairAxisLabels(&m_mapContexts, &area, labels, false);
-    }
-  } else {
-    hover->m_bUpdated = 0;
-  }
-}
-
-void CMoreKlineWnd::OnMouseMove(UINT flags, CPoint point) {
-  UpdateHover(point);
-  Compose(LayoutArea());
-  CWnd::OnMouseMove(flags, point);
-}
-
-void CMoreKlineWnd::OnLButtonDown(UINT flags, CPoint point) {
-  m_ptLastClick = point;
-  PostMoreChartClicked(*this, m_nPeriod, m_nCellIndex);
-  SetFocus();
-  CWnd::OnLButtonDown(flags, point);
-}
-
-void CMoreKlineWnd::OnShowWindow(BOOL show, UINT status) {
-  CWnd::OnShowWindow(show, status);
-  if (show) SetFocus();
-}
-
-void CMoreKlineWnd::OnSetFocus(CWnd* old) {
-  CWnd::OnSetFocus(old);
-  PostMoreChartFocus(*this, true, m_nCellIndex);
-}
-
-void CMoreKlineWnd::OnKillFocus(CWnd* next) {
-  CWnd::OnKillFocus(next);
-  PostMoreChartFocus(*this, false, m_nCellIndex);
-}
 
 BOOL CMoreKlineWnd::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN && (msg->wParam == VK_UP || msg->wParam == VK_DOWN)) {
     if (auto main = GetContext(T::kKlineMain)) {
       ViewState& view = main->m_View;
       if (msg->wParam == VK_UP) {
+        // Up zooms in by halves, never below 9 bars.
         if (view.m_nShowCount < 18) return TRUE;
         view.m_nShowCount /= 2;
       } else {
@@ -616,25 +436,7 @@ LRESULT CMoreKlineWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
 
 // ---- Commands -------------------------------------------------------------------------
 
-bool CMoreKlineWnd::CmdCenterCallBack(const std::string& target, const std::string& params) {
-  if (target != kBusTarget) return false;
-  CUrlParameter args(params, true, false);
-  std::string event;
-  if (args.GetString("Event", event) && event == "tracecrossHide") {
-    if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
-    if (m_core.Canvas() != nullptr) {
-      CRect client;
-      GetClientRect(&client);
-      if (CDC* cross = m_core.Layer(2, client)) {
-        RECT area = LayoutArea();
-        ReadHold hold(CellLock());
-        DrawKlineCrossHair(m_tools, &m_mapContexts, &area, cross, false, m_pLegends.get(), cross, false);
-      }
-    }
-    UpdateHover(m_ptLastClick);
-    Compose(LayoutArea());
-    return true;
-  }
+bool CMoreKlineWnd::OnBusMenuCommand(CUrlParameter& args) {
   std::string item;
   if (!args.GetString("MenuItemCall", item)) return false;
   std::string obj;
@@ -654,7 +456,7 @@ bool CMoreKlineWnd::CmdCenterCallBack(const std::string& target, const std::stri
     if (item != kIndicatorItems[i]) continue;
     const int withoutIndicators = HasOverlay(*m_pPanes) ? 3 : 2;
     if (m_pPanes->GetCount() <= withoutIndicators) m_pPanes->AddItem(std::make_shared<MultiItem>(T::kKlineVol));
-    m_nLaidOutCount = 0;
+    ForgetLayout();
     LayoutPanes();
     SetIndicatorPane(FirstIndicatorPane(), i);
     RequestRepaint();

@@ -10,6 +10,7 @@
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/ChartContexts.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chart/ChartSeries.h"
 #include "ztwnd/chart/KLineWnd.h"
@@ -24,24 +25,22 @@
 namespace {
 
 using T = DrawContext;
+constexpr const auto& kMargins = chart_layout::kMinLine;
 
-const char* const kBusTarget = "quoteMinWnd";
+const CMoreChartWnd::Setup kSetup{L"CMoreMinLineWnd",
+                                  "quoteMinWnd",
+                                  CMoreMinLineWnd::kRedrawMessage,
+                                  T::kMinLabel,
+                                  T::kMinCross,
+                                  CMoreMinLineWnd::kMaxPanes,
+                                  kMargins.bottomBand,
+                                  {kMargins.plotSide, kMargins.plotTop, kMargins.plotSide, kMargins.timeAxis}};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CMoreMinLineWnd, CWnd)
+BEGIN_MESSAGE_MAP(CMoreMinLineWnd, CMoreChartWnd)
   ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_SHOWWINDOW()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
   ON_MESSAGE(CMoreMinLineWnd::kRedrawMessage, &CMoreMinLineWnd::OnRedraw)
-  ON_MESSAGE(WM_KLINE_QUOTE_RSP, &CMoreMinLineWnd::OnQuoteQueued)
 END_MESSAGE_MAP()
 
 CMyRWLock& CMoreMinLineWnd::CellLock() {
@@ -50,11 +49,9 @@ CMyRWLock& CMoreMinLineWnd::CellLock() {
 }
 
 CMoreMinLineWnd::CMoreMinLineWnd(int initialPeriod, int cellIndex, bool /*unused*/)
-    : m_pPanes(std::make_unique<CDrawMulti>(kMaxPanes)),
+    : CMoreChartWnd(kSetup, cellIndex, CellLock()),
       m_pTitles(std::make_unique<CDrawMulti>(kMaxPanes)),
-      m_nInitialPeriod(initialPeriod),
-      m_nCellIndex(cellIndex),
-      m_core(kRedrawMessage, WM_KLINE_QUOTE_RSP, true) {
+      m_nInitialPeriod(initialPeriod) {
   CreateDrawContexts();
 }
 
@@ -66,30 +63,15 @@ CMoreMinLineWnd::~CMoreMinLineWnd() {
 // ---- Creation and destruction ---------------------------------------------------------
 
 int CMoreMinLineWnd::OnCreate(LPCREATESTRUCT cs) {
-  if (CWnd::OnCreate(cs) == -1) return -1;
-  SetWindowText(L"CMoreMinLineWnd");
-  m_pDataCenter = CDataCenter::getInstance();
-  m_core.Open(m_hWnd, 3);
+  if (CMoreChartWnd::OnCreate(cs) == -1) return -1;
   for (T::DataType type : {T::kMinMain, T::kMinAverage, T::kTimeAxis, T::kMinVolume}) {
     m_pPanes->AddItem(std::make_shared<MultiItem>(type));
   }
-  // The full time-share window usually holds the name: the cell then takes no commands.
-  m_core.Register(kBusTarget, [this](std::string target, std::string params) { return CmdCenterCallBack(target, params); });
   return 0;
-}
-
-void CMoreMinLineWnd::OnDestroy() {
-  m_core.Close();
-  m_tools.Release();
-  CWnd::OnDestroy();
 }
 
 void CMoreMinLineWnd::CreateDrawContexts() {
   ResetContexts(m_mapContexts, kMinContextTypes);
-}
-
-std::shared_ptr<DrawContext> CMoreMinLineWnd::GetContext(DrawContext::DataType type) const {
-  return FindContext(m_mapContexts, type);
 }
 
 std::shared_ptr<ztproto::QuoteData> CMoreMinLineWnd::GetDay() const {
@@ -98,10 +80,6 @@ std::shared_ptr<ztproto::QuoteData> CMoreMinLineWnd::GetDay() const {
 }
 
 // ---- Requests -------------------------------------------------------------------------
-
-QuoteReplyCallback CMoreMinLineWnd::ReplyCallback() {
-  return m_core.ReplyCallback();
-}
 
 void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {
   CancelAllReq();
@@ -118,9 +96,9 @@ void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {
 void CMoreMinLineWnd::SendExchangeRequests() {
   if (m_pDataCenter == nullptr) return;
   m_nStaticReqId =
-      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), ReplyCallback());
+      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), m_core.ReplyCallback());
   m_nInfoReqId =
-      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceInformation, m_strExchange), ReplyCallback());
+      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceInformation, m_strExchange), m_core.ReplyCallback());
   m_bStaticSeen = false;
 }
 
@@ -130,7 +108,7 @@ void CMoreMinLineWnd::ReqStaticCodeAgain() {
 
 void CMoreMinLineWnd::RequestMinData() {
   if (m_pDataCenter == nullptr) return;
-  m_nMinReqId = m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceMin, m_strContract), ReplyCallback());
+  m_nMinReqId = m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceMin, m_strContract), m_core.ReplyCallback());
 }
 
 void CMoreMinLineWnd::CancelAllReq() {
@@ -144,21 +122,6 @@ void CMoreMinLineWnd::CancelAllReq() {
   m_nInfoReqId = -1;
 }
 
-void CMoreMinLineWnd::StopChart() {
-  if (auto cross = GetContext(T::kMinCross)) cross->m_bUpdated = 0;
-  if (m_core.Canvas() != nullptr && m_hWnd != nullptr) {
-    CRect client;
-    GetClientRect(&client);
-    if (CDC* labels = m_core.Layer(1, client)) {
-      if (auto hover = GetContext(T::kMinLabel)) hover->m_bUpdated = 0;
-      const RECT main = MainArea();
-      ReadHold hold(CellLock());
-      DrawMinLineCrossHairLabels(&m_mapContexts, &main, labels, false);
-    }
-  }
-  CancelAllReq();
-}
-
 void CMoreMinLineWnd::PublishContract() {
   ZtGlobal* global = ZtGlobal::GetInstance();
   global->Set(zt::gkey::QuoteCurObj, m_strCode, true);
@@ -166,22 +129,13 @@ void CMoreMinLineWnd::PublishContract() {
   global->Set(zt::gkey::QuoteCurObjName, m_strName, true);
 }
 
-void CMoreMinLineWnd::RequestRepaint() {
-  if (m_hWnd == nullptr || !IsWindowVisible()) return;
-  if (!m_core.TakeRedrawRequest()) return;
-  // The cell never shows its cross-hair: its context stays as it is.
+void CMoreMinLineWnd::MarkDirty(bool /*keepCross*/) {
   for (auto& [type, context] : m_mapContexts) {
     if (type != T::kMinCross) context->m_bUpdated = 1;
   }
-  m_core.PostRedraw();
 }
 
 // ---- Replies --------------------------------------------------------------------------
-
-LRESULT CMoreMinLineWnd::OnQuoteQueued(WPARAM, LPARAM) {
-  for (const MsgQueue::MsgPtr& msg : m_core.TakeReplies()) OnQuoteResponse(*msg);
-  return 0;
-}
 
 void CMoreMinLineWnd::EmptyDay() {
   WriteHold hold(CellLock());
@@ -270,179 +224,58 @@ void CMoreMinLineWnd::OnMinReply(std::int64_t reqId, const ztproto::Response& rs
 
 // ---- Layout and drawing ---------------------------------------------------------------
 
-RECT CMoreMinLineWnd::LayoutArea() const {
-  CRect client;
-  GetClientRect(&client);
-  client.bottom -= 8;
-  return client;
-}
-
-RECT CMoreMinLineWnd::MainArea() const {
-  const RECT r = LayoutArea();
-  return RECT{r.left + 73, r.top + 20, r.right - 73, r.bottom - 30};
-}
-
 void CMoreMinLineWnd::LayoutPanes() {
   const RECT r = LayoutArea();
   const int n = m_pPanes->GetCount();
-  if (n < 2) return;
-  if (n == m_nLaidOutCount && EqualRect(&r, &m_rcLaidOut)) return;
+  if (n < 2 || !NeedsLayout(r)) return;
   int k = n;
   int at = 0;
   if (m_pPanes->FindByType(T::kMinAverage, at)) --k;
   if (m_pPanes->FindByType(T::kTimeAxis, at)) --k;
-  const int L = r.left, top = r.top, Rt = r.right, B = r.bottom;
-  const int h = (B - 15 * k - top - 20) / (k + 1);
+  const int L = r.left + kMargins.plotSide, top = r.top, Rt = r.right - kMargins.plotSide, B = r.bottom;
+  const int axis = kMargins.timeAxis;
+  const int h = (B - kMargins.paneTitle * k - top - kMargins.plotTop) / (k + 1);
   m_pTitles = std::make_unique<CDrawMulti>(kMaxPanes);
   int s = 0;
   for (int i = 0; i < n; ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
     switch (pane->type) {
       case T::kMinMain: {
-        pane->rect = RECT{L + 73, top + 20, Rt - 73, B - 30 - (k - 1) * h};
+        pane->rect = RECT{L, top + kMargins.plotTop, Rt, B - axis - (k - 1) * h};
         auto title = std::make_shared<MultiItem>(T::kMinMain);
-        title->rect = RECT{L + 73, top + 5, Rt - 73, top + 20};
+        title->rect = RECT{L, top + kMargins.titleTop, Rt, top + kMargins.plotTop};
         m_pTitles->AddItem(title);
         break;
       }
-      case T::kMinAverage: pane->rect = RECT{L + 73, top + 20, Rt - 73, B - 30 - (k - 1) * h}; break;
-      case T::kTimeAxis: pane->rect = RECT{L + 73, top + B - 30, Rt - 73, B}; break;
+      case T::kMinAverage: pane->rect = RECT{L, top + kMargins.plotTop, Rt, B - axis - (k - 1) * h}; break;
+      case T::kTimeAxis: pane->rect = RECT{L, top + B - axis, Rt, B}; break;
       default: {
-        const int t = B + 5 - (k - s) * h;
-        pane->rect = RECT{L + 73, t, Rt - 73, B - 30 - (k - 1 - s) * h};
+        const int t = B + kMargins.paneTop - (k - s) * h;
+        pane->rect = RECT{L, t, Rt, B - axis - (k - 1 - s) * h};
         auto title = std::make_shared<MultiItem>(pane->type);
-        title->rect = RECT{L + 73, t - 15, Rt - 73, t};
+        title->rect = RECT{L, t - kMargins.paneTitle, Rt, t};
         m_pTitles->AddItem(title);
         break;
       }
     }
     if (pane->type != T::kMinAverage && pane->type != T::kTimeAxis) ++s;
   }
-  m_nLaidOutCount = n;
-  m_rcLaidOut = r;
+  MarkLaidOut(r);
 }
 
-void CMoreMinLineWnd::DrawPanes() {
-  if (m_core.Canvas() == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  CDC* chart = m_core.Ground(client);
-  if (chart == nullptr) return;
-  ReadHold hold(CellLock());
+void CMoreMinLineWnd::DrawPaneData(CDC* ground) {
   for (auto& [type, context] : m_mapContexts) {
     if (context->m_bUpdated == 0) continue;
     if (type == T::kMinAverage && !IsCurObjOutsideCondition0()) continue;
-    for (RECT rect : m_pPanes->GetRectsOfType(type)) m_tools.DrawByDataType(&m_mapContexts, &rect, type, chart);
-  }
-  if (CDC* cross = m_core.Layer(2, client)) {
-    RECT main = MainArea();
-    DrawMinLineCrossHair(m_tools, &m_mapContexts, &main, cross, false, m_pTitles.get(), chart, false);
+    for (RECT rect : m_pPanes->GetRectsOfType(type)) m_tools.DrawByDataType(&m_mapContexts, &rect, type, ground);
   }
 }
 
-void CMoreMinLineWnd::Compose(const RECT& rect) {
-  m_core.Compose(rect);
+void CMoreMinLineWnd::DrawHiddenCross(CDC* layer, CDC* surface) {
+  RECT main = MainArea();
+  DrawMinLineCrossHair(m_tools, &m_mapContexts, &main, layer, false, m_pTitles.get(), surface, false);
 }
 
-LRESULT CMoreMinLineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_core.Redraw([this] {
-    LayoutPanes();
-    DrawPanes();
-    Compose(LayoutArea());
-  });
-  return 0;
-}
-
-void CMoreMinLineWnd::OnPaint() {
-  CPaintDC dc(this);
-  if (!IsWindowVisible()) return;
-  LayoutPanes();
-  DrawPanes();
-  CRect client;
-  GetClientRect(&client);
-  Compose(client);
-}
-
-BOOL CMoreMinLineWnd::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void CMoreMinLineWnd::OnSize(UINT type, int cx, int cy) {
-  CWnd::OnSize(type, cx, cy);
-  for (auto& [kind, context] : m_mapContexts) {
-    if (kind != T::kMinCross) context->m_bUpdated = 1;
-  }
-}
-
-// ---- Input ----------------------------------------------------------------------------
-
-void CMoreMinLineWnd::UpdateHover(CPoint point) {
-  auto hover = GetContext(T::kMinLabel);
-  if (hover == nullptr) return;
-  const RECT main = MainArea();
-  if (point.x >= main.left && point.x <= main.right && point.y >= main.top && point.y <= main.bottom) {
-    hover->m_LabelType = m_pPanes->GetTypeAt(point);
-    hover->m_LabelX = static_cast<float>(point.x);
-    hover->m_LabelY = static_cast<float>(point.y);
-    hover->m_LabelRect = m_pPanes->GetRectAt(point);
-    hover->m_bUpdated = 1;
-    if (m_core.Canvas() == nullptr) return;
-    CRect client;
-    GetClientRect(&client);
-    if (CDC* labels = m_core.Layer(1, client)) {
-      ReadHold hold(CellLock());
-      DrawMinLineCrossHairLabels(&m_mapContexts, &main, labels, false);
-    }
-  } else {
-    hover->m_bUpdated = 0;
-  }
-}
-
-void CMoreMinLineWnd::OnMouseMove(UINT flags, CPoint point) {
-  m_ptLast = point;
-  UpdateHover(point);
-  Compose(LayoutArea());
-  CWnd::OnMouseMove(flags, point);
-}
-
-void CMoreMinLineWnd::OnLButtonDown(UINT flags, CPoint point) {
-  // A time-share chart: the page reads period 0 whatever the cell started as.
-  PostMoreChartClicked(*this, 0, m_nCellIndex);
-  SetFocus();
-  CWnd::OnLButtonDown(flags, point);
-}
-
-void CMoreMinLineWnd::OnShowWindow(BOOL show, UINT status) {
-  CWnd::OnShowWindow(show, status);
-  if (show) SetFocus();
-}
-
-void CMoreMinLineWnd::OnSetFocus(CWnd* old) {
-  CWnd::OnSetFocus(old);
-  PostMoreChartFocus(*this, true, m_nCellIndex);
-}
-
-void CMoreMinLineWnd::OnKillFocus(CWnd* next) {
-  CWnd::OnKillFocus(next);
-  PostMoreChartFocus(*this, false, m_nCellIndex);
-}
-
-BOOL CMoreMinLineWnd::PreTranslateMessage(MSG* msg) { return CWnd::PreTranslateMessage(msg); }
-
-bool CMoreMinLineWnd::CmdCenterCallBack(const std::string& target, const std::string& params) {
-  if (target != kBusTarget) return false;
-  CUrlParameter args(params, true, false);
-  std::string event;
-  if (!args.GetString("Event", event) || event != "tracecrossHide") return false;
-  if (auto cross = GetContext(T::kMinCross)) cross->m_bUpdated = 0;
-  if (m_core.Canvas() != nullptr) {
-    CRect client;
-    GetClientRect(&client);
-    if (CDC* cross = m_core.Layer(2, client)) {
-      RECT main = MainArea();
-      ReadHold hold(CellLock());
-      DrawMinLineCrossHair(m_tools, &m_mapContexts, &main, cross, false, m_pTitles.get(), cross, false);
-    }
-  }
-  UpdateHover(m_ptLast);
-  Compose(LayoutArea());
-  return true;
+void CMoreMinLineWnd::DrawHoverLabels(CDC* layer, const RECT& main) {
+  DrawMinLineCrossHairLabels(&m_mapContexts, &main, layer, false);
 }

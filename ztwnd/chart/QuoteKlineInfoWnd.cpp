@@ -1,6 +1,5 @@
 #include "ztwnd/chart/QuoteKlineInfoWnd.h"
 
-#include "ztbase/config/ZtCfg.h"
 #include "ztwnd/chartdraw/DrawContext.h"
 
 namespace {
@@ -29,24 +28,8 @@ void FillKlineInfo(lua_calculator& calc, const KlineInfoRecord& bar) {
   calc.SetDouble("Amplitude", (bar.high - bar.low) * 100 / bar.preClose);
 }
 
-void DragParentByCaption(CWnd& child, CPoint point) {
-  if (CWnd* parent = child.GetParent()) parent->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-}
-
-BEGIN_MESSAGE_MAP(CQuoteKlineInfoWnd, CInfoItem)
-  ON_WM_LBUTTONDOWN()
-END_MESSAGE_MAP()
-
-CQuoteKlineInfoWnd::CQuoteKlineInfoWnd() {
-  m_nDataType = DrawContext::kKlineInfo;
-  m_clrBack = ZtCfg().GetColor("bg8");
-}
+CQuoteKlineInfoWnd::CQuoteKlineInfoWnd() : CCrossDataWnd(DrawContext::kKlineInfo) {}
 
 void CQuoteKlineInfoWnd::SetKlineInfo(const KlineInfoRecord& bar) {
-  RefillInfoItem(*this, [&](lua_calculator& calc) { FillKlineInfo(calc, bar); });
-}
-
-void CQuoteKlineInfoWnd::OnLButtonDown(UINT flags, CPoint point) {
-  DragParentByCaption(*this, point);
-  CInfoItem::OnLButtonDown(flags, point);
+  Refill([&](lua_calculator& calc) { FillKlineInfo(calc, bar); });
 }

@@ -2,57 +2,23 @@
 // info item (draw type 41, the K-line data layout) showing the bar under a
 // K-line chart's cross-hair: its prices, volume and amount, and its change,
 // change ratio and amplitude against the bar before it. A press on it drags
-// the dialog. UI thread only.
+// the dialog (CCrossDataWnd). UI thread only.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/quote/InfoItem.h"
-#include "ztwnd/quote/LuaCalculator.h"
-
-// The bar the dialog hands over.
-struct ZTWND_API KlineInfoRecord {
-  std::string Obj;  // the contract
-  std::int64_t time = 0;
-  double high = 0;
-  double open = 0;
-  double low = 0;
-  double close = 0;
-  std::int64_t volume = 0;
-  double amount = 0;
-  double preClose = 0;  // the close of the bar before
-};
+#include "ztwnd/chart/CrossDataWnd.h"
+#include "ztwnd/chartdraw/CrossInfo.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 // The bar's values into the calculator. Change, ChangeRatio and Amplitude
 // need a previous close above 0 and below the invalid mark 4294967295;
 // otherwise they keep what the calculator held.
 ZTWND_API void FillKlineInfo(lua_calculator& calc, const KlineInfoRecord& bar);
 
-class ZTWND_API CQuoteKlineInfoWnd : public CInfoItem {
+class ZTWND_API CQuoteKlineInfoWnd : public CCrossDataWnd {
  public:
   CQuoteKlineInfoWnd();
 
   // Shows the bar; the window is repainted.
   void SetKlineInfo(const KlineInfoRecord& bar);
-
- protected:
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  DECLARE_MESSAGE_MAP()
 };
-
-// A press on a data window drags its parent, the dialog: WM_NCLBUTTONDOWN
-// with HTCAPTION and the press's client point is posted to the parent.
-ZTWND_API void DragParentByCaption(CWnd& child, CPoint point);
-
-// New values for a data window: a clone of its calculator filled, handed
-// back, and the window repainted.
-template <typename Fill>
-void RefillInfoItem(CInfoItem& item, Fill fill) {
-  std::shared_ptr<lua_calculator> calc = item.GetCalculator();
-  fill(*calc);
-  item.SetCalculator(calc);
-  if (item.GetSafeHwnd() != nullptr) item.InvalidateRect(nullptr, TRUE);
-}

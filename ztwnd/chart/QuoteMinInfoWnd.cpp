@@ -1,7 +1,6 @@
 #include "ztwnd/chart/QuoteMinInfoWnd.h"
 
 #include "ztbase/config/ZtCfg.h"
-#include "ztwnd/chart/QuoteKlineInfoWnd.h"
 #include "ztwnd/chartdraw/DrawContext.h"
 
 void FillMinInfo(lua_calculator& calc, const MinInfoRecord& minute, const std::string& script) {
@@ -16,21 +15,9 @@ void FillMinInfo(lua_calculator& calc, const MinInfoRecord& minute, const std::s
   calc.RunFile(script, {"Change", "ChangeRatio", "AveragePrice"});
 }
 
-BEGIN_MESSAGE_MAP(CQuoteMinInfoWnd, CInfoItem)
-  ON_WM_LBUTTONDOWN()
-END_MESSAGE_MAP()
-
-CQuoteMinInfoWnd::CQuoteMinInfoWnd() {
-  m_nDataType = DrawContext::kMinInfo;
-  m_clrBack = ZtCfg().GetColor("bg8");
-}
+CQuoteMinInfoWnd::CQuoteMinInfoWnd() : CCrossDataWnd(DrawContext::kMinInfo) {}
 
 void CQuoteMinInfoWnd::SetMinInfo(const MinInfoRecord& minute) {
   const std::string script = ZtCfg().GetCfgDirectory() + "skin/modules/lua/klinemin.lua";
-  RefillInfoItem(*this, [&](lua_calculator& calc) { FillMinInfo(calc, minute, script); });
-}
-
-void CQuoteMinInfoWnd::OnLButtonDown(UINT flags, CPoint point) {
-  DragParentByCaption(*this, point);
-  CInfoItem::OnLButtonDown(flags, point);
+  Refill([&](lua_calculator& calc) { FillMinInfo(calc, minute, script); });
 }

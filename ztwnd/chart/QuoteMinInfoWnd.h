@@ -3,42 +3,27 @@
 // a time-share chart's cross-hair: its price, the minute's and the day's
 // volume and amount, and what "klinemin.lua" derives from them (Change,
 // ChangeRatio, AveragePrice) against the chart's reference price. A press
-// on it drags the dialog. UI thread only.
+// on it drags the dialog (CCrossDataWnd). UI thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/quote/InfoItem.h"
-#include "ztwnd/quote/LuaCalculator.h"
-
-// The minute the dialog hands over.
-struct ZTWND_API MinInfoRecord {
-  std::string Obj;  // the contract
-  std::int64_t time = 0;
-  double price = 0;
-  std::int64_t volume = 0;  // of this minute
-  double amount = 0;
-  std::int64_t totalVolume = 0;  // of the day up to it
-  double totalAmount = 0;
-  double buyPrice1 = 0;  // the chart's reference price
-};
+#include "ztwnd/chart/CrossDataWnd.h"
+#include "ztwnd/chartdraw/CrossInfo.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 // The minute's values into the calculator, then the script (a path) with
 // the outputs Change, ChangeRatio and AveragePrice; what a missing or
 // failing script leaves is the calculator's rule.
 ZTWND_API void FillMinInfo(lua_calculator& calc, const MinInfoRecord& minute, const std::string& script);
 
-class ZTWND_API CQuoteMinInfoWnd : public CInfoItem {
+class ZTWND_API CQuoteMinInfoWnd : public CCrossDataWnd {
  public:
   CQuoteMinInfoWnd();
 
   // Shows the minute with "skin/modules/lua/klinemin.lua" of the
   // configuration folder; the window is repainted.
   void SetMinInfo(const MinInfoRecord& minute);
-
- protected:
-  afx_msg void OnLButtonDown(UINT flags, CPoint point);
-  DECLARE_MESSAGE_MAP()
 };

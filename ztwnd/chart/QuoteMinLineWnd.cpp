@@ -375,22 +375,23 @@ void CQuoteMinLineWnd::RequestThrottledRepaint() {
   m_refresh.Wake();
 }
 
+void CQuoteMinLineWnd::Refresh() {
+  LayoutPanes();
+  DrawPanes();
+  Compose();
+}
+
 LRESULT CQuoteMinLineWnd::OnRedraw(WPARAM, LPARAM) {
-  m_core.Redraw([this] {
-    LayoutPanes();
-    DrawPanes();
-    Compose();
-  });
+  m_core.Redraw([this] { Refresh(); });
   return 0;
 }
 
 void CQuoteMinLineWnd::OnPaint() {
-  CPaintDC paint(this);
-  if (!IsWindowVisible()) return;
-  LayoutPanes();
-  DrawPanes();
-  Compose();
-  SetFocus();
+  m_core.Paint(this, [this] {
+    Refresh();
+    // A chart on screen takes the keys, as the K-line chart does.
+    SetFocus();
+  });
 }
 
 BOOL CQuoteMinLineWnd::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -411,7 +412,7 @@ void CQuoteMinLineWnd::LayoutPanes() {
   int index = 0;
   if (m_panes.FindByType(DrawContext::kMinAverage, index)) --k;
   if (m_panes.FindByType(DrawContext::kTimeAxis, index)) --k;
-  const int h = (r.bottom - r.top - 15 * k) / (k + 1);
+  const int h = (r.bottom - r.top - chart_layout::kMinLine.paneTitle * k) / (k + 1);
   m_titles = CDrawMulti(4);
   int s = 0;
   for (int i = 0; i < n; ++i) {
@@ -422,7 +423,8 @@ void CQuoteMinLineWnd::LayoutPanes() {
         pane->rect = {r.left + kPlotSide, r.top + kPlotTop, r.right - kPlotSide, r.bottom - kPlotBottom - (k - 1) * h};
         if (pane->type == DrawContext::kMinMain) {
           auto title = std::make_shared<MultiItem>(DrawContext::kMinMain);
-          title->rect = {r.left + kPlotSide, r.top + 5, r.right - kPlotSide, r.top + kPlotTop};
+          title->rect = {r.left + kPlotSide, r.top + chart_layout::kMinLine.titleTop, r.right - kPlotSide,
+                         r.top + kPlotTop};
           m_titles.AddItem(title);
         }
         break;
@@ -430,10 +432,10 @@ void CQuoteMinLineWnd::LayoutPanes() {
         pane->rect = {r.left + kPlotSide, r.bottom - kPlotBottom, r.right - kPlotSide, r.bottom};
         break;
       default: {
-        const int top = r.bottom + 5 - (k - s) * h;
+        const int top = r.bottom + chart_layout::kMinLine.paneTop - (k - s) * h;
         pane->rect = {r.left + kPlotSide, top, r.right - kPlotSide, r.bottom - kPlotBottom - (k - 1 - s) * h};
         auto title = std::make_shared<MultiItem>(pane->type);
-        title->rect = {15, top - 15, r.right - kPlotSide, top};
+        title->rect = {15, top - chart_layout::kMinLine.paneTitle, r.right - kPlotSide, top};
         m_titles.AddItem(title);
         break;
       }

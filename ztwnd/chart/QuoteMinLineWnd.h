@@ -31,6 +31,7 @@
 #include "protocol/static.pb.h"
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/chart/ChartLayout.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/ChartWndCore.h"
 #include "ztwnd/chart/PaintGuard.h"
@@ -51,10 +52,10 @@ constexpr UINT WM_MINLINE_QUOTE_RSP = 2029;
 class ZTWND_API CQuoteMinLineWnd : public CWnd {
  public:
   // Plot margins inside the client rectangle (its bottom raised by 8).
-  static constexpr int kPlotSide = 73;
-  static constexpr int kPlotTop = 20;
-  static constexpr int kPlotBottom = 30;
-  static constexpr int kBottomBand = 8;
+  static constexpr int kPlotSide = chart_layout::kMinLine.plotSide;
+  static constexpr int kPlotTop = chart_layout::kMinLine.plotTop;
+  static constexpr int kPlotBottom = chart_layout::kMinLine.timeAxis;
+  static constexpr int kBottomBand = chart_layout::kMinLine.bottomBand;
   static constexpr int kDoubleClickTop = 35;  // double clicks above it are ignored
   static constexpr int kDoubleClickBottom = 38;
 
@@ -172,6 +173,8 @@ class ZTWND_API CQuoteMinLineWnd : public CWnd {
   void DrawCrossLayer();
   void DrawLabelLayer();
   void Compose();
+  // Layout, layers and composition.
+  void Refresh();
 
   void SetCrossAt(POINT point, bool shown);
   void SetHover(DrawContext::DataType type, POINT point, const RECT& pane, bool shown);

@@ -1,5 +1,6 @@
 #include "ztwnd/chartdraw/CrossInfo.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ztbase/cmd/CmdCenter.h"
@@ -14,6 +15,11 @@ namespace {
 
 using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
+
+template <typename... Columns>
+int Shortest(const Columns&... columns) {
+  return std::min({columns.size()...});
+}
 
 // Every repeated scalar list of the message gets entry a, then entry b,
 // of the source's list; the bar count is that of `countField`.
@@ -96,4 +102,45 @@ void SendMinCrossInfo(double basePrice, const ztproto::QuoteMin* mins, int i) {
   record.add_buyprice1(basePrice);
   SetCrossInfoMin(std::make_shared<ztproto::QuoteMin>(record));
   if (record.time_size() > 1) SendOpenCommand("MinLine");
+}
+
+std::optional<KlineInfoRecord> CrossInfoBar(const ztproto::QuoteKline* series, const std::string& contract) {
+  if (series == nullptr) return std::nullopt;
+  const int n = Shortest(series->id(), series->time(), series->high(), series->open(), series->low(),
+                         series->close(), series->volume(), series->amount());
+  if (n < 2) return std::nullopt;
+  const int last = n - 1;
+  KlineInfoRecord bar;
+  bar.Obj = contract;
+  // The cross-hair dates the bar in an entry after the pair (the newest bar
+  // of a day or longer chart by its trading day): the dialog shows that
+  // date, the one of the cross-hair's time box.
+  bar.time = series->time(series->time_size() > n ? series->time_size() - 1 : last);
+  bar.high = series->high(last);
+  bar.open = series->open(last);
+  bar.low = series->low(last);
+  bar.close = series->close(last);
+  bar.volume = series->volume(last);
+  bar.amount = series->amount(last);
+  bar.preClose = series->close(last - 1);
+  return bar;
+}
+
+std::optional<MinInfoRecord> CrossInfoMinute(const ztproto::QuoteMin* series, const std::string& contract) {
+  if (series == nullptr) return std::nullopt;
+  const int n = Shortest(series->id(), series->time(), series->price(), series->volume(), series->amount());
+  if (n < 1) return std::nullopt;
+  const int last = n - 1;
+  MinInfoRecord minute;
+  minute.Obj = contract;
+  minute.time = series->time(last);
+  minute.price = series->price(last);
+  minute.totalVolume = series->volume(last);
+  minute.totalAmount = series->amount(last);
+  minute.volume = n > 1 ? minute.totalVolume - series->volume(last - 1) : minute.totalVolume;
+  minute.amount = n > 1 ? minute.totalAmount - series->amount(last - 1) : minute.totalAmount;
+  // The painter puts the chart's reference price after the minutes.
+  const int reference = series->id_size();
+  if (reference < series->buyprice1_size()) minute.buyPrice1 = series->buyprice1(reference);
+  return minute;
 }

@@ -25,7 +25,7 @@
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chartdraw/DrawItem.h"
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 namespace google::protobuf {
 class Message;

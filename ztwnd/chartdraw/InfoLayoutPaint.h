@@ -12,7 +12,7 @@
 #include "platform/mfc/Gdi.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chartdraw/DrawContext.h"
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 // An info item's record sets by layer key, painted in ascending key.
 using DrawItemMap = std::map<int, DrawItemPtr>;

@@ -20,7 +20,7 @@
 #include "protocol/service.pb.h"
 #include "ztdatacenter/lock/ZTLock.h"
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 class CDataCenter;
 

@@ -4,7 +4,7 @@
 
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/format/DataFormatter.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 

@@ -3,22 +3,24 @@
 #include <cstdlib>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "platform/win/Metrics.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/shell/UpdateCheck.h"
-#include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
 
-constexpr COLORREF kBlue = RGB(26, 143, 245);
+constexpr COLORREF kBlue = zt_controls::kBlue;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kBack = RGB(249, 249, 249);
-constexpr COLORREF kDisabled = RGB(204, 204, 204);
+constexpr COLORREF kUpgradePressed = RGB(6, 123, 255);
+constexpr COLORREF kCancelActiveText = RGB(230, 230, 230);
 constexpr int kLineHeight = 12;
 constexpr const wchar_t* kProductName = L"默玄台";
 
@@ -82,20 +84,14 @@ int CCheckNewVersion::OnCreate(LPCREATESTRUCT cs) {
     m_pEdit->SetWindowText(m_strDescription);
   }
 
-  m_pUpgrade = std::make_unique<CZTButton>();
-  m_pUpgrade->CreateEx(WS_CHILD | WS_VISIBLE, this, kUpgradeId);
-  m_pUpgrade->SetButtonText(L"升级");
-  m_pUpgrade->SetPureButton(1, kBlue, RGB(46, 163, 255), RGB(6, 123, 255), kDisabled);
-  m_pUpgrade->SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
-  m_pUpgrade->SetBackColor(kBack);
+  zt_controls::ButtonFace upgrade = zt_controls::BlueFace(kBack);
+  upgrade.fill.pressed = kUpgradePressed;
+  m_pUpgrade = zt_controls::MakeFacedButton(this, kUpgradeId, L"升级", upgrade);
 
-  m_pCancel = std::make_unique<CZTButton>();
-  m_pCancel->CreateEx(WS_CHILD | WS_VISIBLE, this, kCancelId);
-  m_pCancel->SetButtonText(L"取消");
-  m_pCancel->SetPureButton(1, kWhite, kBlue, kBlue, kWhite);
-  m_pCancel->SetPureTextColor(kBlue, RGB(230, 230, 230), RGB(230, 230, 230), kWhite);
-  m_pCancel->SetBorder(1, kBlue);
-  m_pCancel->SetBackColor(kBack);
+  zt_controls::ButtonFace cancel = zt_controls::OutlinedFace(kBlue, kBack);
+  cancel.fill.disabled = kWhite;
+  cancel.text = {kBlue, kCancelActiveText, kCancelActiveText, kWhite};
+  m_pCancel = zt_controls::MakeFacedButton(this, kCancelId, L"取消", cancel);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "platform/win/Metrics.h"
@@ -10,14 +11,13 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace {
 
 constexpr COLORREF kBack = RGB(249, 249, 249);
-constexpr COLORREF kBlue = RGB(26, 143, 245);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kDisabled = RGB(204, 204, 204);
+constexpr COLORREF kBlue = zt_controls::kBlue;
+constexpr COLORREF kOkPressed = RGB(6, 123, 255);
 constexpr int kLabelLeft = 28;  // the label and the check box
 constexpr const char* kRadioOff = "img0\\radio\\Radio_nor.png";
 constexpr const char* kRadioOn = "img0\\radio\\Radio_down.png";
@@ -53,10 +53,7 @@ END_MESSAGE_MAP()
 
 CExitTypeSet::CExitTypeSet() : CPopupWindow(IDD_EXIT_TYPE_SET, nullptr) {}
 CExitTypeSet::CExitTypeSet(UINT templateId, CWnd* parent) : CPopupWindow(templateId, parent) {}
-CExitTypeSet::~CExitTypeSet() {
-  DestroyWindow();
-  ReleaseImages();
-}
+CExitTypeSet::~CExitTypeSet() { DestroyWindow(); }
 
 INT_PTR CExitTypeSet::DoModal() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -67,11 +64,10 @@ int CExitTypeSet::OnCreate(LPCREATESTRUCT cs) {
   if (CPopupWindow::OnCreate(cs) == -1) return -1;
   SetTitleText(L"退出方式设置");
   m_clrBack = kBack;
-  ReleaseImages();
-  m_pRadioOff = CImageOpt::AddImage(std::string(kRadioOff));
-  m_pRadioOn = CImageOpt::AddImage(std::string(kRadioOn));
-  m_pCheckOff = CImageOpt::AddImage(std::string(kCheckOff));
-  m_pCheckOn = CImageOpt::AddImage(std::string(kCheckOn));
+  m_pRadioOff = CSkinImage(std::string(kRadioOff));
+  m_pRadioOn = CSkinImage(std::string(kRadioOn));
+  m_pCheckOff = CSkinImage(std::string(kCheckOff));
+  m_pCheckOn = CSkinImage(std::string(kCheckOn));
 
   LOGFONTW font = ZtCfg().GetFontStyle(3);
   auto choice = [&](UINT id, const wchar_t* caption, const char* off, const char* on) {
@@ -89,20 +85,10 @@ int CExitTypeSet::OnCreate(LPCREATESTRUCT cs) {
   m_pMinimise = choice(kMinimiseId, L"隐藏到任务栏通知区域,不退出程序", kRadioOff, kRadioOn);
   m_pNoAlert = choice(kNoAlertId, L"退出时不再提示", kCheckOff, kCheckOn);
 
-  m_pOk = std::make_unique<CZTButton>();
-  m_pOk->CreateEx(WS_CHILD | WS_VISIBLE, this, kOkId);
-  m_pOk->SetButtonText(L"确定");
-  m_pOk->SetPureButton(1, kBlue, RGB(46, 163, 255), RGB(6, 123, 255), kDisabled);
-  m_pOk->SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
-  m_pOk->SetBackColor(kBack);
-
-  m_pCancel = std::make_unique<CZTButton>();
-  m_pCancel->CreateEx(WS_CHILD | WS_VISIBLE, this, kCancelId);
-  m_pCancel->SetButtonText(L"取消");
-  m_pCancel->SetPureButton(1, kWhite, kBlue, kBlue, kDisabled);
-  m_pCancel->SetPureTextColor(kBlue, kWhite, kWhite, kBlue);
-  m_pCancel->SetBorder(1, kBlue);
-  m_pCancel->SetBackColor(kBlue);
+  zt_controls::ButtonFace ok = zt_controls::BlueFace(kBack);
+  ok.fill.pressed = kOkPressed;
+  m_pOk = zt_controls::MakeFacedButton(this, kOkId, L"确定", ok);
+  m_pCancel = zt_controls::MakeFacedButton(this, kCancelId, L"取消", zt_controls::OutlinedFace(kBlue, kBlue));
 
   SetCtrlValueByCfg();
   return 0;
@@ -164,10 +150,7 @@ void CExitTypeSet::OnDestroy() {
 }
 
 void CExitTypeSet::ReleaseImages() {
-  for (Gdiplus::Image** image : {&m_pRadioOff, &m_pRadioOn, &m_pCheckOff, &m_pCheckOn}) {
-    CImageOpt::DelImage(*image);
-    *image = nullptr;
-  }
+  for (CSkinImage* image : {&m_pRadioOff, &m_pRadioOn, &m_pCheckOff, &m_pCheckOn}) image->Reset();
 }
 
 void CExitTypeSet::OnPaint() {

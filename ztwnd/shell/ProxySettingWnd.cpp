@@ -6,12 +6,13 @@
 #include <string>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 
 namespace {
@@ -19,9 +20,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kDisabled = RGB(204, 204, 204);
 constexpr COLORREF kLabel = RGB(47, 47, 47);
-constexpr COLORREF kOkNormal = RGB(26, 143, 245);
-constexpr COLORREF kOkHover = RGB(46, 163, 255);
-constexpr COLORREF kOkPressed = RGB(6, 123, 225);
 
 constexpr const wchar_t* kProtocolTexts[CProxySettingWnd::kProtocols] = {L"HTTP协议", L"SOCK4协议", L"SOCKET4A协议",
                                                                           L"SOCK5协议"};
@@ -130,22 +128,14 @@ int CProxySettingWnd::OnCreate(LPCREATESTRUCT cs) {
 
 void CProxySettingWnd::CreateButtons() {
   const TTradeSkin& s = TradeSkin;
-  m_pOk = std::make_unique<CZTButton>();
-  m_pOk->CreateEx(WS_CHILD | WS_VISIBLE, this, kOkId);
-  m_pOk->SetButtonText(L"确定");
-  m_pOk->SetPureButton(1, kOkNormal, kOkHover, kOkPressed, kDisabled);
-  m_pOk->SetBackColor(kWhite);
-  m_pOk->SetPureTextColor(kWhite, kWhite, kWhite, kWhite);
-  m_pOk->SetFont(s.ConfirmBtnFont);
-
-  m_pCancel = std::make_unique<CZTButton>();
-  m_pCancel->CreateEx(WS_CHILD | WS_VISIBLE, this, kCancelId);
-  m_pCancel->SetButtonText(L"取消");
-  m_pCancel->SetPureButton(1, s.CancelBtnBkNormal, s.CancelBtnBkHover, s.CancelBtnBkHover, kDisabled);
-  m_pCancel->SetBackColor(s.CancelBtnBkNormal);
-  m_pCancel->SetPureTextColor(s.CancelBtnTxtNormal, s.CancelBtnTxtNormal, s.CancelBtnTxtNormal, s.CancelBtnDisableTxt);
-  m_pCancel->SetFont(s.ConfirmBtnFont);
-  m_pCancel->SetBorder(1, s.CancelBtnHoverBorder);
+  m_pOk = zt_controls::MakeFacedButton(this, kOkId, L"确定", zt_controls::BlueFace(kWhite), &s.ConfirmBtnFont);
+  const zt_controls::ButtonFace cancel{
+      {s.CancelBtnBkNormal, s.CancelBtnBkHover, s.CancelBtnBkHover, kDisabled},
+      {s.CancelBtnTxtNormal, s.CancelBtnTxtNormal, s.CancelBtnTxtNormal, s.CancelBtnDisableTxt},
+      s.CancelBtnBkNormal,
+      true,
+      s.CancelBtnHoverBorder};
+  m_pCancel = zt_controls::MakeFacedButton(this, kCancelId, L"取消", cancel, &s.ConfirmBtnFont);
 }
 
 void CProxySettingWnd::CreateBoxes() {

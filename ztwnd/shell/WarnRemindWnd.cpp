@@ -8,7 +8,7 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/framework/store/DataStorage.h"
-#include "ztwnd/shell/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztwnd/ZtWndModule.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/InformationDlg.h"
-#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeListFormat.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
@@ -14,7 +15,7 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeScrollWnd.h"
@@ -231,7 +232,8 @@ int CAutoTradeSellWnd::OnCreate(LPCREATESTRUCT cs) {
   AutoStopStyleValues = AutoStopStyle();
   AutoStopStyleValues.Font = ZtCfg().GetFontStyle(3);
   RebuildList();
-  m_pSave = MakeBlueButton(this, kSaveId, kWhite, TradeSkin.NormalFont, L"确定");
+  m_pSave =
+      zt_controls::MakeFacedButton(this, kSaveId, L"确定", zt_controls::TradeBlueFace(kWhite), &TradeSkin.NormalFont);
   m_pSave->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xFFFFFF);
   RefreshView();
   return 0;

@@ -4,7 +4,7 @@
 
 #include "protocol/msgid.pb.h"
 #include "ztdatacenter/trade/TradeApi.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "protocol/msgid.pb.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeListFormat.h"
-#include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "protocol/msgid.pb.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeHelpers.h"
 
 IMPLEMENT_DYNCREATE(CDetailTransactionView, CDayInquiry)

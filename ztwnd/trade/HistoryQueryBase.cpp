@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 
@@ -114,7 +116,8 @@ std::unique_ptr<CEditEx> MakeDateEdit(CWnd* parent, UINT id, const CString& text
 std::unique_ptr<CZTButton> MakeQueryButton(CWnd* parent, UINT id, COLORREF disabledText) {
   auto button = std::make_unique<CZTButton>();
   if (!button->CreateEx(WS_CHILD | WS_VISIBLE, parent, id)) return nullptr;
-  button->SetPureButton(1, kTradeBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
+  button->SetPureButton(1, zt_controls::kTradeBlue, zt_controls::kTradeBlueHover, zt_controls::kTradeBluePressed,
+                         zt_controls::kFaceDisabled);
   button->SetBackColor(kPageBack);
   button->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), disabledText);
   button->SetButtonText(L"查询");

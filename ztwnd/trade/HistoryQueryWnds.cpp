@@ -6,6 +6,7 @@
 #include "protocol/msgid.pb.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeListFormat.h"

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "platform/win/PostedPayload.h"
@@ -12,6 +13,7 @@
 #include "protocol/trade.pb.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradePassword.h"
@@ -158,7 +160,8 @@ int CInOutMoney::OnCreate(LPCREATESTRUCT cs) {
   MakeLabel(kPasswordLabel, L"资金密码", font);
   CZTButton* confirm = MakeLabel(kConfirm, L"确定", font);
   confirm->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xFFFFFF);
-  confirm->SetPureButton(TRUE, kTradeBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
+  confirm->SetPureButton(TRUE, zt_controls::kTradeBlue, zt_controls::kTradeBlueHover, zt_controls::kTradeBluePressed,
+                          zt_controls::kFaceDisabled);
   confirm->SetCornorSize(2);
   CZTButton* echo = MakeLabel(kEcho, L"", font);
   echo->SetDefAlign(FALSE, 1, 0);

@@ -1,10 +1,11 @@
 #include "ztwnd/trade/InformationDlg.h"
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 
 namespace {
@@ -47,7 +48,8 @@ int CInformationDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CPopupWindow::OnCreate(cs) == -1) return -1;
   m_pClose = std::make_unique<CZTButton>();
   m_pClose->CreateEx(WS_CHILD | WS_VISIBLE, this, kCloseId);
-  m_pClose->SetPureButton(1, kTradeBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
+  m_pClose->SetPureButton(1, zt_controls::kTradeBlue, zt_controls::kTradeBlueHover, zt_controls::kTradeBluePressed,
+                           zt_controls::kFaceDisabled);
   m_pClose->SetBackColor(kWhite);
   m_pClose->SetPureTextColor(0xE6E6E6, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xE6E6E6);
   m_pClose->SetButtonText(L"关闭");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "platform/win/Metrics.h"
@@ -13,7 +14,7 @@
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/trade/TradeCrypto.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradePassword.h"
 #include "ztwnd/trade/TradeSkin.h"
@@ -79,7 +80,8 @@ int CModifyPasswordWnd::OnCreate(LPCREATESTRUCT cs) {
     edit->SetMargins(5, CPswEditEx::kButtonWidth);
     m_pEdits[id - kOldEditId] = std::move(edit);
   }
-  m_pConfirm = MakeBlueButton(this, kConfirmId, kWhite, TradeSkin.ConfirmBtnFont, L"确定");
+  m_pConfirm = zt_controls::MakeFacedButton(this, kConfirmId, L"确定", zt_controls::TradeBlueFace(kWhite),
+                                            &TradeSkin.ConfirmBtnFont);
   m_keyboard.Create(m_hWnd);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "ztwnd/trade/OrderConfirmationBox.h"
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
@@ -22,8 +23,6 @@ DLGTEMPLATEEX ConfirmTemplate() {
 const zt::wnd::DialogResource kConfirmTemplate(IDD_ORDER_CONFIRM, ConfirmTemplate());
 
 constexpr int kButtonGap = 10;
-// A button state colour that keeps the current one.
-constexpr COLORREF kNoColour = static_cast<COLORREF>(-1);
 
 }  // namespace
 
@@ -50,22 +49,16 @@ INT_PTR COrderConfirmationBox::DoModal() {
 
 int COrderConfirmationBox::OnCreate(LPCREATESTRUCT cs) {
   if (CPopupWindow::OnCreate(cs) == -1) return -1;
-  m_pConfirm = std::make_unique<CZTButton>();
-  m_pConfirm->CreateEx(WS_CHILD | WS_VISIBLE, this, kConfirmId);
-  m_pConfirm->SetPureButton(1, kBlue, kTradeBlueHover, kTradeBluePressed, kTradeButtonDisabled);
-  m_pConfirm->SetBackColor(RGB(249, 249, 249));
-  m_pConfirm->SetPureTextColor(kWhite, kNoColour, kNoColour, kWhite);
-  m_pConfirm->SetButtonText(m_strConfirm);
-  m_pConfirm->SetFont(TradeSkin.ConfirmBtnFont);
+  // The captions keep their colour under the mouse.
+  using zt_controls::kKeepColour;
+  zt_controls::ButtonFace confirm = zt_controls::TradeBlueFace(RGB(249, 249, 249));
+  confirm.text = {kWhite, kKeepColour, kKeepColour, kWhite};
+  m_pConfirm = zt_controls::MakeFacedButton(this, kConfirmId, m_strConfirm, confirm, &TradeSkin.ConfirmBtnFont);
   m_pConfirm->SetFocus();
 
-  m_pCancel = std::make_unique<CZTButton>();
-  m_pCancel->CreateEx(WS_CHILD | WS_VISIBLE, this, kCancelId);
-  m_pCancel->SetPureButton(1, kWhite, kBlue, kBlue, RGB(204, 204, 204));
-  m_pCancel->SetPureTextColor(kBlue, kNoColour, kNoColour, kWhite);
-  m_pCancel->SetButtonText(m_strCancel);
-  m_pCancel->SetBorder(1, kBlue);
-  m_pCancel->SetFont(TradeSkin.ConfirmBtnFont);
+  zt_controls::ButtonFace cancel = zt_controls::OutlinedFace(kBlue, 0);
+  cancel.text = {kBlue, kKeepColour, kKeepColour, kWhite};
+  m_pCancel = zt_controls::MakeFacedButton(this, kCancelId, m_strCancel, cancel, &TradeSkin.ConfirmBtnFont);
 
   ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
   // The first size may have come before the buttons.
@@ -135,6 +128,6 @@ LRESULT COrderConfirmationBox::OnButtonLeave(WPARAM, LPARAM lParam) {
 void COrderConfirmationBox::SetCancelTextColour(COLORREF colour) {
   // The shown colour too, not only the one the next leave restores; the
   // button painted its state before it told us.
-  m_pCancel->SetPureTextColor(colour, kNoColour, kNoColour, kWhite);
+  m_pCancel->SetPureTextColor(colour, zt_controls::kKeepColour, zt_controls::kKeepColour, kWhite);
   m_pCancel->Invalidate();
 }

@@ -13,10 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/popup/PopupWindow.h"
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 class ZTWND_API COrderConfirmationBox : public CPopupWindow {
  public:
@@ -25,7 +26,7 @@ class ZTWND_API COrderConfirmationBox : public CPopupWindow {
 
   static constexpr UINT kConfirmId = 1001;
   static constexpr UINT kCancelId = 1002;
-  static constexpr COLORREF kBlue = kTradeBlue;
+  static constexpr COLORREF kBlue = zt_controls::kTradeBlue;
   static constexpr COLORREF kWhite = RGB(255, 255, 255);
 
   // Modal to the top-level window of `parent` (the main window when null).

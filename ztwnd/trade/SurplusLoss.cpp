@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
@@ -14,10 +15,10 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
 #include "ztwnd/trade/TabListArea.h"
-#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeQuery.h"
 #include "ztwnd/trade/TradeSkin.h"
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlue = kTradeBlue;
+constexpr COLORREF kBlue = zt_controls::kTradeBlue;
 constexpr COLORREF kRed = RGB(224, 102, 102);
 constexpr COLORREF kGrey = RGB(204, 204, 204);
 constexpr const wchar_t kCaption[] = L"提示";
@@ -131,11 +132,11 @@ int CSurplusLoss::OnCreate(LPCREATESTRUCT cs) {
         break;
       case kAddId:
       case kConfirmId:
-        SetBlueButtonFaces(*control);
+        zt_controls::ApplyButtonFace(*control, zt_controls::TradeBlueFace(kWhite));
         control->SetCornorSize(2);
         break;
       case kCancelId:
-        control->SetPureButton(TRUE, kWhite, kTradeBlueHover, kTradeBluePressed, kGrey);
+        control->SetPureButton(TRUE, kWhite, zt_controls::kTradeBlueHover, zt_controls::kTradeBluePressed, kGrey);
         control->SetPureTextColor(kBlue, kWhite, kWhite, kWhite);
         control->SetBorder(TRUE, kBlue);
         control->SetCornorSize(2);

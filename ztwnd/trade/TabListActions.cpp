@@ -11,6 +11,7 @@
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
 #include "ztwnd/trade/SurplusLossWnd.h"

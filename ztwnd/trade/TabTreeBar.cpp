@@ -3,8 +3,8 @@
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/tables/TradeTables.h"
-#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
 

@@ -17,6 +17,7 @@
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/trade/ZtTradeClient.h"
 #include "ztwnd/framework/DispatchIds.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/tables/TradeTables.h"
 #include "ztwnd/trade/OrderConfirmationBox.h"
@@ -239,9 +240,9 @@ int CTabVeneerBar::OnCreate(LPCREATESTRUCT cs) {
     button->SetBackColor(m_clrBack);
     button->SetImageList(image, image, image, image);
   };
-  m_pUnlockImage = CImageOpt::AddImage(std::string(kUnlockImage));
-  m_pLockImage = CImageOpt::AddImage(std::string(kLockImage));
-  m_pSightImage = CImageOpt::AddImage(std::string(kSightImage));
+  m_pUnlockImage = CSkinImage(std::string(kUnlockImage));
+  m_pLockImage = CSkinImage(std::string(kLockImage));
+  m_pSightImage = CSkinImage(std::string(kSightImage));
   imageButton(m_pLockBtn, kLockBtn, m_pUnlockImage);
   imageButton(m_pPriceModeBtn, kPriceModeBtn, m_pSightImage);
 
@@ -350,10 +351,7 @@ void CTabVeneerBar::OnDestroy() {
   drop(m_pLockBtn);
   drop(m_pPriceModeBtn);
   drop(m_pMaxLotsLabel);
-  for (Gdiplus::Image** image : {&m_pSightImage, &m_pLockImage, &m_pUnlockImage}) {
-    CImageOpt::DelImage(*image);
-    *image = nullptr;
-  }
+  for (CSkinImage* image : {&m_pSightImage, &m_pLockImage, &m_pUnlockImage}) image->Reset();
 }
 
 // ---- Contracts ------------------------------------------------------------------

@@ -10,8 +10,8 @@
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/framework/DispatchIds.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
-#include "ztwnd/trade/TradeHelpers.h"
 
 IMPLEMENT_DYNCREATE(CTrade, CTradeView)
 

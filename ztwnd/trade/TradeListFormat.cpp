@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ztbase/text/Encoding.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/trade/TradeHelpers.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/quote/InfoItem.h"
+#include "ztwnd/chartdraw/InfoItem.h"
 #include "ztwnd/trade/TradeRecords.h"
 
 class ZTWND_API CTradeMmpWnd : public CInfoItem {

@@ -3,7 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "ztdatacenter/trade/TradeCrypto.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 namespace {
 CTradePassword* g_loginPassword = nullptr;

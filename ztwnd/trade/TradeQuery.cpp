@@ -4,7 +4,7 @@
 
 #include "ztbase/config/ZtCfg.h"
 #include "ztdatacenter/trade/TradeApi.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 

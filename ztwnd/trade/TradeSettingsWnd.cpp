@@ -1,14 +1,15 @@
 #include "ztwnd/trade/TradeSettingsWnd.h"
 
 #include "ZTControls/ControlMessages.h"
+#include "ZTControls/button/ButtonFace.h"
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/drawing/MemDC.h"
 #include "ztbase/config/ZtCfg.h"
-#include "ztwnd/framework/store/TradeSetting.h"
 #include "ztwnd/framework/DispatchIds.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
+#include "ztwnd/framework/store/TradeSetting.h"
 #include "ztwnd/framework/tables/TradeTables.h"
-#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
 
@@ -51,7 +52,8 @@ void CTradeSettingsWnd::RefreshView() { CDataStorage::GetInstance()->ReqTradeSet
 int CTradeSettingsWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CTradeView::OnCreate(cs) == -1) return -1;
   RefreshView();
-  m_pSave = MakeBlueButton(this, kSaveId, kPageBack, TradeSkin.NormalFont, L"确定");
+  m_pSave =
+      zt_controls::MakeFacedButton(this, kSaveId, L"确定", zt_controls::TradeBlueFace(kPageBack), &TradeSkin.NormalFont);
   for (int i = 0; i < kCheckCount; ++i) {
     auto check = std::make_unique<CCheckEx>();
     check->Create(this, ztwnd_tables::TradeSettingsControls[i].id);

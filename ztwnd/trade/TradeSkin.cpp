@@ -4,7 +4,7 @@
 
 #include "platform/base/Profile.h"
 #include "ztbase/text/Encoding.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 
 TTradeSkin TradeSkin{};
 

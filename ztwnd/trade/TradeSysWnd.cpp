@@ -23,11 +23,11 @@
 #include "ztbase/text/Encoding.h"
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
-#include "ztwnd/framework/MsgDipatch.h"
 #include "ztwnd/framework/DispatchIds.h"
+#include "ztwnd/framework/MsgDipatch.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/http/HttpClient.h"
 #include "ztwnd/framework/store/DataStorage.h"
-#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeKey.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSkin.h"
@@ -53,8 +53,6 @@ constexpr int kStopLossType = 10;
 constexpr int kWindowWidth = 1280, kWindowHeight = 430;
 constexpr DWORD kSecondQueryDelay = 1000;
 constexpr int kRefreshSize = 15;
-// Between the title's drawn items and buttons.
-constexpr int kTitleGap = 10;
 // The key service must answer well within what a user waits at a notice.
 constexpr std::chrono::milliseconds kKeyTimeout{5000};
 
@@ -202,6 +200,7 @@ int CTradeSysWnd::OnCreate(LPCREATESTRUCT cs) {
   }
   title->AddBtn(kHelpBtn, m_pHelpBtn.get());
   title->SetBtnToolTip(kHelpBtn, zt::Utf8ToWide(m_layTooltip.text).c_str());
+  LayoutTitle();
   return 0;
 }
 
@@ -212,8 +211,8 @@ void CTradeSysWnd::LoadTradeSysWndLayout() {
   m_clrButtonBack = ZtCfg().GetLightColor("bg5");
   const char* refresh[] = {"img0\\TradeRefresh\\Refresh_nor.png", "img0\\TradeRefresh\\Refresh_hover.png",
                            "img0\\TradeRefresh\\Refresh_click.png", "img0\\TradeRefresh\\Refresh_disable.png"};
-  for (int i = 0; i < 4; ++i) m_pRefreshImages[i] = CImageOpt::AddImage(std::string(refresh[i]));
-  m_pHelpImage = CImageOpt::AddImage(std::string("img0\\Trade_help.png"));
+  for (int i = 0; i < 4; ++i) m_pRefreshImages[i] = CSkinImage(std::string(refresh[i]));
+  m_pHelpImage = CSkinImage(std::string("img0\\Trade_help.png"));
   ZtCfg::GetTradeTitleLayOut("drawItemLogo", m_layLogo);
   ZtCfg::GetTradeTitleLayOut("drawItemKT", m_layFirst);
   ZtCfg::GetTradeTitleLayOut("drawItemSeparator", m_laySeparator);
@@ -222,13 +221,12 @@ void CTradeSysWnd::LoadTradeSysWndLayout() {
 }
 
 void CTradeSysWnd::SetTitleIcon() {
-  Gdiplus::Image* image = CImageOpt::AddImage(std::string("img0\\Trade_logo.png"));
+  const CSkinImage image{std::string("img0\\Trade_logo.png")};
   if (image != nullptr) {
     m_pLogo = std::make_unique<CZTPicture>();
     const CRect own(0, 0, static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()));
     if (!m_pLogo->Load(image, own)) m_pLogo.reset();
   }
-  CImageOpt::DelImage(image);
 }
 
 BOOL CTradeSysWnd::OnInitDialog() {
@@ -246,7 +244,7 @@ BOOL CTradeSysWnd::OnInitDialog() {
 
 void CTradeSysWnd::OnSize(UINT type, int cx, int cy) {
   CPopupWindow::OnSize(type, cx, cy);
-  Resize();
+  LayoutTitle();
 }
 
 void CTradeSysWnd::Resize() {
@@ -315,23 +313,30 @@ void CTradeSysWnd::PostNcDestroy() {
 
 CString CTradeSysWnd::FigureValue(const CString& label, const FundSummary* s) const {
   if (s == nullptr) return CString();
-  if (label == L"余额") return Amount(s->CurrBal);
-  if (label == L"可用保证金" || label == L"可用资金") return Amount(s->CurrCanUse);
-  if (label == L"可提资金") return Amount(s->CurrCanGet);
-  if (label == L"交易冻结资金") return Amount(s->ExchFrozBal);
-  if (label == L"持仓保证金") return Amount(s->PosiMargin);
-  if (label == L"仓储费保证金") return Amount(s->StorMargin);
-  if (label == L"交易手续费") return Amount(s->ExchFare);
-  if (label == L"动态权益") return Amount(s->CurrBal + s->FloatSurplus);
-  if (label == L"浮动盈亏") return Amount(s->FloatSurplus);
-  if (label == L"风险度") {
-    const double base = s->CurrBal - s->FloatSurplus;
-    if (base >= -1e-7 && base <= 1e-7) return L"-";
-    CString text;
-    text.Format(L"%.2f%%", s->RiskDegree);
-    return text;
-  }
-  return CString();
+  // The first label comes from the layout file, so it may be any of these.
+  static const std::map<std::wstring, CString (*)(const FundSummary&)> kValues = {
+      {L"余额", [](const FundSummary& f) { return Amount(f.CurrBal); }},
+      {L"可用保证金", [](const FundSummary& f) { return Amount(f.CurrCanUse); }},
+      {L"可用资金", [](const FundSummary& f) { return Amount(f.CurrCanUse); }},
+      {L"可提资金", [](const FundSummary& f) { return Amount(f.CurrCanGet); }},
+      {L"交易冻结资金", [](const FundSummary& f) { return Amount(f.ExchFrozBal); }},
+      {L"持仓保证金", [](const FundSummary& f) { return Amount(f.PosiMargin); }},
+      {L"仓储费保证金", [](const FundSummary& f) { return Amount(f.StorMargin); }},
+      {L"交易手续费", [](const FundSummary& f) { return Amount(f.ExchFare); }},
+      {L"动态权益", [](const FundSummary& f) { return Amount(f.CurrBal + f.FloatSurplus); }},
+      {L"浮动盈亏", [](const FundSummary& f) { return Amount(f.FloatSurplus); }},
+      {L"风险度",
+       [](const FundSummary& f) {
+         // No equity before the floating profit: a ratio would mean nothing.
+         const double base = f.CurrBal - f.FloatSurplus;
+         if (base >= -1e-7 && base <= 1e-7) return CString(L"-");
+         CString text;
+         text.Format(L"%.2f%%", f.RiskDegree);
+         return text;
+       }},
+  };
+  auto it = kValues.find(label.GetString());
+  return it == kValues.end() ? CString() : it->second(*s);
 }
 
 std::vector<std::pair<CString, CString>> CTradeSysWnd::TitleFigures() const {
@@ -345,35 +350,65 @@ std::vector<std::pair<CString, CString>> CTradeSysWnd::TitleFigures() const {
   return figures;
 }
 
-void CTradeSysWnd::DrawTitle(CTitleBar* title, CDC* pDC) {
-  auto it = m_mapFunds.find("1");
-  const FundSummary* summary = it == m_mapFunds.end() ? nullptr : &it->second;
-  title->GetClientRect(&m_rcTitle);
-  if (m_pLogo) {
-    const CSize size = m_pLogo->GetImageSize();
-    const int y = m_rcTitle.top + (m_rcTitle.Height() - size.cy) / 2;
-    m_pLogo->Render(pDC, CRect(m_layLogo.left, y, m_layLogo.left + size.cx, y + size.cy), false);
+void CTradeSysWnd::LayoutTitle() {
+  CTitleBar* title = GetTitleBar();
+  if (title == nullptr || title->GetSafeHwnd() == nullptr) {
+    Resize();
+    return;
   }
   TDealInfo deal;
   ZtCfg().GetDealInfo(deal);
-  if (!deal.ShowMonInfo) return;
+  m_title.showFigures = deal.ShowMonInfo;
+  m_title.figures.clear();
+  if (m_title.showFigures) {
+    CRect bar;
+    title->GetClientRect(&bar);
+    auto width = [&](const CString& text) {
+      return GdipTextWidth(text, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 400);
+    };
 
-  int x = 140, lastWidth = 20;
-  for (const auto& [label, value] : TitleFigures()) {
-    RECT rc{x + lastWidth + 20, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom};
-    const int labelWidth =
-        DrawGdipText(pDC, m_clrTitleText, label + L" :", rc, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0, 1, 400);
-    x = rc.left + labelWidth + 1;
-    COLORREF color = m_clrTitleText;
-    if (label == L"浮动盈亏" && summary != nullptr) color = ZtCfg().GetLightColor(summary->FloatSurplus >= 0 ? "T3" : "T2");
-    rc.left = x;
-    lastWidth =
-        DrawGdipText(pDC, color, L" " + value, rc, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0, 1, 400);
+    auto it = m_mapFunds.find("1");
+    const FundSummary* summary = it == m_mapFunds.end() ? nullptr : &it->second;
+    int x = kFiguresLeft;
+    for (const auto& [label, value] : TitleFigures()) {
+      TitleLayout::Figure figure;
+      figure.label = label + L" :";
+      figure.value = L" " + value;
+      figure.labelRect = CRect(x, bar.top, bar.right, bar.bottom);
+      const int valueLeft = x + width(figure.label) + kLabelValueGap;
+      figure.valueRect = CRect(valueLeft, bar.top, bar.right, bar.bottom);
+      figure.valueColor = m_clrTitleText;
+      // Red for a gain (a zero one too), green for a loss.
+      if (label == L"浮动盈亏" && summary != nullptr) {
+        figure.valueColor = ZtCfg().GetLightColor(summary->FloatSurplus >= 0 ? "T3" : "T2");
+      }
+      const int valueRight = valueLeft + width(figure.value);
+      m_title.figures.push_back(std::move(figure));
+      m_nFiguresEnd = valueRight + kTitleGap;
+      x = valueRight + kFigureGap;
+    }
   }
-  m_nFiguresEnd = x + lastWidth + kTitleGap;
-  DrawGdipLine(pDC, kSeparator, CPoint(m_laySeparator.left, m_laySeparator.top),
-               CPoint(m_laySeparator.left, m_rcTitle.Height() - m_laySeparator.top));
   Resize();
+  title->Invalidate(FALSE);
+}
+
+void CTradeSysWnd::DrawTitle(CTitleBar* title, CDC* pDC) {
+  CRect bar;
+  title->GetClientRect(&bar);
+  if (m_pLogo) {
+    const CSize size = m_pLogo->GetImageSize();
+    const int y = bar.top + (bar.Height() - size.cy) / 2;
+    m_pLogo->Render(pDC, CRect(m_layLogo.left, y, m_layLogo.left + size.cx, y + size.cy), false);
+  }
+  if (!m_title.showFigures) return;
+  for (const TitleLayout::Figure& figure : m_title.figures) {
+    DrawGdipText(pDC, m_clrTitleText, figure.label, figure.labelRect, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0, 1,
+                 400);
+    DrawGdipText(pDC, figure.valueColor, figure.value, figure.valueRect, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0,
+                 1, 400);
+  }
+  DrawGdipLine(pDC, kSeparator, CPoint(m_laySeparator.left, m_laySeparator.top),
+               CPoint(m_laySeparator.left, bar.Height() - m_laySeparator.top));
 }
 
 // ---- Account queries ---------------------------------------------------------------
@@ -406,6 +441,9 @@ void CTradeSysWnd::OnRespone(HWND window, const std::shared_ptr<ztproto::BaseMsg
       ztproto::TradeRspRiskQuery risk;
       risk.ParsePartialFromString(reply->body().msgdata());
       if (risk.head().hrspcode() != 0 || risk.riskquery_size() == 0) break;
+      // The degree is a fraction; it travels in lParam as an integer of
+      // ten-thousandths, which the window turns into a percent with two
+      // decimals (0.123456 shows as 12.34%).
       const double degree = std::atof(risk.riskquery(risk.riskquery_size() - 1).riskdegree().c_str());
       ::PostMessage(window, WM_TRADE_RISK_RESPONSE, 0, static_cast<LPARAM>(static_cast<long long>(degree * 10000)));
       break;
@@ -413,6 +451,8 @@ void CTradeSysWnd::OnRespone(HWND window, const std::shared_ptr<ztproto::BaseMsg
     case ztproto::Config_RspTradeRspBracketsOrderSet: {
       ztproto::TradeRspBracketsOrderSet set;
       set.ParsePartialFromString(reply->body().msgdata());
+      // Any answer the server gave (success is 1, not 0) may have changed
+      // the stored brackets: ask for them again.
       if (set.head().hrspcode() != 0) ::PostMessage(window, WM_TRADE_QUERY_STOP_ORDER, 0, 0);
       break;
     }
@@ -450,7 +490,7 @@ LRESULT CTradeSysWnd::OnFundReply(WPARAM, LPARAM lParam) {
     ZtGlobal::GetInstance()->Set("CurrCanUse", s.CurrCanUse, false);
     bTradeFundsKnown = true;
   }
-  if (CTitleBar* title = GetTitleBar()) title->Invalidate(FALSE);
+  LayoutTitle();
   if (auto it = m_mapFunds.find("1"); it != m_mapFunds.end()) {
     for (auto& [type, page] : m_mapPages) {
       if (page->GetSafeHwnd() != nullptr) page->SendMessage(WM_TRADE_FUNDS_UPDATED, 0, reinterpret_cast<LPARAM>(&it->second));
@@ -467,9 +507,10 @@ LRESULT CTradeSysWnd::OnFundReply(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CTradeSysWnd::OnRiskQueryCallBack(WPARAM, LPARAM lParam) {
+  // Ten-thousandths of the fraction, shown as a percent.
   m_dRiskDegree = static_cast<double>(lParam) / 100.0;
   if (auto it = m_mapFunds.find("1"); it != m_mapFunds.end()) it->second.RiskDegree = m_dRiskDegree;
-  if (CTitleBar* title = GetTitleBar()) title->Invalidate(FALSE);
+  LayoutTitle();
   return 0;
 }
 
@@ -510,7 +551,7 @@ LRESULT CTradeSysWnd::OnUpdate(WPARAM, LPARAM) {
   ZtCfg().GetDealInfo(deal);
   if (m_pTreeBar) m_pTreeBar->SetItemEnabled(deal.StopLoss);
   if (m_pHelpBtn) m_pHelpBtn->ShowWindow(deal.ShowMonInfo ? SW_SHOW : SW_HIDE);
-  if (CTitleBar* title = GetTitleBar()) title->Invalidate(FALSE);
+  LayoutTitle();
   return 0;
 }
 
@@ -539,12 +580,12 @@ void CTradeSysWnd::SetTradeWndType(CRuntimeClass* pageClass) {
   for (auto& [type, page] : m_mapPages) page->ShowWindow(SW_HIDE);
   auto it = m_mapPages.find(m_nTreeType);
   if (it == m_mapPages.end()) {
-    auto* page = static_cast<CTradeView*>(pageClass->CreateObject());
+    std::unique_ptr<CTradeView> page(static_cast<CTradeView*>(pageClass->CreateObject()));
     if (page == nullptr) return;
     page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this, kPageId);
-    it = m_mapPages.emplace(m_nTreeType, page).first;
+    it = m_mapPages.emplace(m_nTreeType, std::move(page)).first;
   }
-  m_pCurrentPage = it->second;
+  m_pCurrentPage = it->second.get();
   m_pCurrentPage->ShowWindow(SW_SHOW);
 }
 
@@ -661,6 +702,8 @@ void CTradeSysWnd::RspAllInstrumentStop(HWND window, const std::shared_ptr<ztpro
   } else if (reply->head().msgid() == ztproto::Config_RspTradeRspBracketsOrderGet) {
     ztproto::TradeRspBracketsOrderGet rsp;
     rsp.ParsePartialFromString(reply->body().msgdata());
+    // Success is 1, not 0: the rows are read for any non-zero code (a
+    // refusal carries none), and a code of 0 empties the map.
     if (rsp.head().hrspcode() != 0) {
       for (const auto& b : rsp.bracketsget()) {
         StopOrderRecord r;
@@ -746,7 +789,6 @@ void CTradeSysWnd::OnDestroy() {
   m_vecCfgIds.clear();
   for (auto& [type, page] : m_mapPages) {
     if (page->GetSafeHwnd() != nullptr) page->DestroyWindow();
-    delete page;
   }
   m_mapPages.clear();
   m_pCurrentPage = nullptr;
@@ -754,12 +796,8 @@ void CTradeSysWnd::OnDestroy() {
   KillTimer(kTimerId);
   if (m_pTreeBar && m_pTreeBar->GetSafeHwnd() != nullptr) m_pTreeBar->DestroyWindow();
   m_pTreeBar.reset();
-  for (Gdiplus::Image*& image : m_pRefreshImages) {
-    CImageOpt::DelImage(image);
-    image = nullptr;
-  }
-  CImageOpt::DelImage(m_pHelpImage);
-  m_pHelpImage = nullptr;
+  for (CSkinImage& image : m_pRefreshImages) image.Reset();
+  m_pHelpImage.Reset();
   ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, false, false);
   SetTradeLoginPassword(nullptr);
   bTradeFundsKnown = false;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/popup/PopupWindow.h"
 #include "ZTControls/picture/ZTPicture.h"
 #include "protocol/base.pb.h"
@@ -58,6 +59,13 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   static constexpr int kHelpBtn = 1003;
   static constexpr UINT kTimerId = 1;
   static constexpr int kTitleHeight = 40;
+  // The title's figures: the first label's left edge, the room between a
+  // value and the next label, between a label and its value, and after
+  // the last value (where the help button goes).
+  static constexpr int kFiguresLeft = 180;
+  static constexpr int kFigureGap = 20;
+  static constexpr int kLabelValueGap = 1;
+  static constexpr int kTitleGap = 10;
   // How often the funds are asked for while nothing else asks (ms).
   static constexpr DWORD kAccountPollMs = 2000;
   // Replies handed over by the callbacks: lParam an owned parsed reply.
@@ -108,7 +116,7 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   CTradeView* GetCurrentPage() const { return m_pCurrentPage; }
   int GetTreeType() const { return m_nTreeType; }
   CTabTreeBar* GetTreeBar() const { return m_pTreeBar.get(); }
-  const std::map<int, CTradeView*>& GetPages() const { return m_mapPages; }
+  const std::map<int, std::unique_ptr<CTradeView>>& GetPages() const { return m_mapPages; }
   const std::map<std::string, FundSummary>& GetFundSummaries() const { return m_mapFunds; }
   const std::vector<std::uint64_t>& GetTradeRequests() const { return m_vecTradeIds; }
   const std::vector<std::uint64_t>& GetCfgRequests() const { return m_vecCfgIds; }
@@ -160,6 +168,19 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
 
  private:
   struct StopOrders;
+  // Where the title strip's figures go and how they look; made on a size
+  // change, a fund or risk reply and a settings change, drawn by DrawTitle.
+  struct TitleLayout {
+    struct Figure {
+      CString label;  // with its " :"
+      CString value;  // with its leading space
+      CRect labelRect;
+      CRect valueRect;
+      COLORREF valueColor = 0;
+    };
+    bool showFigures = false;  // the account's fund-strip switch
+    std::vector<Figure> figures;
+  };
   void Init();
   void LoadTradeSysWndLayout();
   void SetTitleIcon();
@@ -168,13 +189,15 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   // Cancel closes this window. Later notices are dropped.
   void AskLoginAgain(const wchar_t* question);
   CString FigureValue(const CString& label, const FundSummary* summary) const;
+  // Measures the figures into m_title and moves the title buttons after them.
+  void LayoutTitle();
 
   CTradeView* m_pCurrentPage = nullptr;
   CRect m_rcPage;
   int m_nTreeType = 0;
   std::map<std::string, FundSummary> m_mapFunds;
-  std::map<int, CTradeView*> m_mapPages;
-  CRect m_rcTitle;
+  std::map<int, std::unique_ptr<CTradeView>> m_mapPages;  // by tree type, made on first show
+  TitleLayout m_title;
   DWORD m_dwPendingQuery = static_cast<DWORD>(-1);
   DWORD m_dwLastQuery = 0;  // tick of the last account query
   std::unique_ptr<CZTPicture> m_pLogo;
@@ -194,8 +217,8 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   LOGFONTW m_lfTitle{};
   COLORREF m_clrTitleText = 0;
   COLORREF m_clrButtonBack = 0;
-  Gdiplus::Image* m_pRefreshImages[4] = {};
-  Gdiplus::Image* m_pHelpImage = nullptr;
+  CSkinImage m_pRefreshImages[4];
+  CSkinImage m_pHelpImage;
   TLayOutTradeTitle m_layLogo, m_layFirst, m_laySeparator, m_layRefresh, m_layTooltip;
 
   static DWORD s_dwAccountPollMs;

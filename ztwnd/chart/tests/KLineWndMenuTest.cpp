@@ -13,9 +13,9 @@
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/tests/ChartWindowTesting.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/framework/store/tests/DataStorageProbe.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/shell/Warner.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chart/tests/QuoteMinTesting.h"
 #include "ztwnd/framework/StepManager.h"
-#include "ztwnd/shell/Warner.h"
+#include "ztwnd/framework/store/Warner.h"
 
 namespace {
 

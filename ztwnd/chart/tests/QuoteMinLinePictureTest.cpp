@@ -11,8 +11,8 @@
 #include "platform/base/testing/Picture.h"
 #include "platform/headless/Headless.h"
 #include "ztwnd/Resource.h"
+#include "ztwnd/chart/TrackingCrossInfoDlg.h"
 #include "ztwnd/chart/tests/QuoteMinTesting.h"
-#include "ztwnd/quote/TrackingCrossInfoDlg.h"
 
 namespace {
 

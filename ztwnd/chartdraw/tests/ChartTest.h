@@ -17,7 +17,7 @@
 #include "platform/mfc/Gdi.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/style/StyleFiles.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace zt_chart_test {
 

@@ -10,7 +10,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 

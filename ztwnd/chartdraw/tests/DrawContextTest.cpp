@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "protocol/quote.pb.h"
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "ztwnd/chartdraw/InfoLayoutPaint.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 #include "ztwnd/chartdraw/tests/SimulatedMarket.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 

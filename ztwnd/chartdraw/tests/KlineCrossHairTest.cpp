@@ -12,7 +12,6 @@
 #include "ztwnd/chartdraw/DateStrip.h"
 #include "ztwnd/chartdraw/KlineCrossHair.h"
 #include "ztwnd/chartdraw/tests/KlineCharts.h"
-#include "ztwnd/quote/TrackingCrossInfoDlg.h"
 
 namespace {
 

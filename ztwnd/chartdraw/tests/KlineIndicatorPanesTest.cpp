@@ -8,7 +8,7 @@
 
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/tests/KlineCharts.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 

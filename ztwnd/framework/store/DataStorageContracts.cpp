@@ -20,7 +20,9 @@ namespace {
 
 // Previous prices at or above this mean "none" on the wire.
 constexpr double kNoPrice = 4294967295.0;
-// IsTradeTime looks this far ahead, in seconds.
+// IsTradeTime looks this far ahead, in seconds: a contract counts as
+// trading from 25 minutes before a session opens, and no longer in its
+// last 25 minutes.
 constexpr std::int64_t kTradeTimeLead = 1500;
 
 // The last element of a column, 0 for an empty one.

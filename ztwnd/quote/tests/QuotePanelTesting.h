@@ -10,7 +10,7 @@
 
 #include "platform/base/testing/TestWindows.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace zt_quote_test {
 

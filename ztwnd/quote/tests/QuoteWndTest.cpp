@@ -13,10 +13,10 @@
 #include "platform/base/testing/Picture.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztwnd/framework/DispatchIds.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/quote/QuoteWnd.h"
 #include "ztwnd/quote/ZXPZ.h"
 #include "ztwnd/quote/tests/QuotePanelTesting.h"
-#include "ztwnd/shell/Warner.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/MsgDipatch.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/quote/ZXPZ.h"
-#include "ztwnd/shell/Warner.h"
 
 namespace {
 

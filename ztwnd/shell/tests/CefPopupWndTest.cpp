@@ -18,14 +18,14 @@
 #include "ztbase/text/Encoding.h"
 #include "ztcef/ZtCefBrowser.h"
 #include "ztwnd/Resource.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/CefPopupWnd.h"
 #include "ztwnd/shell/CefPopupWndManager.h"
-#include "ztwnd/shell/tests/ShownScript.h"
 
 namespace {
 
 namespace rec = zt::web::recorder;
-using ShownPopups = zt_shell_test::ShownScript<CCefPopupWnd>;
+using ShownPopups = zt_test::ShownScript<CCefPopupWnd>;
 
 constexpr char kPage[] = "http://127.0.0.1:17080/test/help.html";
 

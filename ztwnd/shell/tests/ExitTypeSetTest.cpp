@@ -12,12 +12,12 @@
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/Resource.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/ExitTypeSet.h"
-#include "ztwnd/shell/tests/ShownScript.h"
 
 namespace {
 
-using ShownDialogs = zt_shell_test::ShownScript<CExitTypeSet>;
+using ShownDialogs = zt_test::ShownScript<CExitTypeSet>;
 
 class ExitTypeSetTest : public zt_controls_test::ControlTest {
  protected:

@@ -13,9 +13,9 @@
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/text/Encoding.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/http/tests/HttpTesting.h"
 #include "ztwnd/shell/NavigationWnd.h"
-#include "ztwnd/trade/TradeHelpers.h"
 
 namespace {
 

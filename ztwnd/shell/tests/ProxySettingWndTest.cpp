@@ -9,14 +9,14 @@
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/ProxySettingWnd.h"
-#include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
 
-using Shown = zt_shell_test::ShownScript<CProxySettingWnd>;
+using Shown = zt_test::ShownScript<CProxySettingWnd>;
 
 class ProxySettingTest : public zt_controls_test::ControlTest {
  protected:

@@ -30,11 +30,11 @@
 #include "ztwnd/framework/StepManager.h"
 #include "ztwnd/framework/http/tests/HttpTesting.h"
 #include "ztwnd/framework/tests/DispatcherTesting.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/CefPopupWnd.h"
 #include "ztwnd/shell/ExitTypeSet.h"
 #include "ztwnd/shell/TitleWnd.h"
 #include "ztwnd/shell/UpdateCheck.h"
-#include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/trade/Trader.h"
 
 namespace {
@@ -306,7 +306,7 @@ TEST_F(TitleWndTest, BusChoicesReachTheMainWindowAndExitClosesItWithoutTheDialog
                             "ztclientDlg?MenuItemCall=SysMenuLoginAgain", "ztclientDlg?MenuItemCall=menuitem_refresh",
                             "ztclientDlg?Event=warninglistopen", "ztclientDlg?Event=warningsetopen",
                             "ztclientDlg?MenuItemCall=menuitem_refresh"}));
-  zt_shell_test::ShownScript<CExitTypeSet> dialogs;
+  zt_test::ShownScript<CExitTypeSet> dialogs;
   Choose(CTitleWnd::kSystemMenu, 22235);
   EXPECT_EQ(dialogs.Ran(), 0);
   ASSERT_EQ(main.Of(WM_SYSCOMMAND).size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(TitleWndTest, BusChoicesReachTheMainWindowAndExitClosesItWithoutTheDialog
 }
 
 TEST_F(TitleWndTest, HelpAndServiceChoicesOpenTheirPagesInPopupsTitledByTheBar) {
-  zt_shell_test::ShownScript<CCefPopupWnd> popups;
+  zt_test::ShownScript<CCefPopupWnd> popups;
   struct Seen {
     std::wstring title;
     std::string page;
@@ -447,7 +447,7 @@ TEST_F(TitleWndTest, BusCommandsAreTestedInOrderOfPrecedence) {
 }
 
 TEST_F(TitleWndTest, CloseAsksUntilToldNotToAndThenClosesOrMinimises) {
-  zt_shell_test::ShownScript<CExitTypeSet> dialogs;
+  zt_test::ShownScript<CExitTypeSet> dialogs;
   auto press = [&](UINT button) {
     dialogs.Then([button](CExitTypeSet& dialog) { dialog.SendMessage(WM_ZTBUTTON_UP, 0, button); });
   };

@@ -28,8 +28,8 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/ProxySettingWnd.h"
-#include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/trade/Trader.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
@@ -220,7 +220,7 @@ TEST_F(TradeLoginTest, ALoginStoresTheAccountAndEndsTheTraderLoginWithOk) {
   StoreHistory({"1008600002"});
   CTradeLoginDlg::InstallLoginOpener();
   zt_test::IdRecorder ids;
-  zt_shell_test::ShownScript<CTradeLoginDlg> script;
+  zt_test::ShownScript<CTradeLoginDlg> script;
   script.Then([this](CTradeLoginDlg& shown) {
     EXPECT_EQ(std::wstring(shown.GetHistory().at(0).GetString()), L"1008600002");
     Attempt(shown, kAccount, kPassword);
@@ -372,7 +372,7 @@ TEST_F(TradeLoginTest, TheDealPageTakesTheFormsPlaceUntilItsCommand) {
 
 TEST_F(TradeLoginTest, TheProxyButtonRunsTheProxySettingsOverTheDialog) {
   CTradeLoginDlg& d = Open();
-  zt_shell_test::ShownScript<CProxySettingWnd> script;
+  zt_test::ShownScript<CProxySettingWnd> script;
   HWND owner = nullptr;
   CString title;
   script.Then([&](CProxySettingWnd& proxy) {

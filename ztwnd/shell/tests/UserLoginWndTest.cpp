@@ -24,8 +24,8 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/framework/store/tests/DataStorageProbe.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/tests/FakeOpener.h"
-#include "ztwnd/shell/tests/ShownScript.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 
 namespace {
@@ -49,7 +49,7 @@ class CTestLoginWnd : public CUserLoginWnd {
   }
 };
 
-using Shown = zt_shell_test::ShownScript<CUserLoginWnd>;
+using Shown = zt_test::ShownScript<CUserLoginWnd>;
 
 ztproto::BaseMsg Envelope(ztproto::EnumMsgID id, const google::protobuf::Message& body) {
   ztproto::BaseMsg msg;

@@ -8,32 +8,32 @@
 #include <string>
 #include <vector>
 
+#include "ZTControls/ControlMessages.h"
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/check/CheckEx.h"
 #include "ZTControls/combo/ComBoxEx.h"
-#include "ZTControls/ControlMessages.h"
 #include "ZTControls/edit/ComEditEx.h"
 #include "ZTControls/grid/GridCellButton.h"
-#include "platform/base/testing/Contrast.h"
 #include "ZTControls/grid/GridCtrlEx.h"
+#include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/win/Metrics.h"
 #include "ztbase/config/ZtCfg.h"
+#include "ztwnd/Resource.h"
 #include "ztwnd/framework/DispatchIds.h"
+#include "ztwnd/framework/store/Warner.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/shell/WarnBrowse.h"
 #include "ztwnd/shell/WarnRemindWnd.h"
 #include "ztwnd/shell/WarnSetting.h"
 #include "ztwnd/shell/WarnText.h"
-#include "ztwnd/Resource.h"
-#include "ztwnd/shell/Warner.h"
 #include "ztwnd/shell/WarningWnd.h"
-#include "ztwnd/shell/tests/ShownScript.h"
 
 namespace {
 
 using ztwnd_data::TWarningInfo;
-using Hosts = zt_shell_test::ShownScript<CWarningWnd>;
+using Hosts = zt_test::ShownScript<CWarningWnd>;
 using zt::warn::Format;
 
 constexpr char kGold[] = "Au(T+D).SGE";

@@ -10,7 +10,7 @@
 #include "ZTControls/tests/ControlTest.h"
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
-#include "ztwnd/trade/TradeHelpers.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 

@@ -27,7 +27,7 @@
 #include "ztdatacenter/trade/tests/TradeTestPeer.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
-#include "ztwnd/shell/tests/ShownScript.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/trade/SurplusLossWnd.h"
 #include "ztwnd/trade/TabListArea.h"
 #include "ztwnd/trade/TradeSysHandle.h"
@@ -95,7 +95,7 @@ class SurplusLossTest : public ::testing::Test {
           const std::function<void(CSurplusLossWnd&, CSurplusLoss&)>& step, CWnd* parent = nullptr) {
     CSurplusLossWnd popup(parent != nullptr ? parent : &owner);
     popup.SetPosition(L"Au(T+D)", direction, lots, stored);
-    zt_shell_test::ShownScript<CSurplusLossWnd> script;
+    zt_test::ShownScript<CSurplusLossWnd> script;
     script.Then([&](CSurplusLossWnd& shown) {
       step(shown, *shown.GetView());
       // A step that did not close it leaves the popup open: close it.
@@ -492,7 +492,7 @@ TEST_F(SurplusLossSimTest, APositionsPairsGoToTheServerAndComeBackAsSent) {
   CString earnText, deficitText;
   earnText.Format(L"%.2f", last + 50);
   deficitText.Format(L"%.2f", last - 50);
-  zt_shell_test::ShownScript<CSurplusLossWnd> script;
+  zt_test::ShownScript<CSurplusLossWnd> script;
   script.Then([&](CSurplusLossWnd& popup) {
     CSurplusLoss& view = *popup.GetView();
     EXPECT_EQ(W(view.GetControl(CSurplusLoss::kPositionId)->GetButtonText()), L"Au(T+D), 多单，可设置2手");
@@ -561,7 +561,7 @@ TEST_F(SurplusLossSimTest, AOneSidedRowIsSavedAndComesBackAsSent) {
   ASSERT_TRUE(session.PassUntil([] { return PositionTable.count == 1; }));
   CString deficit;
   deficit.Format(L"%.2f", last - 60);
-  zt_shell_test::ShownScript<CSurplusLossWnd> script;
+  zt_test::ShownScript<CSurplusLossWnd> script;
   script.Then([&](CSurplusLossWnd& popup) {
     CSurplusLoss& view = *popup.GetView();
     Press(view, CSurplusLoss::kAddId);

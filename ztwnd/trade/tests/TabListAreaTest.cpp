@@ -10,8 +10,8 @@
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/grid/GridCellButton.h"
 #include "ZTControls/tests/ControlTest.h"
-#include "platform/win/PostedPayload.h"
 #include "platform/headless/Headless.h"
+#include "platform/win/PostedPayload.h"
 #include "protocol/msgid.pb.h"
 #include "protocol/trade.pb.h"
 #include "sim/trade/TradeAccounts.h"
@@ -22,7 +22,7 @@
 #include "ztdatacenter/trade/tests/ReplyCollector.h"
 #include "ztwnd/framework/store/tests/DataStorageProbe.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
-#include "ztwnd/shell/tests/ShownScript.h"
+#include "ztwnd/framework/tests/ShownScript.h"
 #include "ztwnd/trade/SurplusLossWnd.h"
 #include "ztwnd/trade/TradeListFormat.h"
 #include "ztwnd/trade/TradeSysHandle.h"
@@ -546,7 +546,7 @@ TEST_F(TabListSimTest, TheStopOrderPopupAndOrphanStopOrders) {
   ASSERT_TRUE(Until([&] { return bracketChanges >= 1; }));
 
   // Confirmed in the view: the panel hears of it.
-  zt_shell_test::ShownScript<CSurplusLossWnd> script;
+  zt_test::ShownScript<CSurplusLossWnd> script;
   script.Then([](CSurplusLossWnd& popup) {
     EXPECT_EQ(W(popup.GetView()->GetContract()), L"Au(T+D)");
     EXPECT_EQ(W(popup.GetView()->GetDirection()), L"多");

@@ -19,8 +19,8 @@
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/trade/tests/ReplyCollector.h"
 #include "ztwnd/chartdraw/InfoLayoutPaint.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
-#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/tests/TradeTesting.h"
 

@@ -15,9 +15,9 @@
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tests/ControlTest.h"
 #include "client/ClientModule.h"
+#include "platform/base/WideText.h"
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
-#include "platform/base/WideText.h"
 #include "platform/gdi/TextMeasurer.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/MessageSpy.h"
@@ -40,11 +40,11 @@
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/framework/DispatchIds.h"
 #include "ztwnd/framework/MsgDipatch.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/tests/StoreTesting.h"
 #include "ztwnd/trade/AutoTradeSellWnd.h"
 #include "ztwnd/trade/TabVeneerBar.h"
 #include "ztwnd/trade/Trade.h"
-#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeMessages.h"
 #include "ztwnd/trade/TradeSettingsWnd.h"
 #include "ztwnd/trade/TradeSkin.h"
@@ -251,16 +251,17 @@ TEST_F(TradeSysWndTest, TheTitleStripLaysOutItsFiguresWithTheirColours) {
   LOGFONTW font = ZtCfg().GetFontStyle(2);
   font.lfWeight = 400;
   auto width = [&](const CString& text) { return zt::gdi::GetTextMeasurer().Width(font, text.GetString()); };
-  int x = 140, last = 20;
+  int next = CTradeSysWnd::kFiguresLeft, end = 0;
   for (const auto& [label, value] : wnd->TitleFigures()) {
-    x = x + last + 20 + width(label + L" :") + 1;
-    last = width(L" " + value);
+    const int valueRight = next + width(label + L" :") + CTradeSysWnd::kLabelValueGap + width(L" " + value);
+    end = valueRight + CTradeSysWnd::kTitleGap;
+    next = valueRight + CTradeSysWnd::kFigureGap;
   }
-  EXPECT_EQ(wnd->GetFiguresEnd(), x + last + 10);
+  EXPECT_EQ(wnd->GetFiguresEnd(), end);
   CRect help;
   wnd->GetHelpButton()->GetWindowRect(&help);
   wnd->GetTitleBar()->ScreenToClient(&help);
-  EXPECT_EQ(help.left, x + last + 10);
+  EXPECT_EQ(help.left, end);
 
   ShowFigures(false);
   wnd->SendMessage(WM_TRADE_SETTINGS_CHANGED, 0, 0);

@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "ZTControls/msgbox/MsgBoxDlgEx.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/gtk/tests/ProgramIo.h"
 #include "platform/mfc/Afx.h"
@@ -32,7 +33,6 @@
 #include "protocol/trade.pb.h"
 #include "protocol/user.pb.h"
 #include "sim/trade/TradeAccounts.h"
-#include "ZTControls/msgbox/MsgBoxDlgEx.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
@@ -43,10 +43,10 @@
 #include "ztdatacenter/trade/TradeApi.h"
 #include "ztdatacenter/tradecfg/TradeCfgApi.h"
 #include "ztwnd/framework/MsgDipatch.h"
+#include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/trade/OrderConfirmationBox.h"
 #include "ztwnd/trade/TabVeneerBar.h"
-#include "ztwnd/trade/TradeHelpers.h"
 #include "ztwnd/trade/TradeSkin.h"
 #include "ztwnd/trade/TradeSysHandle.h"
 #include "ztwnd/trade/TradeSysWnd.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 class lua_calculator_imp : public lua_calculator {
  public:

@@ -1,6 +1,6 @@
-#include "ztwnd/shell/Warner.h"
-
-#include <utility>
+// The warning windows CWarner opens: they belong to the shell, the facade
+// below it.
+#include "ztwnd/framework/store/Warner.h"
 
 #include "platform/mfc/WinApp.h"
 #include "ztbase/config/ZtCfg.h"
@@ -9,19 +9,6 @@
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/shell/WarnRemindWnd.h"
 #include "ztwnd/shell/WarningWnd.h"
-
-CWarner* CWarner::AfxGetWarnManager() {
-  static CWarner sWarnManager;
-  return &sWarnManager;
-}
-
-int CWarner::GetCurInstStateforWarn(const std::string& contract) {
-  CDataStorage* store = CDataStorage::GetInstance();
-  if (!store->IsLogin(false)) return EmWarnGuest;
-  auto it = store->GetWarnInfosMap().find(contract);
-  if (it == store->GetWarnInfosMap().end() || !it->second) return EmWarnNone;
-  return it->second->bActive ? EmWarnOn : EmWarnOff;
-}
 
 void CWarner::ShowWarningListWnd(bool listFirst) {
   CDataStorage* store = CDataStorage::GetInstance();
@@ -42,14 +29,6 @@ void CWarner::ShowWarningListWnd(bool listFirst) {
   wnd.SetListFirst(listFirst);
   wnd.DoModal();
   m_pListWnd = nullptr;
-}
-
-void CWarner::ShowWarningSettingWnd(const std::string& contract) {
-  if (m_opener) {
-    m_opener(contract);
-  } else {
-    RunSettingWnd(contract);
-  }
 }
 
 void CWarner::RunSettingWnd(const std::string& contract) {
@@ -93,22 +72,3 @@ void CWarner::ShowWarningTipWnd() {
   tip->ShowWindow(SW_SHOWNORMAL);
   tip->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
-
-void CWarner::Add(const ztwnd_data::TWarningInfo& info) { CDataStorage::GetInstance()->WarningAdd(info); }
-
-void CWarner::Modify(const ztwnd_data::TWarningInfo& info) { CDataStorage::GetInstance()->WarningModify(info); }
-
-void CWarner::Disable(const std::string& contract, const bool& enabled) {
-  CDataStorage::GetInstance()->WarningDisable(contract, enabled);
-}
-
-void CWarner::Delete(const std::string& contract) { CDataStorage::GetInstance()->WarningDelete(contract); }
-
-void CWarner::DeleteAll() { CDataStorage::GetInstance()->WarningDeleteAll(); }
-
-// The store offers a guest the login itself.
-void CWarner::ClearWaringHistory() { CDataStorage::GetInstance()->WaringClearHistory(); }
-
-bool CWarner::IsLogin(bool prompt) { return CDataStorage::GetInstance()->IsLogin(prompt); }
-
-void CWarner::SetSettingWndOpener(SettingWndOpener opener) { m_opener = std::move(opener); }

@@ -2,7 +2,8 @@
 // panels and the main window open the warning windows through it (the list,
 // the condition page, the tip of a fired warning) and ask it for a
 // contract's warning state; the writes go to the client store, which talks
-// to the configuration server.
+// to the configuration server. The windows it opens are the shell's, so
+// the functions that open them live there (shell/WarnerWindows.cpp).
 //
 // Threading: UI thread only.
 #pragma once

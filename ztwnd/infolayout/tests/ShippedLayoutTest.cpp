@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/testing/TestSupport.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 

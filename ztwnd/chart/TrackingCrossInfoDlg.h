@@ -16,24 +16,13 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Dialog.h"
 #include "protocol/quote.pb.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chart/QuoteKlineInfoWnd.h"
 #include "ztwnd/chart/QuoteMinInfoWnd.h"
-
-// The last bar of a published K-line series with the close of the bar
-// before it as the previous close; nullopt for fewer than two bars. The
-// series is read as far as its shortest column; a time entry past it (the
-// cross-hair's date of the bar) dates the bar.
-ZTWND_API std::optional<KlineInfoRecord> CrossInfoBar(const ztproto::QuoteKline* series, const std::string& contract);
-// The last minute of a published minute series: the minute's own volume
-// and amount from the difference to the minute before (a single minute:
-// its own totals), the day's totals, and the reference price the painter
-// appends after the last minute's BuyPrice1 (0 without it). Nullopt for no
-// minute; read as far as the shortest column.
-ZTWND_API std::optional<MinInfoRecord> CrossInfoMinute(const ztproto::QuoteMin* series, const std::string& contract);
 
 class ZTWND_API CTrackingCrossInfoDlg : public CDialog {
  public:
@@ -79,7 +68,7 @@ class ZTWND_API CTrackingCrossInfoDlg : public CDialog {
 
   COLORREF m_clrBorder;
   COLORREF m_clrBack;
-  std::vector<Gdiplus::Image*> m_vecImages;  // the close button's four states
+  std::vector<CSkinImage> m_vecImages;  // the close button's four states
   std::unique_ptr<CZTButton> m_pClose;
   std::unique_ptr<CQuoteKlineInfoWnd> m_pKlineInfo;
   std::unique_ptr<CQuoteMinInfoWnd> m_pMinInfo;

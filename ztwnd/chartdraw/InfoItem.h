@@ -16,7 +16,7 @@
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chartdraw/DrawContext.h"
 #include "ztwnd/chartdraw/InfoLayoutPaint.h"
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 class ZTWND_API CInfoItem : public CWnd {
   DECLARE_DYNAMIC(CInfoItem)

@@ -1,11 +1,11 @@
-#include "ztwnd/quote/ItemTable.h"
+#include "ztwnd/infolayout/ItemTable.h"
 
 #include <boost/regex.hpp>
 
 #include <exception>
 
 #include "ztbase/config/ZtCfg.h"
-#include "ztwnd/quote/LayoutJson.h"
+#include "ztwnd/infolayout/LayoutJson.h"
 
 namespace {
 

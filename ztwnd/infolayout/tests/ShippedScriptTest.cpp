@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/base/testing/TestSupport.h"
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 namespace {
 

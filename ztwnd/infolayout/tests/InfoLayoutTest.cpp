@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/base/testing/TestSupport.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
-#include "ztwnd/quote/ItemTable.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/ItemTable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ztwnd/quote/InfoItem.h"
+#include "ztwnd/chartdraw/InfoItem.h"
 
 #include "ZTControls/drawing/MemDC.h"
 

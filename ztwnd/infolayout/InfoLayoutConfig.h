@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "ztwnd/ZtWndExport.h"
-#include "ztwnd/quote/ItemTable.h"
+#include "ztwnd/infolayout/ItemTable.h"
 
 class ZTWND_API CItemTableMap {
  public:

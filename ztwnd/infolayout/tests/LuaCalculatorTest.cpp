@@ -21,7 +21,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/tests/QuoteFixtures.h"
-#include "ztwnd/quote/LuaCalculator.h"
+#include "ztwnd/infolayout/LuaCalculator.h"
 
 namespace {
 

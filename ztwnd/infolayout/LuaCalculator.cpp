@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "ztbase/util/FileUtil.h"
-#include "ztwnd/quote/LuaCalculatorImp.h"
+#include "ztwnd/infolayout/LuaCalculatorImp.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ztwnd/quote/TrackingCrossInfoDlg.h"
+#include "ztwnd/chart/TrackingCrossInfoDlg.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
 #include "ztwnd/chartdraw/CrossInfo.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 
@@ -33,53 +33,7 @@ DLGTEMPLATEEX TrackingCrossInfoTemplate() {
 
 const zt::wnd::DialogResource kTrackingCrossInfoTemplate(IDD_TRACKING_CROSS_INFO_DLG, TrackingCrossInfoTemplate());
 
-template <typename... Columns>
-int Shortest(const Columns&... columns) {
-  return std::min({columns.size()...});
-}
-
 }  // namespace
-
-std::optional<KlineInfoRecord> CrossInfoBar(const ztproto::QuoteKline* series, const std::string& contract) {
-  if (series == nullptr) return std::nullopt;
-  const int n = Shortest(series->id(), series->time(), series->high(), series->open(), series->low(),
-                         series->close(), series->volume(), series->amount());
-  if (n < 2) return std::nullopt;
-  const int last = n - 1;
-  KlineInfoRecord bar;
-  bar.Obj = contract;
-  // The cross-hair dates the bar in an entry after the pair (the newest bar
-  // of a day or longer chart by its trading day): the dialog shows that
-  // date, the one of the cross-hair's time box.
-  bar.time = series->time(series->time_size() > n ? series->time_size() - 1 : last);
-  bar.high = series->high(last);
-  bar.open = series->open(last);
-  bar.low = series->low(last);
-  bar.close = series->close(last);
-  bar.volume = series->volume(last);
-  bar.amount = series->amount(last);
-  bar.preClose = series->close(last - 1);
-  return bar;
-}
-
-std::optional<MinInfoRecord> CrossInfoMinute(const ztproto::QuoteMin* series, const std::string& contract) {
-  if (series == nullptr) return std::nullopt;
-  const int n = Shortest(series->id(), series->time(), series->price(), series->volume(), series->amount());
-  if (n < 1) return std::nullopt;
-  const int last = n - 1;
-  MinInfoRecord minute;
-  minute.Obj = contract;
-  minute.time = series->time(last);
-  minute.price = series->price(last);
-  minute.totalVolume = series->volume(last);
-  minute.totalAmount = series->amount(last);
-  minute.volume = n > 1 ? minute.totalVolume - series->volume(last - 1) : minute.totalVolume;
-  minute.amount = n > 1 ? minute.totalAmount - series->amount(last - 1) : minute.totalAmount;
-  // The painter puts the chart's reference price after the minutes.
-  const int reference = series->id_size();
-  if (reference < series->buyprice1_size()) minute.buyPrice1 = series->buyprice1(reference);
-  return minute;
-}
 
 BEGIN_MESSAGE_MAP(CTrackingCrossInfoDlg, CDialog)
   ON_WM_CREATE()
@@ -101,7 +55,6 @@ CTrackingCrossInfoDlg::CTrackingCrossInfoDlg(UINT templateId, CWnd* parent) : CD
 CTrackingCrossInfoDlg::~CTrackingCrossInfoDlg() {
   if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
   if (GetSafeHwnd() != nullptr) DestroyWindow();
-  for (Gdiplus::Image* image : m_vecImages) CImageOpt::DelImage(image);
 }
 
 BOOL CTrackingCrossInfoDlg::Create(UINT templateId, CWnd* parent) {
@@ -118,10 +71,7 @@ int CTrackingCrossInfoDlg::OnCreate(LPCREATESTRUCT cs) {
   m_pMinInfo = std::make_unique<CQuoteMinInfoWnd>();
   m_pMinInfo->Create(nullptr, L"m_pQuoteMinInfoWnd", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this,
                      kMinInfoId);
-  const TImgIcon icon = ZtCfg().GetZtNewImgIcon(static_cast<EmImgIcon>(kCloseIcon));
-  for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled}) {
-    m_vecImages.push_back(CImageOpt::AddImage(*path));
-  }
+  AppendIconStates(m_vecImages, ZtCfg().GetZtNewImgIcon(static_cast<EmImgIcon>(kCloseIcon)));
   m_pClose = std::make_unique<CZTButton>();
   m_pClose->CreateEx(WS_CHILD | WS_VISIBLE, this, kCloseId);
   m_pClose->SetImageList(m_vecImages[0], m_vecImages[1], m_vecImages[2], m_vecImages[3]);
@@ -167,7 +117,6 @@ void CTrackingCrossInfoDlg::OnDestroy() {
   m_pKlineInfo.reset();
   m_pMinInfo.reset();
   m_pClose.reset();
-  for (Gdiplus::Image* image : m_vecImages) CImageOpt::DelImage(image);
   m_vecImages.clear();
   CDialog::OnDestroy();
 }

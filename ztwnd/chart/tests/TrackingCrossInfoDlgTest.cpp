@@ -13,10 +13,10 @@
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/Resource.h"
+#include "ztwnd/chart/TrackingCrossInfoDlg.h"
 #include "ztwnd/chartdraw/CrossInfo.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
-#include "ztwnd/quote/TrackingCrossInfoDlg.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Steps run inside the modal loops of the shell's windows: each time a
+// Steps run inside the modal loops of the windows: each time a
 // window of class W is shown, the next queued step runs with it, through a
 // message posted to a hidden helper window, so the window's own loop
 // dispatches it. A window opened inside a step takes the steps after it.
@@ -12,7 +12,7 @@
 #include "platform/mfc/Afx.h"
 #include "platform/win/Layer.h"
 
-namespace zt_shell_test {
+namespace zt_test {
 
 template <class W>
 class ShownScript final : public zt::win::MessageObserver {
@@ -59,4 +59,4 @@ class ShownScript final : public zt::win::MessageObserver {
   int ran_ = 0;
 };
 
-}  // namespace zt_shell_test
+}  // namespace zt_test

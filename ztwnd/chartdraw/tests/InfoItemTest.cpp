@@ -13,10 +13,10 @@
 #include "platform/base/testing/TestWindows.h"
 #include "ztbase/global/GlobalKeys.h"
 #include "ztbase/global/ZtGlobal.h"
+#include "ztwnd/chartdraw/InfoItem.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 #include "ztwnd/chartdraw/tests/SimulatedMarket.h"
-#include "ztwnd/quote/InfoItem.h"
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 namespace {
 

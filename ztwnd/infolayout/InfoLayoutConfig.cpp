@@ -1,4 +1,4 @@
-#include "ztwnd/quote/InfoLayoutConfig.h"
+#include "ztwnd/infolayout/InfoLayoutConfig.h"
 
 #include <rapidjson/document.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ztbase/config/ZtCfg.h"
-#include "ztwnd/quote/LayoutJson.h"
+#include "ztwnd/infolayout/LayoutJson.h"
 
 namespace {
 
