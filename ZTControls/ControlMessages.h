@@ -11,7 +11,8 @@
 //   the receiver copies what it needs and never keeps or frees it.
 // - "heap, receiver deletes": a posted heap object; the handler deletes it,
 //   and when the receiver is gone before the message is handled, the
-//   receiver's discard of queued messages deletes it.
+//   receiver's discard of queued messages deletes it (the sender installs
+//   that discard hook on the receiver).
 //
 // Sections: check box / edits / combo box / title bar and tabs /
 // scroll bars / buttons / spin / grid / drop list.

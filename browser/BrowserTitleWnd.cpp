@@ -13,7 +13,7 @@ constexpr COLORREF kCloseHover = RGB(232, 17, 35);
 constexpr COLORREF kClosePressed = RGB(241, 112, 122);
 
 // An image of the program folder through the image cache; null for none.
-Gdiplus::Image* ProgramImage(const std::string& path) { return path.empty() ? nullptr : CImageOpt::AddImage(path); }
+CSkinImage ProgramImage(const std::string& path) { return path.empty() ? CSkinImage() : CSkinImage(path); }
 
 }  // namespace
 
@@ -68,10 +68,7 @@ void CBrowserTitleWnd::OnDestroy() {
   }
   m_buttons.clear();
   m_pMaximise = nullptr;
-  for (Gdiplus::Image** image : {&m_minimiseImg, &m_maximiseImg, &m_closeImg, &m_restoreImg}) {
-    if (*image != nullptr) CImageOpt::DelImage(*image);
-    *image = nullptr;
-  }
+  for (CSkinImage* image : {&m_minimiseImg, &m_maximiseImg, &m_closeImg, &m_restoreImg}) image->Reset();
   m_maximiseShown = nullptr;
   CWnd::OnDestroy();
 }

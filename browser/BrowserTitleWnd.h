@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Afx.h"
 
@@ -45,10 +46,10 @@ class CBrowserTitleWnd : public CWnd {
   void ToggleParentZoom(LPARAM point);
 
   UINT m_nextId = kFirstButtonId;
-  Gdiplus::Image* m_minimiseImg = nullptr;
-  Gdiplus::Image* m_maximiseImg = nullptr;
-  Gdiplus::Image* m_closeImg = nullptr;
-  Gdiplus::Image* m_restoreImg = nullptr;
+  CSkinImage m_minimiseImg;
+  CSkinImage m_maximiseImg;
+  CSkinImage m_closeImg;
+  CSkinImage m_restoreImg;
   Gdiplus::Image* m_maximiseShown = nullptr;
   COLORREF m_background = kBackground;
   COLORREF m_hover = RGB(209, 209, 209);

@@ -16,10 +16,8 @@ int WidthOf(Gdiplus::Image* image) { return image != nullptr ? static_cast<int>(
 int HeightOf(Gdiplus::Image* image) { return image != nullptr ? static_cast<int>(image->GetHeight()) : 0; }
 
 // Keeps `given` in `held` when it is an image, giving the one held back.
-void Replace(Gdiplus::Image*& held, Gdiplus::Image* given) {
-  if (given == nullptr || given == held) return;
-  CImageOpt::DelImage(held);
-  held = given;
+void Replace(CSkinImage& held, Gdiplus::Image* given) {
+  if (given != nullptr && given != held) held = CSkinImage::Adopt(given);
 }
 
 }  // namespace
@@ -34,12 +32,7 @@ END_MESSAGE_MAP()
 
 CCheckEx::CCheckEx() : m_lfFont(ZtCfg().GetFontStyle(0)) {}
 
-CCheckEx::~CCheckEx() {
-  DestroyWindow();
-  for (Gdiplus::Image* image : {m_pUnchecked, m_pChecked, m_pUncheckedDisabled, m_pCheckedDisabled}) {
-    CImageOpt::DelImage(image);
-  }
-}
+CCheckEx::~CCheckEx() { DestroyWindow(); }
 
 int CCheckEx::RegisterWindowClass() {
   HINSTANCE instance = AfxGetInstanceHandle();

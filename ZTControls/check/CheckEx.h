@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ZTControls/ZTControlsExport.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Wnd.h"
 
@@ -69,10 +70,10 @@ class ZTCONTROLS_API CCheckEx : public CWnd {
   CString m_strCaption;
   int m_nChecked = 0;
   int m_nIndex = 0;
-  Gdiplus::Image* m_pUnchecked = nullptr;
-  Gdiplus::Image* m_pChecked = nullptr;
-  Gdiplus::Image* m_pUncheckedDisabled = nullptr;
-  Gdiplus::Image* m_pCheckedDisabled = nullptr;
+  CSkinImage m_pUnchecked;
+  CSkinImage m_pChecked;
+  CSkinImage m_pUncheckedDisabled;
+  CSkinImage m_pCheckedDisabled;
   CRect m_rcWindow{0, 0, 0, 0};
   COLORREF m_clrBack = RGB(0, 0, 0);
   COLORREF m_clrText = RGB(0, 0, 0);

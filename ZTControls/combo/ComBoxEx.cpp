@@ -191,14 +191,13 @@ CComBoxEx::CComBoxEx() {
   TZtImgInfoNew catalogue;
   ZtCfg().GetZtNewImg(catalogue);
   if (!catalogue.downarrow.empty()) {
-    for (Gdiplus::Image*& image : m_btnImages) image = CImageOpt::AddImage(catalogue.downarrow);
+    for (CSkinImage& image : m_btnImages) image = CSkinImage(catalogue.downarrow);
   }
 }
 
 CComBoxEx::~CComBoxEx() {
   // An open list goes with its hooks before the combo does.
   if (IsListVisible()) m_pList->Hide(FALSE);
-  for (Gdiplus::Image* image : m_btnImages) CImageOpt::DelImage(image);
   m_items.clear();
   m_pList.reset();
   DestroyWindow();

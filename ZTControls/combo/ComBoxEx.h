@@ -15,6 +15,7 @@
 
 #include "ZTControls/ZTControlsExport.h"
 #include "ZTControls/combo/ListPopup.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/Wnd.h"
@@ -169,7 +170,7 @@ class ZTCONTROLS_API CComBoxEx : public CWnd {
   COLORREF m_clrText = RGB(0, 0, 0);
   COLORREF m_clrParentBk = RGB(255, 255, 255);
   COLORREF m_clrBoxFill = RGB(255, 255, 255);
-  std::array<Gdiplus::Image*, 4> m_btnImages{};  // normal, hover, open, no items
+  std::array<CSkinImage, 4> m_btnImages;  // normal, hover, open, no items
   int m_nBtnState = kButtonNormal;
   int m_bPressed = 0;
   int m_bTracking = 0;

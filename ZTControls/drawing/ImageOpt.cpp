@@ -7,6 +7,7 @@
 #include "platform/base/Paths.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Resource.h"
+#include "ztbase/style/ImageCatalog.h"
 #include "ztbase/text/Encoding.h"
 
 using Gdiplus::Image;
@@ -191,4 +192,8 @@ void CImageOpt::FillRoundRectangle(Gdiplus::Graphics& graphics, Gdiplus::Color c
   graphics.FillPie(&brush, x + width - pw, y + height - ph, pw, ph, 360.0f, 90.0f);
   graphics.FillPie(&brush, x + width - pw, y, pw, ph, 270.0f, 90.0f);
   graphics.FillPie(&brush, x, y + height - ph, pw, ph, 90.0f, 90.0f);
+}
+
+void AppendIconStates(std::vector<CSkinImage>& images, const TImgIcon& icon) {
+  for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled}) images.emplace_back(*path);
 }

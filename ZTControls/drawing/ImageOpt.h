@@ -7,10 +7,14 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ZTControls/ZTControlsExport.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Gdi.h"
+
+struct TImgIcon;
 
 class ZTCONTROLS_API CImageOpt {
  public:
@@ -48,6 +52,50 @@ class ZTCONTROLS_API CImageOpt {
   static void FillRoundRectangle(Gdiplus::Graphics& graphics, Gdiplus::Color color, int x, int y, int width,
                                  int height, int rx, int ry);
 };
+
+// CSkinImage: one hold on an image of the cache, taken when it is made
+// (AddImage) and given back when it goes (DelImage), so that no window
+// gives an image back by hand. Move-only; it converts to the image (null
+// when it holds none) for drawing and for controls that borrow it. UI
+// thread only, as the cache.
+class CSkinImage {
+ public:
+  CSkinImage() = default;
+  explicit CSkinImage(const wchar_t* path) : image_(CImageOpt::AddImage(path)) {}
+  explicit CSkinImage(const std::string& path) : image_(CImageOpt::AddImage(path)) {}
+  CSkinImage(unsigned int id, const wchar_t* type, HINSTANCE module) : image_(CImageOpt::AddImage(id, type, module)) {}
+  ~CSkinImage() { CImageOpt::DelImage(image_); }
+  CSkinImage(CSkinImage&& other) noexcept : image_(std::exchange(other.image_, nullptr)) {}
+  CSkinImage& operator=(CSkinImage&& other) noexcept {
+    if (this != &other) {
+      CImageOpt::DelImage(image_);
+      image_ = std::exchange(other.image_, nullptr);
+    }
+    return *this;
+  }
+  CSkinImage(const CSkinImage&) = delete;
+  CSkinImage& operator=(const CSkinImage&) = delete;
+
+  // Takes over the hold of an AddImage call made elsewhere.
+  static CSkinImage Adopt(Gdiplus::Image* image) {
+    CSkinImage held;
+    held.image_ = image;
+    return held;
+  }
+  // Gives the hold back now.
+  void Reset() { CImageOpt::DelImage(std::exchange(image_, nullptr)); }
+
+  Gdiplus::Image* Get() const { return image_; }
+  operator Gdiplus::Image*() const { return image_; }
+  Gdiplus::Image* operator->() const { return image_; }
+
+ private:
+  Gdiplus::Image* image_ = nullptr;
+};
+
+// Appends a hold on each picture of an icon, in the order its buttons take
+// them: normal, light, pressed, disabled.
+ZTCONTROLS_API void AppendIconStates(std::vector<CSkinImage>& images, const TImgIcon& icon);
 
 // A COLORREF made an opaque GDI+ colour.
 inline Gdiplus::Color OpaqueColor(COLORREF color) {

@@ -1,5 +1,6 @@
 #include "ZTControls/drawing/MemDC.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -15,12 +16,13 @@ class SpareBuffers {
   ~SpareBuffers() {
     for (const auto& [size, bitmap] : spare_) ::DeleteObject(bitmap);
   }
+  // The newest of the size: the one the last paint of it left.
   HBITMAP Take(int width, int height) {
-    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+    for (auto it = spare_.rbegin(); it != spare_.rend(); ++it) {
       if (it->first.cx == width && it->first.cy == height) {
         HBITMAP bitmap = it->second;
         pixels_ -= Pixels(it->first);
-        spare_.erase(it);
+        spare_.erase(std::next(it).base());
         return bitmap;
       }
     }
@@ -53,11 +55,11 @@ thread_local SpareBuffers t_spare;
 
 }  // namespace
 
-XXXMS_MEMDC::XXXMS_MEMDC(CDC* pDC) { Build(pDC, nullptr); }
+XXXMS_MEMDC::XXXMS_MEMDC(CDC* pDC, Fill fill) { Build(pDC, nullptr, fill); }
 
-XXXMS_MEMDC::XXXMS_MEMDC(CDC* pDC, CRect& rect) { Build(pDC, &rect); }
+XXXMS_MEMDC::XXXMS_MEMDC(CDC* pDC, CRect& rect) { Build(pDC, &rect, Fill::kBackground); }
 
-void XXXMS_MEMDC::Build(CDC* pDC, const CRect* rect) {
+void XXXMS_MEMDC::Build(CDC* pDC, const CRect* rect, Fill fill) {
   m_pDC = pDC;
   m_bMemDC = !pDC->IsPrinting();
   if (!m_bMemDC) {
@@ -90,7 +92,7 @@ void XXXMS_MEMDC::Build(CDC* pDC, const CRect* rect) {
   }
   m_oldBitmap = SelectObject(&m_bitmap);
   SetWindowOrg(m_rect.left, m_rect.top);
-  FillSolidRect(m_rect, pDC->GetBkColor());
+  if (fill == Fill::kBackground) FillSolidRect(m_rect, pDC->GetBkColor());
 }
 
 void XXXMS_MEMDC::BorrowTarget() {

@@ -13,8 +13,12 @@
 
 class ZTCONTROLS_API XXXMS_MEMDC : public CDC {
  public:
+  // kNone is for a paint that covers every pixel of the buffered area
+  // itself: a kept buffer then holds the last paint's picture until it does.
+  enum class Fill { kBackground, kNone };
+
   // Buffers the target's clip box.
-  explicit XXXMS_MEMDC(CDC* pDC);
+  explicit XXXMS_MEMDC(CDC* pDC, Fill fill = Fill::kBackground);
   // Buffers the given rectangle of the target (logical coordinates).
   XXXMS_MEMDC(CDC* pDC, CRect& rect);
   ~XXXMS_MEMDC() override;
@@ -22,7 +26,7 @@ class ZTCONTROLS_API XXXMS_MEMDC : public CDC {
   XXXMS_MEMDC& operator=(const XXXMS_MEMDC&) = delete;
 
  private:
-  void Build(CDC* pDC, const CRect* rect);
+  void Build(CDC* pDC, const CRect* rect, Fill fill);
   // Draws straight on the target from here on.
   void BorrowTarget();
 

@@ -6,6 +6,7 @@
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/edit/NumberText.h"
+#include "platform/win/Layer.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ END_MESSAGE_MAP()
 
 CComEditEx::CComEditEx() = default;
 
-CComEditEx::~CComEditEx() {
-  DestroyWindow();
-  CImageOpt::DelImage(m_pMinus);
-  CImageOpt::DelImage(m_pPlus);
-  CImageOpt::DelImage(m_pArrow);
-}
+CComEditEx::~CComEditEx() { DestroyWindow(); }
 
 void CComEditEx::FreeQueuedText(const MSG& msg) {
   if (msg.message == WM_SPINVALUE_CHANGED) delete reinterpret_cast<CString*>(msg.wParam);
@@ -97,9 +93,11 @@ int CComEditEx::OnCreate(LPCREATESTRUCT cs) {
   m_dwExType = EX_NUMBER;
   const int left = m_eType == COMEDITEX_TYPE_BOTHSIDES ? m_nLeftWidth + 3 : 3;
   SetMargins(static_cast<UINT>(left), static_cast<UINT>(m_nRightWidth + 3));
-  if (m_pMinus == nullptr) m_pMinus = CImageOpt::AddImage(std::string("img0\\btn\\btn_icon3.png"));
-  if (m_pPlus == nullptr) m_pPlus = CImageOpt::AddImage(std::string("img0\\btn\\btn_icon2.png"));
-  if (m_pArrow == nullptr) m_pArrow = CImageOpt::AddImage(std::string("img0\\jiantou\\jiantou_do1.png"));
+  if (m_pMinus == nullptr) m_pMinus = CSkinImage(std::string("img0\\btn\\btn_icon3.png"));
+  if (m_pPlus == nullptr) m_pPlus = CSkinImage(std::string("img0\\btn\\btn_icon2.png"));
+  if (m_pArrow == nullptr) m_pArrow = CSkinImage(std::string("img0\\jiantou\\jiantou_do1.png"));
+  // The edit installs the hook itself, so that no receiver can forget it.
+  if (HWND parent = ::GetParent(m_hWnd)) zt::win::SetPostDiscardHook(parent, &FreeQueuedText);
   return 0;
 }
 

@@ -4,12 +4,15 @@
 // the right; type 1 has one strip at the right, raising in its upper half
 // and lowering in its lower half. Every left-button down posts
 // WM_SPINVALUE_CHANGED to the parent with a heap CString of the text before
-// the step, which the receiver deletes (and, for messages still queued when
-// it is destroyed, its discard hook: FreeQueuedText). Keeps all rules and
+// the step, which the receiver deletes; for messages still queued when the
+// parent is destroyed, the edit makes FreeQueuedText the parent's discard
+// hook when it is created (a parent that sets a hook of its own must call
+// FreeQueuedText from it). Keeps all rules and
 // notifications of CEditEx, and takes the number rule itself. UI thread only.
 #pragma once
 
 #include "ZTControls/ZTControlsExport.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/edit/EditEx.h"
 
 class ZTCONTROLS_API CComEditEx : public CEditEx {
@@ -29,7 +32,7 @@ class ZTCONTROLS_API CComEditEx : public CEditEx {
   // Decimals of the stepped value.
   void SetDigit(int digits) { m_nDigit = digits; }
 
-  // For a receiver's discard hook (zt::win::SetPostDiscardHook): deletes the
+  // The parent's discard hook (zt::win::SetPostDiscardHook): deletes the
   // text of a WM_SPINVALUE_CHANGED that was never handled.
   static void FreeQueuedText(const MSG& msg);
 
@@ -57,8 +60,8 @@ class ZTCONTROLS_API CComEditEx : public CEditEx {
   COMEDITEX_TYPE m_eType = COMEDITEX_TYPE_BOTHSIDES;
   int m_nLeftWidth = 20;
   int m_nRightWidth = 20;
-  Gdiplus::Image* m_pMinus = nullptr;
-  Gdiplus::Image* m_pPlus = nullptr;
-  Gdiplus::Image* m_pArrow = nullptr;
+  CSkinImage m_pMinus;
+  CSkinImage m_pPlus;
+  CSkinImage m_pArrow;
   int m_nDigit = 0;
 };

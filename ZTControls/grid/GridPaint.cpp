@@ -24,7 +24,9 @@ void CGridCtrl::OnPaint() {
   // Not even the buffer's background while drawing is off.
   if (!m_bAllowDraw) return;
   if (m_bDoubleBuffer) {
-    XXXMS_MEMDC memDC(&dc);
+    // OnDraw erases all of the clip box before the cells: a first fill of
+    // the buffer would be a whole frame's fill for nothing.
+    XXXMS_MEMDC memDC(&dc, XXXMS_MEMDC::Fill::kNone);
     OnDraw(&memDC);
   } else {
     OnDraw(&dc);

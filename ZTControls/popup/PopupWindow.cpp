@@ -58,7 +58,7 @@ void CPopupWindow::DoDataExchange(CDataExchange*) {}
 
 int CPopupWindow::OnCreate(LPCREATESTRUCT cs) {
   if (CDialog::OnCreate(cs) == -1) return -1;
-  m_pLogo = CImageOpt::AddImage(std::string("img0/Pop_up_box_logo.png"));
+  m_pLogo = CSkinImage(std::string("img0/Pop_up_box_logo.png"));
   m_pTitle->SetTitleIcon(m_pLogo);
   if (!m_pTitle->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kTitleBarId)) return -1;
   ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
@@ -69,8 +69,7 @@ void CPopupWindow::OnDestroy() {
   CDialog::OnDestroy();
   m_pTitle->DestroyWindow();
   m_pTitle->SetTitleIcon(nullptr);
-  CImageOpt::DelImage(m_pLogo);
-  m_pLogo = nullptr;
+  m_pLogo.Reset();
 }
 
 void CPopupWindow::OnSize(UINT type, int cx, int cy) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ZTControls/ZTControlsExport.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/title/TitleBar.h"
 #include "platform/mfc/Dialog.h"
 
@@ -78,7 +79,7 @@ class ZTCONTROLS_API CPopupWindow : public CDialog {
   std::unique_ptr<CPopupTitle> m_pTitle;
   int m_nTitleHeight = 0;
   int m_nBorder = 1;
-  Gdiplus::Image* m_pLogo = nullptr;
+  CSkinImage m_pLogo;
 
  private:
   void Init();

@@ -42,7 +42,7 @@ BEGIN_MESSAGE_MAP(CSkinScrollBar, CScrollBar)
 END_MESSAGE_MAP()
 
 CSkinScrollBar::CSkinScrollBar() {
-  for (int i = 0; i < kImageCount; ++i) m_images[i] = CImageOpt::AddImage(std::string(kPictures[i]));
+  for (int i = 0; i < kImageCount; ++i) m_images[i] = CSkinImage(std::string(kPictures[i]));
   if (m_images[kUp] != nullptr) {
     if (m_images[kMiddle] != nullptr) m_nThickness = static_cast<int>(m_images[kMiddle]->GetWidth());
     m_nArrowOffset = (m_nThickness - static_cast<int>(m_images[kUp]->GetWidth())) / 2;
@@ -52,7 +52,6 @@ CSkinScrollBar::CSkinScrollBar() {
 CSkinScrollBar::~CSkinScrollBar() {
   DestroyWindow();
   ReleaseMemDC();
-  for (Gdiplus::Image* image : m_images) CImageOpt::DelImage(image);
 }
 
 BOOL CSkinScrollBar::IsVertical() const { return (GetStyle() & SBS_VERT) != 0; }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ZTControls/ZTControlsExport.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Gdi.h"
 #include "platform/mfc/Wnd.h"
@@ -98,7 +99,7 @@ class ZTCONTROLS_API CSkinScrollBar : public CScrollBar {
   bool m_bPressedLeft = false;
   int m_bTracking = 0;
   int m_nThumbLook = kLookNormal;  // outside a drag
-  std::array<Gdiplus::Image*, kImageCount> m_images{};
+  std::array<CSkinImage, kImageCount> m_images;
   std::array<std::unique_ptr<Gdiplus::Image>, kImageCount> m_rotated;  // horizontal bars only
   int m_nThickness = 20;
   int m_nArrowOffset = 0;

@@ -169,6 +169,20 @@ TEST_F(StepEditTest, TextsNeverHandledAreFreedByTheDiscardHookOrByTheEditItself)
   EXPECT_EQ(TextOf(alone), std::wstring(L"1.01"));
 }
 
+// The edit installs the hook on its parent itself: a receiver that sets
+// none leaks nothing (the leak check of the sanitizer build sees it).
+TEST_F(StepEditTest, TextsQueuedAtAParentWithoutAHookOfItsOwnAreFreedWithIt) {
+  parent.onMessage = nullptr;
+  Make(CComEditEx::COMEDITEX_TYPE_RIGHT).SetInputString(L"2.00");
+  for (int i = 0; i < 2; ++i) edit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kW - 5, 2));
+  MSG queued;
+  ASSERT_TRUE(::PeekMessage(&queued, parent.m_hWnd, WM_SPINVALUE_CHANGED, WM_SPINVALUE_CHANGED, PM_NOREMOVE));
+  edit.reset();
+  parent.DestroyWindow();
+  EXPECT_FALSE(::PeekMessage(&queued, nullptr, WM_SPINVALUE_CHANGED, WM_SPINVALUE_CHANGED, PM_NOREMOVE));
+  EXPECT_EQ(spy->Count(WM_SPINVALUE_CHANGED), 0);
+}
+
 TEST_F(StepEditTest, WithoutTheBorderNoStripIsPaintedButTheStripsStillStep) {
   constexpr COLORREF kFather = RGB(30, 40, 50);
   auto stripPlain = [this](CComEditEx& e) {

@@ -1,9 +1,11 @@
 // What the grid paints, probed pixel by pixel on the headless backend: the
 // alternating rows, own colours, the select and hover strips, grid lines
 // and fixed borders, the sort arrow, hidden rows and columns, drawing
-// switched off, the custom row lines and single-cell repaints.
+// switched off, the custom row lines and single-cell repaints, and that
+// every pixel of the double buffer is the grid's own.
 #include <gtest/gtest.h>
 
+#include "ZTControls/drawing/MemDC.h"
 #include "ZTControls/tests/GridTest.h"
 #include "platform/win/Metrics.h"
 
@@ -199,6 +201,42 @@ TEST_F(GridPaint, RedrawCellPaintsAtOnceAndBadValuesPaintWhole) {
   EXPECT_EQ(At(*grid, 25, 30), static_cast<COLORREF>(::GetSysColor(COLOR_WINDOW)));
   EXPECT_EQ(At(*grid, 125, 70), static_cast<COLORREF>(::GetSysColor(COLOR_WINDOW)));
   EXPECT_EQ(At(*grid, 25, 50), static_cast<COLORREF>(::GetSysColor(COLOR_HIGHLIGHT)));
+}
+
+// The buffer is not filled before the grid draws: a kept buffer's old
+// picture must never show through, whatever the grid's shape.
+TEST_F(GridPaint, NothingOfAKeptBufferShowsThrough) {
+  constexpr COLORREF kStale = RGB(255, 0, 255);
+  const CRect client(0, 0, 300, 200);
+  struct Shape {
+    const char* name;
+    int rows, cols, fixedRows, fixedCols;
+    bool scrolled;
+  };
+  const Shape shapes[] = {
+      {"cells short of the window", 5, 3, 1, 0, false},
+      {"a fixed row and column", 5, 3, 1, 1, false},
+      {"nothing fixed", 5, 3, 0, 0, false},
+      {"only the fixed corner", 1, 1, 1, 1, false},
+      {"no cells", 0, 0, 0, 0, false},
+      {"larger than the window, scrolled to its end", 30, 10, 1, 1, true},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    auto grid = MakeGrid(shape.rows, shape.cols, shape.fixedRows, shape.fixedCols, client);
+    Paint(*grid);
+    grid->SetGridLines(3);
+    if (shape.scrolled) grid->EnsureVisible(shape.rows - 1, shape.cols - 1);
+    Repaint(*grid);
+    {
+      // Leaves the newest kept buffer of the grid's size in the stale colour.
+      CClientDC dc(grid.get());
+      XXXMS_MEMDC stale(&dc);
+      stale.FillSolidRect(client, kStale);
+    }
+    Repaint(*grid);
+    EXPECT_EQ(CountOf(*grid, client, kStale), 0);
+  }
 }
 
 }  // namespace

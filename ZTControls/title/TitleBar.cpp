@@ -124,9 +124,9 @@ int CTitleBar::OnCreate(LPCREATESTRUCT cs) {
   const std::string paths[6] = {window.bigwindows.bigwindows_nor,  window.minwindows.miniwindow_nor,
                                 "img0/window/ui_kit_03.png",       window.closewindows.closewindow_nor,
                                 window.minwindows.miniwindow_down, window.bigwindows.bigwindows_down};
-  for (size_t i = 0; i < m_windowImgs.size(); ++i) m_windowImgs[i] = CImageOpt::AddImage(paths[i]);
+  for (size_t i = 0; i < m_windowImgs.size(); ++i) m_windowImgs[i] = CSkinImage(paths[i]);
   const char* closePaths[3] = {"img0/btn/close_nor.png", "img0/btn/close_hover.png", "img0/btn/close_click.png"};
-  for (size_t i = 0; i < m_closeImgs.size(); ++i) m_closeImgs[i] = CImageOpt::AddImage(std::string(closePaths[i]));
+  for (size_t i = 0; i < m_closeImgs.size(); ++i) m_closeImgs[i] = CSkinImage(std::string(closePaths[i]));
 
   const DWORD parentStyle = ParentStyle();
   for (int i = 0; i < 3; ++i) {
@@ -189,14 +189,8 @@ void CTitleBar::OnSize(UINT type, int cx, int cy) {
 void CTitleBar::OnDestroy() {
   m_tip.DestroyWindow();
   for (auto& button : m_sysBtns) button.reset();
-  for (Gdiplus::Image*& image : m_windowImgs) {
-    CImageOpt::DelImage(image);
-    image = nullptr;
-  }
-  for (Gdiplus::Image*& image : m_closeImgs) {
-    CImageOpt::DelImage(image);
-    image = nullptr;
-  }
+  for (CSkinImage& image : m_windowImgs) image.Reset();
+  for (CSkinImage& image : m_closeImgs) image.Reset();
   CWnd::OnDestroy();
 }
 

@@ -15,6 +15,7 @@
 
 #include "ZTControls/ZTControlsExport.h"
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tip/ZTInfoTip.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Wnd.h"
@@ -99,12 +100,12 @@ class ZTCONTROLS_API CTitleBar : public CWnd {
   CString m_strTitle;
   COLORREF m_clrBack = 0;
   std::array<std::unique_ptr<CZTButton>, 3> m_sysBtns;
-  std::array<Gdiplus::Image*, 6> m_windowImgs{};
+  std::array<CSkinImage, 6> m_windowImgs;
   Gdiplus::Image* m_pLogo = nullptr;
   std::map<int, TAddedBtn> m_addedBtns;
   bool m_bShowLogo = true;
   int m_nLogoPos = -1;
-  std::array<Gdiplus::Image*, 3> m_closeImgs{};  // normal, hover, pressed
+  std::array<CSkinImage, 3> m_closeImgs;  // normal, hover, pressed
   bool m_bLineShown = false;
   int m_nLineWidth = 1;
   COLORREF m_clrLine = RGB(196, 199, 204);

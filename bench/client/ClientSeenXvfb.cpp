@@ -4,11 +4,14 @@
 // told to draw, with the time it came). It prints, for each repetition:
 //   start:  the client started to the login window's first drawing, and to
 //           its last drawing before it holds still
+//   idle:   with the main window maximised and no input, what the live
+//           pushes redraw on their own for kIdleMs
 //   tab:    with the main window maximised, a click on another exchange's
 //           tab to the first drawing in the window (but the status bar),
 //           and to the end of the drawing it set off (no drawing for a gap
 //           of kQuietMs; the live pushes' redrawing of the right-hand panel
-//           every 500 ms falls into that gap at times and counts too)
+//           every 500 ms falls into that gap at times and counts too;
+//           ZT_SEEN_STILL=1 stops the market's clock, and with it the pushes)
 //   kline:  in the K-line chart, an Up or Down key (zoom) to the first
 //           drawing in the chart and to the end of that drawing
 //   step:   the same for Left and Right (the keyboard cross-hair)
@@ -38,6 +41,8 @@ using namespace e2e;
 
 // Drawing that follows within this gap belongs to the same answer.
 constexpr int kQuietMs = 150;
+// Long enough to see several rounds of the pushes' own redrawing.
+constexpr int kIdleMs = 2000;
 
 // Damage as it comes: the time and the rectangle of each report.
 class DamageWatch {
@@ -66,8 +71,8 @@ class DamageWatch {
   // Forgets what came so far.
   void Drain() { Collect(Clock::now()); }
   // The reports inside `within` from now for ms milliseconds, or until
-  // kQuietMs passed without one after the first.
-  std::vector<Report> Watch(const Area& within, int ms) {
+  // kQuietMs passed without one after the first (unless `whole`).
+  std::vector<Report> Watch(const Area& within, int ms, bool whole = false) {
     std::vector<Report> seen;
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < until) {
@@ -77,7 +82,7 @@ class DamageWatch {
           seen.push_back(r);
         }
       }
-      if (!seen.empty() && Clock::now() - seen.back().at > std::chrono::milliseconds(kQuietMs)) break;
+      if (!whole && !seen.empty() && Clock::now() - seen.back().at > std::chrono::milliseconds(kQuietMs)) break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return seen;
@@ -127,6 +132,10 @@ void Print(const char* what, int round, Clock::time_point from, const std::vecto
   std::fflush(stdout);
 }
 
+bool SameArea(const Area& a, const Area& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 int Repeat() {
   const char* n = std::getenv("ZT_SEEN_REPEAT");
   return n != nullptr && std::atoi(n) > 0 ? std::atoi(n) : 5;
@@ -143,7 +152,8 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
   DamageWatch watch(x);
   ASSERT_TRUE(watch.Ok()) << "no XDamage";
   e2e::SystemOnXvfb system;
-  ASSERT_NO_FATAL_FAILURE(system.Prepare(x));
+  const char* still = std::getenv("ZT_SEEN_STILL");
+  ASSERT_NO_FATAL_FAILURE(system.Prepare(x, still != nullptr && std::string(still) == "1"));
 
   // Start to the login window. The first start of a folder fills font
   // caches; the figure is the one of this start, which is a first one too.
@@ -176,6 +186,22 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
   ASSERT_TRUE(WaitText(X, {main.x + 200, main.y + 44, main.x + 265, main.y + 66}, 30000));
   WaitSteady(X, {main.x, main.y + 44, main.x + 600, main.y + 66});
   Snapshot(X, "seen_maximised");
+
+  // What the pushes redraw with no input: drawing that may close a tab's
+  // quiet gap without being its answer.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  watch.Drain();
+  const auto idleFrom = Clock::now();
+  const std::vector<DamageWatch::Report> idle = watch.Watch(window, kIdleMs, true);
+  std::vector<Area> pushed;
+  for (const DamageWatch::Report& r : idle) {
+    if (std::none_of(pushed.begin(), pushed.end(), [&](const Area& a) { return SameArea(a, r.area); })) {
+      pushed.push_back(r.area);
+    }
+  }
+  std::printf("idle: %zu reports in %d ms, %zu rectangles\n", idle.size(), kIdleMs, pushed.size());
+  for (const Area& a : pushed) std::printf("    %4d,%4d - %4d,%4d\n", a.left, a.top, a.right, a.bottom);
+  if (Verbose()) Print("idle", 1, idleFrom, idle);
 
   // Between the Shanghai gold and futures exchanges' tabs, in turn.
   const int tabs[2] = {main.x + 232, main.x + 340};

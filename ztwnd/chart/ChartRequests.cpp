@@ -3,25 +3,16 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/win/Message.h"
 #include "protocol/errorcode.pb.h"
+#include "ztwnd/framework/WindowRoad.h"
 
 void QueueChartReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, UINT message, int reqId,
                      google::protobuf::Message* msg) {
-  auto* envelope = dynamic_cast<ztproto::BaseMsg*>(msg);
-  std::shared_ptr<MsgQueue> target = queue.lock();
-  if (envelope == nullptr || target == nullptr) return;
-  auto copy = std::make_shared<ztproto::BaseMsg>(*envelope);
-  copy->mutable_head()->set_reqid(static_cast<std::uint64_t>(reqId));
-  target->Push(std::move(copy));
-  ::PostMessage(hwnd, message, 0, 0);
+  QueueReply(queue, hwnd, message, 0, reqId, msg);
 }
 
 QuoteReplyCallback ChartReplyCallback(const std::shared_ptr<MsgQueue>& queue, HWND hwnd, UINT message) {
-  std::weak_ptr<MsgQueue> weak = queue;
-  return [weak, hwnd, message](int reqId, google::protobuf::Message* msg) {
-    QueueChartReply(weak, hwnd, message, reqId, msg);
-  };
+  return QueueReplyCallback(queue, hwnd, message, 0);
 }
 
 ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& contract, int period) {

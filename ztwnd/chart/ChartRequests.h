@@ -1,7 +1,8 @@
 // The data-centre road of the chart windows: the subscriptions they ask
 // for, a reply callback that copies the received envelope, stamped with
 // the request id it was asked under, into the window's reply queue and
-// posts the window's drain message, and the reading of a queued envelope
+// posts the window's drain message (the queue form of
+// framework/WindowRoad.h), and the reading of a queued envelope
 // (its response, a broken link, the exchange's entry and the contract).
 //
 // Threading: the callbacks run on data-centre threads and touch only the
@@ -27,9 +28,8 @@ class Message;
 }
 
 // Queues a copy of msg (a BaseMsg; anything else is dropped) with reqId as
-// its request id, when the queue still exists, and posts `message` to hwnd.
-// A shared subscription's pushes carry the first asker's id: the stamp
-// keeps the window's own.
+// its request id, when the queue still exists, and posts `message` to hwnd
+// (QueueReply with lParam 0).
 ZTWND_API void QueueChartReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, UINT message, int reqId,
                                google::protobuf::Message* msg);
 

@@ -155,16 +155,11 @@ int CKLineMainWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pTabs->SetTextClickClr(GetColorT6());
 
   ZtCfg cfg;
-  for (int entry : {3, 5, 15}) {
-    const TImgIcon icon = cfg.GetZtNewImgIcon(entry);
-    for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled}) {
-      m_vecImages.push_back(CImageOpt::AddImage(*path));
-    }
-  }
+  for (int entry : {3, 5, 15}) AppendIconStates(m_vecImages, cfg.GetZtNewImgIcon(entry));
   TZtImgInfoNew images;
   cfg.GetZtNewImg(images);
-  m_vecImages.push_back(CImageOpt::AddImage(images.btnicon.btn_list));
-  m_vecImages.push_back(CImageOpt::AddImage(images.btnicon.btn_press));
+  m_vecImages.emplace_back(images.btnicon.btn_list);
+  m_vecImages.emplace_back(images.btnicon.btn_press);
 
   m_pF10Btn = std::make_unique<CZTButton>();
   m_pF10Btn->CreateEx(WS_CHILD | WS_VISIBLE, this, static_cast<UINT>(m_nNextChildId++));
@@ -245,10 +240,7 @@ void CKLineMainWnd::OnDestroy() {
   m_pKLineWnd.reset();
   if (m_pTabs != nullptr && m_pTabs->GetSafeHwnd() != nullptr) m_pTabs->DestroyWindow();
   m_pTabs.reset();
-  for (Gdiplus::Image*& image : m_vecImages) {
-    if (image != nullptr) CImageOpt::DelImage(image);
-    image = nullptr;
-  }
+  for (CSkinImage& image : m_vecImages) image.Reset();
   for (auto* button : {&m_pF10Btn, &m_pMinuteBtn}) {
     if (*button != nullptr && (*button)->GetSafeHwnd() != nullptr) (*button)->DestroyWindow();
     button->reset();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tab/SSCustomTab.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Wnd.h"
@@ -143,7 +144,7 @@ class ZTWND_API CKLineMainWnd : public CWnd {
   std::unique_ptr<CZTButton> m_pF10Btn;
   CRect m_rcF10;
   std::unique_ptr<CZTButton> m_pMinuteBtn;
-  std::vector<Gdiplus::Image*> m_vecImages;
+  std::vector<CSkinImage> m_vecImages;
   std::string m_strStepContract;  // from "Obj" or "ObjParam", for the next step only
   bool m_bRegistered = false;
 };

@@ -120,7 +120,7 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT cs) {
   // A picture that does not load leaves its slot empty.
   for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled, &marks.rightdown,
                                   &marks.leftdown, &marks.leftup, &marks.rightup}) {
-    m_vecIcons.push_back(CImageOpt::AddImage(*path));
+    m_vecIcons.emplace_back(*path);
   }
 
   for (T::DataType type : {T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol, T::kKlineMacd}) {
@@ -141,9 +141,6 @@ void CKLineWnd::OnDestroy() {
   for (auto* strip : {&m_pOverlayTab, &m_pIndicatorTab}) {
     if (*strip != nullptr && (*strip)->GetSafeHwnd() != nullptr) (*strip)->DestroyWindow();
     strip->reset();
-  }
-  for (Gdiplus::Image* image : m_vecIcons) {
-    if (image != nullptr) CImageOpt::DelImage(image);
   }
   m_vecIcons.clear();
   m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tab/SSCustomTab.h"
 #include "platform/mfc/Wnd.h"
 #include "protocol/base.pb.h"
@@ -229,7 +230,7 @@ class ZTWND_API CKLineWnd : public CWnd, private KlineReplyHandler {
   int m_nIndicatorReqId = -1;
   int m_nPeriod = 1;
   std::uint8_t m_bMouseInPlot = 0;
-  std::vector<Gdiplus::Image*> m_vecIcons;
+  std::vector<CSkinImage> m_vecIcons;
   std::string m_strExchange;
   std::uint8_t m_bRelaidOut = 0;
   std::vector<ztproto::InstrumentInfo> m_vecInstruments;

@@ -92,10 +92,7 @@ int CKlineMorePreiodWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   SetWindowText(L"CKlineMorePreiodWnd");
   ZtCfg cfg;
-  const TImgIcon icon = cfg.GetZtNewImgIcon(kF10Icon);
-  for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled}) {
-    m_vecImages.push_back(CImageOpt::AddImage(*path));
-  }
+  AppendIconStates(m_vecImages, cfg.GetZtNewImgIcon(kF10Icon));
 
   m_pF10 = new CZTButton();
   m_pF10->CreateEx(WS_CHILD | WS_VISIBLE, this, m_nNextChildId++);
@@ -141,9 +138,6 @@ void CKlineMorePreiodWnd::OnDestroy() {
     delete cell;
   }
   m_vecCells.clear();
-  for (Gdiplus::Image* image : m_vecImages) {
-    if (image != nullptr) CImageOpt::DelImage(image);
-  }
   m_vecImages.clear();
   CWnd::OnDestroy();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/tab/SSCustomTab.h"
 #include "platform/mfc/Wnd.h"
 #include "ztwnd/ZtWndExport.h"
@@ -59,7 +60,7 @@ class ZTWND_API CKlineMorePreiodWnd : public CWnd {
  private:
   CSSCustomTab* MakeTabStrip(int width, int gap, const std::vector<const wchar_t*>& tabs, int index, int font);
 
-  std::vector<Gdiplus::Image*> m_vecImages;
+  std::vector<CSkinImage> m_vecImages;
   CZTButton* m_pF10 = nullptr;
   CRect m_rcF10;
   int m_nNextChildId = 1000;

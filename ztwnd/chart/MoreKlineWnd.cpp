@@ -116,7 +116,7 @@ int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
   const TMaxMinIcon marks = cfg.GetMaxMinIcon();
   // The order the main pane reads them: lowest Low, then highest High.
   for (const std::string* path : {&marks.rightdown, &marks.leftdown, &marks.leftup, &marks.rightup}) {
-    m_vecIcons.push_back(CImageOpt::AddImage(*path));
+    m_vecIcons.emplace_back(*path);
   }
   for (T::DataType type : {T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol}) {
     m_pPanes->AddItem(std::make_shared<MultiItem>(type));
@@ -125,9 +125,6 @@ int CMoreKlineWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CMoreKlineWnd::OnDestroy() {
-  for (Gdiplus::Image* image : m_vecIcons) {
-    if (image != nullptr) CImageOpt::DelImage(image);
-  }
   m_vecIcons.clear();
   m_pPanes = std::make_unique<CDrawMulti>(kMaxPanes);
   m_pLegends = std::make_unique<CDrawMulti>(kMaxPanes);

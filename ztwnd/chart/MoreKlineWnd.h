@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ZTControls/drawing/ImageOpt.h"
 #include "protocol/base.pb.h"
 #include "protocol/indicator.pb.h"
 #include "ztdatacenter/lock/ZTLock.h"
@@ -106,7 +107,7 @@ class ZTWND_API CMoreKlineWnd : public CMoreChartWnd, private KlineReplyHandler 
   // The last indicator request: answers to any other are dropped.
   int m_nIndicatorReqId = -1;
   int m_nPeriod;
-  std::vector<Gdiplus::Image*> m_vecIcons;
+  std::vector<CSkinImage> m_vecIcons;
   bool m_bHistRequested = false;
   int m_nCurOverlay = -1;
   int m_nCurIndicator = -1;

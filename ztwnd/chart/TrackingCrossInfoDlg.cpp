@@ -55,7 +55,6 @@ CTrackingCrossInfoDlg::CTrackingCrossInfoDlg(UINT templateId, CWnd* parent) : CD
 CTrackingCrossInfoDlg::~CTrackingCrossInfoDlg() {
   if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
   if (GetSafeHwnd() != nullptr) DestroyWindow();
-  for (Gdiplus::Image* image : m_vecImages) CImageOpt::DelImage(image);
 }
 
 BOOL CTrackingCrossInfoDlg::Create(UINT templateId, CWnd* parent) {
@@ -72,10 +71,7 @@ int CTrackingCrossInfoDlg::OnCreate(LPCREATESTRUCT cs) {
   m_pMinInfo = std::make_unique<CQuoteMinInfoWnd>();
   m_pMinInfo->Create(nullptr, L"m_pQuoteMinInfoWnd", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this,
                      kMinInfoId);
-  const TImgIcon icon = ZtCfg().GetZtNewImgIcon(static_cast<EmImgIcon>(kCloseIcon));
-  for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled}) {
-    m_vecImages.push_back(CImageOpt::AddImage(*path));
-  }
+  AppendIconStates(m_vecImages, ZtCfg().GetZtNewImgIcon(static_cast<EmImgIcon>(kCloseIcon)));
   m_pClose = std::make_unique<CZTButton>();
   m_pClose->CreateEx(WS_CHILD | WS_VISIBLE, this, kCloseId);
   m_pClose->SetImageList(m_vecImages[0], m_vecImages[1], m_vecImages[2], m_vecImages[3]);
@@ -121,7 +117,6 @@ void CTrackingCrossInfoDlg::OnDestroy() {
   m_pKlineInfo.reset();
   m_pMinInfo.reset();
   m_pClose.reset();
-  for (Gdiplus::Image* image : m_vecImages) CImageOpt::DelImage(image);
   m_vecImages.clear();
   CDialog::OnDestroy();
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Dialog.h"
 #include "protocol/quote.pb.h"
@@ -67,7 +68,7 @@ class ZTWND_API CTrackingCrossInfoDlg : public CDialog {
 
   COLORREF m_clrBorder;
   COLORREF m_clrBack;
-  std::vector<Gdiplus::Image*> m_vecImages;  // the close button's four states
+  std::vector<CSkinImage> m_vecImages;  // the close button's four states
   std::unique_ptr<CZTButton> m_pClose;
   std::unique_ptr<CQuoteKlineInfoWnd> m_pKlineInfo;
   std::unique_ptr<CQuoteMinInfoWnd> m_pMinInfo;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/base/Windows.h"
 #include "platform/gdi/GdiPlus.h"
 #include "ztwnd/ZtWndExport.h"
@@ -61,11 +62,11 @@ struct BarRecord {
   float value2 = 0;
 };
 
-// An image scaled into a box. The image is a reference taken from the image
-// cache (CImageOpt::AddImage); whoever draws the record gives it back.
+// An image scaled into a box. The image is a hold on the image cache;
+// whoever draws the record gives it back.
 struct ImageRecord {
   Gdiplus::RectF box;
-  Gdiplus::Image* image = nullptr;
+  CSkinImage image;
 };
 
 struct FillRecord {

@@ -21,13 +21,7 @@ constexpr double kNoReference = 4294967295.0;
 // Info colours come raw from the style: a key it lacks is black.
 COLORREF StyleColor(const std::string& key) { return ZtCfg().GetColor(key); }
 
-void ReleaseImages(CDrawItem& set) {
-  for (ImageRecord& record : set.m_vecImages) {
-    CImageOpt::DelImage(record.image);
-    record.image = nullptr;
-  }
-  set.m_vecImages.clear();
-}
+void ReleaseImages(CDrawItem& set) { set.m_vecImages.clear(); }
 
 CDrawItem& MakeSet(DrawItemMap& map, int key, int kind) {
   DrawItemPtr& slot = map[key];
@@ -181,7 +175,7 @@ bool LayoutInfoItems(RECT& rect, const lua_calculator& calc, int tableId, const 
         element.m_strText = ServiceText(calc, item);
         if (calc.Has(item.field)) arrowPath = ColourByReferences(calc, item, colours, element.m_clrText);
       }
-      Gdiplus::Image* arrow = images != nullptr && !arrowPath.empty() ? CImageOpt::AddImage(arrowPath) : nullptr;
+      CSkinImage arrow = images != nullptr && !arrowPath.empty() ? CSkinImage(arrowPath) : CSkinImage();
       ImageRecord image;
       if (dc != nullptr) {
         Gdiplus::RectF bounds;
@@ -196,11 +190,9 @@ bool LayoutInfoItems(RECT& rect, const lua_calculator& calc, int tableId, const 
           const int ih = static_cast<int>(arrow->GetHeight());
           const float y = t + ih / 2 - (item.arrow == 3 ? 0 : 2);
           image.box = Gdiplus::RectF(l + bounds.Width, y, iw, static_cast<float>(ih));
-          image.image = arrow;
+          image.image = std::move(arrow);
           if (iw + bounds.Width > element.m_rcBack.X + element.m_rcBack.Width) e = static_cast<int>(iw + e);
         }
-      } else if (arrow != nullptr) {
-        CImageOpt::DelImage(arrow);
       }
       const float dx = static_cast<float>(item.ctxoffsetxbeg + item.ctxoffsetxend);
       const float dy = static_cast<float>(item.ctxoffsetybeg + item.ctxoffsetyend);
@@ -210,7 +202,7 @@ bool LayoutInfoItems(RECT& rect, const lua_calculator& calc, int tableId, const 
       if (image.image != nullptr) {
         image.box.X += dx;
         image.box.Y += dy;
-        images->m_vecImages.push_back(image);
+        images->m_vecImages.push_back(std::move(image));
       }
     }
     rect.top += row.height;
@@ -311,8 +303,7 @@ void PaintImageSet(Graphics& g, CDrawItem& set) {
     if (record.image == nullptr) continue;
     g.DrawImage(record.image, record.box, 0, 0, static_cast<Gdiplus::REAL>(record.image->GetWidth()),
                 static_cast<Gdiplus::REAL>(record.image->GetHeight()), Gdiplus::UnitPixel, &attributes);
-    CImageOpt::DelImage(record.image);
-    record.image = nullptr;
+    record.image.Reset();
   }
 }
 

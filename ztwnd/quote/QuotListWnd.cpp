@@ -17,6 +17,7 @@
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Subscriptions.h"
 #include "ztwnd/framework/StepManager.h"
+#include "ztwnd/framework/WindowRoad.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/quote/ZXPZ.h"
 
@@ -110,9 +111,7 @@ CQuotListWnd::CQuotListWnd() {
   for (const char* field : {"CurExchangeID", "CurObj", "CurObjID", "CurObjName"}) SetGlobal(field, "");
 }
 
-CQuotListWnd::~CQuotListWnd() {
-  for (Gdiplus::Image* image : m_vecImages) CImageOpt::DelImage(image);
-}
+CQuotListWnd::~CQuotListWnd() = default;
 
 CGridItemMgr::EmCGridLayout CQuotListWnd::GetLayoutType(const std::string& marketId) {
   for (const char* id : {"GOLD", "LME", "GC", "PG", "CME"}) {
@@ -175,12 +174,7 @@ int CQuotListWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pGrid->SetIndex(kGridId);
 
   ZtCfg cfg;
-  for (int entry : {24, 25}) {
-    const TImgIcon icon = cfg.GetZtNewImgIcon(entry);
-    for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled}) {
-      m_vecImages.push_back(CImageOpt::AddImage(*path));
-    }
-  }
+  for (int entry : {24, 25}) AppendIconStates(m_vecImages, cfg.GetZtNewImgIcon(entry));
   m_pLeftBtn = std::make_unique<CZTButton>();
   m_pRightBtn = std::make_unique<CZTButton>();
   int first = 0;
@@ -231,7 +225,6 @@ void CQuotListWnd::OnDestroy() {
   m_pLeftBtn.reset();
   m_pRightBtn.reset();
   m_pRatio.reset();
-  for (Gdiplus::Image* image : m_vecImages) CImageOpt::DelImage(image);
   m_vecImages.clear();
   m_spExchange.reset();
   KillTimer(kRedrawTimer);
@@ -252,7 +245,7 @@ void CQuotListWnd::ReqStatic(const std::string& marketId) {
     if (center == nullptr) return;
     if (m_nStaticReq >= 0) center->ReqCancel(m_nStaticReq, ztproto::ServiceStaticCode);
     m_nStaticReq = center->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, marketId),
-                                    [this](int reqId, google::protobuf::Message* msg) { DCCallback(reqId, msg); });
+                                    ReplyToWindow(m_hWnd, &CQuotListWnd::PostStaticCodes));
     return;
   }
   std::vector<std::string> ids;
@@ -260,7 +253,9 @@ void CQuotListWnd::ReqStatic(const std::string& marketId) {
   FillRows(ids, true);
 }
 
-void CQuotListWnd::DCCallback(int reqId, google::protobuf::Message* msg) {
+void CQuotListWnd::DCCallback(int reqId, google::protobuf::Message* msg) { PostStaticCodes(m_hWnd, reqId, msg); }
+
+void CQuotListWnd::PostStaticCodes(HWND page, int reqId, google::protobuf::Message* msg) {
   const auto* envelope = dynamic_cast<const ztproto::BaseMsg*>(msg);
   if (envelope == nullptr || !envelope->has_head() || !envelope->has_body() ||
       envelope->head().msgid() != ztproto::Msg_Response) {
@@ -275,7 +270,7 @@ void CQuotListWnd::DCCallback(int reqId, google::protobuf::Message* msg) {
     for (const ztproto::InstrumentInfo& info : data.staticcodes().instruments()) {
       reply->ids.push_back(info.instrumentid() + "." + data.obj());
     }
-    zt::win::PostOwned(m_hWnd, WM_QUOTELIST_STATIC, static_cast<WPARAM>(reqId), std::move(reply));
+    zt::win::PostOwned(page, WM_QUOTELIST_STATIC, static_cast<WPARAM>(reqId), std::move(reply));
   }
 }
 

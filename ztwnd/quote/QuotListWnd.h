@@ -6,9 +6,9 @@
 // or a key makes a row's contract current for the whole client, a double
 // click opens its charts.
 //
-// Threading: UI thread, except DCCallback (data-centre threads, or inside
-// ReqQuote), which only parses the reply and posts the page the contract
-// ids (WM_QUOTELIST_STATIC).
+// Threading: UI thread, except PostStaticCodes (data-centre threads, or
+// inside ReqQuote), which holds only the page's handle, parses the reply
+// and posts the page the contract ids (WM_QUOTELIST_STATIC).
 #pragma once
 
 #include <memory>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/grid/GridCtrlEx.h"
 #include "ZTControls/tab/SSCustomTab.h"
 #include "platform/mfc/Wnd.h"
@@ -30,7 +31,7 @@ namespace google::protobuf {
 class Message;
 }
 
-// Posted by DCCallback: wParam the request id, lParam a heap
+// Posted by PostStaticCodes: wParam the request id, lParam a heap
 // CQuotListWnd::StaticReply (PostOwned; freed by the handler or the
 // discard hook).
 inline constexpr UINT WM_QUOTELIST_STATIC = 2430;
@@ -55,7 +56,10 @@ class ZTWND_API CQuotListWnd : public CWnd {
   ~CQuotListWnd() override;
 
   void ReqStatic(const std::string& marketId);
+  // What the reply callback does for this page, on the calling thread.
   void DCCallback(int reqId, google::protobuf::Message* msg);
+  // Posts `page` one WM_QUOTELIST_STATIC per contract table in the reply.
+  static void PostStaticCodes(HWND page, int reqId, google::protobuf::Message* msg);
   void SetCurObj(const std::string& id);
   void ZXPZCallback(unsigned, long);
   void RedrawGrid();
@@ -116,7 +120,7 @@ class ZTWND_API CQuotListWnd : public CWnd {
   std::unique_ptr<CUnivGoldIndiInfoWnd> m_pRatio;
   bool m_bShowRatio = false;
   CRect m_rcTab, m_rcGrid, m_rcLeftBtn, m_rcRightBtn, m_rcRatio;
-  std::vector<Gdiplus::Image*> m_vecImages;
+  std::vector<CSkinImage> m_vecImages;
   bool m_bShowFirstTabs = true;
   CGridLayout m_layout;
   std::shared_ptr<CExchange> m_spExchange;

@@ -21,24 +21,14 @@ const std::vector<std::string> kMmpOutputs = {"CommitteePoor", "CommitteeRatio"}
 std::string QuoteScript() { return ZtCfg().GetCfgDirectory() + "skin/modules/lua/quote.lua"; }
 
 // The four states of each icon, in the order given.
-std::vector<Gdiplus::Image*> IconImages(std::initializer_list<int> icons) {
-  std::vector<Gdiplus::Image*> images;
+std::vector<CSkinImage> IconImages(std::initializer_list<int> icons) {
+  std::vector<CSkinImage> images;
   ZtCfg cfg;
-  for (int icon : icons) {
-    const TImgIcon paths = cfg.GetZtNewImgIcon(icon);
-    for (const std::string* path : {&paths.normal, &paths.light, &paths.press, &paths.disabled}) {
-      images.push_back(CImageOpt::AddImage(*path));
-    }
-  }
+  for (int icon : icons) AppendIconStates(images, cfg.GetZtNewImgIcon(icon));
   return images;
 }
 
-void ReleaseImages(std::vector<Gdiplus::Image*>& images) {
-  for (Gdiplus::Image* image : images) CImageOpt::DelImage(image);
-  images.clear();
-}
-
-void ShowImages(CZTButton* button, const std::vector<Gdiplus::Image*>& images, size_t group) {
+void ShowImages(CZTButton* button, const std::vector<CSkinImage>& images, size_t group) {
   if (button == nullptr || images.size() < (group + 1) * 4) return;
   const size_t i = group * 4;
   button->SetImageList(images[i], images[i + 1], images[i + 2], images[i + 3]);
@@ -81,8 +71,6 @@ CQuoteWnd::CQuoteWnd(int dataType)
 
 CQuoteWnd::~CQuoteWnd() {
   if (m_nZXPZReg >= 0) CZXPZ::getInstance()->Cancel(m_nZXPZReg);
-  ReleaseImages(m_vecZXPZImages);
-  ReleaseImages(m_vecWarnImages);
 }
 
 int CQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
@@ -123,8 +111,8 @@ void CQuoteWnd::OnDestroy() {
     if (*button && (*button)->m_hWnd) (*button)->DestroyWindow();
     button->reset();
   }
-  ReleaseImages(m_vecZXPZImages);
-  ReleaseImages(m_vecWarnImages);
+  m_vecZXPZImages.clear();
+  m_vecWarnImages.clear();
   CInfoItem::OnDestroy();
 }
 

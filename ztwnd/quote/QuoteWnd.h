@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/chartdraw/InfoItem.h"
@@ -105,10 +106,10 @@ class ZTWND_API CQuoteWnd : public CInfoItem, public CZtCmdTarget {
 
   std::unique_ptr<CZTButton> m_pZXPZBtn;
   CRect m_rcZXPZBtn;
-  std::vector<Gdiplus::Image*> m_vecZXPZImages;  // icon 21's four states, then 20's
+  std::vector<CSkinImage> m_vecZXPZImages;  // icon 21's four states, then 20's
   std::unique_ptr<CZTButton> m_pWarnBtn;
   CRect m_rcWarnBtn;
-  std::vector<Gdiplus::Image*> m_vecWarnImages;  // icon 18, 17, 19
+  std::vector<CSkinImage> m_vecWarnImages;  // icon 18, 17, 19
   std::unique_ptr<CZTButton> m_pStatusBtn;
   CRect m_rcStatusBtn;
   std::string m_strCurObj;

@@ -85,15 +85,10 @@ CRightInfoWnd::CRightInfoWnd() : m_spQueue(std::make_shared<MsgQueue>()) {
   m_clrBack = cfg.GetColor("bg8");
   m_clrTitleBack = cfg.GetColor("bg5");
   m_clrTitleText = cfg.GetColor("T1");
-  const TImgIcon icon = cfg.GetZtNewImgIcon(26);
-  for (const std::string* path : {&icon.normal, &icon.light, &icon.press, &icon.disabled}) {
-    m_vecBtnImages.push_back(CImageOpt::AddImage(*path));
-  }
+  AppendIconStates(m_vecBtnImages, cfg.GetZtNewImgIcon(26));
 }
 
-CRightInfoWnd::~CRightInfoWnd() {
-  for (Gdiplus::Image* image : m_vecBtnImages) CImageOpt::DelImage(image);
-}
+CRightInfoWnd::~CRightInfoWnd() = default;
 
 int CRightInfoWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
@@ -132,7 +127,6 @@ void CRightInfoWnd::OnDestroy() {
   m_pQuoteWnd.reset();
   m_pTickWnd.reset();
   m_pTickPageBtn.reset();
-  for (Gdiplus::Image* image : m_vecBtnImages) CImageOpt::DelImage(image);
   m_vecBtnImages.clear();
   CWnd::OnDestroy();
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Wnd.h"
 #include "protocol/base.pb.h"
@@ -101,7 +102,7 @@ class ZTWND_API CRightInfoWnd : public CWnd {
   std::wstring m_strTitle = L"逐笔成交";
   std::unique_ptr<CZTButton> m_pTickPageBtn;
   CRect m_rcTickPageBtn;
-  std::vector<Gdiplus::Image*> m_vecBtnImages;  // icon 26's four states
+  std::vector<CSkinImage> m_vecBtnImages;  // icon 26's four states
   std::unique_ptr<CQuoteWnd> m_pQuoteWnd;
   CRect m_rcQuoteWnd;
   std::unique_ptr<CQuoteTickWnd> m_pTickWnd;

@@ -9,19 +9,13 @@
 #include "protocol/quote.pb.h"
 #include "protocol/service.pb.h"
 #include "ztbase/config/ZtCfg.h"
-#include "ztdatacenter/lock/ZTLock.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Subscriptions.h"
+#include "ztwnd/framework/WindowRoad.h"
 
 namespace {
 
 constexpr UINT_PTR kApplyTimer = 0;
-
-// One lock for the pending lists of every panel.
-CZTCriticalSection& PendingLock() {
-  static CZTCriticalSection lock;
-  return lock;
-}
 
 enum Slot { kGold, kSilver, kPalladium, kPlatinum, kShanghaiSilver, kDollar };
 
@@ -44,8 +38,7 @@ BEGIN_MESSAGE_MAP(CUnivGoldIndiInfoWnd, CWnd)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CUnivGoldIndiInfoWnd::CUnivGoldIndiInfoWnd() {
-  PendingLock();
+CUnivGoldIndiInfoWnd::CUnivGoldIndiInfoWnd() : m_spQueue(std::make_shared<MsgQueue>()) {
   ZtCfg cfg;
   m_clrBack = cfg.GetColor("bg8");
   m_clrLine = cfg.GetColor("L4");
@@ -79,15 +72,7 @@ int CUnivGoldIndiInfoWnd::ReqQuote(const std::string& id) {
   CDataCenter* center = CDataCenter::getInstance();
   if (center == nullptr) return -1;
   return center->ReqQuote(zt_quote::Subscription(ztproto::ServiceDyna, id),
-                          [this](int reqId, google::protobuf::Message* msg) { DCCallback(reqId, msg); });
-}
-
-void CUnivGoldIndiInfoWnd::DCCallback(int, google::protobuf::Message* msg) {
-  const auto* received = dynamic_cast<const ztproto::BaseMsg*>(msg);
-  if (received == nullptr) return;
-  auto copy = std::make_shared<ztproto::BaseMsg>(*received);
-  CZTLock hold(PendingLock());
-  m_lstPending.push_back(std::move(copy));
+                          QueueReplyCallback(m_spQueue, nullptr, 0, 0));
 }
 
 void CUnivGoldIndiInfoWnd::UpdateData(const google::protobuf::Message& message) {
@@ -136,12 +121,7 @@ CString CUnivGoldIndiInfoWnd::GetValueText(int group) const {
 
 void CUnivGoldIndiInfoWnd::OnTimer(UINT_PTR id) {
   if (id == kApplyTimer) {
-    std::list<std::shared_ptr<ztproto::BaseMsg>> taken;
-    {
-      CZTLock hold(PendingLock());
-      taken.swap(m_lstPending);
-    }
-    for (const auto& msg : taken) UpdateData(*msg);
+    for (const MsgQueue::MsgPtr& msg : m_spQueue->TakeAll()) UpdateData(*msg);
     if (IsWindowVisible()) Invalidate(TRUE);
   }
   CWnd::OnTimer(id);

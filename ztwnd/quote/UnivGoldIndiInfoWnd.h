@@ -4,12 +4,11 @@
 // Shanghai silver deferred contract over international silver in yuan per
 // kilogram, from six snapshot subscriptions kept for the panel's whole life.
 //
-// Threading: DCCallback runs on data-centre threads and only appends a copy
-// of the reply to the pending list under the class's lock; the one-second
-// timer applies the list on the UI thread, where everything else runs.
+// Threading: UI thread. The subscriptions' callbacks (data-centre threads)
+// only queue a copy of each reply into the panel's reply queue, held
+// weakly; the one-second timer drains it on the UI thread.
 #pragma once
 
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/mfc/Wnd.h"
 #include "protocol/base.pb.h"
 #include "ztwnd/ZtWndExport.h"
+#include "ztwnd/framework/MsgQueue.h"
 
 namespace google::protobuf {
 class Message;
@@ -48,7 +48,6 @@ class ZTWND_API CUnivGoldIndiInfoWnd : public CWnd {
 
   // Subscribes the snapshots of one contract; an empty id sends nothing (0).
   int ReqQuote(const std::string& id);
-  void DCCallback(int reqId, google::protobuf::Message* msg);
   // Applies one reply to the price slots.
   void UpdateData(const google::protobuf::Message& msg);
   // The value text of a group (0 to 3), "-" while a price it needs is
@@ -78,7 +77,7 @@ class ZTWND_API CUnivGoldIndiInfoWnd : public CWnd {
   COLORREF m_clrLine;
   COLORREF m_clrText;
   EmBorderStyle m_emBorderStyle = EmBorderNone;
-  std::list<std::shared_ptr<ztproto::BaseMsg>> m_lstPending;
+  std::shared_ptr<MsgQueue> m_spQueue;  // replies waiting for the timer
   std::vector<int> m_vecReqIds;
   Slot m_slots[kSlots];
 };

@@ -165,7 +165,7 @@ int CWizardWnd::OnCreate(LPCREATESTRUCT cs) {
   if (!m_pClose->CreateEx(WS_CHILD | WS_VISIBLE, this, kCloseId)) return -1;
   m_pClose->SetBackColor(kCloseNormal);
   m_pClose->SetPureButton(1, kCloseNormal, kCloseHover, kClosePressed, kCloseDisabled);
-  m_pCloseIcon = CImageOpt::AddImage(std::string("img0/window/closewindow_nor.png"));
+  m_pCloseIcon = CSkinImage(std::string("img0/window/closewindow_nor.png"));
   m_pClose->SetIconImg(m_pCloseIcon, 1, 0, 0, nullptr);
 
   if (m_rcPlace.IsRectEmpty()) {
@@ -195,8 +195,7 @@ void CWizardWnd::OnDestroy() {
   m_pList.reset();
   m_pEdit.reset();
   m_pClose.reset();
-  CImageOpt::DelImage(m_pCloseIcon);
-  m_pCloseIcon = nullptr;
+  m_pCloseIcon.Reset();
 }
 
 void CWizardWnd::OnSize(UINT type, int cx, int cy) {

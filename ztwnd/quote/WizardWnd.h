@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/edit/EditChecker.h"
 #include "ZTControls/edit/EditEx.h"
 #include "ZTControls/grid/GridCtrlEx.h"
@@ -125,6 +126,6 @@ class ZTWND_API CWizardWnd : public CPopupWindow {
   std::unique_ptr<WizardSearch> m_pSearch;
   std::unique_ptr<CEditFilter> m_pFilter;
   CRect m_rcPlace;
-  Gdiplus::Image* m_pCloseIcon = nullptr;
+  CSkinImage m_pCloseIcon;
   bool m_bRegistered = false;
 };

@@ -56,7 +56,7 @@ int CZoomCtrlWnd::OnCreate(LPCREATESTRUCT cs) {
   ZtCfg().GetZtNewImg(images);
   for (const std::string* path :
        {&images.indentbtn.left, &images.indentbtn.right, &images.indentbtn.up, &images.indentbtn.down}) {
-    m_vecImages.push_back(CImageOpt::AddImage(*path));
+    m_vecImages.emplace_back(*path);
   }
   m_pButton = std::make_unique<CZTButton>();
   m_pButton->CreateEx(WS_CHILD | WS_VISIBLE, this, kButtonId);
@@ -109,10 +109,7 @@ void CZoomCtrlWnd::OnPaint() {
 
 void CZoomCtrlWnd::OnDestroy() {
   CWnd::OnDestroy();
-  for (Gdiplus::Image*& image : m_vecImages) {
-    if (image != nullptr) CImageOpt::DelImage(image);
-    image = nullptr;
-  }
+  for (CSkinImage& image : m_vecImages) image.Reset();
   m_pArrow = nullptr;
   if (m_pButton != nullptr && m_pButton->GetSafeHwnd() != nullptr) m_pButton->DestroyWindow();
   m_pButton.reset();

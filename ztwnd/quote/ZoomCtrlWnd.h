@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/gdi/GdiPlus.h"
 #include "platform/mfc/Wnd.h"
 #include "ztwnd/ZtWndExport.h"
@@ -38,7 +39,7 @@ class ZTWND_API CZoomCtrlWnd : public CWnd {
   // The arrow shown now: one of the images of GetArrows().
   Gdiplus::Image* GetArrow() const { return m_pArrow; }
   // "left", "right", "up", "down", each null when it did not load.
-  const std::vector<Gdiplus::Image*>& GetArrows() const { return m_vecImages; }
+  const std::vector<CSkinImage>& GetArrows() const { return m_vecImages; }
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT cs);
@@ -57,7 +58,7 @@ class ZTWND_API CZoomCtrlWnd : public CWnd {
 
   std::unique_ptr<CZTButton> m_pButton;
   CRect m_rcButton;
-  std::vector<Gdiplus::Image*> m_vecImages;
+  std::vector<CSkinImage> m_vecImages;
   COLORREF m_clrBackground = 0;
   COLORREF m_clrButtonBack = 0;
   EmType m_emType = kLeftRight;

@@ -87,11 +87,11 @@ int CDownloadDlg::OnCreate(LPCREATESTRUCT cs) {
   m_pLogo->Load(folder + L"update_logo.png", CRect());
   m_pBackground = std::make_shared<CZTPicture>();
   m_pBackground->Load(folder + L"update_bg.png", CRect());
-  m_pCloseNormal = CImageOpt::AddImage(std::string("img0/updater/close_nor.png"));
-  m_pCloseHover = CImageOpt::AddImage(std::string("img0/updater/close_hover.png"));
-  m_pClosePressed = CImageOpt::AddImage(std::string("img0/updater/close_hover.png"));
-  m_pCloseDisabled = CImageOpt::AddImage(std::string("img0/updater/close_nor.png"));
-  m_pBackImage = CImageOpt::AddImage(std::string("img0/updater/update_bg.png"));
+  m_pCloseNormal = CSkinImage(std::string("img0/updater/close_nor.png"));
+  m_pCloseHover = CSkinImage(std::string("img0/updater/close_hover.png"));
+  m_pClosePressed = CSkinImage(std::string("img0/updater/close_hover.png"));
+  m_pCloseDisabled = CSkinImage(std::string("img0/updater/close_nor.png"));
+  m_pBackImage = CSkinImage(std::string("img0/updater/update_bg.png"));
 
   LOGFONTW font{};
   font.lfHeight = -12;
@@ -139,9 +139,8 @@ void CDownloadDlg::OnDestroy() {
   m_cancel = true;
   m_pCloseBtn.reset();
   m_pUpdateBtn.reset();
-  for (Gdiplus::Image** image : {&m_pCloseNormal, &m_pCloseHover, &m_pClosePressed, &m_pCloseDisabled, &m_pBackImage}) {
-    CImageOpt::DelImage(*image);
-    *image = nullptr;
+  for (CSkinImage* image : {&m_pCloseNormal, &m_pCloseHover, &m_pClosePressed, &m_pCloseDisabled, &m_pBackImage}) {
+    image->Reset();
   }
   m_updateFont.DeleteObject();
   CDialog::OnDestroy();

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/picture/ZTPicture.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Gdi.h"
@@ -88,11 +89,11 @@ class ZTWND_API CDownloadDlg : public CDialog {
   void Install();
 
   COLORREF m_clrUpdateBack = RGB(232, 234, 237);
-  Gdiplus::Image* m_pCloseNormal = nullptr;
-  Gdiplus::Image* m_pCloseHover = nullptr;
-  Gdiplus::Image* m_pClosePressed = nullptr;
-  Gdiplus::Image* m_pCloseDisabled = nullptr;
-  Gdiplus::Image* m_pBackImage = nullptr;
+  CSkinImage m_pCloseNormal;
+  CSkinImage m_pCloseHover;
+  CSkinImage m_pClosePressed;
+  CSkinImage m_pCloseDisabled;
+  CSkinImage m_pBackImage;
   std::unique_ptr<CZTButton> m_pCloseBtn;
   CRect m_rcClose;
   CRect m_rcLogo;

@@ -53,10 +53,7 @@ END_MESSAGE_MAP()
 
 CExitTypeSet::CExitTypeSet() : CPopupWindow(IDD_EXIT_TYPE_SET, nullptr) {}
 CExitTypeSet::CExitTypeSet(UINT templateId, CWnd* parent) : CPopupWindow(templateId, parent) {}
-CExitTypeSet::~CExitTypeSet() {
-  DestroyWindow();
-  ReleaseImages();
-}
+CExitTypeSet::~CExitTypeSet() { DestroyWindow(); }
 
 INT_PTR CExitTypeSet::DoModal() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -67,11 +64,10 @@ int CExitTypeSet::OnCreate(LPCREATESTRUCT cs) {
   if (CPopupWindow::OnCreate(cs) == -1) return -1;
   SetTitleText(L"退出方式设置");
   m_clrBack = kBack;
-  ReleaseImages();
-  m_pRadioOff = CImageOpt::AddImage(std::string(kRadioOff));
-  m_pRadioOn = CImageOpt::AddImage(std::string(kRadioOn));
-  m_pCheckOff = CImageOpt::AddImage(std::string(kCheckOff));
-  m_pCheckOn = CImageOpt::AddImage(std::string(kCheckOn));
+  m_pRadioOff = CSkinImage(std::string(kRadioOff));
+  m_pRadioOn = CSkinImage(std::string(kRadioOn));
+  m_pCheckOff = CSkinImage(std::string(kCheckOff));
+  m_pCheckOn = CSkinImage(std::string(kCheckOn));
 
   LOGFONTW font = ZtCfg().GetFontStyle(3);
   auto choice = [&](UINT id, const wchar_t* caption, const char* off, const char* on) {
@@ -154,10 +150,7 @@ void CExitTypeSet::OnDestroy() {
 }
 
 void CExitTypeSet::ReleaseImages() {
-  for (Gdiplus::Image** image : {&m_pRadioOff, &m_pRadioOn, &m_pCheckOff, &m_pCheckOn}) {
-    CImageOpt::DelImage(*image);
-    *image = nullptr;
-  }
+  for (CSkinImage* image : {&m_pRadioOff, &m_pRadioOn, &m_pCheckOff, &m_pCheckOn}) image->Reset();
 }
 
 void CExitTypeSet::OnPaint() {

@@ -11,6 +11,7 @@
 
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/check/CheckEx.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/popup/PopupWindow.h"
 #include "ztwnd/ZtWndExport.h"
 
@@ -61,8 +62,8 @@ class ZTWND_API CExitTypeSet : public CPopupWindow {
   std::unique_ptr<CCheckEx> m_pNoAlert;
   std::unique_ptr<CZTButton> m_pOk;
   std::unique_ptr<CZTButton> m_pCancel;
-  Gdiplus::Image* m_pRadioOff = nullptr;
-  Gdiplus::Image* m_pRadioOn = nullptr;
-  Gdiplus::Image* m_pCheckOff = nullptr;
-  Gdiplus::Image* m_pCheckOn = nullptr;
+  CSkinImage m_pRadioOff;
+  CSkinImage m_pRadioOn;
+  CSkinImage m_pCheckOff;
+  CSkinImage m_pCheckOn;
 };

@@ -55,12 +55,12 @@ END_MESSAGE_MAP()
 
 CNavigationWnd::CNavigationWnd() : m_spDownloader(std::make_shared<CReqUrlSrc>()) {
   m_font = ZtStyle::getInstance().GetFont("NORMAL_FONT");
-  m_pDefaultIcon = CImageOpt::AddImage(std::string("img0\\navigation\\userdefaulttx.png"));
-  m_pGuestIcon = CImageOpt::AddImage(std::string("img0\\navigation\\touxiang.png"));
+  m_pDefaultIcon = CSkinImage(std::string("img0\\navigation\\userdefaulttx.png"));
+  m_pGuestIcon = CSkinImage(std::string("img0\\navigation\\touxiang.png"));
   for (int i = 0; i < kButtonCount; ++i) {
     const std::string base = std::string("img0\\navigation\\") + kNavButtons[i].icon;
-    m_pButtonIcons[i][0] = CImageOpt::AddImage(base + "_nor.png");
-    m_pButtonIcons[i][1] = CImageOpt::AddImage(base + "_down.png");
+    m_pButtonIcons[i][0] = CSkinImage(base + "_nor.png");
+    m_pButtonIcons[i][1] = CSkinImage(base + "_down.png");
   }
   m_bRegistered = CCmdCenter::getInstance()->Register(
       kBusTarget, [this](std::string target, std::string params) { return GetMessageFromCenter(target, params); });
@@ -71,13 +71,6 @@ CNavigationWnd::~CNavigationWnd() {
   if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
   // A running download ends before the images go: its completion only posts.
   m_spDownloader.reset();
-  ReleaseDownloaded();
-  CImageOpt::DelImage(m_pDefaultIcon);
-  CImageOpt::DelImage(m_pGuestIcon);
-  for (auto& icons : m_pButtonIcons) {
-    CImageOpt::DelImage(icons[0]);
-    CImageOpt::DelImage(icons[1]);
-  }
 }
 
 BOOL CNavigationWnd::Create(CWnd* parent, UINT id) {
@@ -191,10 +184,7 @@ LRESULT CNavigationWnd::OnButtonDown(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-void CNavigationWnd::ReleaseDownloaded() {
-  CImageOpt::DelImage(m_pDownloadedIcon);
-  m_pDownloadedIcon = nullptr;
-}
+void CNavigationWnd::ReleaseDownloaded() { m_pDownloadedIcon.Reset(); }
 
 void CNavigationWnd::ChangeUserIcon(const std::wstring& path) {
   CalcHeadIconRc();
@@ -202,7 +192,7 @@ void CNavigationWnd::ChangeUserIcon(const std::wstring& path) {
     m_picture = Picture::kGuest;
   } else if (!path.empty()) {
     ReleaseDownloaded();
-    m_pDownloadedIcon = CImageOpt::AddImage(path.c_str());
+    m_pDownloadedIcon = CSkinImage(path.c_str());
     m_picture = m_pDownloadedIcon != nullptr ? Picture::kDownloaded : Picture::kDefault;
   } else {
     m_picture = Picture::kDefault;

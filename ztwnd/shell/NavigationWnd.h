@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/mfc/Afx.h"
 #include "ztwnd/ZtWndExport.h"
 
@@ -83,10 +84,10 @@ class ZTWND_API CNavigationWnd : public CWnd {
   std::list<std::shared_ptr<CZTButton>> m_buttons;  // index order
   COLORREF m_clrBack = RGB(38, 64, 101);
   LOGFONTW m_font{};
-  Gdiplus::Image* m_pDefaultIcon = nullptr;
-  Gdiplus::Image* m_pGuestIcon = nullptr;
-  Gdiplus::Image* m_pDownloadedIcon = nullptr;
-  Gdiplus::Image* m_pButtonIcons[kButtonCount][2] = {};  // normal, pressed
+  CSkinImage m_pDefaultIcon;
+  CSkinImage m_pGuestIcon;
+  CSkinImage m_pDownloadedIcon;
+  CSkinImage m_pButtonIcons[kButtonCount][2];  // normal, pressed
   Picture m_picture = Picture::kDefault;
   CRect m_rcHeadIcon;
   CRect m_rcGuestLabel;

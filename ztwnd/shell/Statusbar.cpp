@@ -17,6 +17,7 @@
 #include "ztbase/style/ZtStyle.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Subscriptions.h"
+#include "ztwnd/framework/WindowRoad.h"
 #include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/shell/RollNews.h"
 
@@ -80,33 +81,24 @@ BEGIN_MESSAGE_MAP(CStatusbar, CWnd)
   ON_WM_ERASEBKGND()
   ON_WM_DESTROY()
   ON_MESSAGE(kMsgUpdate, &CStatusbar::OnUpdateData)
+  ON_MESSAGE(kMsgReply, &CStatusbar::OnReply)
 END_MESSAGE_MAP()
 
 CStatusbar::CStatusbar(CWnd* popupManager) : m_pPopupManager(popupManager) { LoadImages(); }
 
-CStatusbar::~CStatusbar() {
-  DestroyWindow();
-  ReleaseImages();
-}
+CStatusbar::~CStatusbar() { DestroyWindow(); }
 
 BOOL CStatusbar::Create(CWnd* parent, UINT id) {
   return CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), parent, id);
 }
 
 void CStatusbar::LoadImages() {
-  m_pLinkUp = CImageOpt::AddImage(std::string("img0\\youwang.png"));
-  m_pLinkDown = CImageOpt::AddImage(std::string("img0\\wuwang.png"));
-  m_pSearchIcon = CImageOpt::AddImage(std::string("img0\\sousuo.png"));
-  m_pRise = CImageOpt::AddImage(std::string("img0\\upanddown\\zhang2.png"));
-  m_pFall = CImageOpt::AddImage(std::string("img0\\upanddown\\die2.png"));
-  m_pBackground = CImageOpt::AddImage(std::string("img0\\statusbar.png"));
-}
-
-void CStatusbar::ReleaseImages() {
-  for (Gdiplus::Image** image : {&m_pLinkUp, &m_pLinkDown, &m_pSearchIcon, &m_pRise, &m_pFall, &m_pBackground}) {
-    CImageOpt::DelImage(*image);
-    *image = nullptr;
-  }
+  m_pLinkUp = CSkinImage(std::string("img0\\youwang.png"));
+  m_pLinkDown = CSkinImage(std::string("img0\\wuwang.png"));
+  m_pSearchIcon = CSkinImage(std::string("img0\\sousuo.png"));
+  m_pRise = CSkinImage(std::string("img0\\upanddown\\zhang2.png"));
+  m_pFall = CSkinImage(std::string("img0\\upanddown\\die2.png"));
+  m_pBackground = CSkinImage(std::string("img0\\statusbar.png"));
 }
 
 int CStatusbar::OnCreate(LPCREATESTRUCT cs) {
@@ -149,10 +141,7 @@ int CStatusbar::OnCreate(LPCREATESTRUCT cs) {
     m_pRollNews.reset();
   }
 
-  {
-    std::lock_guard lock(m_lock);
-    m_hWndPost = m_hWnd;
-  }
+  m_bOpen = true;
   SetTimer(kClockTimer, 1000, nullptr);
   for (const char* exchange : {"SGE", "FOREX"}) KeepRequest(ReqStaticStatus(exchange), ztproto::ServiceStaticCode);
   return 0;
@@ -164,7 +153,7 @@ int CStatusbar::Subscribe(ztproto::ServiceType service, const std::string& obj) 
   ztproto::Request req = zt_quote::Subscription(service, obj);
   CDataCenter* center = CDataCenter::getInstance();
   if (center == nullptr) return -1;
-  return center->ReqQuote(req, [this](int id, google::protobuf::Message* msg) { UpdateStatus(id, msg); });
+  return center->ReqQuote(req, PostReplyTo(m_hWnd, kMsgReply));
 }
 
 int CStatusbar::ReqStaticStatus(const std::string& exchange) {
@@ -172,24 +161,17 @@ int CStatusbar::ReqStaticStatus(const std::string& exchange) {
 }
 
 void CStatusbar::KeepRequest(int reqId, ztproto::ServiceType service) {
-  {
-    std::lock_guard lock(m_lock);
-    if (m_hWndPost != nullptr) {
-      // A failed request (-1) is kept too; cancelling it does nothing.
-      m_requests.emplace_back(reqId, service);
-      return;
-    }
+  if (m_bOpen) {
+    // A failed request (-1) is kept too; cancelling it does nothing.
+    m_requests.emplace_back(reqId, service);
+    return;
   }
-  // The bar went while this request was being made.
   if (CDataCenter* center = CDataCenter::getInstance()) center->ReqCancel(reqId, service);
 }
 
 void CStatusbar::SubscribeDyna(const std::string& instrumentId) {
-  {
-    std::lock_guard lock(m_lock);
-    // One subscription per instrument, whatever the number of static replies.
-    if (m_hWndPost == nullptr || !m_subscribed.insert(instrumentId).second) return;
-  }
+  // One subscription per instrument, whatever the number of static replies.
+  if (!m_bOpen || !m_subscribed.insert(instrumentId).second) return;
   const int id = Subscribe(ztproto::ServiceDyna, instrumentId);
   KeepRequest(id, ztproto::ServiceDyna);
 }
@@ -208,10 +190,7 @@ void CStatusbar::UpdateStatus(int, google::protobuf::Message* msg) {
     std::string code, exchange;
     ZtCfg::SplitObj(data.obj(), code, exchange);
     tagMarketInfo info;
-    {
-      std::lock_guard lock(m_lock);
-      if (auto it = m_mapMarket.find(code); it != m_mapMarket.end()) info = it->second;
-    }
+    if (auto it = m_mapMarket.find(code); it != m_mapMarket.end()) info = it->second;
     info.code = code;
     info.lastPrice = static_cast<float>(data.dynas().lastprice(data.dynas().lastprice_size() - 1));
     InsertMarketInfo(info);
@@ -225,10 +204,7 @@ void CStatusbar::UpdateStatus(int, google::protobuf::Message* msg) {
     for (const Indicator& indicator : kIndicators) wanted = wanted || strcasecmp(id.c_str(), indicator.code) == 0;
     if (!wanted) continue;
     tagMarketInfo info;
-    {
-      std::lock_guard lock(m_lock);
-      if (auto it = m_mapMarket.find(id); it != m_mapMarket.end()) info = it->second;
-    }
+    if (auto it = m_mapMarket.find(id); it != m_mapMarket.end()) info = it->second;
     info.code = id;
     if (instrument.has_presettlementprice()) info.preSettlement = static_cast<float>(instrument.presettlementprice());
     if (instrument.has_precloseprice()) info.preClose = static_cast<float>(instrument.precloseprice());
@@ -238,13 +214,8 @@ void CStatusbar::UpdateStatus(int, google::protobuf::Message* msg) {
 }
 
 void CStatusbar::InsertMarketInfo(const tagMarketInfo& info) {
-  HWND target = nullptr;
-  {
-    std::lock_guard lock(m_lock);
-    m_mapMarket[info.code] = info;
-    target = m_hWndPost;
-  }
-  if (target != nullptr) ::PostMessage(target, kMsgUpdate, 0, 0);
+  m_mapMarket[info.code] = info;
+  if (m_bOpen) PostMessage(kMsgUpdate, 0, 0);
 }
 
 tagStatusBarInfo CStatusbar::GetStatusBarInfo(const std::string& code) {
@@ -253,13 +224,9 @@ tagStatusBarInfo CStatusbar::GetStatusBarInfo(const std::string& code) {
     if (code == indicator.code) out.title = indicator.title;
   }
   if (code.empty()) return out;
-  tagMarketInfo info;
-  {
-    std::lock_guard lock(m_lock);
-    auto it = m_mapMarket.find(code);
-    if (it == m_mapMarket.end()) return out;
-    info = it->second;
-  }
+  auto it = m_mapMarket.find(code);
+  if (it == m_mapMarket.end()) return out;
+  const tagMarketInfo& info = it->second;
   out.price = info.lastPrice;
   const float base = info.preSettlement > 0 ? info.preSettlement : info.preClose > 0 ? info.preClose : 0;
   if (base > 0) {
@@ -271,7 +238,6 @@ tagStatusBarInfo CStatusbar::GetStatusBarInfo(const std::string& code) {
 }
 
 std::vector<std::pair<int, int>> CStatusbar::GetRequests() const {
-  std::lock_guard lock(m_lock);
   std::vector<std::pair<int, int>> out;
   for (const auto& [id, service] : m_requests) out.emplace_back(id, static_cast<int>(service));
   return out;
@@ -279,6 +245,11 @@ std::vector<std::pair<int, int>> CStatusbar::GetRequests() const {
 
 LRESULT CStatusbar::OnUpdateData(WPARAM, LPARAM) {
   Invalidate(FALSE);
+  return 0;
+}
+
+LRESULT CStatusbar::OnReply(WPARAM wParam, LPARAM lParam) {
+  if (std::unique_ptr<ztproto::BaseMsg> reply = TakeReply(lParam)) UpdateStatus(static_cast<int>(wParam), reply.get());
   return 0;
 }
 
@@ -410,13 +381,9 @@ void CStatusbar::DrawStatusBarInfo(CDC* dc) {
 
 void CStatusbar::OnDestroy() {
   std::vector<std::pair<int, ztproto::ServiceType>> requests;
-  {
-    std::lock_guard lock(m_lock);
-    m_hWndPost = nullptr;
-    requests.swap(m_requests);
-  }
+  m_bOpen = false;
+  requests.swap(m_requests);
   KillTimer(kClockTimer);
-  // Outside the lock: a cancel waits for a running callback, which may want it.
   CDataCenter* center = requests.empty() ? nullptr : CDataCenter::getInstance();
   if (center != nullptr) {
     for (const auto& [id, service] : requests) center->ReqCancel(id, service);

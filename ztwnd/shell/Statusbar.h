@@ -6,21 +6,21 @@
 // static codes of "SGE" and "FOREX", picks the three instruments out of
 // them, subscribes each one's snapshot once, and repaints on every update.
 //
-// Threading: UpdateStatus runs on a data-centre thread (or inside ReqQuote
-// on the caller's thread); it touches only the indicator map and the
-// request list, under the bar's lock, and posts kMsgUpdate. Everything else
-// runs on the UI thread. Every kept request is cancelled on WM_DESTROY.
+// Threading: UI thread. The requests' callbacks (data-centre threads, or
+// inside ReqQuote) hold only the bar's handle and post it each reply
+// (kMsgReply), which UpdateStatus then reads on the UI thread. Every kept
+// request is cancelled on WM_DESTROY.
 #pragma once
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/edit/EditEx.h"
 #include "platform/mfc/Afx.h"
 #include "protocol/service.pb.h"
@@ -53,8 +53,11 @@ class ZTWND_API CStatusbar : public CWnd {
   DECLARE_DYNAMIC(CStatusbar)
 
  public:
-  // Posted by UpdateStatus, 0, 0: repaint the bar.
+  // Posted by InsertMarketInfo, 0, 0: repaint the bar.
   static constexpr UINT kMsgUpdate = 2024;
+  // Posted by the requests' callbacks: wParam the request id, lParam an
+  // owned copy of the reply (TakeReply).
+  static constexpr UINT kMsgReply = 2025;
   static constexpr UINT_PTR kClockTimer = 0;
   static constexpr int kClockIndex = 2000;
   static constexpr int kStateIndex = 2001;
@@ -82,9 +85,9 @@ class ZTWND_API CStatusbar : public CWnd {
 
   // The static codes of an exchange, kept until destroyed: the request id.
   int ReqStaticStatus(const std::string& exchange);
-  // The reply callback of every request of the bar (any thread).
+  // Reads a reply to one of the bar's requests.
   void UpdateStatus(int reqId, google::protobuf::Message* msg);
-  // Stores the record under its code and asks for a repaint (any thread).
+  // Stores the record under its code and asks for a repaint.
   void InsertMarketInfo(const tagMarketInfo& info);
   tagStatusBarInfo GetStatusBarInfo(const std::string& code);
   // The clock caption, the state caption and the link icon.
@@ -115,6 +118,7 @@ class ZTWND_API CStatusbar : public CWnd {
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnUpdateData(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnReply(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   void ReSize();
@@ -124,10 +128,9 @@ class ZTWND_API CStatusbar : public CWnd {
   int Subscribe(ztproto::ServiceType service, const std::string& obj);
   // Subscribes an instrument's snapshot unless it is subscribed already.
   void SubscribeDyna(const std::string& instrumentId);
-  // Keeps a request; cancels it at once when the bar is gone already.
+  // Keeps a request; cancels it at once when the bar is not open.
   void KeepRequest(int reqId, ztproto::ServiceType service);
   void LoadImages();
-  void ReleaseImages();
 
   int m_nNextId = 1000;
   COLORREF m_clrBack = RGB(233, 235, 238);
@@ -136,17 +139,16 @@ class ZTWND_API CStatusbar : public CWnd {
   std::unique_ptr<CRollNews> m_pRollNews;
   std::unique_ptr<CZTButton> m_pClock;
   std::unique_ptr<CZTButton> m_pState;
-  Gdiplus::Image* m_pLinkUp = nullptr;
-  Gdiplus::Image* m_pLinkDown = nullptr;
-  Gdiplus::Image* m_pSearchIcon = nullptr;
-  Gdiplus::Image* m_pRise = nullptr;
-  Gdiplus::Image* m_pFall = nullptr;
-  Gdiplus::Image* m_pBackground = nullptr;
+  CSkinImage m_pLinkUp;
+  CSkinImage m_pLinkDown;
+  CSkinImage m_pSearchIcon;
+  CSkinImage m_pRise;
+  CSkinImage m_pFall;
+  CSkinImage m_pBackground;
   CWnd* m_pPopupManager;
 
-  mutable std::mutex m_lock;  // guards the members below
   std::map<std::string, tagMarketInfo> m_mapMarket;
   std::vector<std::pair<int, ztproto::ServiceType>> m_requests;
   std::set<std::string> m_subscribed;  // instruments whose snapshot is asked for
-  HWND m_hWndPost = nullptr;            // where UpdateStatus posts; null once destroyed
+  bool m_bOpen = false;                // from WM_CREATE to WM_DESTROY
 };

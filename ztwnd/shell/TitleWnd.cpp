@@ -163,7 +163,6 @@ CTitleWnd::CTitleWnd() {
 CTitleWnd::~CTitleWnd() {
   DestroyWindow();
   if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kBusTarget);
-  ReleaseImages();
 }
 
 BOOL CTitleWnd::Create(CWnd* parent, UINT id) {
@@ -177,36 +176,32 @@ void CTitleWnd::LoadImages() {
   ZtCfg cfg;
   TZtImgInfoNew images;
   cfg.GetZtNewImg(images);
-  m_pMinIcon = CImageOpt::AddImage(images.window.minwindows.miniwindow_nor);
-  m_pMaxIcon = CImageOpt::AddImage(images.window.bigwindows.bigwindows_nor);
-  m_pRestoreIcon = CImageOpt::AddImage(std::string("img0\\window\\ui_kit_03.png"));
-  m_pBackIcon = CImageOpt::AddImage(std::string("img0\\icon\\tubiao_17_01.png"));
-  m_pRefreshIcon = CImageOpt::AddImage(std::string("img0\\icon\\tubiao_18_01.png"));
-  m_pLogo = CImageOpt::AddImage(std::string("img0\\logo.png"));
+  m_pMinIcon = CSkinImage(images.window.minwindows.miniwindow_nor);
+  m_pMaxIcon = CSkinImage(images.window.bigwindows.bigwindows_nor);
+  m_pRestoreIcon = CSkinImage(std::string("img0\\window\\ui_kit_03.png"));
+  m_pBackIcon = CSkinImage(std::string("img0\\icon\\tubiao_17_01.png"));
+  m_pRefreshIcon = CSkinImage(std::string("img0\\icon\\tubiao_18_01.png"));
+  m_pLogo = CSkinImage(std::string("img0\\logo.png"));
   const char* closeNames[3] = {"close_nor", "close_hover", "close_click"};
   for (int i = 0; i < 3; ++i) {
-    m_pClose[i] = CImageOpt::AddImage(std::string("img0\\btn\\") + closeNames[i] + ".png");
+    m_pClose[i] = CSkinImage(std::string("img0\\btn\\") + closeNames[i] + ".png");
   }
   const char* states[4] = {"nor", "hover", "click", "disable"};
   for (int b = 0; b < 4; ++b) {
     for (int s = 0; s < 4; ++s) {
       m_pImageButtons[b][s] =
-          CImageOpt::AddImage(std::string("img0\\menu_icon\\") + kImageButtons[b].name + "_" + states[s] + ".png");
+          CSkinImage(std::string("img0\\menu_icon\\") + kImageButtons[b].name + "_" + states[s] + ".png");
     }
   }
 }
 
 void CTitleWnd::ReleaseImages() {
-  for (Gdiplus::Image** image : {&m_pMinIcon, &m_pMaxIcon, &m_pRestoreIcon, &m_pBackIcon, &m_pRefreshIcon, &m_pLogo,
-                                 &m_pClose[0], &m_pClose[1], &m_pClose[2]}) {
-    CImageOpt::DelImage(*image);
-    *image = nullptr;
+  for (CSkinImage* image : {&m_pMinIcon, &m_pMaxIcon, &m_pRestoreIcon, &m_pBackIcon, &m_pRefreshIcon, &m_pLogo,
+                            &m_pClose[0], &m_pClose[1], &m_pClose[2]}) {
+    image->Reset();
   }
   for (auto& row : m_pImageButtons) {
-    for (Gdiplus::Image*& image : row) {
-      CImageOpt::DelImage(image);
-      image = nullptr;
-    }
+    for (CSkinImage& image : row) image.Reset();
   }
 }
 
@@ -256,7 +251,7 @@ CZTButton* CTitleWnd::CreateImageButton(int index, const char*) {
   while (kImageButtons[slot].index != index) ++slot;
   auto button = std::make_unique<CZTButton>();
   if (!button->CreateEx(WS_CHILD | WS_VISIBLE, this, m_nNextId++)) return nullptr;
-  Gdiplus::Image* const* faces = m_pImageButtons[slot];
+  const CSkinImage* faces = m_pImageButtons[slot];
   button->SetImageList(faces[0], faces[1], faces[2], faces[3]);
   button->SetBackColor(kClrBack);
   button->SetFont(m_titleFont);

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/mfc/Afx.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/url/UrlHandle.h"
@@ -147,15 +148,15 @@ class ZTWND_API CTitleWnd : public CWnd, public CZtCmdTarget {
   int m_nNextId = 1000;
   COLORREF m_clrBack = RGB(235, 237, 239);
   COLORREF m_clrText = RGB(4, 4, 4);
-  Gdiplus::Image* m_pMinIcon = nullptr;
-  Gdiplus::Image* m_pMaxIcon = nullptr;
-  Gdiplus::Image* m_pRestoreIcon = nullptr;
-  Gdiplus::Image* m_pBackIcon = nullptr;
-  Gdiplus::Image* m_pRefreshIcon = nullptr;
-  Gdiplus::Image* m_pLogo = nullptr;
-  Gdiplus::Image* m_pClose[3] = {nullptr, nullptr, nullptr};
+  CSkinImage m_pMinIcon;
+  CSkinImage m_pMaxIcon;
+  CSkinImage m_pRestoreIcon;
+  CSkinImage m_pBackIcon;
+  CSkinImage m_pRefreshIcon;
+  CSkinImage m_pLogo;
+  CSkinImage m_pClose[3];
   // Normal, hover, pressed and disabled of open account, register, login, trade.
-  Gdiplus::Image* m_pImageButtons[4][4] = {};
+  CSkinImage m_pImageButtons[4][4];
   std::list<std::unique_ptr<CZTButton>> m_textButtons;  // table order
   std::list<std::unique_ptr<CZTButton>> m_sysButtons;   // minimise, maximise/restore, close
   CZTButton* m_pMaxButton = nullptr;

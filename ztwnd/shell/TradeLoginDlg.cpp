@@ -173,9 +173,8 @@ int CTradeLoginDlg::OnCreate(LPCREATESTRUCT cs) {
   LoadTradeSkinIni();
   m_clrBack = kBack;
   m_clrBorder = ZtCfg().GetColor("clrBorderEditNor1");
-  Gdiplus::Image* arrow = CImageOpt::AddImage(std::string(kArrowImage));
+  const CSkinImage arrow{std::string(kArrowImage)};
   m_nArrowHeight = arrow != nullptr ? static_cast<int>(arrow->GetHeight()) : 0;
-  CImageOpt::DelImage(arrow);
   m_layout = ComputeLayout(GetTitleHeight(), m_nArrowHeight);
   m_pUserIcon = LoadPicture(L"img0/user.png", m_layout.userIcon);
   m_pLockIcon = LoadPicture(L"img0/lock.png", m_layout.lockIcon);
@@ -259,7 +258,7 @@ void CTradeLoginDlg::CreateControls() {
   m_pLoginBtn->SetButtonText(L"登 录");
   m_pLoginBtn->SetFont(skin.LoginFont);
 
-  for (const char* path : kProxyImages) m_vecImages.push_back(CImageOpt::AddImage(std::string(path)));
+  for (const char* path : kProxyImages) m_vecImages.emplace_back(std::string(path));
   CTitleBar* title = GetTitleBar();
   m_pProxyBtn = std::make_unique<CZTButton>();
   m_pProxyBtn->CreateEx(WS_CHILD | WS_VISIBLE, title, kProxyBtn);
@@ -269,8 +268,7 @@ void CTradeLoginDlg::CreateControls() {
   m_pProxyBtn->SetButtonText(L"");
   if (title != nullptr) title->AddBtn(kProxyBtn, m_pProxyBtn.get());
 
-  Gdiplus::Image* arrow = CImageOpt::AddImage(std::string(kArrowImage));
-  m_vecImages.push_back(arrow);
+  Gdiplus::Image* arrow = m_vecImages.emplace_back(std::string(kArrowImage));
   m_pArrowBtn = std::make_unique<CZTButton>();
   m_pArrowBtn->CreateEx(WS_CHILD | WS_VISIBLE, this, kArrowBtn);
   // At its own size: the button is much taller than the arrow.
@@ -354,7 +352,6 @@ void CTradeLoginDlg::OnDestroy() {
   m_pArrowBtn.reset();
   m_pProxyBtn.reset();
   m_pBrowser.reset();
-  for (Gdiplus::Image* image : m_vecImages) CImageOpt::DelImage(image);
   m_vecImages.clear();
 }
 

@@ -19,6 +19,7 @@
 
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/check/CheckEx.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/droplist/DropListPanel.h"
 #include "ZTControls/edit/EditEx.h"
 #include "ZTControls/picture/ZTPicture.h"
@@ -134,7 +135,7 @@ class ZTWND_API CTradeLoginDlg : public CPopupWindow {
   std::unique_ptr<CZTButton> m_pProxyBtn;
   std::unique_ptr<CZtCefBrowser> m_pBrowser;
   // Skin images of the cache, given back on destroy.
-  std::vector<Gdiplus::Image*> m_vecImages;
+  std::vector<CSkinImage> m_vecImages;
   COLORREF m_clrBorder = 0;
   int m_nArrowHeight = 0;
   bool m_bHoverForget = false;

@@ -20,6 +20,7 @@
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztwnd/Resource.h"
 #include "ztwnd/ZtWndModule.h"
+#include "ztwnd/framework/WindowRoad.h"
 #include "ztwnd/framework/WndHelpers.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/framework/store/LoginRecord.h"
@@ -130,10 +131,6 @@ CUserLoginWnd::CUserLoginWnd(UINT templateId, CWnd* parent)
 CUserLoginWnd::~CUserLoginWnd() {
   m_thirdLogin.Stop();
   DestroyWindow();
-  for (Gdiplus::Image*& image : m_pButtonImages) {
-    CImageOpt::DelImage(image);
-    image = nullptr;
-  }
   // A second window at once got no name of its own and takes none away.
   if (m_bRegistered) CCmdCenter::getInstance()->UnRegister(kTarget);
 }
@@ -235,16 +232,15 @@ void CUserLoginWnd::LoadElemImage() {
       {m_pWeixin.get(), g_layout.weixin},    {m_pWeibo.get(), g_layout.weibo}};
   for (const auto& [picture, path] : pictures) {
     // The holder keeps a copy of its own; the cache's reference goes back at once.
-    Gdiplus::Image* image = CImageOpt::AddImage(std::string(path));
+    const CSkinImage image{std::string(path)};
     if (image != nullptr) picture->Load(image, CRect(0, 0, 0, 0));
-    CImageOpt::DelImage(image);
   }
 }
 
 void CUserLoginWnd::CreateTitleButtons() {
   for (int i = 0; i < 3; ++i) {
-    m_pButtonImages[i] = CImageOpt::AddImage(std::string(g_layout.close[i]));
-    m_pButtonImages[3 + i] = CImageOpt::AddImage(std::string(g_layout.minimise[i]));
+    m_pButtonImages[i] = CSkinImage(std::string(g_layout.close[i]));
+    m_pButtonImages[3 + i] = CSkinImage(std::string(g_layout.minimise[i]));
   }
   const COLORREF back = g_layout.titleButtonBack;
   m_pClose = std::make_unique<CZTButton>();
@@ -295,7 +291,7 @@ void CUserLoginWnd::CreateButtons() {
   m_pLogin->SetPureButton(1, ZtCfg().GetColor("B5"), g_layout.loginHover, g_layout.loginPressed, g_layout.disabled);
   m_pLogin->SetPureTextColor(RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0));
 
-  for (int i = 0; i < 4; ++i) m_pButtonImages[6 + i] = CImageOpt::AddImage(std::string(g_layout.proxyButton[i]));
+  for (int i = 0; i < 4; ++i) m_pButtonImages[6 + i] = CSkinImage(std::string(g_layout.proxyButton[i]));
   m_pProxy = std::make_unique<CZTButton>();
   m_pProxy->CreateEx(WS_CHILD | WS_VISIBLE, this, kProxyId);
   m_pProxy->SetButtonText(L"代理设置");
@@ -497,17 +493,11 @@ bool CUserLoginWnd::ProcessPcLogin() {
 
 int CUserLoginWnd::ReqLogin(ztproto::UserLoginReq req) {
   if (m_pDataCenter == nullptr) return -1;
-  const HWND self = m_hWnd;
-  return m_pDataCenter->ReqUserLogin(std::move(req), [self](int reqId, google::protobuf::Message* msg) {
-    const auto* envelope = dynamic_cast<const ztproto::BaseMsg*>(msg);
-    if (envelope == nullptr) return;
-    // The envelope is the centre's and lives only during this call.
-    zt::win::PostOwned(self, WM_LOGIN_REPLY, static_cast<WPARAM>(reqId), std::make_unique<ztproto::BaseMsg>(*envelope));
-  });
+  return m_pDataCenter->ReqUserLogin(std::move(req), PostReplyTo(m_hWnd, WM_LOGIN_REPLY));
 }
 
 LRESULT CUserLoginWnd::OnLoginReply(WPARAM wParam, LPARAM lParam) {
-  std::unique_ptr<ztproto::BaseMsg> msg = zt::win::TakeOwned<ztproto::BaseMsg>(lParam);
+  std::unique_ptr<ztproto::BaseMsg> msg = TakeReply(lParam);
   const int reqId = static_cast<int>(wParam);
   if (!msg || reqId == -1 || reqId != m_nLoginReqId) return 0;
   // A reply handled after the bound is as late as one that never came.

@@ -20,6 +20,7 @@
 
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/check/CheckEx.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/edit/EditEx.h"
 #include "ZTControls/picture/ZTPicture.h"
 #include "platform/mfc/Dialog.h"
@@ -176,5 +177,5 @@ class ZTWND_API CUserLoginWnd : public CDialog {
   DWORD m_dwLoginSent = 0;
   // Close normal, pressed, highlighted; minimise normal, pressed,
   // highlighted; the proxy button's four states. Cache references.
-  Gdiplus::Image* m_pButtonImages[10] = {};
+  CSkinImage m_pButtonImages[10];
 };

@@ -12,7 +12,6 @@
 #include "ZTControls/edit/ComEditEx.h"
 #include "ZTControls/msgbox/ZTMessageBox.h"
 #include "platform/gdi/GdiPlus.h"
-#include "platform/win/Layer.h"
 #include "ztbase/config/ZtCfg.h"
 #include "ztbase/format/DataFormatter.h"
 #include "ztbase/text/Encoding.h"
@@ -102,10 +101,8 @@ int CWarnSetting::OnCreate(LPCREATESTRUCT cs) {
   cfg.GetWarningContract(m_vecWarningContracts);
   TZtImgInfoNew images;
   cfg.GetZtNewImg(images);
-  m_pUpArrow = CImageOpt::AddImage(images.upanddown.smlup);
-  m_pDownArrow = CImageOpt::AddImage(images.upanddown.smldown);
-  // Discarded spin texts are freed with their messages.
-  zt::win::SetPostDiscardHook(m_hWnd, &CComEditEx::FreeQueuedText);
+  m_pUpArrow = CSkinImage(images.upanddown.smlup);
+  m_pDownArrow = CSkinImage(images.upanddown.smldown);
 
   struct LabelDef {
     UINT id;
@@ -211,9 +208,8 @@ void CWarnSetting::OnDestroy() {
   for (auto& check : m_checks) check->DestroyWindow();
   for (auto& edit : m_edits) edit->DestroyWindow();
   if (m_pCombo) m_pCombo->DestroyWindow();
-  CImageOpt::DelImage(m_pUpArrow);
-  CImageOpt::DelImage(m_pDownArrow);
-  m_pUpArrow = m_pDownArrow = nullptr;
+  m_pUpArrow.Reset();
+  m_pDownArrow.Reset();
   CWnd::OnDestroy();
 }
 
@@ -481,7 +477,7 @@ void CWarnSetting::DrawPriceLine(CDC& dc) {
     texts[1] = zt::Utf8ToWide(fmt->Format("fmt_chg", dyna.dChange));
     texts[2] = zt::Utf8ToWide(fmt->Format("fmt_chgratio", dyna.dChangeRatio * 100));
     colour = ChangeColour(dyna.dChange);
-    arrow = dyna.dChange > 0 ? m_pUpArrow : (dyna.dChange < 0 ? m_pDownArrow : nullptr);
+    arrow = dyna.dChange > 0 ? m_pUpArrow.Get() : (dyna.dChange < 0 ? m_pDownArrow.Get() : nullptr);
   }
   dc.SetTextColor(colour);
   for (int i = 0; i < 3; ++i) {

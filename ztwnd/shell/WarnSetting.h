@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ZTControls/drawing/ImageOpt.h"
 #include "platform/mfc/Afx.h"
 #include "ztwnd/ZtWndExport.h"
 #include "ztwnd/framework/store/WarningInfo.h"
@@ -116,7 +117,7 @@ class ZTWND_API CWarnSetting : public CWnd {
   std::vector<std::unique_ptr<CZTButton>> m_labels;     // 1002, 1003, 1005, 1006, 1019-1022
   std::vector<std::unique_ptr<CCheckEx>> m_checks;      // 1007-1014
   std::vector<std::unique_ptr<CComEditEx>> m_edits;     // 1015-1018
-  Gdiplus::Image* m_pUpArrow = nullptr;
-  Gdiplus::Image* m_pDownArrow = nullptr;
+  CSkinImage m_pUpArrow;
+  CSkinImage m_pDownArrow;
   LOGFONTW m_font{};
 };

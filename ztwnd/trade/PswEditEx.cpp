@@ -15,13 +15,9 @@ BEGIN_MESSAGE_MAP(CPswEditEx, CEditEx)
 END_MESSAGE_MAP()
 
 CPswEditEx::CPswEditEx()
-    : m_pImgNormal(CImageOpt::AddImage(std::string("img0/keyboard/jianpan_01.png"))),
-      m_pImgHover(CImageOpt::AddImage(std::string("img0/keyboard/jianpan_03.png"))) {}
+    : m_pImgNormal(std::string("img0/keyboard/jianpan_01.png")), m_pImgHover(std::string("img0/keyboard/jianpan_03.png")) {}
 
-CPswEditEx::~CPswEditEx() {
-  CImageOpt::DelImage(m_pImgNormal);
-  CImageOpt::DelImage(m_pImgHover);
-}
+CPswEditEx::~CPswEditEx() = default;
 
 CRect CPswEditEx::GetButtonRect() const {
   return CRect(m_nButtonX, m_nButtonY, m_nButtonX + m_nButtonWidth, m_nButtonY + m_nButtonHeight);

@@ -5,6 +5,7 @@
 // keyboard icon, lit while the pointer is over it. UI thread only.
 #pragma once
 
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/edit/EditEx.h"
 #include "ztwnd/ZtWndExport.h"
 
@@ -39,8 +40,8 @@ class ZTWND_API CPswEditEx : public CEditEx {
   int m_nIconWidth = 20;
   int m_nIconHeight = 20;
   bool m_bOverButton = false;
-  Gdiplus::Image* m_pImgNormal = nullptr;
-  Gdiplus::Image* m_pImgHover = nullptr;
+  CSkinImage m_pImgNormal;
+  CSkinImage m_pImgHover;
   int m_nButtonX = 0;
   int m_nButtonY = 0;
   int m_nButtonWidth = 0;

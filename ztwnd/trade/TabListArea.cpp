@@ -258,10 +258,10 @@ CZTButton* CTabListArea::GetButton(int index) const {
 int CTabListArea::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   const TTradeSkin& skin = TradeSkin;
-  m_pPlusLossImage = CImageOpt::AddImage(std::string("img0\\btn\\BtnPlusLoss.png"));
-  m_pUnwindImage = CImageOpt::AddImage(std::string("img0\\btn\\BtnUnwind.png"));
-  m_pStopEnabledImage = CImageOpt::AddImage(std::string("img\\enable.png"));
-  m_pStopDisabledImage = CImageOpt::AddImage(std::string("img\\disable.png"));
+  m_pPlusLossImage = CSkinImage(std::string("img0\\btn\\BtnPlusLoss.png"));
+  m_pUnwindImage = CSkinImage(std::string("img0\\btn\\BtnUnwind.png"));
+  m_pStopEnabledImage = CSkinImage(std::string("img\\enable.png"));
+  m_pStopDisabledImage = CSkinImage(std::string("img\\disable.png"));
 
   const int gridIndex[] = {kPositionGrid, kSpareGrid, kOrderGrid, kDealGrid};
   for (int slot = 0; slot < 4; ++slot) {
@@ -382,9 +382,8 @@ void CTabListArea::OnDestroy() {
   for (auto& grid : m_pGrids) drop(grid);
   drop(m_pTab);
   for (auto& button : m_pButtons) drop(button);
-  for (Gdiplus::Image** image : {&m_pPlusLossImage, &m_pUnwindImage, &m_pStopEnabledImage, &m_pStopDisabledImage}) {
-    CImageOpt::DelImage(*image);
-    *image = nullptr;
+  for (CSkinImage* image : {&m_pPlusLossImage, &m_pUnwindImage, &m_pStopEnabledImage, &m_pStopDisabledImage}) {
+    image->Reset();
   }
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/grid/GridCtrlEx.h"
 #include "ZTControls/tab/SSCustomTab.h"
 #include "platform/mfc/Wnd.h"
@@ -192,10 +193,10 @@ class ZTWND_API CTabListArea : public CWnd, public CZtCmdTarget {
   std::vector<std::optional<double>> m_vecClosingProfits;  // of m_deals, at the last fill
   std::vector<std::uint64_t> m_vecTradeIds;
   std::vector<std::uint64_t> m_vecCfgIds;
-  Gdiplus::Image* m_pPlusLossImage = nullptr;
-  Gdiplus::Image* m_pUnwindImage = nullptr;
-  Gdiplus::Image* m_pStopEnabledImage = nullptr;
-  Gdiplus::Image* m_pStopDisabledImage = nullptr;
+  CSkinImage m_pPlusLossImage;
+  CSkinImage m_pUnwindImage;
+  CSkinImage m_pStopEnabledImage;
+  CSkinImage m_pStopDisabledImage;
 
   static int s_nFirstPick;
 };

@@ -240,9 +240,9 @@ int CTabVeneerBar::OnCreate(LPCREATESTRUCT cs) {
     button->SetBackColor(m_clrBack);
     button->SetImageList(image, image, image, image);
   };
-  m_pUnlockImage = CImageOpt::AddImage(std::string(kUnlockImage));
-  m_pLockImage = CImageOpt::AddImage(std::string(kLockImage));
-  m_pSightImage = CImageOpt::AddImage(std::string(kSightImage));
+  m_pUnlockImage = CSkinImage(std::string(kUnlockImage));
+  m_pLockImage = CSkinImage(std::string(kLockImage));
+  m_pSightImage = CSkinImage(std::string(kSightImage));
   imageButton(m_pLockBtn, kLockBtn, m_pUnlockImage);
   imageButton(m_pPriceModeBtn, kPriceModeBtn, m_pSightImage);
 
@@ -351,10 +351,7 @@ void CTabVeneerBar::OnDestroy() {
   drop(m_pLockBtn);
   drop(m_pPriceModeBtn);
   drop(m_pMaxLotsLabel);
-  for (Gdiplus::Image** image : {&m_pSightImage, &m_pLockImage, &m_pUnlockImage}) {
-    CImageOpt::DelImage(*image);
-    *image = nullptr;
-  }
+  for (CSkinImage* image : {&m_pSightImage, &m_pLockImage, &m_pUnlockImage}) image->Reset();
 }
 
 // ---- Contracts ------------------------------------------------------------------

@@ -26,6 +26,7 @@
 
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/combo/ComBoxEx.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/edit/ComEditEx.h"
 #include "ZTControls/edit/EditChecker.h"
 #include "platform/mfc/Wnd.h"
@@ -225,9 +226,9 @@ class ZTWND_API CTabVeneerBar : public CWnd, public CZtCmdTarget {
   std::unique_ptr<CComBoxEx> m_pCombo;
   std::unique_ptr<CComEditEx> m_pPriceEdit, m_pLotsEdit;
   PriceEditChecker* m_pPriceChecker = nullptr;  // owned by the price edit
-  Gdiplus::Image* m_pSightImage = nullptr;
-  Gdiplus::Image* m_pLockImage = nullptr;
-  Gdiplus::Image* m_pUnlockImage = nullptr;
+  CSkinImage m_pSightImage;
+  CSkinImage m_pLockImage;
+  CSkinImage m_pUnlockImage;
 
   static std::vector<CString> s_vecConfirmLines;
   static LOGFONTW s_lfConfirm;

@@ -40,7 +40,6 @@ std::unique_ptr<CEditEx> MakeRowEdit(CWnd* list, const CString& text) {
 
 void DestroyRowControls(BracketRow& row) {
   DestroyChildren(row.lotsEdit, row.stopLossEdit, row.takeProfitEdit, row.deleteButton);
-  for (Gdiplus::Image* image : row.images) CImageOpt::DelImage(image);
   row.images.clear();
 }
 
@@ -232,17 +231,17 @@ void CTradeScrollWnd::AppendRow(const std::string& idNum, const CString& setTime
   row.lotsEdit = MakeRowEdit(this, lots);
   row.stopLossEdit = MakeRowEdit(this, stopLoss);
   row.takeProfitEdit = MakeRowEdit(this, takeProfit);
-  Gdiplus::Image* images[4] = {
-      CImageOpt::AddImage(std::string("img0\\TradeDeleteBtn\\delete_nor.png")),
-      CImageOpt::AddImage(std::string("img0\\TradeDeleteBtn\\delete_hover.png")),
-      CImageOpt::AddImage(std::string("img0\\TradeDeleteBtn\\delete_click.png")),
-      CImageOpt::AddImage(std::string("img0\\TradeDeleteBtn\\delete_disable.png")),
+  CSkinImage images[4] = {
+      CSkinImage(std::string("img0\\TradeDeleteBtn\\delete_nor.png")),
+      CSkinImage(std::string("img0\\TradeDeleteBtn\\delete_hover.png")),
+      CSkinImage(std::string("img0\\TradeDeleteBtn\\delete_click.png")),
+      CSkinImage(std::string("img0\\TradeDeleteBtn\\delete_disable.png")),
   };
   row.deleteButton.reset(CZTButton::GetBtnCtrlEx(L"", kWhite, static_cast<COLORREF>(-1),
                                                  static_cast<int>(NextBracketRowId()), images[0], images[1],
                                                  images[2], images[3], this));
   // The button holds no reference of its own: the images are the row's to give back.
-  for (Gdiplus::Image* image : images) row.images.push_back(image);
+  for (CSkinImage& image : images) row.images.push_back(std::move(image));
   for (CWnd* control : std::initializer_list<CWnd*>{row.lotsEdit.get(), row.stopLossEdit.get(),
                                                      row.takeProfitEdit.get(), row.deleteButton.get()}) {
     if (control != nullptr && control->GetSafeHwnd() != nullptr)

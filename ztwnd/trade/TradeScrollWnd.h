@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/edit/EditEx.h"
 #include "ZTControls/scroll/ScrollPanel.h"
 #include "protocol/config.pb.h"
@@ -50,7 +51,7 @@ struct BracketRow {
   std::unique_ptr<CEditEx> takeProfitEdit;
   std::unique_ptr<CZTButton> deleteButton;
   // The delete button's images, given back with the button.
-  std::vector<Gdiplus::Image*> images;
+  std::vector<CSkinImage> images;
 };
 ZTWND_API std::vector<BracketRow>& BracketRows();
 // Each row control's id and the index of its row.

@@ -211,8 +211,8 @@ void CTradeSysWnd::LoadTradeSysWndLayout() {
   m_clrButtonBack = ZtCfg().GetLightColor("bg5");
   const char* refresh[] = {"img0\\TradeRefresh\\Refresh_nor.png", "img0\\TradeRefresh\\Refresh_hover.png",
                            "img0\\TradeRefresh\\Refresh_click.png", "img0\\TradeRefresh\\Refresh_disable.png"};
-  for (int i = 0; i < 4; ++i) m_pRefreshImages[i] = CImageOpt::AddImage(std::string(refresh[i]));
-  m_pHelpImage = CImageOpt::AddImage(std::string("img0\\Trade_help.png"));
+  for (int i = 0; i < 4; ++i) m_pRefreshImages[i] = CSkinImage(std::string(refresh[i]));
+  m_pHelpImage = CSkinImage(std::string("img0\\Trade_help.png"));
   ZtCfg::GetTradeTitleLayOut("drawItemLogo", m_layLogo);
   ZtCfg::GetTradeTitleLayOut("drawItemKT", m_layFirst);
   ZtCfg::GetTradeTitleLayOut("drawItemSeparator", m_laySeparator);
@@ -221,13 +221,12 @@ void CTradeSysWnd::LoadTradeSysWndLayout() {
 }
 
 void CTradeSysWnd::SetTitleIcon() {
-  Gdiplus::Image* image = CImageOpt::AddImage(std::string("img0\\Trade_logo.png"));
+  const CSkinImage image{std::string("img0\\Trade_logo.png")};
   if (image != nullptr) {
     m_pLogo = std::make_unique<CZTPicture>();
     const CRect own(0, 0, static_cast<int>(image->GetWidth()), static_cast<int>(image->GetHeight()));
     if (!m_pLogo->Load(image, own)) m_pLogo.reset();
   }
-  CImageOpt::DelImage(image);
 }
 
 BOOL CTradeSysWnd::OnInitDialog() {
@@ -581,12 +580,12 @@ void CTradeSysWnd::SetTradeWndType(CRuntimeClass* pageClass) {
   for (auto& [type, page] : m_mapPages) page->ShowWindow(SW_HIDE);
   auto it = m_mapPages.find(m_nTreeType);
   if (it == m_mapPages.end()) {
-    auto* page = static_cast<CTradeView*>(pageClass->CreateObject());
+    std::unique_ptr<CTradeView> page(static_cast<CTradeView*>(pageClass->CreateObject()));
     if (page == nullptr) return;
     page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this, kPageId);
-    it = m_mapPages.emplace(m_nTreeType, page).first;
+    it = m_mapPages.emplace(m_nTreeType, std::move(page)).first;
   }
-  m_pCurrentPage = it->second;
+  m_pCurrentPage = it->second.get();
   m_pCurrentPage->ShowWindow(SW_SHOW);
 }
 
@@ -790,7 +789,6 @@ void CTradeSysWnd::OnDestroy() {
   m_vecCfgIds.clear();
   for (auto& [type, page] : m_mapPages) {
     if (page->GetSafeHwnd() != nullptr) page->DestroyWindow();
-    delete page;
   }
   m_mapPages.clear();
   m_pCurrentPage = nullptr;
@@ -798,12 +796,8 @@ void CTradeSysWnd::OnDestroy() {
   KillTimer(kTimerId);
   if (m_pTreeBar && m_pTreeBar->GetSafeHwnd() != nullptr) m_pTreeBar->DestroyWindow();
   m_pTreeBar.reset();
-  for (Gdiplus::Image*& image : m_pRefreshImages) {
-    CImageOpt::DelImage(image);
-    image = nullptr;
-  }
-  CImageOpt::DelImage(m_pHelpImage);
-  m_pHelpImage = nullptr;
+  for (CSkinImage& image : m_pRefreshImages) image.Reset();
+  m_pHelpImage.Reset();
   ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, false, false);
   SetTradeLoginPassword(nullptr);
   bTradeFundsKnown = false;

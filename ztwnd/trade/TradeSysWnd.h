@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "ZTControls/button/ZTButton.h"
+#include "ZTControls/drawing/ImageOpt.h"
 #include "ZTControls/popup/PopupWindow.h"
 #include "ZTControls/picture/ZTPicture.h"
 #include "protocol/base.pb.h"
@@ -115,7 +116,7 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   CTradeView* GetCurrentPage() const { return m_pCurrentPage; }
   int GetTreeType() const { return m_nTreeType; }
   CTabTreeBar* GetTreeBar() const { return m_pTreeBar.get(); }
-  const std::map<int, CTradeView*>& GetPages() const { return m_mapPages; }
+  const std::map<int, std::unique_ptr<CTradeView>>& GetPages() const { return m_mapPages; }
   const std::map<std::string, FundSummary>& GetFundSummaries() const { return m_mapFunds; }
   const std::vector<std::uint64_t>& GetTradeRequests() const { return m_vecTradeIds; }
   const std::vector<std::uint64_t>& GetCfgRequests() const { return m_vecCfgIds; }
@@ -195,7 +196,7 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   CRect m_rcPage;
   int m_nTreeType = 0;
   std::map<std::string, FundSummary> m_mapFunds;
-  std::map<int, CTradeView*> m_mapPages;
+  std::map<int, std::unique_ptr<CTradeView>> m_mapPages;  // by tree type, made on first show
   TitleLayout m_title;
   DWORD m_dwPendingQuery = static_cast<DWORD>(-1);
   DWORD m_dwLastQuery = 0;  // tick of the last account query
@@ -216,8 +217,8 @@ class ZTWND_API CTradeSysWnd : public CPopupWindow, public CZtCmdTarget {
   LOGFONTW m_lfTitle{};
   COLORREF m_clrTitleText = 0;
   COLORREF m_clrButtonBack = 0;
-  Gdiplus::Image* m_pRefreshImages[4] = {};
-  Gdiplus::Image* m_pHelpImage = nullptr;
+  CSkinImage m_pRefreshImages[4];
+  CSkinImage m_pHelpImage;
   TLayOutTradeTitle m_layLogo, m_layFirst, m_laySeparator, m_layRefresh, m_layTooltip;
 
   static DWORD s_dwAccountPollMs;

@@ -247,8 +247,9 @@ class SystemOnXvfb {
   SystemOnXvfb(const SystemOnXvfb&) = delete;
   SystemOnXvfb& operator=(const SystemOnXvfb&) = delete;
 
-  // Fatal failures return early (ASSERT_NO_FATAL_FAILURE around it).
-  void Prepare(xharness::XServer& x) {
+  // Fatal failures return early (ASSERT_NO_FATAL_FAILURE around it). A
+  // stopped clock moves no prices, so nothing is pushed after the start.
+  void Prepare(xharness::XServer& x, bool clockStopped = false) {
     const std::string tmp = zt_test::TempDir();
 
     // The simulator, its debug log (every quote and trade request it
@@ -256,9 +257,10 @@ class SystemOnXvfb {
     const std::string ports = tmp + "ports.json";
     simLog_ = tmp + "ztsim.log";
     ASSERT_TRUE(sim.Start({"/bin/sh", "-c",
-                           "exec '" + kBin + "ztsim' --always-open --state-file none --log-level debug --balance-port 0 --quote-port 0 "
-                               "--trade-port 0 --tradecfg-port 0 --web-port 0 --ports-file '" + ports + "' 2> '" +
-                               simLog_ + "'"},
+                           "exec '" + kBin + "ztsim' --always-open --state-file none --log-level debug " +
+                               (clockStopped ? "--speed 0 " : "") +
+                               "--balance-port 0 --quote-port 0 --trade-port 0 --tradecfg-port 0 --web-port 0 "
+                               "--ports-file '" + ports + "' 2> '" + simLog_ + "'"},
                           xharness::EnvironmentWithout({})));
     ASSERT_TRUE(WaitFor([&] { return !zt_test::ReadFile(ports).empty(); }, 30000));
     rapidjson::Document simPorts;

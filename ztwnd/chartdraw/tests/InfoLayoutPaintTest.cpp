@@ -277,7 +277,7 @@ TEST_F(InfoLayoutPaint, PaintsEveryRecordKind) {
   auto images = MakeDrawItemPtr(CDrawItem::kImages);
   Gdiplus::Image* image = CImageOpt::AddImage(std::string("img0/upanddown/bigup.png"));
   ASSERT_NE(image, nullptr);
-  images->m_vecImages.push_back({Gdiplus::RectF(480, 30, 40, 40), image});
+  images->m_vecImages.push_back({Gdiplus::RectF(480, 30, 40, 40), CSkinImage::Adopt(image)});
   all[11] = images;
 
   PaintDrawElements(dc.get(), all);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/win/Message.h"
 #include "protocol/msgid.pb.h"
 #include "ztdatacenter/quote/DataCenter.h"
 #include "ztdatacenter/quote/Subscriptions.h"
+#include "ztwnd/framework/WindowRoad.h"
 
 namespace zt_quote_detail {
 
@@ -19,16 +19,7 @@ int Subscribe(const std::string& id, ztproto::ServiceType service, const TickRan
     req.set_start(ticks->start);
     req.set_count(ticks->count);
   }
-  return center->ReqQuote(std::move(req), [queue = std::move(queue), notify, message](
-                                              int reqId, google::protobuf::Message* reply) {
-    const auto* msg = dynamic_cast<const ztproto::BaseMsg*>(reply);
-    std::shared_ptr<MsgQueue> alive = queue.lock();
-    if (msg == nullptr || alive == nullptr) return;
-    auto copy = std::make_shared<ztproto::BaseMsg>(*msg);
-    copy->mutable_head()->set_reqid(static_cast<std::uint64_t>(reqId));
-    alive->Push(std::move(copy));
-    if (notify != nullptr) ::PostMessage(notify, message, 0, 1);
-  });
+  return center->ReqQuote(std::move(req), QueueReplyCallback(std::move(queue), notify, message, 1));
 }
 
 void Cancel(int& reqId, ztproto::ServiceType service) {

@@ -57,6 +57,35 @@ TEST(QuotListGrid, ARebuildWithoutNewRepliesRepaintsNothing) {
   ::DestroyWindow(host);
 }
 
+// Contract tables still queued when the page closes go with it, and a
+// reply after that posts nowhere.
+TEST(QuotListReplies, APageClosedWithContractTablesQueuedDropsThem) {
+  HWND host = zt_test::MakePopup({0, 0, 1000, 560});
+  CQuotListWnd page;
+  ASSERT_TRUE(page.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 560), CWnd::FromHandle(host), 100));
+  ztproto::Response rsp;
+  rsp.set_service(ztproto::ServiceStaticCode);
+  rsp.set_result(ztproto::ErrServiceOK);
+  for (const char* market : {"SGE", "GOLD"}) {
+    ztproto::QuoteData* data = rsp.add_data();
+    data->set_obj(market);
+    data->mutable_staticcodes()->add_instruments()->set_instrumentid("X");
+  }
+  ztproto::BaseMsg msg;
+  msg.mutable_head()->set_msgid(ztproto::Msg_Response);
+  rsp.SerializePartialToString(msg.mutable_body()->mutable_msgdata());
+  const HWND window = page.m_hWnd;
+  page.DCCallback(page.GetStaticReqId(), &msg);
+  MSG queued;
+  ASSERT_TRUE(::PeekMessage(&queued, window, WM_QUOTELIST_STATIC, WM_QUOTELIST_STATIC, PM_NOREMOVE));
+  page.DestroyWindow();
+  EXPECT_FALSE(::PeekMessage(&queued, nullptr, WM_QUOTELIST_STATIC, WM_QUOTELIST_STATIC, PM_NOREMOVE));
+  CQuotListWnd::PostStaticCodes(window, page.GetStaticReqId(), &msg);
+  EXPECT_FALSE(::PeekMessage(&queued, nullptr, WM_QUOTELIST_STATIC, WM_QUOTELIST_STATIC, PM_NOREMOVE));
+  zt::headless::RunUntilIdle();
+  ::DestroyWindow(host);
+}
+
 class QuotListSimTest : public zt_test::WindowTest {
  protected:
   void SetUp() override {

@@ -209,6 +209,22 @@ TEST_F(TabVeneerBarTest, TypedPricesAndLotsFollowTheirCheckers) {
   }
 }
 
+// The step edits' texts still queued when the panel closes are freed with
+// it, though the panel sets no discard hook (the sanitizer build checks).
+TEST_F(TabVeneerBarTest, APanelClosedWithStepTextsQueuedFreesThem) {
+  Open();
+  CRect strip;
+  panel.GetPriceEdit()->GetClientRect(&strip);
+  for (CComEditEx* edit : {panel.GetPriceEdit(), panel.GetLotsEdit()}) {
+    edit->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(strip.right - 3, strip.Height() / 2));
+  }
+  MSG queued;
+  ASSERT_TRUE(::PeekMessage(&queued, panel.m_hWnd, WM_SPINVALUE_CHANGED, WM_SPINVALUE_CHANGED, PM_NOREMOVE));
+  panel.DestroyWindow();
+  EXPECT_FALSE(::PeekMessage(&queued, nullptr, WM_SPINVALUE_CHANGED, WM_SPINVALUE_CHANGED, PM_NOREMOVE));
+  Settle();
+}
+
 TEST_F(TabVeneerBarTest, MaximumLotsPayMarginAndFeeOnTheMoneyOfTheLots) {
   Open();
   const struct {

@@ -310,8 +310,12 @@ TEST_F(TradeAccountSimTest, AFillOnTheServerShowsWithinThreeSeconds) {
   }
   EXPECT_TRUE(seen);
   EXPECT_GT(Lists().GetTradeRequests().size(), asked) << "the lists were asked again";
+  // A poll answered while the fill was being booked may lag the account by
+  // one step; the next one agrees with it.
   const auto funds = SimFunds();
-  EXPECT_EQ(Cents(wnd->GetFundSummaries().at("1").CurrCanUse), Cents(funds.currcanuse()));
+  EXPECT_TRUE(session.PassUntil(
+      [&] { return Cents(wnd->GetFundSummaries().at("1").CurrCanUse) == Cents(funds.currcanuse()); }))
+      << Cents(wnd->GetFundSummaries().at("1").CurrCanUse) << " against " << Cents(funds.currcanuse());
   ShowTab(CTabListArea::kDealsTab);
   EXPECT_TRUE(session.PassUntil([&] { return Column(CTabListArea::kDealGrid, L"平仓盈亏").size() == 1; }));
 }
