@@ -56,6 +56,15 @@ if(ZT_BUILD_TESTS)
   include(GoogleTest)
 endif()
 
+# zt_add_program_in(folder name SOURCES...): an executable in a folder of
+# the build beside build/bin, whose libraries it loads from there.
+function(zt_add_program_in folder name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${folder}
+    INSTALL_RPATH "$ORIGIN/../bin")
+endfunction()
+
 # zt_add_gtest(name SOURCES... [LIBS ...]): a GoogleTest program in build/tests,
 # each test run in its own process with the exchanges' time zone and a
 # temporary folder of its own (made by the shared test main).
@@ -67,11 +76,7 @@ function(zt_add_gtest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${ZT_TEST_DIR}
-    INSTALL_RPATH "$ORIGIN/../bin")
-  target_link_libraries(${name} PRIVATE zttestmain ${ARG_LIBS} GTest::gtest GTest::gmock)
+  zt_add_test_program(${name} SOURCES ${ARG_SOURCES} LIBS zttestmain ${ARG_LIBS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
@@ -88,18 +93,55 @@ function(zt_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
-# zt_add_bench(name SOURCES... [LIBS ...]): a Google Benchmark program in build/bench.
+# zt_add_test_program(name SOURCES... [LIBS ...]): a program that tests start
+# as a process of its own (a probe or host driven under Xvfb, a stand-in for
+# another program), in build/tests beside them.
+function(zt_add_test_program name)
+  if(NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  zt_add_program_in(${ZT_TEST_DIR} ${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# zt_add_xvfb_test(name SOURCES... [LIBS ...] [DEPENDS ...]): a GoogleTest
+# program (label xvfb) that starts the programs of DEPENDS under an Xvfb of
+# its own through the harness of platform/gtk/tests; it finds them, and the
+# program folder, under ZT_BUILD_DIR.
+function(zt_add_xvfb_test name)
+  if(NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  zt_add_gtest(${name} SOURCES ${ARG_SOURCES} LIBS ztxvfbtesting ${ARG_LIBS} LABELS xvfb)
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
+  target_compile_definitions(${name} PRIVATE ZT_BUILD_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
+# zt_add_bench(name [PLAIN] SOURCES... [LIBS ...] [DEFINES ...] [DEPENDS ...]):
+# a Google Benchmark program in build/bench; PLAIN for a program with its own
+# main, run by hand. DEFINES are compile definitions, DEPENDS targets built
+# before it (the programs it starts).
 function(zt_add_bench name)
   if(NOT ZT_BUILD_BENCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  find_package(benchmark REQUIRED)
-  add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
-    INSTALL_RPATH "$ORIGIN/../bin")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  cmake_parse_arguments(ARG "PLAIN" "" "SOURCES;LIBS;DEFINES;DEPENDS" ${ARGN})
+  zt_add_program_in(${CMAKE_BINARY_DIR}/bench ${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(NOT ARG_PLAIN)
+    find_package(benchmark REQUIRED)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+  endif()
+  if(ARG_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+  endif()
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
 endfunction()
 
 # zt_ship_files(target source destination [EXCLUDE prefix]): copies the

@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libgtk-3-dev libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libwebkit2gtk-4.1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth libxtst-dev xdotool
   poppler-utils
   fonts-noto-cjk fonts-dejavu-core tzdata

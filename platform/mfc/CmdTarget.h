@@ -140,6 +140,8 @@ class ZTPLATFORM_API CCmdUI {
   static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
+// Kept as laid out: each macro leaves a brace open for the other to close.
+// clang-format off
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                              \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }         \
   const AFX_MSGMAP* theClass::GetThisMessageMap() {                                         \
@@ -154,6 +156,7 @@ class ZTPLATFORM_API CCmdUI {
                                         &_messageEntries[0]};               \
   return &messageMap;                                                       \
   }
+// clang-format on
 
 // A thunk body: `zt_w` is the object as ThisClass, `zt_c` the call.
 #define ZT_AFX_THUNK(...)                                       \

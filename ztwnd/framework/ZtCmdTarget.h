@@ -68,6 +68,8 @@ class ZTWND_API CZtCmdTarget {
   static const ZT_MSGMAP* ZtGetThisMessageMap();   \
   const ZT_MSGMAP* ZtGetMessageMap() const override;
 
+// Kept as laid out: each macro leaves a brace open for the other to close.
+// clang-format off
 #define BEGIN_ZT_MSGMAP(theClass, baseClass)                                            \
   const ZT_MSGMAP* theClass::ZtGetMessageMap() const { return ZtGetThisMessageMap(); } \
   const ZT_MSGMAP* theClass::ZtGetThisMessageMap() {                                    \
@@ -90,3 +92,4 @@ class ZTWND_API CZtCmdTarget {
   static const ZT_MSGMAP zt_map = {&ZtBaseClass::ZtGetThisMessageMap, &zt_entries[0]}; \
   return &zt_map;                                                                      \
   }
+// clang-format on

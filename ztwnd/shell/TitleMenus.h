@@ -51,6 +51,8 @@ struct TitleMenuItem {
   TitleStepFields step = {};
 };
 
+// One item a line, however long, so that the menus read as a table.
+// clang-format off
 inline constexpr TitleMenuItem kTitleMenu[] = {
     {.menu = 3, .id = 22231, .caption = L"重新登录服务器", .action = TitleMenuAction::kBusMenuCall, .command = "SysMenuLoginAgain"},
     {.menu = 3, .action = TitleMenuAction::kSeparator},
@@ -117,5 +119,6 @@ inline constexpr TitleMenuItem kTitleMenu[] = {
     {.menu = 10, .id = 22295, .caption = L"澜栖官网", .action = TitleMenuAction::kDefaultBrowser, .urlType = CUrlHandle::zetracom},
     {.menu = 10, .id = 22296, .caption = L"关于", .action = TitleMenuAction::kPopup, .title = L"默玄台", .urlType = CUrlHandle::about},
 };
+// clang-format on
 
 }  // namespace ztwnd_title

@@ -24,6 +24,8 @@ namespace zt_test {
 // Lists every id of DispatchIds.h.
 #define ZT_RECORD(id) ON_ZT_MSG(id, &IdRecorder::OnId)
 
+// Eight to a line; the formatter would run them into one statement.
+// clang-format off
 BEGIN_ZT_MSGMAP(IdRecorder, CZtCmdTarget)
   ZT_RECORD(0) ZT_RECORD(1) ZT_RECORD(2) ZT_RECORD(3) ZT_RECORD(4) ZT_RECORD(5) ZT_RECORD(6) ZT_RECORD(7)
   ZT_RECORD(8) ZT_RECORD(9) ZT_RECORD(10) ZT_RECORD(11) ZT_RECORD(12) ZT_RECORD(13) ZT_RECORD(14) ZT_RECORD(15)
@@ -33,6 +35,7 @@ BEGIN_ZT_MSGMAP(IdRecorder, CZtCmdTarget)
 END_ZT_MSGMAP()
 
 #undef ZT_RECORD
+// clang-format on
 
 int IdRecorder::Count(int id) const {
   auto it = counts_.find(id);
