@@ -52,8 +52,7 @@ int CBrowserTitleWnd::OnCreate(LPCREATESTRUCT cs) {
     }
     button->SetIndex(i);  // the index the button reports, not its id
     const bool close = i == 2;
-    button->SetPureButton(1, m_background, close ? kCloseHover : m_hover, close ? kClosePressed : m_pressed,
-                          kDisabled);
+    button->SetPureButton(1, m_background, close ? kCloseHover : m_hover, close ? kClosePressed : m_pressed, kDisabled);
     button->SetIconImg(icons[i], 1, 0, 0, nullptr);
     m_buttons.push_back(button);
   }
@@ -119,17 +118,10 @@ LRESULT CBrowserTitleWnd::OnButtonUp(WPARAM, LPARAM lParam) {
   CWnd* parent = GetParent();
   if (parent == nullptr) return 0;
   switch (lParam) {
-    case 0:
-      parent->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-      break;
-    case 1:
-      ToggleParentZoom(0);
-      break;
-    case 2:
-      parent->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-      break;
-    default:
-      break;
+    case 0: parent->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0); break;
+    case 1: ToggleParentZoom(0); break;
+    case 2: parent->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    default: break;
   }
   return 0;
 }

@@ -183,8 +183,8 @@ int UploadDumpFile(const std::wstring& address, const std::string& path, std::st
   if (!easy) return kUploadFailed;
   curl_slist* list = nullptr;
   // No "Expect": the body follows the head at once.
-  for (const std::string& line :
-       {"Content-Type: multipart/form-data; boundary=" + boundary, std::string("Accept: */*"), std::string("Expect:")}) {
+  for (const std::string& line : {"Content-Type: multipart/form-data; boundary=" + boundary, std::string("Accept: */*"),
+                                  std::string("Expect:")}) {
     curl_slist* grown = curl_slist_append(list, line.c_str());
     if (grown == nullptr) {
       curl_slist_free_all(list);

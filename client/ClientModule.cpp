@@ -32,7 +32,8 @@ DLGTEMPLATEEX AboutTemplate() {
   t.caption = L"关于 ZTClient";
   t.items.push_back({L"STATIC", L"ZTClient，1.3.1.117 版", 1001, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 42, 14, 114, 8});
   t.items.push_back({L"STATIC", L"版权所有 (C) 2026", 1002, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 42, 26, 114, 8});
-  t.items.push_back({L"BUTTON", L"确定", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 113, 41, 50, 14});
+  t.items.push_back(
+      {L"BUTTON", L"确定", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 113, 41, 50, 14});
   return t;
 }
 

@@ -287,8 +287,7 @@ void CZTCLIENTDlg::UpdateStepView() {
       if (auto* page = dynamic_cast<CKlineMorePreiodWnd*>(GetPane(kMorePeriod))) page->SendReq(m_strCurInstrument);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (step.m_PageType == STEP_PAGE_CONTRACT_DETAILS && m_pCrossInfoDlg != nullptr &&
       m_pCrossInfoDlg->GetSafeHwnd() != nullptr && GetPane(kKline) != nullptr) {
@@ -332,8 +331,7 @@ CRect CZTCLIENTDlg::PaneRect(int index, const CRect& c) const {
       return CRect(left, c.top + 41, left + 6, c.bottom - 31);
     }
     case kRightInfo: return CRect(c.right - 329, c.top + 40, c.right, c.bottom - 30);
-    case kNews:
-      return CRect(c.left + 70, m_bNewsExpanded ? c.bottom - 204 : c.bottom - 61, klineRight, c.bottom - 31);
+    case kNews: return CRect(c.left + 70, m_bNewsExpanded ? c.bottom - 204 : c.bottom - 61, klineRight, c.bottom - 31);
     case kMorePeriod: return CRect(c.left + 70, c.top + 40, c.right, c.bottom - 30);
     default: return CRect(c.left + 70, c.top + 41, c.right, c.bottom - 31);  // the browser pages
   }
@@ -456,12 +454,8 @@ void CZTCLIENTDlg::OnSysCommand(UINT id, LPARAM lParam) {
   // system command the window receives.
   static UINT s_beforeMinimize = id & 0xFFF0;
   switch (id & 0xFFF0) {
-    case SC_MINIMIZE:
-      s_beforeMinimize = IsZoomed() ? SC_MAXIMIZE : SC_RESTORE;
-      break;
-    case SC_MAXIMIZE:
-      ModifyStyle(WS_THICKFRAME, 0);
-      break;
+    case SC_MINIMIZE: s_beforeMinimize = IsZoomed() ? SC_MAXIMIZE : SC_RESTORE; break;
+    case SC_MAXIMIZE: ModifyStyle(WS_THICKFRAME, 0); break;
     case SC_RESTORE:
       if (IsZoomed() || s_beforeMinimize == SC_RESTORE) {
         ModifyStyle(0, WS_THICKFRAME);
@@ -469,8 +463,7 @@ void CZTCLIENTDlg::OnSysCommand(UINT id, LPARAM lParam) {
         ModifyStyle(WS_THICKFRAME, 0);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   CDialog::OnSysCommand(id, lParam);
 }

@@ -51,29 +51,29 @@ class ZTCLIENT_API CZTCLIENTDlg : public CDialog, public CZtCmdTarget {
   static constexpr int kMinTrackHeight = 720;
   // Private messages (the bars' WM_ZTBUTTON_DOWN and the trade window's
   // WM_TRADE_RELOGIN come from their own headers):
-  static constexpr UINT kMsgBrowserBack = 2044;    // the title bar's back button, sent; answers 1 when it went back
-  static constexpr UINT kMsgTitleOpenKf = 2045;    // posted to the title bar: open customer service
+  static constexpr UINT kMsgBrowserBack = 2044;     // the title bar's back button, sent; answers 1 when it went back
+  static constexpr UINT kMsgTitleOpenKf = 2045;     // posted to the title bar: open customer service
   static constexpr UINT kMsgShowWarningWnd = 6024;  // posted to itself: wParam 1 the list, 2 the settings
 
   // The panes by index, in creation order.
   enum Pane : int {
-    kTitle = 0,        // title bar with menus
-    kNavigation,       // navigation bar at the left
-    kPopupManager,     // invisible owner of popup browser pages
-    kStatusbar,        // status bar with the rolling news
-    kKline,            // K-line page
-    kKlineZoom,        // horizontal zoom strip of the K-line page
-    kQuoteList,        // quote list and watch list
-    kTickMain,         // deal-detail (tick list) page
-    kRightZoom,        // vertical zoom strip beside the right panel
-    kRightInfo,        // right info panel
-    kNews,             // news browser under the K-line view
-    kEntrance,         // entrance page; holds the login cookie
-    kNewsIndex,        // news-index page
-    kF10,              // F10 page of the current instrument
-    kMoreInfo,         // more-information page
-    kMorePeriod,       // multi-period page
-    kFeature,          // feature page
+    kTitle = 0,     // title bar with menus
+    kNavigation,    // navigation bar at the left
+    kPopupManager,  // invisible owner of popup browser pages
+    kStatusbar,     // status bar with the rolling news
+    kKline,         // K-line page
+    kKlineZoom,     // horizontal zoom strip of the K-line page
+    kQuoteList,     // quote list and watch list
+    kTickMain,      // deal-detail (tick list) page
+    kRightZoom,     // vertical zoom strip beside the right panel
+    kRightInfo,     // right info panel
+    kNews,          // news browser under the K-line view
+    kEntrance,      // entrance page; holds the login cookie
+    kNewsIndex,     // news-index page
+    kF10,           // F10 page of the current instrument
+    kMoreInfo,      // more-information page
+    kMorePeriod,    // multi-period page
+    kFeature,       // feature page
   };
 
   // Runs the quote-account login window modally, opening with the tip

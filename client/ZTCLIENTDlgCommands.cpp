@@ -146,7 +146,8 @@ void CZTCLIENTDlg::ShowKlinePage(const std::string& params) {
   std::vector<int> panes{kTitle, kNavigation, kStatusbar, kKline};
   if (!m_bKlineRightHidden) panes.push_back(kRightInfo);
   panes.push_back(kNews);
-  if (CZtCefBrowser* news = Browser(kNews); news != nullptr && !news->IsSetUrl()) news->Navigate(CUrlHandle::newslist, "");
+  if (CZtCefBrowser* news = Browser(kNews); news != nullptr && !news->IsSetUrl())
+    news->Navigate(CUrlHandle::newslist, "");
   ShowPanes(panes);
   CWnd* kline = GetPane(kKline);
   if (m_pCrossInfoDlg != nullptr && m_pCrossInfoDlg->GetSafeHwnd() != nullptr && kline != nullptr) {
@@ -191,7 +192,8 @@ LRESULT CZTCLIENTDlg::OnCefBeforeBrowse(WPARAM wParam, LPARAM) {
     m_bNewsExpanded = std::wstring(result.status) == L"open";
     UpdateStepView();
   } else if (command == L"follow") {
-    SendChartCommand("titleWnd", {{"FollowPrice", zt::WideToGbk(result.price)}, {"FollowVariety", zt::WideToGbk(result.variety)}});
+    SendChartCommand("titleWnd",
+                     {{"FollowPrice", zt::WideToGbk(result.price)}, {"FollowVariety", zt::WideToGbk(result.variety)}});
   } else if (command == L"login") {
     SendChartCommand("titleWnd", {{"login", "login"}});
   } else if (command == L"openBrowser") {

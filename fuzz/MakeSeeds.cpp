@@ -450,24 +450,94 @@ void IndicatorSeeds(const ztproto::QuoteKline& klines) {
   // The settings the chart windows ask for.
   using Fill = std::function<void(ztproto::IndiReq&)>;
   const std::vector<std::pair<ztproto::IndiType, Fill>> kinds = {
-      {ztproto::MA, [](auto& r) { r.add_ma()->set_n(5); r.add_ma()->set_n(10); }},
-      {ztproto::BOLL, [](auto& r) { auto* s = r.add_boll(); s->set_n(20); s->set_p(2); }},
-      {ztproto::MACD, [](auto& r) { auto* s = r.add_macd(); s->set_short_(12); s->set_long_(26); s->set_middle(9); }},
-      {ztproto::KDJ, [](auto& r) { auto* s = r.add_kdj(); s->set_n(9); s->set_m1(3); s->set_m2(3); }},
-      {ztproto::RSI, [](auto& r) { auto* s = r.add_rsi(); s->set_n1(6); s->set_n2(12); s->set_n3(24); }},
-      {ztproto::CR, [](auto& r) {
-         auto* s = r.add_cr();
-         s->set_n(26); s->set_m1(10); s->set_m2(20); s->set_m3(40); s->set_m4(62);
+      {ztproto::MA,
+       [](auto& r) {
+         r.add_ma()->set_n(5);
+         r.add_ma()->set_n(10);
        }},
-      {ztproto::PSY, [](auto& r) { auto* s = r.add_psy(); s->set_n(12); s->set_m(6); }},
-      {ztproto::WR, [](auto& r) { auto* s = r.add_wr(); s->set_n1(10); s->set_n2(6); }},
-      {ztproto::DMA, [](auto& r) { auto* s = r.add_dma(); s->set_n1(10); s->set_n2(50); s->set_m(10); }},
-      {ztproto::TRIX, [](auto& r) { auto* s = r.add_trix(); s->set_n(12); s->set_m(9); }},
-      {ztproto::BIAS, [](auto& r) { auto* s = r.add_bias(); s->set_n1(6); s->set_n2(12); s->set_n3(24); }},
+      {ztproto::BOLL,
+       [](auto& r) {
+         auto* s = r.add_boll();
+         s->set_n(20);
+         s->set_p(2);
+       }},
+      {ztproto::MACD,
+       [](auto& r) {
+         auto* s = r.add_macd();
+         s->set_short_(12);
+         s->set_long_(26);
+         s->set_middle(9);
+       }},
+      {ztproto::KDJ,
+       [](auto& r) {
+         auto* s = r.add_kdj();
+         s->set_n(9);
+         s->set_m1(3);
+         s->set_m2(3);
+       }},
+      {ztproto::RSI,
+       [](auto& r) {
+         auto* s = r.add_rsi();
+         s->set_n1(6);
+         s->set_n2(12);
+         s->set_n3(24);
+       }},
+      {ztproto::CR,
+       [](auto& r) {
+         auto* s = r.add_cr();
+         s->set_n(26);
+         s->set_m1(10);
+         s->set_m2(20);
+         s->set_m3(40);
+         s->set_m4(62);
+       }},
+      {ztproto::PSY,
+       [](auto& r) {
+         auto* s = r.add_psy();
+         s->set_n(12);
+         s->set_m(6);
+       }},
+      {ztproto::WR,
+       [](auto& r) {
+         auto* s = r.add_wr();
+         s->set_n1(10);
+         s->set_n2(6);
+       }},
+      {ztproto::DMA,
+       [](auto& r) {
+         auto* s = r.add_dma();
+         s->set_n1(10);
+         s->set_n2(50);
+         s->set_m(10);
+       }},
+      {ztproto::TRIX,
+       [](auto& r) {
+         auto* s = r.add_trix();
+         s->set_n(12);
+         s->set_m(9);
+       }},
+      {ztproto::BIAS,
+       [](auto& r) {
+         auto* s = r.add_bias();
+         s->set_n1(6);
+         s->set_n2(12);
+         s->set_n3(24);
+       }},
       {ztproto::BRAR, [](auto& r) { r.add_brar()->set_n(26); }},
       {ztproto::CCI, [](auto& r) { r.add_cci()->set_n(14); }},
-      {ztproto::DMI, [](auto& r) { auto* s = r.add_dmi(); s->set_m1(14); s->set_m2(6); }},
-      {ztproto::VOL, [](auto& r) { auto* s = r.add_vol(); s->set_m1(5); s->set_m2(10); s->set_m3(20); }},
+      {ztproto::DMI,
+       [](auto& r) {
+         auto* s = r.add_dmi();
+         s->set_m1(14);
+         s->set_m2(6);
+       }},
+      {ztproto::VOL,
+       [](auto& r) {
+         auto* s = r.add_vol();
+         s->set_m1(5);
+         s->set_m2(10);
+         s->set_m3(20);
+       }},
   };
   ztproto::IndiReq all;
   *all.mutable_srcdata() = klines;
@@ -492,8 +562,9 @@ void IndicatorSeeds(const ztproto::QuoteKline& klines) {
 
 void AddressSeeds() {
   const std::vector<std::pair<const char*, std::string>> addresses = {
-      {"browser", "qw://openBrowser?width=800;height=600;title=%E8%A1%8C%E6%83%85%E4%B8%AD%E5%BF%83;"
-                  "url=http://127.0.0.1:17080/web/news.html?id[equal]5;page[equal]2"},
+      {"browser",
+       "qw://openBrowser?width=800;height=600;title=%E8%A1%8C%E6%83%85%E4%B8%AD%E5%BF%83;"
+       "url=http://127.0.0.1:17080/web/news.html?id[equal]5;page[equal]2"},
       {"login", "qm://login?resize=1;user=" + zt::Utf8ToGbk("张三")},
       {"follow", "qw://follow?price=880.50;variety=Au(T+D);status=1;title=Au%2BT"},
       {"about", "qw://moreinfo?resize=0;url=http://127.0.0.1:17080/web/about.html"},
@@ -549,8 +620,10 @@ void ConfigSeeds() {
     Seed("cfg_json", fs::path(zt_fuzz::kCfgFiles[i]).stem().string(), std::string(1, static_cast<char>(i)) + text);
   }
   // The record reader over the files that hold records.
-  Seed("cfg_json", "record-logcfg", std::string(1, static_cast<char>(zt_fuzz::kCfgRecord)) + ReadSource("cfg/logcfg.json"));
-  Seed("cfg_json", "record-config", std::string(1, static_cast<char>(zt_fuzz::kCfgRecord)) + ReadSource("cfg/config.json"));
+  Seed("cfg_json", "record-logcfg",
+       std::string(1, static_cast<char>(zt_fuzz::kCfgRecord)) + ReadSource("cfg/logcfg.json"));
+  Seed("cfg_json", "record-config",
+       std::string(1, static_cast<char>(zt_fuzz::kCfgRecord)) + ReadSource("cfg/config.json"));
   // Damaged as files are met: nesting far beyond the readers' limit (once
   // enough to overflow a recursive parser), and a byte-order mark.
   Seed("cfg_json", "deep-config", std::string(1, '\0') + std::string(200000, '['));

@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::uint16_t port = 0;
   const int listener = Listen(port);
   // "localhost": a balancer at 127.0.0.1 is taken for none.
-  zt_fuzz::PutFile(folder + "cfg/config.json",
-                   R"({"BL": {"ip": "localhost", "port": )" + std::to_string(port) + R"(},
+  zt_fuzz::PutFile(folder + "cfg/config.json", R"({"BL": {"ip": "localhost", "port": )" + std::to_string(port) + R"(},
     "TCP": {"ip": "127.0.0.1", "port": 17001}, "Trade": {"ip": "127.0.0.1", "port": 17002},
     "TradeCfg": {"ip": "127.0.0.1", "port": 17003}})");
   zt_fuzz::Check(ZtCfg().LoadConfigFile("config.json"), "the balance-load configuration does not load");
@@ -59,9 +58,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (int type : {1, 2, 3}) all.add_type(type);
   ztproto::LbReq trade;
   trade.add_type(2);
-  zt_fuzz::Check(balance->ReqBalanceServerAddr(all, [](int) {}) == 1 &&
-                     balance->ReqBalanceServerAddr(trade, [](int) {}) == 2,
-                 "the balance-load requests have other ids");
+  zt_fuzz::Check(
+      balance->ReqBalanceServerAddr(all, [](int) {}) == 1 && balance->ReqBalanceServerAddr(trade, [](int) {}) == 2,
+      "the balance-load requests have other ids");
   // A failure of the stream only asks the client to reconnect its own link.
   reader = new CBalanceTcpLink([](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
     if (status == 0) balance->Update(status, std::move(msg));

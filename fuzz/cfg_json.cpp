@@ -91,7 +91,7 @@ void ReadUrlCfg() {
 
 // Beside zt_fuzz::kCfgFiles, in its order.
 constexpr std::array<void (*)(), zt_fuzz::kCfgFiles.size()> kReaders = {
-    ReadConfig, ReadLayout, ReadOthers, ReadOthers, ReadOthers,  ReadOthers, ReadOthers, ReadOthers,
+    ReadConfig, ReadLayout, ReadOthers, ReadOthers, ReadOthers, ReadOthers, ReadOthers, ReadOthers,
     ReadOthers, ReadOthers, ReadOthers, ReadOthers, ReadLogCfg, ReadGlobal, ReadUrlCfg,
 };
 

@@ -154,15 +154,15 @@ bool Simulator::ListenWeb(std::string& error) {
     error = "the update version \"" + options_.update.version + "\" is not digits and dots";
     return false;
   }
-  const std::string keyFile = options_.updateKeyFile.empty()
-                                  ? ProgramFolder() + "sim/update-signing-key.test-only.pem"
-                                  : options_.updateKeyFile;
+  const std::string keyFile = options_.updateKeyFile.empty() ? ProgramFolder() + "sim/update-signing-key.test-only.pem"
+                                                             : options_.updateKeyFile;
   std::unique_ptr<http::UpdateSigner> signer = http::UpdateSigner::Load(keyFile, error);
   if (!signer) return false;
 
   http::HttpLimits limits;
   limits.timeoutMs = std::max(1, options_.webTimeoutMs);
-  web_ = std::make_unique<http::HttpServer>(limits, [this](const http::WebRequest& r) { return webService_->Handle(r); });
+  web_ =
+      std::make_unique<http::HttpServer>(limits, [this](const http::WebRequest& r) { return webService_->Handle(r); });
   if (!web_->Listen(options_.bindHost, options_.webPort, error)) return false;
   webPort_ = web_->Port();
   webRoot_ = "http://" + ReachableHost() + ":" + std::to_string(webPort_);
@@ -274,8 +274,7 @@ void Simulator::Step() {
   SaveState();
 }
 
-bool Simulator::ViewOf(const std::string& code, const std::string& exchange,
-                             tradecfg::ContractView& view) const {
+bool Simulator::ViewOf(const std::string& code, const std::string& exchange, tradecfg::ContractView& view) const {
   for (const auto& e : market_->Exchanges()) {
     if (!exchange.empty() && e->Description().id != exchange) continue;
     const market::ContractMarket* c = e->Find(code);
@@ -393,8 +392,7 @@ bool ParseMarketTime(const std::string& text, int tzHours, int64_t& out) {
 }
 
 SimOptions InProcessOptions(const std::string& sourceFolder) {
-  const std::string data =
-      sourceFolder + (sourceFolder.empty() || sourceFolder.back() == '/' ? "" : "/") + "sim/data/";
+  const std::string data = sourceFolder + (sourceFolder.empty() || sourceFolder.back() == '/' ? "" : "/") + "sim/data/";
   SimOptions options;
   options.balancePort = 0;
   options.quotePort = 0;

@@ -88,7 +88,8 @@ void CZtCefBrowser::SetInModalFlag() {
 }
 
 void CZtCefBrowser::SetEnglishInPut() {
-  if (CefRefPtr<CefBrowser> browser = Browser()) ImmAssociateContextEx(browser->GetWindowHandle(), nullptr, IACE_CHILDREN);
+  if (CefRefPtr<CefBrowser> browser = Browser())
+    ImmAssociateContextEx(browser->GetWindowHandle(), nullptr, IACE_CHILDREN);
 }
 
 void CZtCefBrowser::SetCookie(const std::string& value) {

@@ -46,9 +46,7 @@ inline constexpr COLORREF kFaceWhite = RGB(255, 255, 255);
 
 // A blue button with a white caption ("确定", "升级") over `back`.
 constexpr ButtonFace BlueFace(COLORREF back) {
-  return {{kBlue, kBlueHover, kBluePressed, kFaceDisabled},
-          {kFaceWhite, kFaceWhite, kFaceWhite, kFaceWhite},
-          back};
+  return {{kBlue, kBlueHover, kBluePressed, kFaceDisabled}, {kFaceWhite, kFaceWhite, kFaceWhite, kFaceWhite}, back};
 }
 // The same in the trade windows' blue.
 constexpr ButtonFace TradeBlueFace(COLORREF back) {
@@ -67,6 +65,6 @@ ZTCONTROLS_API void ApplyButtonFace(CZTButton& button, const ButtonFace& face);
 // A visible child button of `parent` (its index `id`) with the caption,
 // the face and, when given, the font.
 ZTCONTROLS_API std::unique_ptr<CZTButton> MakeFacedButton(CWnd* parent, UINT id, const wchar_t* caption,
-                                                         const ButtonFace& face, const LOGFONTW* font = nullptr);
+                                                          const ButtonFace& face, const LOGFONTW* font = nullptr);
 
 }  // namespace zt_controls

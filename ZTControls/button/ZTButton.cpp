@@ -57,8 +57,8 @@ CZTButton* CZTButton::GetBtnCtrlEx(const wchar_t* text, COLORREF background, COL
   button->m_clrTextDisabled = kDisabledText;
   button->m_strText = text != nullptr ? text : L"";
   button->m_nIndex = id;
-  if (!button->CWnd::CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0),
-                              parent, static_cast<UINT>(id))) {
+  if (!button->CWnd::CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0), parent,
+                              static_cast<UINT>(id))) {
     delete button;
     return nullptr;
   }
@@ -143,8 +143,8 @@ void CZTButton::SetPureTextColor(COLORREF normal, COLORREF hover, COLORREF press
   m_clrTextCurrent = m_clrTextNormal;
 }
 
-void CZTButton::SetBtnCheckedStatus(COLORREF background, COLORREF hoverBackground, COLORREF text,
-                                    COLORREF hoverText, Gdiplus::Image* icon) {
+void CZTButton::SetBtnCheckedStatus(COLORREF background, COLORREF hoverBackground, COLORREF text, COLORREF hoverText,
+                                    Gdiplus::Image* icon) {
   m_bFlat = TRUE;
   m_clrNormal = m_clrCurrent = background;
   m_clrHover = hoverBackground;
@@ -420,8 +420,8 @@ void CZTButton::OnPaint() {
       graphics.DrawImage(icon, x, y);
     }
     if (m_bBorder) {
-      CImageOpt::DrawRoundRectange(graphics, OpaqueColor(m_clrBorder), rc.left, rc.top, rc.Width() - 2,
-                                   rc.Height() - 2, m_nCorner, m_nCorner);
+      CImageOpt::DrawRoundRectange(graphics, OpaqueColor(m_clrBorder), rc.left, rc.top, rc.Width() - 2, rc.Height() - 2,
+                                   m_nCorner, m_nCorner);
     }
   }
   if (m_bCustomDraw) CustomDraw(&dc);

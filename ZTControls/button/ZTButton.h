@@ -43,8 +43,7 @@ class ZTCONTROLS_API CZTButton : public CWnd {
 
   // ---- Appearance (no repaint unless said) ----
   // Repaints when the window exists.
-  void SetImageList(Gdiplus::Image* normal, Gdiplus::Image* hover, Gdiplus::Image* pressed,
-                    Gdiplus::Image* disabled);
+  void SetImageList(Gdiplus::Image* normal, Gdiplus::Image* hover, Gdiplus::Image* pressed, Gdiplus::Image* disabled);
   void SetIconImg(Gdiplus::Image* icon, int centred, int dx, int dy, Gdiplus::Image* pressedIcon);
   void SetPureButton(int flat, COLORREF normal, COLORREF hover, COLORREF pressed, COLORREF disabled);
   void SetPureTextColor(COLORREF normal, COLORREF hover, COLORREF pressed, COLORREF disabled);

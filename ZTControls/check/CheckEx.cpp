@@ -141,8 +141,8 @@ void CCheckEx::OnPaint() {
   const int row = m_bImgCheck ? std::max(HeightOf(m_pCheckImage), HeightOf(m_pChecked))
                               : std::max(static_cast<int>(caption.cy), HeightOf(m_pChecked));
   const bool enabled = IsWindowEnabled() != FALSE;
-  Gdiplus::Image* box = enabled ? (m_nChecked ? m_pChecked : m_pUnchecked)
-                                : (m_nChecked ? m_pCheckedDisabled : m_pUncheckedDisabled);
+  Gdiplus::Image* box =
+      enabled ? (m_nChecked ? m_pChecked : m_pUnchecked) : (m_nChecked ? m_pCheckedDisabled : m_pUncheckedDisabled);
   if (box != nullptr && WidthOf(m_pUnchecked) > 0) {
     graphics.DrawImage(box, 0, (row - HeightOf(m_pChecked)) / 2, WidthOf(m_pUnchecked), HeightOf(m_pUnchecked));
   }

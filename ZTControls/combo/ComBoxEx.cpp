@@ -164,8 +164,8 @@ void CComboxList::OnPaint() {
   // The rows are white whatever the skin, and the skin's "T1" is made for
   // dark grounds: rows not highlighted take the combo's own text colour.
   const COLORREF text = ComboAlive() ? m_pCombo->GetTextColor() : RGB(0, 0, 0);
-  const ListLook look{kWhite, cfg.GetColor("clrBorderEditNor1"), kWhite, hot, text, kWhite,
-                      kWhite, kWhite, kWhite, kWhite};
+  const ListLook look{kWhite, cfg.GetColor("clrBorderEditNor1"), kWhite, hot, text, kWhite, kWhite, kWhite, kWhite,
+                      kWhite};
   PaintRows(dc, look, &m_font);
 }
 
@@ -326,7 +326,8 @@ void CComBoxEx::OnPaint() {
     CImageOpt::DrawRoundRectange(graphics, OpaqueColor(line), 0, 0, rc.Width() - 1, rc.Height() - 1, 4, 4);
     Gdiplus::Image* button = m_btnImages[m_items.empty() ? 3 : std::clamp(m_nBtnState, 0, 2)];
     if (button != nullptr && !m_rcButton.IsRectEmpty()) {
-      graphics.DrawImage(button, Gdiplus::Rect(m_rcButton.left, m_rcButton.top, m_rcButton.Width(), m_rcButton.Height()));
+      graphics.DrawImage(button,
+                         Gdiplus::Rect(m_rcButton.left, m_rcButton.top, m_rcButton.Width(), m_rcButton.Height()));
     }
   }
   const int shown = m_nCurSel >= 0 && m_nCurSel < GetCount() ? m_nCurSel : (m_bDftNoSel ? -1 : 0);
@@ -425,7 +426,8 @@ void CComBoxEx::ShowCombList(bool activate) {
     ::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
     const int height = m_pList->GetListHeight();
     CRect rc(client.left, client.bottom, client.right, client.bottom + height);
-    if (rc.bottom > monitor.rcWork.bottom) rc = CRect(client.left, client.top - 2 - height, client.right, client.top - 2);
+    if (rc.bottom > monitor.rcWork.bottom)
+      rc = CRect(client.left, client.top - 2 - height, client.right, client.top - 2);
     m_pList->SetWindowPos(&wndTopMost, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOACTIVATE);
     if (activate) m_pList->SetFocus();
     m_nBtnState = kButtonOpen;

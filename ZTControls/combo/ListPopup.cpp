@@ -168,26 +168,16 @@ void CListPopup::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (!IsWindowVisible()) return;
   switch (key) {
     case VK_LEFT:
-    case VK_UP:
-      MoveHot(-1);
-      break;
+    case VK_UP: MoveHot(-1); break;
     case VK_RIGHT:
-    case VK_DOWN:
-      MoveHot(1);
-      break;
-    case VK_RETURN:
-      ChooseByKey();
-      break;
+    case VK_DOWN: MoveHot(1); break;
+    case VK_RETURN: ChooseByKey(); break;
     case VK_ESCAPE:
     case VK_TAB:
     case VK_MENU:
     case VK_LMENU:
-    case VK_RMENU:
-      CloseByKey(key != VK_ESCAPE);
-      break;
-    default:
-      CWnd::OnKeyDown(key, repeat, flags);
-      break;
+    case VK_RMENU: CloseByKey(key != VK_ESCAPE); break;
+    default: CWnd::OnKeyDown(key, repeat, flags); break;
   }
 }
 
@@ -293,11 +283,8 @@ LRESULT CListPopup::KeyboardHook(const HookSlots& slots, int code, WPARAM wParam
       case VK_ESCAPE:
       case VK_MENU:  // the hook is told Alt, not which one
       case VK_LMENU:
-      case VK_RMENU:
-        ::PostMessage(list, WM_KEYDOWN, wParam, lParam);
-        return 1;
-      default:
-        break;
+      case VK_RMENU: ::PostMessage(list, WM_KEYDOWN, wParam, lParam); return 1;
+      default: break;
     }
   }
   return ::CallNextHookEx(*slots.keyboard, code, wParam, lParam);

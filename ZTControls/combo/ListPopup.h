@@ -111,7 +111,7 @@ class ZTCONTROLS_API CListPopup : public CWnd {
   afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
   DECLARE_MESSAGE_MAP()
 
-  int m_nHot = -1;  // the highlighted row
+  int m_nHot = -1;   // the highlighted row
   int m_nFirst = 0;  // the first row shown
   int m_nRowHeight;
   int m_bTracking = 0;

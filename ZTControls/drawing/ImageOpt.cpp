@@ -18,9 +18,7 @@ struct ResourceKey {
   HINSTANCE module;
   unsigned int id;
   std::wstring type;
-  bool operator<(const ResourceKey& o) const {
-    return std::tie(module, id, type) < std::tie(o.module, o.id, o.type);
-  }
+  bool operator<(const ResourceKey& o) const { return std::tie(module, id, type) < std::tie(o.module, o.id, o.type); }
 };
 
 struct Cache {
@@ -147,8 +145,7 @@ int CImageOpt::CreateBitmapSection(CDC* pDC, int cx, int cy, CBitmap* bitmap) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP section =
-      ::CreateDIBSection(pDC != nullptr ? pDC->m_hDC : nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP section = ::CreateDIBSection(pDC != nullptr ? pDC->m_hDC : nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (section != nullptr && bitmap != nullptr) bitmap->Attach(section);
   return 1;
 }

@@ -45,12 +45,12 @@ class ZTCONTROLS_API CImageOpt {
   static CSize GetTextSize(CDC* pDC, LOGFONTW font, const wchar_t* text);
   // An anti-aliased 1-wide outline whose right and bottom sides run along
   // x + width and y + height; the graphics stays anti-aliased afterwards.
-  static void DrawRoundRectange(Gdiplus::Graphics& graphics, Gdiplus::Color color, int x, int y, int width,
-                                int height, int rx, int ry);
+  static void DrawRoundRectange(Gdiplus::Graphics& graphics, Gdiplus::Color color, int x, int y, int width, int height,
+                                int rx, int ry);
   // Two crossing rectangles and four corner pies two pixels larger than the
   // corner's diameter, in the graphics' own smoothing mode.
-  static void FillRoundRectangle(Gdiplus::Graphics& graphics, Gdiplus::Color color, int x, int y, int width,
-                                 int height, int rx, int ry);
+  static void FillRoundRectangle(Gdiplus::Graphics& graphics, Gdiplus::Color color, int x, int y, int width, int height,
+                                 int rx, int ry);
 };
 
 // CSkinImage: one hold on an image of the cache, taken when it is made

@@ -30,10 +30,10 @@ class ZTCONTROLS_API XXXMS_MEMDC : public CDC {
   // Draws straight on the target from here on.
   void BorrowTarget();
 
-  CBitmap m_bitmap;               // the buffer
-  CBitmap* m_oldBitmap = nullptr; // selected in before the buffer
-  CDC* m_pDC = nullptr;           // the target
-  CRect m_rect;                   // the buffered area, target coordinates
-  BOOL m_bMemDC = FALSE;          // a buffer was made
-  BOOL m_bSpare = FALSE;          // a compatible buffer, kept for the next paint
+  CBitmap m_bitmap;                // the buffer
+  CBitmap* m_oldBitmap = nullptr;  // selected in before the buffer
+  CDC* m_pDC = nullptr;            // the target
+  CRect m_rect;                    // the buffered area, target coordinates
+  BOOL m_bMemDC = FALSE;           // a buffer was made
+  BOOL m_bSpare = FALSE;           // a compatible buffer, kept for the next paint
 };

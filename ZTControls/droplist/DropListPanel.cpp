@@ -28,8 +28,11 @@ CDropListPanel::CDropListPanel() : CListPopup(kDefaultRowHeight) {
   ZtCfg cfg;
   // The skin's "T1" is made for dark grounds and reads pale on these rows:
   // the texts start black, and white on the highlight, as a combo's list.
-  m_look = ListLook{kWhite, cfg.GetColor("clrBorderEditNor1"), kWhite, cfg.GetColor("clrBorderEditHot1"),
-                    RGB(0, 0, 0), kWhite, kWhite, kWhite, kWhite, kWhite};
+  m_look = ListLook{kWhite,       cfg.GetColor("clrBorderEditNor1"),
+                    kWhite,       cfg.GetColor("clrBorderEditHot1"),
+                    RGB(0, 0, 0), kWhite,
+                    kWhite,       kWhite,
+                    kWhite,       kWhite};
 }
 
 CDropListPanel::~CDropListPanel() { DestroyWindow(); }

@@ -45,8 +45,7 @@ CRect CComEditEx::GetLowClickArea() {
   GetClientRect(&rc);
   switch (m_eType) {
     case COMEDITEX_TYPE_BOTHSIDES: return CRect(rc.left, rc.top, rc.left + m_nLeftWidth, rc.bottom);
-    case COMEDITEX_TYPE_RIGHT:
-      return CRect(rc.right - m_nRightWidth, rc.top + rc.Height() / 2, rc.right, rc.bottom);
+    case COMEDITEX_TYPE_RIGHT: return CRect(rc.right - m_nRightWidth, rc.top + rc.Height() / 2, rc.right, rc.bottom);
     default: return CRect(0, 0, 0, 0);
   }
 }
@@ -56,8 +55,7 @@ CRect CComEditEx::GetHightClickArea() {
   GetClientRect(&rc);
   switch (m_eType) {
     case COMEDITEX_TYPE_BOTHSIDES: return CRect(rc.right - m_nRightWidth, rc.top, rc.right, rc.bottom);
-    case COMEDITEX_TYPE_RIGHT:
-      return CRect(rc.right - m_nRightWidth, rc.top, rc.right, rc.top + rc.Height() / 2);
+    case COMEDITEX_TYPE_RIGHT: return CRect(rc.right - m_nRightWidth, rc.top, rc.right, rc.top + rc.Height() / 2);
     default: return CRect(0, 0, 0, 0);
   }
 }
@@ -156,8 +154,7 @@ void CComEditEx::CreateBrush() {
       auto divider = [&](int x) { graphics.DrawLine(&pen, x, rc.top - 1, x, rc.bottom - 1); };
       auto icon = [&](Gdiplus::Image* image, int x) {
         if (image == nullptr) return;
-        graphics.DrawImage(image, x, rc.top + (rc.Height() - HeightOf(image)) / 2 + 1, WidthOf(image),
-                           HeightOf(image));
+        graphics.DrawImage(image, x, rc.top + (rc.Height() - HeightOf(image)) / 2 + 1, WidthOf(image), HeightOf(image));
       };
       const int rightIconX = rc.right - (WidthOf(m_pPlus) + m_nRightWidth) / 2;
       if (m_eType == COMEDITEX_TYPE_BOTHSIDES) {

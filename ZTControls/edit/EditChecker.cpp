@@ -179,9 +179,7 @@ int CEditCheckerBase::IsDoubleImplEx(const wchar_t* chars, int count, int signAl
   return TRUE;
 }
 
-int CEditCheckerBase::IsDouble(const CString& text) {
-  return IsDoubleImpl(text.GetString(), text.GetLength(), TRUE);
-}
+int CEditCheckerBase::IsDouble(const CString& text) { return IsDoubleImpl(text.GetString(), text.GetLength(), TRUE); }
 
 int CEditCheckerBase::IsDouble(const CString& text, int& intDigits, int& points, int& fractionDigits) {
   return IsDoubleImplEx(text.GetString(), text.GetLength(), TRUE, intDigits, points, fractionDigits);

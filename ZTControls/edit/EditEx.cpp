@@ -67,7 +67,8 @@ CEditEx::~CEditEx() { DestroyWindow(); }
 
 CEditEx* CEditEx::GetEditExCtrl(UINT id, CWnd* parent) {
   auto edit = std::make_unique<CEditEx>();
-  const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+  const DWORD style =
+      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
   if (!edit->CreateEx(0, L"EDIT", nullptr, style, CRect(0, 0, 0, 0), parent, id)) return nullptr;
   edit->m_nIndex = static_cast<int>(id);
   return edit.release();
@@ -250,8 +251,7 @@ void CEditEx::PaintSkin(bool limitRegion) {
                                   m_nCornorWidth, m_nCornorHeight);
     if (m_bDrawBorder) {
       CImageOpt::DrawRoundRectange(graphics, OpaqueColor(m_nLastState == 1 ? m_clrBorderHot : m_clrBorderNormal),
-                                   rc.left, rc.top, rc.Width() - 1, rc.Height() - 1, m_nCornorWidth,
-                                   m_nCornorHeight);
+                                   rc.left, rc.top, rc.Width() - 1, rc.Height() - 1, m_nCornorWidth, m_nCornorHeight);
     }
     DrawHint(graphics);
   });
@@ -573,8 +573,7 @@ LRESULT CEditEx::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_REPLACESEL:
       if (IsPassword()) return DefaultKeepingPassword(message, wParam, lParam);
       break;
-    default:
-      break;
+    default: break;
   }
   return CEdit::DefWindowProc(message, wParam, lParam);
 }

@@ -25,13 +25,13 @@ class ZTCONTROLS_API CEditEx : public CEdit {
  public:
   // Bits of the extended type; the first rule bit set (in the order of
   // OnChar) decides how a typed character is taken.
-  static constexpr unsigned long EX_NUMBER = 0x1;          // digits, one point, a minus; limits and range
-  static constexpr unsigned long EX_DATEUNIT = 0x2;        // digits, the point, Y and D (upper-cased)
-  static constexpr unsigned long EX_PLAIN = 0x4;           // no rule: the default
-  static constexpr unsigned long EX_PRICE = 0x8;           // digits and one point; "Bid" and "Ofr" stay
-  static constexpr unsigned long EX_BYTELENGTH = 0x10;     // at most SetTextLength bytes of GBK
-  static constexpr unsigned long EX_DATEUNIT_MONTH = 0x100;// as EX_DATEUNIT, with M
-  static constexpr unsigned long EX_PASSWORD = 0x400;      // shows the replacement character
+  static constexpr unsigned long EX_NUMBER = 0x1;            // digits, one point, a minus; limits and range
+  static constexpr unsigned long EX_DATEUNIT = 0x2;          // digits, the point, Y and D (upper-cased)
+  static constexpr unsigned long EX_PLAIN = 0x4;             // no rule: the default
+  static constexpr unsigned long EX_PRICE = 0x8;             // digits and one point; "Bid" and "Ofr" stay
+  static constexpr unsigned long EX_BYTELENGTH = 0x10;       // at most SetTextLength bytes of GBK
+  static constexpr unsigned long EX_DATEUNIT_MONTH = 0x100;  // as EX_DATEUNIT, with M
+  static constexpr unsigned long EX_PASSWORD = 0x400;        // shows the replacement character
 
   // The colour sets of the skin's edit style file, by number.
   enum EmEditStyle : int { EDITSTYLE_0 = 0, EDITSTYLE_1 = 1, EDITSTYLE_2 = 2 };

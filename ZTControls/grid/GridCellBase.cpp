@@ -98,14 +98,9 @@ void CGridCellBase::DrawFixedEdges(CDC* pDC, const CRect& rect) const {
       Line(pDC, grid->GetFixedEdgeDark(), CPoint(rect.right, rect.top), CPoint(rect.right, rect.bottom));
       Line(pDC, grid->GetFixedEdgeDark(), CPoint(rect.right, rect.bottom), CPoint(rect.left, rect.bottom));
       break;
-    case 1:
-      Line(pDC, grid->GetGridLineColor(), CPoint(rect.left, rect.bottom), CPoint(rect.right, rect.bottom));
-      break;
-    case 2:
-      Line(pDC, grid->GetGridLineColor(), CPoint(rect.right, rect.top), CPoint(rect.right, rect.bottom));
-      break;
-    default:
-      break;
+    case 1: Line(pDC, grid->GetGridLineColor(), CPoint(rect.left, rect.bottom), CPoint(rect.right, rect.bottom)); break;
+    case 2: Line(pDC, grid->GetGridLineColor(), CPoint(rect.right, rect.top), CPoint(rect.right, rect.bottom)); break;
+    default: break;
   }
 }
 

@@ -83,7 +83,8 @@ BOOL CGridImageButton::Draw(CDC* pDC, int nRow, int nCol, CRect rect, BOOL bEras
   const int w = static_cast<int>(iw * scale);
   const int h = static_cast<int>(ih * scale);
   Gdiplus::Graphics graphics(pDC->GetSafeHdc());
-  graphics.DrawImage(m_pImage, Gdiplus::Rect(area.left + (area.Width() - w) / 2, area.top + (area.Height() - h) / 2, w, h),
-                     0, 0, iw, ih, Gdiplus::UnitPixel);
+  graphics.DrawImage(m_pImage,
+                     Gdiplus::Rect(area.left + (area.Width() - w) / 2, area.top + (area.Height() - h) / 2, w, h), 0, 0,
+                     iw, ih, Gdiplus::UnitPixel);
   return TRUE;
 }

@@ -50,8 +50,7 @@ void CGridCtrl::ValidateAndModifyCellContents(int nRow, int nCol, LPCTSTR strTex
   if (old.Compare(strText) == 0) return;
   const BOOL wasModified = GetModified(nRow, nCol);
   SetItemText(nRow, nCol, strText);
-  if (ValidateEdit(nRow, nCol, strText) &&
-      SendMessageToParent(nRow, nCol, static_cast<int>(LVN_ENDLABELEDITW)) >= 0) {
+  if (ValidateEdit(nRow, nCol, strText) && SendMessageToParent(nRow, nCol, static_cast<int>(LVN_ENDLABELEDITW)) >= 0) {
     SetModified(TRUE, nRow, nCol);
     RedrawCell(nRow, nCol);
   } else {

@@ -52,8 +52,7 @@ END_MESSAGE_MAP()
 
 // ==== Creation and defaults ===================================================
 
-CGridCtrl::CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols)
-    : m_pRtcDefault(RUNTIME_CLASS(CGridCell)) {
+CGridCtrl::CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols) : m_pRtcDefault(RUNTIME_CLASS(CGridCell)) {
   RegisterWindowClass();
   m_crWindowText = ::GetSysColor(COLOR_WINDOWTEXT);
   m_crWindowColour = ::GetSysColor(COLOR_WINDOW);
@@ -138,9 +137,7 @@ COLORREF CGridCtrl::GetFixedEdgeDark() const {
   return m_crFixedEdgeDark == CLR_DEFAULT ? ::GetSysColor(COLOR_3DDKSHADOW) : m_crFixedEdgeDark;
 }
 
-BOOL CGridCtrl::IsValid(int nRow, int nCol) const {
-  return nRow >= 0 && nRow < m_nRows && nCol >= 0 && nCol < m_nCols;
-}
+BOOL CGridCtrl::IsValid(int nRow, int nCol) const { return nRow >= 0 && nRow < m_nRows && nCol >= 0 && nCol < m_nCols; }
 
 BOOL CGridCtrl::IsValid(const CCellRange& range) const {
   return range.IsValid() && range.GetMaxRow() < m_nRows && range.GetMaxCol() < m_nCols;

@@ -425,8 +425,8 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
   // print font; a negative value leaves that margin unchanged.
   void SetPrintMarginInfo(int nHeaderHeight, int nFooterHeight, int nLeftMargin, int nRightMargin, int nTopMargin,
                           int nBottomMargin, int nGap);
-  void GetPrintMarginInfo(int& nHeaderHeight, int& nFooterHeight, int& nLeftMargin, int& nRightMargin,
-                          int& nTopMargin, int& nBottomMargin, int& nGap) const;
+  void GetPrintMarginInfo(int& nHeaderHeight, int& nFooterHeight, int& nLeftMargin, int& nRightMargin, int& nTopMargin,
+                          int& nBottomMargin, int& nGap) const;
   // Prints on the dialog's printer, or asks for one with a print dialog;
   // fixed rows and columns repeat on every page.
   void Print(CPrintDialog* pPrntDialog = nullptr);
@@ -580,8 +580,7 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
   }
   // The stored column shown at a position (the position itself without an order).
   int StoredColumn(int nCol) const {
-    return nCol >= 0 && nCol < static_cast<int>(m_arColOrder.size()) ? m_arColOrder[static_cast<size_t>(nCol)]
-                                                                     : nCol;
+    return nCol >= 0 && nCol < static_cast<int>(m_arColOrder.size()) ? m_arColOrder[static_cast<size_t>(nCol)] : nCol;
   }
   // Sums of the sizes of rows (columns) from `from` up to, not including, `to`.
   long RowsHeight(int from, int to) const;
@@ -692,7 +691,7 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
   int m_nGap = 1;
   CCellRange m_HoverRange;
   BOOL m_bHover = FALSE;
-  int m_CurCol = -1;  // the column being dragged or sorted virtually
+  int m_CurCol = -1;              // the column being dragged or sorted virtually
   std::vector<int> m_arRowOrder;  // virtual mode: the parent's row shown at each row
   std::vector<int> m_arColOrder;  // the stored column shown at each position
   bool m_bDragRowMode = true;
@@ -728,7 +727,7 @@ class ZTCONTROLS_API CGridCtrl : public CWnd {
   void SetDropHighlight(const CCellID& cell, bool on);
   void HideTitleTip();
 
-  CCellRange m_PastedRange;  // the cells the last paste wrote
+  CCellRange m_PastedRange;      // the cells the last paste wrote
   bool m_bInitialising = false;  // re-entry guards
   bool m_bSizing = false;
   bool m_bDropTargetAttached = false;

@@ -31,7 +31,7 @@ void CGridDropTarget::Revoke() {
 
 CGridCtrl* CGridDropTarget::GridOf(CWnd* pWnd) const {
   return pWnd != nullptr && m_pGridCtrl != nullptr && pWnd->GetSafeHwnd() == m_pGridCtrl->GetSafeHwnd() ? m_pGridCtrl
-                                                                                                       : nullptr;
+                                                                                                        : nullptr;
 }
 
 DROPEFFECT CGridDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {

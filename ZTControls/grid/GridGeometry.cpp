@@ -101,8 +101,9 @@ CCellID CGridCtrl::GetCellFromPt(CPoint point, BOOL bAllowFixedCellCheck) {
   if (!bAllowFixedCellCheck && !IsValid(topLeft)) return CCellID();
   const auto width = [this](int col) { return GetColumnWidth(col); };
   const auto height = [this](int row) { return GetRowHeight(row); };
-  return CCellID(IndexAt(point.y, m_nFixedRows, GetFixedRowHeight(), topLeft.row, m_nRows, bAllowFixedCellCheck, height),
-                 IndexAt(point.x, m_nFixedCols, GetFixedColumnWidth(), topLeft.col, m_nCols, bAllowFixedCellCheck, width));
+  return CCellID(
+      IndexAt(point.y, m_nFixedRows, GetFixedRowHeight(), topLeft.row, m_nRows, bAllowFixedCellCheck, height),
+      IndexAt(point.x, m_nFixedCols, GetFixedColumnWidth(), topLeft.col, m_nCols, bAllowFixedCellCheck, width));
 }
 
 CCellID CGridCtrl::GetTopleftNonFixedCell(BOOL bForceRecalculation) {
@@ -138,12 +139,13 @@ CCellRange CGridCtrl::GetVisibleNonFixedCellRange(LPRECT pRect, BOOL bForceRecal
   CRect client(0, 0, 0, 0);
   if (::IsWindow(m_hWnd)) GetClientRect(&client);
   const CCellID topLeft = GetTopleftNonFixedCell(bForceRecalculation);
-  const Scan rows = ScanTo(topLeft.row, m_nRows, GetFixedRowHeight(), client.bottom,
-                           [this](int row) { return GetRowHeight(row); });
+  const Scan rows =
+      ScanTo(topLeft.row, m_nRows, GetFixedRowHeight(), client.bottom, [this](int row) { return GetRowHeight(row); });
   const Scan cols = ScanTo(topLeft.col, m_nCols, GetFixedColumnWidth(), client.right,
                            [this](int col) { return GetColumnWidth(col); });
   if (pRect != nullptr) {
-    *pRect = RECT{0, 0, cols.index < m_nCols ? client.right : cols.end, rows.index < m_nRows ? client.bottom : rows.end};
+    *pRect =
+        RECT{0, 0, cols.index < m_nCols ? client.right : cols.end, rows.index < m_nRows ? client.bottom : rows.end};
   }
   return CCellRange(topLeft.row, topLeft.col, std::min(rows.index, m_nRows - 1), std::min(cols.index, m_nCols - 1));
 }
@@ -152,8 +154,8 @@ CCellRange CGridCtrl::GetVisibleFixedCellRange(LPRECT pRect, BOOL bForceRecalcul
   CRect client(0, 0, 0, 0);
   if (::IsWindow(m_hWnd)) GetClientRect(&client);
   const CCellID topLeft = GetTopleftNonFixedCell(bForceRecalculation);
-  const Scan rows = ScanTo(topLeft.row, m_nRows, GetFixedRowHeight(), client.bottom,
-                           [this](int row) { return GetRowHeight(row); });
+  const Scan rows =
+      ScanTo(topLeft.row, m_nRows, GetFixedRowHeight(), client.bottom, [this](int row) { return GetRowHeight(row); });
   const Scan cols = ScanTo(0, m_nFixedCols, 0, client.right, [this](int col) { return GetColumnWidth(col); });
   if (pRect != nullptr) {
     *pRect = RECT{0, 0, cols.index < m_nFixedCols ? client.right : cols.end,
@@ -166,8 +168,8 @@ CCellRange CGridCtrl::GetUnobstructedNonFixedCellRange(BOOL bForceRecalculation)
   CRect client(0, 0, 0, 0);
   if (::IsWindow(m_hWnd)) GetClientRect(&client);
   const CCellID topLeft = GetTopleftNonFixedCell(bForceRecalculation);
-  const Scan rows = ScanTo(topLeft.row, m_nRows, GetFixedRowHeight(), client.bottom,
-                           [this](int row) { return GetRowHeight(row); });
+  const Scan rows =
+      ScanTo(topLeft.row, m_nRows, GetFixedRowHeight(), client.bottom, [this](int row) { return GetRowHeight(row); });
   const Scan cols = ScanTo(topLeft.col, m_nCols, GetFixedColumnWidth(), client.right,
                            [this](int col) { return GetColumnWidth(col); });
   // The last row or column drops out when it is cut off.
@@ -186,8 +188,10 @@ BOOL CGridCtrl::GetCellOrigin(int nRow, int nCol, LPPOINT p) {
   if (nCol >= m_nFixedCols || nRow >= m_nFixedRows) topLeft = GetTopleftNonFixedCell();
   if ((nRow >= m_nFixedRows && nRow < topLeft.row) || (nCol >= m_nFixedCols && nCol < topLeft.col)) return FALSE;
 
-  p->x = static_cast<LONG>(nCol < m_nFixedCols ? ColumnsWidth(0, nCol) : GetFixedColumnWidth() + ColumnsWidth(topLeft.col, nCol));
-  p->y = static_cast<LONG>(nRow < m_nFixedRows ? RowsHeight(0, nRow) : GetFixedRowHeight() + RowsHeight(topLeft.row, nRow));
+  p->x = static_cast<LONG>(nCol < m_nFixedCols ? ColumnsWidth(0, nCol)
+                                               : GetFixedColumnWidth() + ColumnsWidth(topLeft.col, nCol));
+  p->y = static_cast<LONG>(nRow < m_nFixedRows ? RowsHeight(0, nRow)
+                                               : GetFixedRowHeight() + RowsHeight(topLeft.row, nRow));
   return TRUE;
 }
 

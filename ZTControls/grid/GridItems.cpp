@@ -142,7 +142,8 @@ BOOL CGridCtrl::SetItemState(int nRow, int nCol, UINT state) {
 }
 
 UINT CGridCtrl::GetItemState(int nRow, int nCol) const {
-  return ReadCell(*this, nRow, nCol, UINT{0}, [](const CGridCellBase& cell) { return static_cast<UINT>(cell.ReadState()); });
+  return ReadCell(*this, nRow, nCol, UINT{0},
+                  [](const CGridCellBase& cell) { return static_cast<UINT>(cell.ReadState()); });
 }
 
 BOOL CGridCtrl::SetItemFormat(int nRow, int nCol, UINT nFormat) {
@@ -150,7 +151,8 @@ BOOL CGridCtrl::SetItemFormat(int nRow, int nCol, UINT nFormat) {
 }
 
 UINT CGridCtrl::GetItemFormat(int nRow, int nCol) const {
-  return ReadCell(*this, nRow, nCol, UINT{0}, [](const CGridCellBase& cell) { return static_cast<UINT>(cell.ReadFormat()); });
+  return ReadCell(*this, nRow, nCol, UINT{0},
+                  [](const CGridCellBase& cell) { return static_cast<UINT>(cell.ReadFormat()); });
 }
 
 BOOL CGridCtrl::SetItemBkColour(int nRow, int nCol, COLORREF cr) {

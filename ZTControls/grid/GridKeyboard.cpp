@@ -28,25 +28,16 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   const bool shift = KeyHeld(VK_SHIFT);
   if (ctrl) {
     switch (nChar) {
-      case 'A':
-        OnEditSelectAll();
-        break;
+      case 'A': OnEditSelectAll(); break;
       case 'C':
-      case VK_INSERT:
-        OnEditCopy();
-        break;
-      case 'V':
-        OnEditPaste();
-        break;
-      case 'X':
-        OnEditCut();
-        break;
+      case VK_INSERT: OnEditCopy(); break;
+      case 'V': OnEditPaste(); break;
+      case 'X': OnEditCut(); break;
       case VK_ADD:
         AutoSizeColumns(static_cast<UINT>(GetAutoSizeStyle()));
         Invalidate();
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (shift && nChar == VK_INSERT) {
@@ -85,12 +76,8 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CCellID next = m_idCurrentCell;
   bool tabWrapped = false;  // Tab to the next row, Shift+Tab to the previous
   switch (nChar) {
-    case VK_DELETE:
-      CutSelectedText();
-      break;
-    case VK_F2:
-      OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, CPoint(-1, -1), VK_LBUTTON);
-      break;
+    case VK_DELETE: CutSelectedText(); break;
+    case VK_F2: OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, CPoint(-1, -1), VK_LBUTTON); break;
     case VK_DOWN:
       if (const int row = rowBelow(next.row); row >= 0) next.row = row;
       break;
@@ -172,9 +159,7 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
       while (next.col > m_nFixedCols + 1 && GetColumnWidth(next.col) <= 0) --next.col;
       while (next.row > m_nFixedRows + 1 && GetRowHeight(next.row) <= 0) --next.row;
       break;
-    default:
-      CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
-      break;
+    default: CWnd::OnKeyDown(nChar, nRepCnt, nFlags); break;
   }
   if (next == m_idCurrentCell) return;
 
@@ -221,8 +206,7 @@ void CGridCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
           scrolledHorz = scrolledVert = true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
     EnsureVisible(next);
     Invalidate();
@@ -274,8 +258,7 @@ void CGridCtrl::OnEndInPlaceEdit(NMHDR* pNMHDR, LRESULT* pResult) {
       OnKeyDown(key, 0, 0);
       OnEditCell(m_idCurrentCell.row, m_idCurrentCell.col, CPoint(-1, -1), key);
       break;
-    default:
-      break;
+    default: break;
   }
   *pResult = 0;
 }
@@ -362,8 +345,7 @@ void CGridCtrl::ScrollBy(int nBar, UINT nSBCode) {
         Invalidate();
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

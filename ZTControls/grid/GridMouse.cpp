@@ -91,8 +91,7 @@ void CGridCtrl::OnMouseMove(UINT, CPoint point) {
         m_MouseMode = kMousePrepDrag;
         OnBeginDrag();
         break;
-      default:
-        break;
+      default: break;
     }
   } else {
     TrackBorders(point);
@@ -237,9 +236,7 @@ void CGridCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
   const CPoint atFocus = GetPointClicked(focus.row, focus.col, point);
   const CCellID clicked = m_LeftClickDownCell;
   switch (m_MouseMode) {
-    case kMousePrepEdit:
-      OnEditCell(focus.row, focus.col, atFocus, VK_LBUTTON);
-      break;
+    case kMousePrepEdit: OnEditCell(focus.row, focus.col, atFocus, VK_LBUTTON); break;
     case kMousePrepDrag: {
       // The button came up without a drag.
       if (CGridCellBase* cell = GetCell(focus.row, focus.col)) {
@@ -370,7 +367,8 @@ void CGridCtrl::OnRButtonUp(UINT nFlags, CPoint point) {
 void CGridCtrl::InvertSizingLine(bool columns, int pos) {
   CRect client;
   GetClientRect(&client);
-  const CRect line = columns ? CRect(pos, client.top, pos + 2, client.bottom) : CRect(client.left, pos, client.right, pos + 2);
+  const CRect line =
+      columns ? CRect(pos, client.top, pos + 2, client.bottom) : CRect(client.left, pos, client.right, pos + 2);
   if (CDC* pDC = GetDC()) {
     pDC->InvertRect(&line);
     ReleaseDC(pDC);

@@ -113,8 +113,8 @@ void BandLine(CDC* pDC, int left, int right, int y) {
 void CGridCtrl::Print(CPrintDialog* pPrntDialog) {
   CDC dc;
   if (pPrntDialog == nullptr) {
-    CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
-                                   PD_NOSELECTION);
+    CPrintDialog dialog(
+        FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION);
     if (dialog.DoModal() != IDOK) return;
     dc.Attach(dialog.GetPrinterDC());
   } else {
@@ -173,8 +173,8 @@ void CGridCtrl::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
     m_LogicalPageSize.cy = m_LogicalPageSize.cx * m_PaperSize.cy / std::max<LONG>(1, m_PaperSize.cx);
   }
 
-  m_nPageHeight = m_LogicalPageSize.cy - (m_nHeaderHeight + m_nFooterHeight + 2 * m_nGap) * m_CharSize.cy -
-                  GetFixedRowHeight();
+  m_nPageHeight =
+      m_LogicalPageSize.cy - (m_nHeaderHeight + m_nFooterHeight + 2 * m_nGap) * m_CharSize.cy - GetFixedRowHeight();
   int pagesDown = 1;
   for (int row = m_nFixedRows, height = 0; row < m_nRows; ++row) {
     height += GetRowHeight(row);
@@ -264,8 +264,7 @@ void CGridCtrl::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
 
 void CGridCtrl::OnEndPrinting(CDC*, CPrintInfo*) { m_PrinterFont.DeleteObject(); }
 
-void CGridCtrl::PrintFixedRowCells(int nStartColumn, int nStopColumn, int& row, CRect& rect, CDC* pDC,
-                                   BOOL& bFirst) {
+void CGridCtrl::PrintFixedRowCells(int nStartColumn, int nStopColumn, int& row, CRect& rect, CDC* pDC, BOOL& bFirst) {
   for (int col = nStartColumn; col < nStopColumn; ++col) {
     rect.left = rect.right + 1;
     rect.right += GetColumnWidth(col);
@@ -335,10 +334,10 @@ void CGridCtrl::PrintFooter(CDC* pDC, CPrintInfo* pInfo) {
 void CGridCtrl::SetPrintMarginInfo(int nHeaderHeight, int nFooterHeight, int nLeftMargin, int nRightMargin,
                                    int nTopMargin, int nBottomMargin, int nGap) {
   // A negative value leaves that margin as it is.
-  for (auto [value, member] : {std::pair{nHeaderHeight, &m_nHeaderHeight}, std::pair{nFooterHeight, &m_nFooterHeight},
-                               std::pair{nLeftMargin, &m_nLeftMargin}, std::pair{nRightMargin, &m_nRightMargin},
-                               std::pair{nTopMargin, &m_nTopMargin}, std::pair{nBottomMargin, &m_nBottomMargin},
-                               std::pair{nGap, &m_nGap}}) {
+  for (auto [value, member] :
+       {std::pair{nHeaderHeight, &m_nHeaderHeight}, std::pair{nFooterHeight, &m_nFooterHeight},
+        std::pair{nLeftMargin, &m_nLeftMargin}, std::pair{nRightMargin, &m_nRightMargin},
+        std::pair{nTopMargin, &m_nTopMargin}, std::pair{nBottomMargin, &m_nBottomMargin}, std::pair{nGap, &m_nGap}}) {
     if (value >= 0) *member = value;
   }
 }

@@ -151,21 +151,14 @@ void CGridCtrl::SelectCells(CCellID currentCell, BOOL bForceRedraw, BOOL bSelect
 
 void CGridCtrl::OnSelecting(const CCellID& currentCell) {
   switch (m_MouseMode) {
-    case kMouseSelectAll:
-      SelectAllCells();
-      break;
-    case kMouseSelectCol:
-      SelectColumns(currentCell);
-      break;
+    case kMouseSelectAll: SelectAllCells(); break;
+    case kMouseSelectCol: SelectColumns(currentCell); break;
     case kMouseSelectRow:
       Refresh();
       SelectRows(currentCell);
       break;
-    case kMouseSelectCells:
-      SelectCells(currentCell);
-      break;
-    default:
-      break;
+    case kMouseSelectCells: SelectCells(currentCell); break;
+    default: break;
   }
 }
 

@@ -69,7 +69,8 @@ BOOL CGridCtrl::AutoSizeRow(int nRow, BOOL bResetScroll) {
   int height = 0;
   for (int col = 0; col < m_nCols; ++col) {
     if (GetColumnWidth(col) <= 0) continue;
-    if (CGridCellBase* cell = GetCell(nRow, col)) height = std::max(height, static_cast<int>(cell->MeasureCell(pDC).cy));
+    if (CGridCellBase* cell = GetCell(nRow, col))
+      height = std::max(height, static_cast<int>(cell->MeasureCell(pDC).cy));
   }
   if (m_bVirtualMode) SendCacheHintToParent(CCellRange(-1, -1, -1, -1));
   m_arRowHeights[static_cast<size_t>(nRow)] = static_cast<UINT>(height);
@@ -214,14 +215,9 @@ BOOL CGridCtrl::MouseOverColumnResizeArea(CPoint point) {
 BOOL CGridCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
   if (nHitTest != HTCLIENT) return CWnd::OnSetCursor(pWnd, nHitTest, message);
   switch (m_MouseMode) {
-    case kMouseOverColDivide:
-      ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
-      break;
-    case kMouseOverRowDivide:
-      ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS));
-      break;
-    case kMouseDragging:
-      break;
+    case kMouseOverColDivide: ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE)); break;
+    case kMouseOverRowDivide: ::SetCursor(::LoadCursor(nullptr, IDC_SIZENS)); break;
+    case kMouseDragging: break;
     default: {
       if (!m_bVirtualMode) {
         const DWORD pos = ::GetMessagePos();

@@ -99,7 +99,8 @@ BOOL CGridCtrl::SetColumnCount(int nCols) {
     if (!m_bVirtualMode) {
       for (GridRow& row : m_RowData) row.resize(static_cast<size_t>(nCols), nullptr);
       for (int row = 0; row < m_nRows; ++row) {
-        for (int col = start; col < nCols; ++col) m_RowData[static_cast<size_t>(row)][static_cast<size_t>(col)] = CreateCell(row, col);
+        for (int col = start; col < nCols; ++col)
+          m_RowData[static_cast<size_t>(row)][static_cast<size_t>(col)] = CreateCell(row, col);
       }
     }
   } catch (const std::bad_alloc&) {

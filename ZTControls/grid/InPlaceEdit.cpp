@@ -21,7 +21,10 @@ END_MESSAGE_MAP()
 
 CInPlaceEdit::CInPlaceEdit(CWnd* pParent, CRect& rect, DWORD dwStyle, UINT nID, int nRow, int nColumn,
                            CString sInitText, UINT nFirstChar)
-    : m_nRow(nRow), m_nColumn(nColumn), m_sInitText(sInitText), m_bExitOnArrows(nFirstChar != VK_LBUTTON),
+    : m_nRow(nRow),
+      m_nColumn(nColumn),
+      m_sInitText(sInitText),
+      m_bExitOnArrows(nFirstChar != VK_LBUTTON),
       m_Rect(rect) {
   const DWORD style = dwStyle | WS_BORDER | WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
   if (!Create(style, rect, pParent, nID)) return;
@@ -32,9 +35,7 @@ CInPlaceEdit::CInPlaceEdit(CWnd* pParent, CRect& rect, DWORD dwStyle, UINT nID, 
   const int length = sInitText.GetLength();
   switch (nFirstChar) {
     case VK_LBUTTON:
-    case VK_RETURN:
-      SetSel(length, -1);
-      break;
+    case VK_RETURN: SetSel(length, -1); break;
     case VK_BACK:
       SetSel(length, -1);
       PostMessage(WM_CHAR, VK_BACK, 0);
@@ -48,9 +49,7 @@ CInPlaceEdit::CInPlaceEdit(CWnd* pParent, CRect& rect, DWORD dwStyle, UINT nID, 
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
-    case VK_DOWN:
-      SetSel(0, -1);
-      break;
+    case VK_DOWN: SetSel(0, -1); break;
     default:
       // The first character typed replaces the text, double-byte ones too.
       SetSel(0, -1);
@@ -79,8 +78,8 @@ void CInPlaceEdit::Leave(UINT nChar) {
 }
 
 void CInPlaceEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  const bool moves = nChar == VK_PRIOR || nChar == VK_NEXT || nChar == VK_DOWN || nChar == VK_UP ||
-                     nChar == VK_RIGHT || nChar == VK_LEFT;
+  const bool moves = nChar == VK_PRIOR || nChar == VK_NEXT || nChar == VK_DOWN || nChar == VK_UP || nChar == VK_RIGHT ||
+                     nChar == VK_LEFT;
   if (moves && (m_bExitOnArrows || (::GetKeyState(VK_CONTROL) & 0x8000))) {
     Leave(nChar);
     return;

@@ -48,8 +48,8 @@ BOOL CTitleTip::DestroyWindow() {
   return ::IsWindow(m_hWnd) ? CWnd::DestroyWindow() : FALSE;
 }
 
-void CTitleTip::ShowTip(LPCTSTR text, int, LPCRECT hover, const LOGFONTW* font, COLORREF textClr,
-                        COLORREF backClr, LPCRECT title) {
+void CTitleTip::ShowTip(LPCTSTR text, int, LPCRECT hover, const LOGFONTW* font, COLORREF textClr, COLORREF backClr,
+                        LPCRECT title) {
   if (m_pParentWnd == nullptr || title == nullptr || text == nullptr) return;
   if (!::IsWindow(m_hWnd) && !OpenWindow(m_pParentWnd)) return;
   if (::IsRectEmpty(title) || IsWindowVisible()) return;
@@ -88,7 +88,8 @@ void CTitleTip::ShowTip(LPCTSTR text, int, LPCRECT hover, const LOGFONTW* font, 
 }
 
 void CTitleTip::Paint(CDC* pDC) {
-  CFont* useFont = m_font.GetSafeHandle() != nullptr ? &m_font : (m_pParentWnd != nullptr ? m_pParentWnd->GetFont() : nullptr);
+  CFont* useFont =
+      m_font.GetSafeHandle() != nullptr ? &m_font : (m_pParentWnd != nullptr ? m_pParentWnd->GetFont() : nullptr);
   CFont* old = useFont != nullptr ? pDC->SelectObject(useFont) : nullptr;
   CRect client;
   GetClientRect(&client);
@@ -177,8 +178,7 @@ BOOL CTitleTip::PreTranslateMessage(MSG* pMsg) {
       PassOn(pMsg->message, nonClientMessage, pMsg->wParam, screen);
       return TRUE;
     }
-    default:
-      break;
+    default: break;
   }
   // An inactive program shows no tip.
   if (::GetFocus() == nullptr) {

@@ -18,7 +18,7 @@ constexpr COLORREF kDisabledText = RGB(106, 133, 119);
 
 // Margins of the layout.
 constexpr int kTextLeft = 20;
-constexpr int kTextGap = 35;      // below the title bar
+constexpr int kTextGap = 35;       // below the title bar
 constexpr int kButtonsRight = 84;  // from the right edge to the last button's left
 constexpr int kButtonStep = 74;    // a button and the gap after it
 constexpr int kButtonsBottom = 50;
@@ -87,8 +87,8 @@ CMsgBoxDlgEx::~CMsgBoxDlgEx() { DestroyWindow(); }
 // ---- Creation and layout ------------------------------------------------------------------
 
 CZTButton* CMsgBoxDlgEx::MakeButton(UINT id, const wchar_t* caption, bool outlined) {
-  zt_controls::ButtonFace face = outlined ? zt_controls::OutlinedFace(zt_controls::kBlue, zt_controls::kBlue)
-                                           : zt_controls::BlueFace(kWhite);
+  zt_controls::ButtonFace face =
+      outlined ? zt_controls::OutlinedFace(zt_controls::kBlue, zt_controls::kBlue) : zt_controls::BlueFace(kWhite);
   face.text.pressed = zt_controls::kKeepColour;
   if (!outlined) {
     face.text.disabled = kDisabledText;

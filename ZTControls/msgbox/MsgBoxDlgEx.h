@@ -66,7 +66,7 @@ class ZTCONTROLS_API CMsgBoxDlgEx : public CPopupWindow {
   // OK, Abort, Yes, Retry, No, Ignore, Cancel.
   std::unique_ptr<CZTButton> m_buttons[7];
   std::unique_ptr<CStatic> m_label;
-  CFont m_font;                  // the text font (style 1)
+  CFont m_font;                     // the text font (style 1)
   std::vector<CZTButton*> m_shown;  // left to right
-  CRect m_rcTitle;               // the strip that drags the box
+  CRect m_rcTitle;                  // the strip that drags the box
 };

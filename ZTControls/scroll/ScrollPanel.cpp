@@ -152,8 +152,7 @@ void CScrollPanel::Scroll(int bar, UINT code) {
     case SB_PAGEDOWN:
       if (p < top) next = std::min(p + static_cast<int>(si.nPage), top + 1);
       break;
-    default:
-      return;
+    default: return;
   }
   ::SetScrollPos(m_hWnd, bar, next, TRUE);
   if (next != p) Invalidate();

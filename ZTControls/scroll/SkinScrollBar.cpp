@@ -88,18 +88,15 @@ CRect CSkinScrollBar::GetRect(UINT part) const {
   const int start = GetThumbStart();
   const int end = start + GetThumbLength();
   switch (part) {
-    case SB_PAGEUP:
-      return Oriented(0, start, 0, m_nThickness);
+    case SB_PAGEUP: return Oriented(0, start, 0, m_nThickness);
     case SB_THUMBTRACK: {
       const Gdiplus::Image* cap = m_images[kStartCap];
       const int width = cap != nullptr ? static_cast<int>(cap->GetWidth()) : m_nThickness;
       const int offset = (m_nThickness - width) / 2;
       return Oriented(start, end, offset, offset + width);
     }
-    case SB_PAGEDOWN:
-      return Oriented(end, m_nLength, 0, m_nThickness);
-    default:
-      return CRect(0, 0, 0, 0);
+    case SB_PAGEDOWN: return Oriented(end, m_nLength, 0, m_nThickness);
+    default: return CRect(0, 0, 0, 0);
   }
 }
 
@@ -137,10 +134,8 @@ LRESULT CSkinScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-      return 0;
-    default:
-      return CScrollBar::WindowProc(message, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return 0;
+    default: return CScrollBar::WindowProc(message, wParam, lParam);
   }
 }
 
@@ -164,8 +159,8 @@ void CSkinScrollBar::Put(Gdiplus::Graphics& graphics, int slot, int along, int l
   wrap.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
   const CRect rc = Oriented(along, along + length, across, across + thick);
   graphics.DrawImage(picture, Gdiplus::Rect(rc.left, rc.top, rc.Width(), rc.Height()), 0, 0,
-                     static_cast<INT>(picture->GetWidth()), static_cast<INT>(picture->GetHeight()),
-                     Gdiplus::UnitPixel, &wrap);
+                     static_cast<INT>(picture->GetWidth()), static_cast<INT>(picture->GetHeight()), Gdiplus::UnitPixel,
+                     &wrap);
 }
 
 void CSkinScrollBar::DrawSpan(Gdiplus::Graphics& graphics) {
@@ -242,15 +237,12 @@ void CSkinScrollBar::Notify(int code, int pos) {
   CWnd* parent = GetParent();
   if (parent == nullptr) return;
   parent->SendMessage(IsVertical() ? WM_VSCROLL : WM_HSCROLL,
-                      MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)),
-                      reinterpret_cast<LPARAM>(m_hWnd));
+                      MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 // A bar no longer than its thumb has nothing to drag over (and the drag
 // would divide by zero).
-bool CSkinScrollBar::CanDrag() const {
-  return m_nLength > std::max(GetThumbLength(), DragThumb(m_si, m_nLength));
-}
+bool CSkinScrollBar::CanDrag() const { return m_nLength > std::max(GetThumbLength(), DragThumb(m_si, m_nLength)); }
 
 void CSkinScrollBar::OnLButtonDown(UINT, CPoint point) {
   SetCapture();

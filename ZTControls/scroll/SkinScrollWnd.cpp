@@ -99,12 +99,11 @@ BOOL CSkinScrollWnd::SkinWindow(CWnd* window) {
   m_hWrapped = hwnd;
   window->SetParent(&m_wndLimit);
   ::SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  m_funOldProc = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookWndProc)));
+  m_funOldProc =
+      reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HookWndProc)));
   ::MoveWindow(hwnd, inner.left, inner.top, inner.Width(), inner.Height(), TRUE);
   // The window's size may not have changed: lay the bars out once now.
-  ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   SetTimer(kSyncTimer, 500);
   return TRUE;
 }
@@ -168,8 +167,7 @@ void CSkinScrollWnd::AfterWrapped(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -220,9 +218,7 @@ BOOL CSkinScrollWnd::Sync(int bar, BOOL redraw) {
 
 LRESULT CSkinScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_SKINSCROLL_MOVED:
-      OnMoved(static_cast<BOOL>(wParam), static_cast<BOOL>(lParam));
-      return 0;
+    case WM_SKINSCROLL_MOVED: OnMoved(static_cast<BOOL>(wParam), static_cast<BOOL>(lParam)); return 0;
     case WM_SKINSCROLL_TRACK:
       if (m_hWrapped != nullptr) ::PostMessage(m_hWrapped, WM_SKINSCROLL_TRACK, wParam, lParam);
       return 0;
@@ -235,8 +231,7 @@ LRESULT CSkinScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return CWnd::WindowProc(message, wParam, lParam);
 }

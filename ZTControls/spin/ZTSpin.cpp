@@ -127,8 +127,8 @@ void CZTSpin::Step(bool up) {
   const double value = zt_controls::LeadingDecimal(text);
   const int digits = static_cast<int>(std::min(m_nDecimals, 20u));
   // An integer spin steps the whole part of the value by one.
-  const double result = digits > 0 ? zt_controls::Stepped(value, digits, up)
-                                   : std::max(std::trunc(value) + (up ? 1 : -1), 0.0);
+  const double result =
+      digits > 0 ? zt_controls::Stepped(value, digits, up) : std::max(std::trunc(value) + (up ? 1 : -1), 0.0);
   m_pEdit->SetInputString(zt_controls::FixedText(result, digits));
   NotifyChanged();
 }

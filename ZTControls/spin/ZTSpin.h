@@ -44,8 +44,7 @@ class ZTCONTROLS_API CZTSpin : public CWnd {
   void SetTextColor(COLORREF normal, COLORREF hover);
   void SetTextGrayColor(COLORREF color) { m_clrTextGray = color; }
   // Repaint only; the arguments are not kept.
-  void SetImageList(Gdiplus::Image* normal, Gdiplus::Image* hover, Gdiplus::Image* pressed,
-                    Gdiplus::Image* disabled);
+  void SetImageList(Gdiplus::Image* normal, Gdiplus::Image* hover, Gdiplus::Image* pressed, Gdiplus::Image* disabled);
   void SetFont(CFont* font);
   // Nonzero enables the window, zero disables it; DisableSpin also repaints.
   void EnableSpin(int enabled);

@@ -102,7 +102,7 @@ class ZTCONTROLS_API CSSCustomTab : public CWnd {
   COLORREF m_clrClick = RGB(246, 141, 32);
   COLORREF m_clrDisabled = RGB(153, 153, 153);
   COLORREF m_clrTextNormal = RGB(255, 255, 255);
-  COLORREF m_clrTextHover = 0;     // kept; the paint does not use it
+  COLORREF m_clrTextHover = 0;  // kept; the paint does not use it
   COLORREF m_clrTextClick = 0;
   COLORREF m_clrTextDisabled = 0;  // kept; the paint does not use it
   COLORREF m_clrBorder = RGB(246, 141, 32);

@@ -117,7 +117,7 @@ TEST_F(StepEditTest, EveryTextStepsFromItsPlainDecimalPrefixInDoublePrecision) {
       {L"1234567.89", 2, true, L"1234567.90"},  // a float would stay at ...88
       {L"99999999.99", 2, true, L"100000000.00"},
       {L"0.01", 2, false, L"0.00"},
-      {L"-5", 2, true, L"0.00"},                // below zero is 0
+      {L"-5", 2, true, L"0.00"},  // below zero is 0
       {L"7", 0, true, L"8"},
       {L"2.5", 3, true, L"2.501"},
       {L"-", 2, true, L"0.01"},

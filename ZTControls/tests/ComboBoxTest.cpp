@@ -145,8 +145,8 @@ TEST_F(ComboTest, ItemsSelectionAndTexts) {
 TEST_F(ComboTest, TheListShowsFiveRowsAtMostBelowTheCombo) {
   CComBoxEx& few = Make(3);
   CComboxList& list = Open();
-  EXPECT_EQ(ScreenRect(list), CRect(ScreenRect(few).left, ScreenRect(few).bottom, ScreenRect(few).right,
-                                    ScreenRect(few).bottom + 75));
+  EXPECT_EQ(ScreenRect(list),
+            CRect(ScreenRect(few).left, ScreenRect(few).bottom, ScreenRect(few).right, ScreenRect(few).bottom + 75));
   EXPECT_FALSE(list.GetScrollBar()->IsWindowVisible());
   EXPECT_TRUE(list.GetExStyle() & WS_EX_TOPMOST);
   EXPECT_EQ(list.GetOwner(), nullptr);
@@ -175,7 +175,9 @@ TEST_F(ComboTest, RowsNotHighlightedAreWrittenInTheCombosTextColour) {
   c.SetCurSel(0);
   CComboxList& list = Open();
   // A row's text, clear of the row's edge lines.
-  const auto row = [](int r) { return CRect(11, r * CComboxList::kRowHeight + 3, 150, r * CComboxList::kRowHeight + 22); };
+  const auto row = [](int r) {
+    return CRect(11, r * CComboxList::kRowHeight + 3, 150, r * CComboxList::kRowHeight + 22);
+  };
   const COLORREF white = RGB(255, 255, 255);
   EXPECT_GT(InkedPixels(list, row(1), RGB(0, 0, 0), white), 10);
   EXPECT_GT(InkedPixels(list, row(0), white, ZtCfg().GetColor("clrBorderEditHot1")), 10);  // highlighted

@@ -16,7 +16,8 @@ namespace {
 constexpr COLORREF kBackground = RGB(0xF4, 0xF6, 0xF9);
 constexpr COLORREF kLabel = RGB(0x40, 0x46, 0x50);
 
-constexpr Label kLabels[] = {{20, 26, L"合约"}, {250, 26, L"资金账号"}, {20, 226, L"委托类型"}, {250, 226, L"其他窗口"}};
+constexpr Label kLabels[] = {
+    {20, 26, L"合约"}, {250, 26, L"资金账号"}, {20, 226, L"委托类型"}, {250, 226, L"其他窗口"}};
 
 }  // namespace
 
@@ -54,8 +55,8 @@ CComboGallery::~CComboGallery() {
 
 BOOL CComboGallery::Build() {
   const RECT& w = kComboWindow;
-  if (!CreateEx(0, nullptr, L"下拉框", WS_POPUP | WS_CLIPCHILDREN, w.left, w.top, w.right - w.left,
-                w.bottom - w.top, nullptr, nullptr)) {
+  if (!CreateEx(0, nullptr, L"下拉框", WS_POPUP | WS_CLIPCHILDREN, w.left, w.top, w.right - w.left, w.bottom - w.top,
+                nullptr, nullptr)) {
     return FALSE;
   }
   closed_.reset(CComBoxEx::GetCombCtrl(kClosedCombo, this));
@@ -90,8 +91,8 @@ void CComboGallery::ShowAccounts() {
 }
 
 LRESULT CComboGallery::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool combo = message == WM_COMBOBOXEX_CLICK ||
-                     (message >= WM_COMBOBOXEX_SELCHANGE && message <= WM_COMBOBOXEX_LISTHIDDEN);
+  const bool combo =
+      message == WM_COMBOBOXEX_CLICK || (message >= WM_COMBOBOXEX_SELCHANGE && message <= WM_COMBOBOXEX_LISTHIDDEN);
   const bool droplist = message >= WM_DROPLIST_SELCHANGE && message <= WM_DROPLIST_LBUTTONDOWN;
   if ((combo || droplist) && onNotify) onNotify(message, wParam, lParam);
   return CWnd::WindowProc(message, wParam, lParam);

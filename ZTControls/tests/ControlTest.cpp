@@ -17,7 +17,8 @@ void CopyWindow(HWND window, const CRect& part, zt_test::Canvas& picture, CPoint
     for (int x = part.left; x < part.right && x < view.width; ++x) {
       if (region != nullptr && !PtInRegion(region, x, y)) continue;
       std::uint32_t p = view.pixels[static_cast<size_t>(y) * view.stride + x];
-      SetPixel(picture.dc(), to.x + x - part.left, to.y + y - part.top, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+      SetPixel(picture.dc(), to.x + x - part.left, to.y + y - part.top,
+               RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
     }
   }
 }

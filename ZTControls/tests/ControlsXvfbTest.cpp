@@ -91,9 +91,12 @@ TEST_F(ControlsXvfb, PointerMotionHoversAndLeavesAButtonAndTheTipIsAShapedBalloo
   // In the window's box beside the tail, cut away by the shape: the gallery shows through.
   const int outsideX = tip.right - 3;
   const int outsideY = tip.bottom - 4;
-  EXPECT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) {
-    return s.At(bubbleX, bubbleY) == kWhite && s.At(outsideX, outsideY) == before.At(outsideX, outsideY);
-  }, shot)) << std::hex << shot.At(bubbleX, bubbleY) << " " << shot.At(outsideX, outsideY);
+  EXPECT_TRUE(X.WaitScreen(
+      [&](const xdriver::Shot& s) {
+        return s.At(bubbleX, bubbleY) == kWhite && s.At(outsideX, outsideY) == before.At(outsideX, outsideY);
+      },
+      shot))
+      << std::hex << shot.At(bubbleX, bubbleY) << " " << shot.At(outsideX, outsideY);
   // The tail reaches down to the tool's top edge, beside its corner.
   int lowest = -1;
   for (int y = tool.top - 12; y < tool.top; ++y) {

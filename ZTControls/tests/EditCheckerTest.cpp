@@ -91,8 +91,7 @@ TEST_F(CheckerTest, TheBaseCheckerBuildsTheCandidateAtTheCaretAndSetsItWithTheCa
     int caret;
   };
   const Case cases[] = {
-      {L"12", 2, 2, L'7', L"127", 3},
-      {L"12", 0, 0, L'7', L"712", 1},
+      {L"12", 2, 2, L'7', L"127", 3},   {L"12", 0, 0, L'7', L"712", 1},
       {L"1234", 1, 3, L'x', L"1x4", 2},  // the selection is replaced
       {L"123", 2, 2, 8, L"13", 1},       // Backspace before the caret
       {L"1234", 1, 3, 8, L"14", 1},      // Backspace over a selection
@@ -166,9 +165,9 @@ TEST(CheckerNumbers, TheNumberTests) {
     int uinteger, integer, decimal;
   };
   const Case cases[] = {
-      {L"", 0, 0, 0},      {L"-", 0, 1, 0},     {L"+", 0, 1, 0},     {L"12", 1, 1, 1},  {L"-12", 0, 1, 1},
-      {L".", 0, 0, 0},     {L"5.", 0, 0, 1},    {L".5", 0, 0, 1},    {L"12.5", 0, 0, 1}, {L"-1.5", 0, 0, 0},
-      {L"1.2.3", 0, 0, 0}, {L"1e309", 0, 0, 0}, {L"nan", 0, 0, 0},   {L"--1", 0, 0, 0}, {L"1-", 0, 0, 0},
+      {L"", 0, 0, 0},      {L"-", 0, 1, 0},      {L"+", 0, 1, 0},   {L"12", 1, 1, 1},   {L"-12", 0, 1, 1},
+      {L".", 0, 0, 0},     {L"5.", 0, 0, 1},     {L".5", 0, 0, 1},  {L"12.5", 0, 0, 1}, {L"-1.5", 0, 0, 0},
+      {L"1.2.3", 0, 0, 0}, {L"1e309", 0, 0, 0},  {L"nan", 0, 0, 0}, {L"--1", 0, 0, 0},  {L"1-", 0, 0, 0},
       {L" 1", 0, 0, 0},    {L"\x4E00", 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -202,15 +201,15 @@ TEST_F(CheckerTest, TheDataCheckerKeepsValuesLengthAndDecimalsInLimits) {
     const wchar_t* text;
   };
   const Case cases[] = {
-      {L"0", L"-", L""},             // below the limit, below the digit 1
-      {L"150", L"++-", L"15"},       // 150 is above the limit
-      {L"2.55", L"+++-", L"2.5"},    // a second decimal
-      {L"2.5Y", L"++++", L"2.5Y"},   // date units do not count as decimals
+      {L"0", L"-", L""},            // below the limit, below the digit 1
+      {L"150", L"++-", L"15"},      // 150 is above the limit
+      {L"2.55", L"+++-", L"2.5"},   // a second decimal
+      {L"2.5Y", L"++++", L"2.5Y"},  // date units do not count as decimals
       {L"2.5MD", L"+++++", L"2.5MD"},
-      {L"1..", L"++-", L"1."},       // a second point
-      {L"abc", L"+++", L"abc"},      // letters pass below the limit
+      {L"1..", L"++-", L"1."},   // a second point
+      {L"abc", L"+++", L"abc"},  // letters pass below the limit
       {L"-1", L"-+", L"1"},
-      {L"1e309", L"+++++", L"1e309"}, // its plain decimal prefix is 1
+      {L"1e309", L"+++++", L"1e309"},  // its plain decimal prefix is 1
   };
   for (const Case& c : cases) {
     Set(L"", 0, 0);

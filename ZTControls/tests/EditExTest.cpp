@@ -194,15 +194,33 @@ TEST_F(EditExTest, APasswordShowsReplacementsAndKeepsTheRealTextInStepWithEveryE
     const wchar_t* real;
   };
   const Step steps[] = {
-      {1, 1, [] { Type(L"X"); }, L"aXb"},            // typed in the middle
-      {0, 2, [] { Type(L"Q"); }, L"Qb"},             // over a selection
-      {1, 1, [] { Keys({VK_BACK}); }, L"b"},         // Backspace in the middle
-      {0, 0, [] { Type(L"\x4E2D" L"12"); }, L"\x4E2D" L"12b"},
-      {1, 1, [] { Keys({VK_DELETE}); }, L"\x4E2D" L"2b"},
-      {0, 2, [] { Keys({VK_DELETE}); }, L"b"},       // Delete over a selection
+      {1, 1, [] { Type(L"X"); }, L"aXb"},     // typed in the middle
+      {0, 2, [] { Type(L"Q"); }, L"Qb"},      // over a selection
+      {1, 1, [] { Keys({VK_BACK}); }, L"b"},  // Backspace in the middle
+      {0, 0,
+       [] {
+         Type(
+             L"\x4E2D"
+             L"12");
+       },
+       L"\x4E2D"
+       L"12b"},
+      {1, 1, [] { Keys({VK_DELETE}); },
+       L"\x4E2D"
+       L"2b"},
+      {0, 2, [] { Keys({VK_DELETE}); }, L"b"},  // Delete over a selection
       {1, 1, [] { Type(L"cd"); }, L"bcd"},
-      {0, 2, [] { Keys({VK_CONTROL, 'X'}); }, L"d"}, // a cut
-      {1, 1, [] { Keys({VK_LEFT}); Type(L"e"); }, L"ed"},
+      {0, 2,
+       [] {
+         Keys({VK_CONTROL, 'X'});
+       },
+       L"d"},  // a cut
+      {1, 1,
+       [] {
+         Keys({VK_LEFT});
+         Type(L"e");
+       },
+       L"ed"},
   };
   for (const Step& s : steps) {
     e.SetSel(s.start, s.end);

@@ -20,10 +20,10 @@ constexpr COLORREF kGray = RGB(0x5A, 0x61, 0x6B);
 constexpr DWORD kSingleLine = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
 
 constexpr Label kLabels[] = {
-    {16, 24, L"输入框"},   {110, 50, L"常态"},  {250, 50, L"焦点"},    {390, 50, L"禁用"},
-    {530, 50, L"只读"},    {16, 84, L"提示与密码"}, {110, 110, L"提示"}, {330, 110, L"密码"}, {16, 144, L"步进"},
-    {110, 170, L"类型 0"}, {270, 170, L"类型 1"}, {420, 194, L"信息框"}, {16, 224, L"复选框"},
-    {16, 284, L"微调"},    {110, 310, L"样式 1"}, {260, 310, L"样式 2"},
+    {16, 24, L"输入框"},  {110, 50, L"常态"},      {250, 50, L"焦点"},    {390, 50, L"禁用"},
+    {530, 50, L"只读"},   {16, 84, L"提示与密码"}, {110, 110, L"提示"},   {330, 110, L"密码"},
+    {16, 144, L"步进"},   {110, 170, L"类型 0"},   {270, 170, L"类型 1"}, {420, 194, L"信息框"},
+    {16, 224, L"复选框"}, {16, 284, L"微调"},      {110, 310, L"样式 1"}, {260, 310, L"样式 2"},
 };
 
 const char* const kBoxes[4] = {"img\\checkbox_normal.png", "img\\checkbox_selected.png", "img\\checkbox_disable.PNG",
@@ -88,8 +88,8 @@ CZTSpin& CEditsGallery::AddSpin(const CRect& rc, int style, unsigned int decimal
 
 BOOL CEditsGallery::Build(CWnd* owner) {
   const RECT& w = kEditsWindow;
-  if (!CreateEx(0, nullptr, L"输入控件", WS_POPUP | WS_CLIPCHILDREN, w.left, w.top, w.right - w.left,
-                w.bottom - w.top, owner != nullptr ? owner->m_hWnd : nullptr, nullptr)) {
+  if (!CreateEx(0, nullptr, L"输入控件", WS_POPUP | WS_CLIPCHILDREN, w.left, w.top, w.right - w.left, w.bottom - w.top,
+                owner != nullptr ? owner->m_hWnd : nullptr, nullptr)) {
     return FALSE;
   }
   // The four states of an edit.

@@ -35,7 +35,8 @@ HICON IconFrom(const std::string& relative) {
   std::wstring path = zt::Utf8ToWide(zt::GetProgramFolder() + relative);
   Gdiplus::Bitmap picture(path.c_str());
   HBITMAP color = nullptr;
-  if (picture.GetLastStatus() != Gdiplus::Ok || picture.GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &color) != Gdiplus::Ok) {
+  if (picture.GetLastStatus() != Gdiplus::Ok ||
+      picture.GetHBITMAP(Gdiplus::Color(255, 255, 255, 255), &color) != Gdiplus::Ok) {
     return nullptr;
   }
   ICONINFO info{TRUE, 0, 0, nullptr, color};

@@ -101,7 +101,8 @@ class CProgramWnd : public controls_gallery::CGalleryWnd {
     combo_->Contracts().GetWindowRect(&contracts);
     CRect target;
     combo_->Target().GetWindowRect(&target);
-    Say("combo " + std::to_string(zt::gtk::NativeWindowId(combo_->m_hWnd)) + " " + Text(contracts) + " " + Text(target));
+    Say("combo " + std::to_string(zt::gtk::NativeWindowId(combo_->m_hWnd)) + " " + Text(contracts) + " " +
+        Text(target));
   }
   void RunMessageBox() {
     script_.Then([](CMsgBoxDlgEx& box) { Say("msgbox " + std::to_string(zt::gtk::NativeWindowId(box.m_hWnd))); });

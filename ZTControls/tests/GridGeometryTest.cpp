@@ -39,16 +39,16 @@ TEST_F(GridGeometry, APointBelongsToTheCellWhoseSpanHoldsItAndFixedCellsOnlyWhen
       {{100, 30}, TRUE, CCellID(1, 2)},  // on the boundary of columns 1 and 2: the right-hand one
       {{99, 39}, TRUE, CCellID(1, 1)},   // the last pixels of cell (1, 1)
       {{40, 40}, TRUE, CCellID(2, 0)},   // row 2 starts at 40
-      {{10, 5}, TRUE, CCellID(0, 0)},
-      {{10, 5}, FALSE, CCellID(-1, -1)},   // over the headers
-      {{120, 5}, FALSE, CCellID(-1, 2)},   // over the fixed row
-      {{10, 30}, FALSE, CCellID(1, -1)},   // over the fixed column
-      {{120, 150}, TRUE, CCellID(-1, 2)},  // below the last row
-      {{260, 30}, TRUE, CCellID(1, -1)},   // right of the last column
+      {{10, 5}, TRUE, CCellID(0, 0)},     {{10, 5}, FALSE, CCellID(-1, -1)},  // over the headers
+      {{120, 5}, FALSE, CCellID(-1, 2)},                                      // over the fixed row
+      {{10, 30}, FALSE, CCellID(1, -1)},                                      // over the fixed column
+      {{120, 150}, TRUE, CCellID(-1, 2)},                                     // below the last row
+      {{260, 30}, TRUE, CCellID(1, -1)},                                      // right of the last column
       {{-1, -1}, TRUE, CCellID(-1, -1)},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(grid->GetCellFromPt(c.point, c.allowFixed), c.cell) << c.point.x << "," << c.point.y << " " << c.allowFixed;
+    EXPECT_EQ(grid->GetCellFromPt(c.point, c.allowFixed), c.cell)
+        << c.point.x << "," << c.point.y << " " << c.allowFixed;
   }
 }
 
@@ -143,12 +143,8 @@ TEST_F(GridGeometry, TheWheelPostsLinesOrPages) {
     WPARAM code;
     int count;
   } cases[] = {
-      {3, 240, SB_LINEUP, 6},
-      {3, -120, SB_LINEDOWN, 3},
-      {-1, -120, SB_PAGEDOWN, 1},
-      {-1, 240, SB_PAGEUP, 2},
-      {-1, 60, SB_PAGEUP, 0},
-      {-1, 60, SB_PAGEDOWN, 0},
+      {3, 240, SB_LINEUP, 6},  {3, -120, SB_LINEDOWN, 3}, {-1, -120, SB_PAGEDOWN, 1},
+      {-1, 240, SB_PAGEUP, 2}, {-1, 60, SB_PAGEUP, 0},    {-1, 60, SB_PAGEDOWN, 0},
   };
   for (const Case& c : cases) {
     grid->SetRowsPerWheelNotch(c.rowsPerNotch);

@@ -163,17 +163,15 @@ TEST_F(GridItems, StateQuestionsAndTheNextItemSearch) {
     CCellID found;
   } cases[] = {
       {CCellID(-1, -1), 0x0E02, CCellID(2, 3)},  // the whole area, row by row
-      {CCellID(2, 3), 0x0E02, CCellID(3, 1)},
-      {CCellID(3, 1), 0x0E02, CCellID(-1, -1)},
-      {CCellID(-1, -1), 0x0A02, CCellID(2, 3)},  // below and to the right
-      {CCellID(2, 1), 0x0A02, CCellID(2, 3)},
-      {CCellID(4, 3), 0x0102, CCellID(2, 3)},   // above
-      {CCellID(1, 1), 0x0202, CCellID(3, 1)},   // below
-      {CCellID(3, 3), 0x0402, CCellID(3, 1)},   // to the left
-      {CCellID(2, 1), 0x0802, CCellID(2, 3)},   // to the right
-      {CCellID(2, 1), 0x0800, CCellID(-1, -1)},  // no state bit asked
-      {CCellID(2, 1), 0x0002, CCellID(-1, -1)},  // no direction
-      {CCellID(-1, -1), 0x0E08, CCellID(4, 2)},  // read-only
+      {CCellID(2, 3), 0x0E02, CCellID(3, 1)},   {CCellID(3, 1), 0x0E02, CCellID(-1, -1)},
+      {CCellID(-1, -1), 0x0A02, CCellID(2, 3)},                                          // below and to the right
+      {CCellID(2, 1), 0x0A02, CCellID(2, 3)},   {CCellID(4, 3), 0x0102, CCellID(2, 3)},  // above
+      {CCellID(1, 1), 0x0202, CCellID(3, 1)},                                            // below
+      {CCellID(3, 3), 0x0402, CCellID(3, 1)},                                            // to the left
+      {CCellID(2, 1), 0x0802, CCellID(2, 3)},                                            // to the right
+      {CCellID(2, 1), 0x0800, CCellID(-1, -1)},                                          // no state bit asked
+      {CCellID(2, 1), 0x0002, CCellID(-1, -1)},                                          // no direction
+      {CCellID(-1, -1), 0x0E08, CCellID(4, 2)},                                          // read-only
   };
   for (const Case& c : cases) {
     EXPECT_EQ(grid.GetNextItem(c.from, c.flags), c.found) << std::hex << c.flags << " from " << c.from.row;

@@ -172,7 +172,8 @@ TEST_F(GridKeys, CharactersStartEditingButEscapeAndTabDoNot) {
   Key(*grid, {VK_F2});
   ASSERT_EQ(grid->edits.size(), 3u);
   EXPECT_EQ(grid->edits[2].nChar, static_cast<UINT>(VK_LBUTTON));
-  EXPECT_EQ(grid->SendMessage(WM_GETDLGCODE, 0, 0), static_cast<LRESULT>(DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB));
+  EXPECT_EQ(grid->SendMessage(WM_GETDLGCODE, 0, 0),
+            static_cast<LRESULT>(DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB));
 }
 
 TEST_F(GridKeys, TheEditorsEndKeyMovesOnAndEditsTheNextCell) {

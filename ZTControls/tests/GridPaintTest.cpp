@@ -57,8 +57,8 @@ TEST_F(GridPaint, RowsAlternateBelowTheFixedRowAndOwnColoursStay) {
   EXPECT_EQ(At(*grid, 25, 30), kBack1);  // row 1, the first data row
   EXPECT_EQ(At(*grid, 25, 50), kBack2);
   EXPECT_EQ(At(*grid, 25, 70), kBack1);
-  EXPECT_EQ(At(*grid, 125, 50), kOwn);  // even row
-  EXPECT_EQ(At(*grid, 125, 70), kOwn);  // odd row
+  EXPECT_EQ(At(*grid, 125, 50), kOwn);       // even row
+  EXPECT_EQ(At(*grid, 125, 70), kOwn);       // odd row
   EXPECT_EQ(At(*grid, 200, 50), kGridBack);  // right of the cells
   EXPECT_EQ(At(*grid, 25, 150), kGridBack);  // below them
 }
@@ -101,8 +101,8 @@ TEST_F(GridPaint, TheHoverRowIsPaintedAndTheSelectionWinsOverIt) {
 
 TEST_F(GridPaint, GridLinesAndFixedBordersOnlyWhenAsked) {
   auto grid = Painted(1);
-  EXPECT_EQ(At(*grid, 49, 30), kBack1);  // no line right of column 0
-  EXPECT_EQ(At(*grid, 75, 39), kBack1);  // nor under row 1
+  EXPECT_EQ(At(*grid, 49, 30), kBack1);    // no line right of column 0
+  EXPECT_EQ(At(*grid, 75, 39), kBack1);    // nor under row 1
   EXPECT_EQ(At(*grid, 0, 0), kFixedBack);  // nor a 3D border
   EXPECT_EQ(At(*grid, 49, 19), kFixedBack);
 

@@ -41,7 +41,8 @@ class GridPrint : public GridTest {
   // Headings "C<col>" in the fixed row, "R<row>" in the fixed column.
   static void Headings(CGridCtrl& grid) {
     Label(grid);
-    for (int col = 1; col < grid.GetColumnCount(); ++col) grid.SetItemText(0, col, (L"C" + std::to_wstring(col)).c_str());
+    for (int col = 1; col < grid.GetColumnCount(); ++col)
+      grid.SetItemText(0, col, (L"C" + std::to_wstring(col)).c_str());
     for (int row = 1; row < grid.GetRowCount(); ++row) grid.SetItemText(row, 0, (L"R" + std::to_wstring(row)).c_str());
   }
 
@@ -63,7 +64,7 @@ TEST_F(GridPrint, ATallGridRepeatsItsFixedRowsOnEveryPage) {
   const Pages pages = PrintTo(*grid, path, {800, 1000, 100});
 
   EXPECT_EQ(zt::mfc::ShownPrintDialogs(), std::vector<DWORD>{PD_ALLPAGES | PD_USEDEVMODECOPIESANDCOLLATE |
-                                                               PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION});
+                                                             PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION});
   ASSERT_GE(pages.size(), 2u);
   EXPECT_EQ(zt_test::PdfPageCount(path), static_cast<int>(pages.size()));
   const std::wstring of = L" of " + std::to_wstring(pages.size());

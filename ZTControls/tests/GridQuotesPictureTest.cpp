@@ -177,7 +177,8 @@ TEST_F(GridQuotesPicture, TheSimulatorsContractsInAQuoteGrid) {
   constexpr COLORREF kName = RGB(0xE6, 0xEA, 0xF0);
   constexpr COLORREF kUp = RGB(0xF0, 0x48, 0x48);
   constexpr COLORREF kDown = RGB(0x30, 0xC0, 0x60);
-  const wchar_t* const headers[] = {L"代码", L"名称", L"最新", L"涨跌", L"涨幅%", L"开盘", L"最高", L"最低", L"成交量", L"昨收"};
+  const wchar_t* const headers[] = {L"代码", L"名称", L"最新", L"涨跌",   L"涨幅%",
+                                    L"开盘", L"最高", L"最低", L"成交量", L"昨收"};
   const int widths[] = {92, 110, 74, 62, 64, 74, 74, 74, 70, 74};
   constexpr int kCols = 10;
 
@@ -215,8 +216,8 @@ TEST_F(GridQuotesPicture, TheSimulatorsContractsInAQuoteGrid) {
     signedChange.Format(L"%+.2f", change);
     CString volume;
     volume.Format(L"%lld", c.volume);
-    const CString texts[] = {Wide(c.code),     Wide(c.name),   Price(c.last), signedChange, percent,
-                             Price(c.open),    Price(c.high),  Price(c.low),  volume,       Price(c.preClose)};
+    const CString texts[] = {Wide(c.code),  Wide(c.name),  Price(c.last), signedChange, percent,
+                             Price(c.open), Price(c.high), Price(c.low),  volume,       Price(c.preClose)};
     for (int col = 0; col < kCols; ++col) {
       grid.SetItemText(row, col, texts[col]);
       if (col >= 2) grid.SetItemFormat(row, col, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);

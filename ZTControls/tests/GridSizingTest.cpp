@@ -28,7 +28,8 @@ class GridSizing : public GridTest {
   }
   static std::vector<CString> Column(CGridCtrl& grid, int col) {
     std::vector<CString> texts;
-    for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row) texts.push_back(grid.GetItemText(row, col));
+    for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row)
+      texts.push_back(grid.GetItemText(row, col));
     return texts;
   }
   CGridParent parent;

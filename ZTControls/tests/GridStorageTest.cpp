@@ -49,7 +49,8 @@ TEST_F(GridStorage, AGridStartsEmptyAndCreateGivesEveryRowAndColumnTheDefaultSiz
   std::unique_ptr<CObject> made(RUNTIME_CLASS(CGridCtrl)->CreateObject());
   auto* empty = DYNAMIC_DOWNCAST(CGridCtrl, made.get());
   ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(empty->GetRowCount() + empty->GetColumnCount() + empty->GetFixedRowCount() + empty->GetFixedColumnCount(), 0);
+  EXPECT_EQ(empty->GetRowCount() + empty->GetColumnCount() + empty->GetFixedRowCount() + empty->GetFixedColumnCount(),
+            0);
   EXPECT_EQ(empty->GetFocusCell(), CCellID(-1, -1));
   EXPECT_EQ(empty->GetHoverCellRange(), CCellRange(-1, -1, -1, -1));
   EXPECT_EQ(empty->GetCell(0, 0), nullptr);

@@ -11,8 +11,8 @@ std::unique_ptr<CTestGrid> GridTest::MakeGrid(int rows, int cols, int fixedRows,
   return grid;
 }
 
-std::unique_ptr<CTestGrid> GridTest::MakeGridIn(CGridParent& parent, int rows, int cols, int fixedRows,
-                                                int fixedCols, CRect rect) {
+std::unique_ptr<CTestGrid> GridTest::MakeGridIn(CGridParent& parent, int rows, int cols, int fixedRows, int fixedCols,
+                                                CRect rect) {
   EXPECT_TRUE(parent.Make(host, CRect(0, 0, 400, 300)));
   auto grid = std::make_unique<CTestGrid>(rows, cols, fixedRows, fixedCols);
   EXPECT_TRUE(grid->Create(rect, &parent, kGridId, WS_CHILD | WS_VISIBLE));

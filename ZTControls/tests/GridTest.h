@@ -29,9 +29,9 @@ class CTestGrid : public CGridCtrl {
   void SetHover(const CCellRange& range) { m_HoverRange = range; }
   void SetRowsPerWheelNotch(int rows) { m_nRowsPerWheelNotch = rows; }
   int RowsPerWheelNotch() const { return m_nRowsPerWheelNotch; }
-  using CGridCtrl::SendMessageToParent;
   using CGridCtrl::MouseOverColumnResizeArea;
   using CGridCtrl::MouseOverRowResizeArea;
+  using CGridCtrl::SendMessageToParent;
   using CGridCtrl::ValidateAndModifyCellContents;
   int SelectionTimer() const { return static_cast<int>(m_nTimerID); }
   const std::vector<int>& ColumnOrder() const { return m_arColOrder; }

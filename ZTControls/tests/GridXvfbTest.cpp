@@ -2,9 +2,8 @@
 // Xvfb of the test's own with the GTK backend; the real pointer (XTest) on a
 // column border sets the west-east cursor, pressing and moving it draws the
 // inverted line on the screen, the pointer stays confined (right of the
-// column's left edge, within the grid's height) while the border is dragged, and taking the border back to where it started and
-// letting go leaves the screen as it was. The screen mid-drag goes to
-// build/snapshots/grid-xvfb.png.
+// column's left edge, within the grid's height) while the border is dragged, and taking the border back to where it
+// started and letting go leaves the screen as it was. The screen mid-drag goes to build/snapshots/grid-xvfb.png.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -82,33 +81,39 @@ TEST_F(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothing
   const int dataY = client.top + 24 * 4 + 12;
   // The screen to compare with once the grid has painted: a busy machine may
   // show the window's bare background for a while after it is viewable.
-  const xdriver::Shot before = X.SettledScreen([&](const xdriver::Shot& s) {
-    return s.At(borderX - 10, headerY) == kFixedColour;
-  });
+  const xdriver::Shot before =
+      X.SettledScreen([&](const xdriver::Shot& s) { return s.At(borderX - 10, headerY) == kFixedColour; });
   ASSERT_EQ(before.At(borderX - 10, headerY), kFixedColour);
 
   State state;
   X.MoveTo(borderX - 20, headerY);
   X.MoveTo(borderX, headerY);
-  EXPECT_TRUE(StateSo(grid, [](const State& s) { return s.mode == 8 && s.westEast == 1; }, state))
+  EXPECT_TRUE(StateSo(
+      grid, [](const State& s) { return s.mode == 8 && s.westEast == 1; }, state))
       << state.mode << " " << state.westEast;
 
   X.Button(true);
   X.MoveTo(borderX + 40, headerY);
-  ASSERT_TRUE(StateSo(grid, [&](const State& s) { return s.mode == 9 && s.cursor.x == borderX + 40; }, state));
+  ASSERT_TRUE(StateSo(
+      grid, [&](const State& s) { return s.mode == 9 && s.cursor.x == borderX + 40; }, state));
   // The line is the inverse of what was there.
   xdriver::Shot shot;
   const int lineX = borderX + 40;
-  EXPECT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) {
-    return s.At(lineX, dataY) == (before.At(lineX, dataY) ^ 0xFFFFFFu) &&
-           s.At(lineX + 1, dataY) == (before.At(lineX + 1, dataY) ^ 0xFFFFFFu) &&
-           s.At(lineX + 2, dataY) == before.At(lineX + 2, dataY);
-  }, shot)) << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
+  EXPECT_TRUE(X.WaitScreen(
+      [&](const xdriver::Shot& s) {
+        return s.At(lineX, dataY) == (before.At(lineX, dataY) ^ 0xFFFFFFu) &&
+               s.At(lineX + 1, dataY) == (before.At(lineX + 1, dataY) ^ 0xFFFFFFu) &&
+               s.At(lineX + 2, dataY) == before.At(lineX + 2, dataY);
+      },
+      shot))
+      << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
   EXPECT_TRUE(xdriver::SavePng(shot, zt_test::SnapshotDir() + "grid-xvfb.png"));
 
   // Far left of the column: the pointer stops right of its left edge, inside the grid.
   X.MoveTo(client.left - 50, headerY);
-  EXPECT_TRUE(StateSo(grid, [&](const State& s) { return s.cursor.x == client.left + 121; }, state)) << state.cursor.x;
+  EXPECT_TRUE(StateSo(
+      grid, [&](const State& s) { return s.cursor.x == client.left + 121; }, state))
+      << state.cursor.x;
   EXPECT_EQ(state.clip.left, client.left + 121);
   // As wide as the grid's scrolling part: no wider than the grid can show.
   EXPECT_EQ(state.clip.right - state.clip.left, (client.right - client.left) - 60);
@@ -118,13 +123,18 @@ TEST_F(GridXvfb, ABorderDragShowsItsLineKeepsThePointerInTheGridAndLeavesNothing
   // Back where it started and let go: no change, and no line left behind.
   X.MoveTo(borderX, headerY);
   X.Button(false);
-  ASSERT_TRUE(StateSo(grid, [](const State& s) { return s.mode == 0 || s.mode == 8; }, state));
+  ASSERT_TRUE(StateSo(
+      grid, [](const State& s) { return s.mode == 0 || s.mode == 8; }, state));
   EXPECT_EQ(state.width, 60);
   EXPECT_GT(state.clip.right, client.right);  // the confinement ended
-  EXPECT_TRUE(X.WaitScreen([&](const xdriver::Shot& s) {
-    return s.At(lineX, dataY) == before.At(lineX, dataY) && s.At(client.left + 121, dataY) == before.At(client.left + 121, dataY) &&
-           s.At(borderX, dataY) == before.At(borderX, dataY);
-  }, shot)) << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
+  EXPECT_TRUE(X.WaitScreen(
+      [&](const xdriver::Shot& s) {
+        return s.At(lineX, dataY) == before.At(lineX, dataY) &&
+               s.At(client.left + 121, dataY) == before.At(client.left + 121, dataY) &&
+               s.At(borderX, dataY) == before.At(borderX, dataY);
+      },
+      shot))
+      << std::hex << shot.At(lineX, dataY) << " " << before.At(lineX, dataY);
 
   grid.Send("quit");
   EXPECT_EQ(grid.Stop(5000), 0);

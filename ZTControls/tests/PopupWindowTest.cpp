@@ -103,14 +103,22 @@ class PopupTest : public ControlTest {
 TEST_F(PopupTest, TheSystemButtonsFollowThePopupsBoxStyles) {
   struct Case {
     DWORD boxes;
-    bool shown[2];    // minimise, maximise
+    bool shown[2];  // minimise, maximise
     bool enabled[2];
     const char* icon[2];
   } cases[] = {
       {0, {false, false}, {false, false}, {"img0/window/miniwindow_down.png", "img0/window/bigwindows_down.png"}},
-      {WS_MINIMIZEBOX, {true, true}, {true, false}, {"img0/window/miniwindow_nor.png", "img0/window/bigwindows_down.png"}},
-      {WS_MAXIMIZEBOX, {true, true}, {false, true}, {"img0/window/miniwindow_down.png", "img0/window/bigwindows_nor.png"}},
-      {WS_MINIMIZEBOX | WS_MAXIMIZEBOX, {true, true}, {true, true},
+      {WS_MINIMIZEBOX,
+       {true, true},
+       {true, false},
+       {"img0/window/miniwindow_nor.png", "img0/window/bigwindows_down.png"}},
+      {WS_MAXIMIZEBOX,
+       {true, true},
+       {false, true},
+       {"img0/window/miniwindow_down.png", "img0/window/bigwindows_nor.png"}},
+      {WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+       {true, true},
+       {true, true},
        {"img0/window/miniwindow_nor.png", "img0/window/bigwindows_nor.png"}},
   };
   for (const Case& c : cases) {
@@ -230,7 +238,8 @@ TEST_F(PopupTest, AddedButtonsAreLaidOutReportAndShowTheirTips) {
   CZTInfoTip* tip = nullptr;
   ::EnumWindows(
       [](HWND h, LPARAM found) -> BOOL {
-        if (auto* t = dynamic_cast<CZTInfoTip*>(CWnd::FromHandlePermanent(h))) *reinterpret_cast<CZTInfoTip**>(found) = t;
+        if (auto* t = dynamic_cast<CZTInfoTip*>(CWnd::FromHandlePermanent(h)))
+          *reinterpret_cast<CZTInfoTip**>(found) = t;
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&tip));

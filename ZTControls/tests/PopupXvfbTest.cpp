@@ -68,7 +68,8 @@ TEST_F(PopupXvfb, TheTitleBarDragsAndMaximisesThePopupAndEscapeCancelsAMessageBo
   ASSERT_NE(popup, 0u);
   ASSERT_TRUE(X.WaitViewable(popup, 10000));
   Geometry start;
-  ASSERT_TRUE(PlacedSo(X, popup, [](const Geometry& g) { return g.width > 0; }, start));
+  ASSERT_TRUE(PlacedSo(
+      X, popup, [](const Geometry& g) { return g.width > 0; }, start));
   // A point of the title away from its buttons, relative to the popup.
   const int tx = bar.left - start.x + 150;
   const int ty = bar.top - start.y + 15;
@@ -82,8 +83,8 @@ TEST_F(PopupXvfb, TheTitleBarDragsAndMaximisesThePopupAndEscapeCancelsAMessageBo
   }
   X.Button(false);
   Geometry moved;
-  EXPECT_TRUE(PlacedSo(X, popup, [&](const Geometry& g) { return g.x == start.x + 50 && g.y == start.y + 30; },
-                       moved))
+  EXPECT_TRUE(PlacedSo(
+      X, popup, [&](const Geometry& g) { return g.x == start.x + 50 && g.y == start.y + 30; }, moved))
       << Text(moved) << " from " << Text(start);
   EXPECT_EQ(moved.width, start.width);
 
@@ -93,13 +94,17 @@ TEST_F(PopupXvfb, TheTitleBarDragsAndMaximisesThePopupAndEscapeCancelsAMessageBo
   X.Click(moved.x + tx, moved.y + ty);
   X.Click(moved.x + tx, moved.y + ty);
   Geometry zoomed;
-  EXPECT_TRUE(PlacedSo(X, popup, [&](const Geometry& g) {
-    return g.x == 0 && g.y == 0 && g.width == screen.width && g.height == screen.height;
-  }, zoomed)) << Text(zoomed);
+  EXPECT_TRUE(PlacedSo(
+      X, popup,
+      [&](const Geometry& g) { return g.x == 0 && g.y == 0 && g.width == screen.width && g.height == screen.height; },
+      zoomed))
+      << Text(zoomed);
   X.Click(tx, ty);
   X.Click(tx, ty);
   Geometry restored;
-  EXPECT_TRUE(PlacedSo(X, popup, [&](const Geometry& g) { return g == moved; }, restored)) << Text(restored);
+  EXPECT_TRUE(PlacedSo(
+      X, popup, [&](const Geometry& g) { return g == moved; }, restored))
+      << Text(restored);
 
   // Escape typed into a message box closes it as a cancel.
   gallery.Send("msgbox");
@@ -109,7 +114,8 @@ TEST_F(PopupXvfb, TheTitleBarDragsAndMaximisesThePopupAndEscapeCancelsAMessageBo
   ASSERT_NE(box, 0u);
   ASSERT_TRUE(X.WaitViewable(box, 10000));
   Geometry place;
-  ASSERT_TRUE(PlacedSo(X, box, [](const Geometry& g) { return g.width > 0; }, place));
+  ASSERT_TRUE(PlacedSo(
+      X, box, [](const Geometry& g) { return g.width > 0; }, place));
   // Shown when its white body is on the screen.
   xdriver::Shot shot;
   X.WaitScreen([&](const xdriver::Shot& s) { return s.At(place.x + 10, place.y + 50) == 0xFFFFFF; }, shot);

@@ -163,16 +163,16 @@ TEST_F(TabTest, SetCurrentItemSelectsWithoutNotifying) {
   t.SetCurrentItem(0);
   EXPECT_EQ(State(1), TsTabItemInfo::kNormal);
   EXPECT_EQ(State(0), TsTabItemInfo::kClicked);
-  t.SetCurrentItem(3);   // beyond the last: nothing
+  t.SetCurrentItem(3);  // beyond the last: nothing
   t.SetCurrentItem(-2);
   EXPECT_EQ(t.GetCurrentTab(), 0);
   t.SetCurrentItem(-1);
   EXPECT_EQ(t.GetCurrentTab(), -1);
   EXPECT_EQ(State(0), TsTabItemInfo::kNormal);
-  t.SetCurrentItem(2);   // a disabled tab stays disabled
+  t.SetCurrentItem(2);  // a disabled tab stays disabled
   EXPECT_EQ(t.GetCurrentTab(), 2);
   EXPECT_EQ(State(2), TsTabItemInfo::kDisabled);
-  t.SetCurrentTab(1);    // the index only
+  t.SetCurrentTab(1);  // the index only
   EXPECT_EQ(State(1), TsTabItemInfo::kNormal);
   EXPECT_EQ(spy->Count(WM_CUSTOMTAB_CLICK), 0);
 }
@@ -206,12 +206,12 @@ TEST_F(TabTest, EachStateHasItsFillAndTheClickedTabItsBorderStyle) {
   t.SetClickTabBorderColor(RGB(0, 0, 255));
   t.SetClickTabBorderStyle(CSSCustomTab::CLICK_BORDER_BOTTOM);
   t.Invalidate();
-  EXPECT_EQ(PixelOf(t, 40, 5), RGB(24, 68, 69));     // normal
-  EXPECT_EQ(PixelOf(t, 122, 5), RGB(0, 90, 0));      // hover
-  EXPECT_EQ(PixelOf(t, 204, 5), RGB(246, 141, 32));  // current
-  EXPECT_EQ(PixelOf(t, 286, 5), RGB(153, 153, 153)); // disabled
-  EXPECT_EQ(PixelOf(t, 81, 5), RGB(200, 200, 200));  // the gap shows the background
-  EXPECT_EQ(PixelOf(t, 204, 29), RGB(0, 0, 255));    // the line along the bottom
+  EXPECT_EQ(PixelOf(t, 40, 5), RGB(24, 68, 69));      // normal
+  EXPECT_EQ(PixelOf(t, 122, 5), RGB(0, 90, 0));       // hover
+  EXPECT_EQ(PixelOf(t, 204, 5), RGB(246, 141, 32));   // current
+  EXPECT_EQ(PixelOf(t, 286, 5), RGB(153, 153, 153));  // disabled
+  EXPECT_EQ(PixelOf(t, 81, 5), RGB(200, 200, 200));   // the gap shows the background
+  EXPECT_EQ(PixelOf(t, 204, 29), RGB(0, 0, 255));     // the line along the bottom
   EXPECT_EQ(PixelOf(t, 164, 5), RGB(246, 141, 32));
   t.SetClickTabBorderStyle(CSSCustomTab::CLICK_BORDER_SIDES);
   t.Invalidate();

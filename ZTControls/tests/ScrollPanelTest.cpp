@@ -72,8 +72,8 @@ TEST_F(ScrollPanelTest, ContentTallerThanTheWindowScrollsByLinesAndPagesToItsEnd
   struct Step {
     int from, code, to;
   } steps[] = {
-      {290, SB_LINEDOWN, 301}, {301, SB_LINEDOWN, 301}, {0, SB_LINEDOWN, 20},  {10, SB_LINEUP, 0},
-      {0, SB_LINEUP, 0},       {150, SB_PAGEDOWN, 301}, {50, SB_PAGEDOWN, 250}, {250, SB_PAGEUP, 50},
+      {290, SB_LINEDOWN, 301}, {301, SB_LINEDOWN, 301},  {0, SB_LINEDOWN, 20},   {10, SB_LINEUP, 0},
+      {0, SB_LINEUP, 0},       {150, SB_PAGEDOWN, 301},  {50, SB_PAGEDOWN, 250}, {250, SB_PAGEUP, 50},
       {50, SB_PAGEUP, 0},      {120, SB_ENDSCROLL, 120},
   };
   for (const Step& s : steps) {

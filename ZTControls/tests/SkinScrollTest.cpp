@@ -72,12 +72,11 @@ TEST_F(ScrollBarTest, TheThumbIsThePageShareOfTheBarAndNeverShorterThan30) {
     UINT page;
     int pos, length, thumb, start;
   } cases[] = {
-      {0, 999, 100, 0, 300, 30, 0},      // 100 x 300 / 1000
-      {0, 999, 100, 900, 300, 30, 270},  // at the end
-      {0, 999, 500, 250, 300, 150, 75},
-      {0, 999, 10, 0, 300, 30, 0},       // 3 pixels: 30 at least
-      {0, 999, 100, 0, 29, 0, 0},        // a bar under 30 draws no thumb
-      {0, 99, 100, 0, 300, 0, 150},      // nothing to scroll: no thumb
+      {0, 999, 100, 0, 300, 30, 0},                                   // 100 x 300 / 1000
+      {0, 999, 100, 900, 300, 30, 270},                               // at the end
+      {0, 999, 500, 250, 300, 150, 75}, {0, 999, 10, 0, 300, 30, 0},  // 3 pixels: 30 at least
+      {0, 999, 100, 0, 29, 0, 0},                                     // a bar under 30 draws no thumb
+      {0, 99, 100, 0, 300, 0, 150},                                   // nothing to scroll: no thumb
   };
   for (const Case& c : cases) {
     bar.MoveWindow(10, 0, 12, c.length);
@@ -95,8 +94,8 @@ TEST_F(ScrollBarTest, BadScrollInformationPaintsAndHitTestsWithinTheBar) {
     UINT page;
     int pos;
   } cases[] = {
-      {999, 0, 100, 50},  {-500, -100, 50, -300}, {INT_MIN, INT_MAX, 100, 0}, {0, INT_MAX, UINT_MAX, INT_MAX},
-      {0, 100, 1000, 7},  {0, 999, 100, 5000},    {0, 999, 100, -40},        {INT_MIN, INT_MAX, 2, INT_MIN},
+      {999, 0, 100, 50}, {-500, -100, 50, -300}, {INT_MIN, INT_MAX, 100, 0}, {0, INT_MAX, UINT_MAX, INT_MAX},
+      {0, 100, 1000, 7}, {0, 999, 100, 5000},    {0, 999, 100, -40},         {INT_MIN, INT_MAX, 2, INT_MIN},
   };
   for (CSkinScrollBar* bar : {&vertical, &horizontal}) {
     for (const Case& c : cases) {

@@ -172,8 +172,8 @@ TEST_F(ButtonTest, TheFactoryMakesAVisibleChildTheCallerOwns) {
   for (int y = 0; y < 6; ++y) {
     for (int x = 0; x < 6; ++x) normal.SetPixel(x, y, Gdiplus::Color(255, 250, 0, 0));
   }
-  std::unique_ptr<CZTButton> made(CZTButton::GetBtnCtrlEx(L"卖出", RGB(1, 2, 3), RGB(200, 200, 0), 1305, &normal,
-                                                          &other, &other, &other, &host));
+  std::unique_ptr<CZTButton> made(
+      CZTButton::GetBtnCtrlEx(L"卖出", RGB(1, 2, 3), RGB(200, 200, 0), 1305, &normal, &other, &other, &other, &host));
   ASSERT_NE(made, nullptr);
   CZTButton& b = *made;
   EXPECT_TRUE(b.IsWindowVisible());
@@ -302,10 +302,8 @@ TEST_F(ButtonTest, PlacementFollowsTheCaptionAndTheImage) {
     int minWidth;
     CRect want;
   } cases[] = {
-      {true, false, 0, CRect(100, 0, 200, 30)},
-      {true, true, 10, CRect(174, 0, 200, 30)},
-      {true, true, 40, CRect(160, 0, 200, 30)},
-      {false, true, 10, CRect(100, 0, 126, 30)},
+      {true, false, 0, CRect(100, 0, 200, 30)},  {true, true, 10, CRect(174, 0, 200, 30)},
+      {true, true, 40, CRect(160, 0, 200, 30)},  {false, true, 10, CRect(100, 0, 126, 30)},
       {false, false, 0, CRect(100, 0, 200, 30)},
   };
   for (const Case& c : cases) {

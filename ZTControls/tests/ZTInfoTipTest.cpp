@@ -88,10 +88,10 @@ TEST_F(TipTest, TheBalloonIsTheTextWithMarginsAndATailBelow) {
   } cases[] = {
       {L"abcd", 0, CSize(24 + 24, 12 + 20 + 25)},
       {L"ab\nabcdef", 0, CSize(36 + 24, 24 + 20 + 25)},  // explicit line breaks
-      {L"", 0, CSize(24, 12 + 20 + 25)},  // an empty text measures one line high
-      {L"abcd", 32, CSize(48 + 32 + 5, 32 + 25)},  // hot spot 16: 32 wide
-      {L"abcd", 48, CSize(48 + 48 + 5, 48 + 25)},  // taller than the text
-      {L"abcd", 256, CSize(48 + 0 + 5, 32 + 25)},  // hot spot 128: the byte wraps to 0
+      {L"", 0, CSize(24, 12 + 20 + 25)},                 // an empty text measures one line high
+      {L"abcd", 32, CSize(48 + 32 + 5, 32 + 25)},        // hot spot 16: 32 wide
+      {L"abcd", 48, CSize(48 + 48 + 5, 48 + 25)},        // taller than the text
+      {L"abcd", 256, CSize(48 + 0 + 5, 32 + 25)},        // hot spot 128: the byte wraps to 0
   };
   for (const Case& c : cases) {
     HICON icon = c.icon != 0 ? SquareIcon(c.icon) : nullptr;
@@ -134,7 +134,7 @@ TEST_F(TipTest, ShownAtAPointTheTailEndsOnItAfterTheDelay) {
   ASSERT_TRUE(Shown());
   CRect rc = Placed();
   EXPECT_EQ(rc.Size(), CSize(48, 57));
-  EXPECT_EQ(rc.left + 12, at.x);       // the tail's end
+  EXPECT_EQ(rc.left + 12, at.x);  // the tail's end
   EXPECT_EQ(rc.top + 32 + 15, at.y);
   EXPECT_TRUE(tip.GetExStyle() & WS_EX_TOPMOST);
   // The cursor is elsewhere: hidden at the first 500 ms tick.

@@ -105,10 +105,14 @@ TEST_F(MessageBoxTest, EachButtonGivesItsCodeOnThePressEvenReleasedElsewhere) {
     UINT button;
     int result;
   } cases[] = {
-      {MB_OK, Box::kOkId, IDOK},           {MB_OKCANCEL, Box::kCancelId, IDCANCEL},
-      {MB_YESNO, Box::kYesId, IDYES},      {MB_YESNO, Box::kNoId, IDNO},
-      {MB_ABORTRETRYIGNORE, Box::kAbortId, IDABORT},   {MB_ABORTRETRYIGNORE, Box::kRetryId, IDRETRY},
-      {MB_ABORTRETRYIGNORE, Box::kIgnoreId, IDIGNORE}, {MB_YESNOCANCEL, Box::kNoId, IDNO},
+      {MB_OK, Box::kOkId, IDOK},
+      {MB_OKCANCEL, Box::kCancelId, IDCANCEL},
+      {MB_YESNO, Box::kYesId, IDYES},
+      {MB_YESNO, Box::kNoId, IDNO},
+      {MB_ABORTRETRYIGNORE, Box::kAbortId, IDABORT},
+      {MB_ABORTRETRYIGNORE, Box::kRetryId, IDRETRY},
+      {MB_ABORTRETRYIGNORE, Box::kIgnoreId, IDIGNORE},
+      {MB_YESNOCANCEL, Box::kNoId, IDNO},
       {MB_RETRYCANCEL, Box::kRetryId, IDRETRY},
   };
   for (const Case& c : cases) {
@@ -289,7 +293,8 @@ TEST_F(MessageBoxTest, AWorkerThreadsBoxIsShownOnTheUiThread) {
     BoxScript::PressOn(box, Box::kOkId);
   });
   HWND target = host.m_hWnd;
-  std::thread worker([target] { EXPECT_TRUE(PostZTMessageBox(target, WM_SHOW_BOX, L"委托失败", L"提示", MB_OKCANCEL)); });
+  std::thread worker(
+      [target] { EXPECT_TRUE(PostZTMessageBox(target, WM_SHOW_BOX, L"委托失败", L"提示", MB_OKCANCEL)); });
   worker.join();
   ASSERT_TRUE(RunUntil([&] { return result != 0; }));
   EXPECT_EQ(result, IDOK);

@@ -30,9 +30,9 @@ TEST(ZTPicture, ALoadKeepsThePictureUnlessItIsLargerThanThePlace) {
     CRect place;
     CSize held;
   } cases[] = {
-      {CRect(0, 0, 0, 0), {400, 300}},    // no place: its own size
-      {CRect(0, 0, 200, 300), {200, 300}},  // too wide: exactly the place
-      {CRect(0, 0, 500, 400), {400, 300}},  // fits
+      {CRect(0, 0, 0, 0), {400, 300}},        // no place: its own size
+      {CRect(0, 0, 200, 300), {200, 300}},    // too wide: exactly the place
+      {CRect(0, 0, 500, 400), {400, 300}},    // fits
       {CRect(10, 10, 510, 210), {500, 200}},  // too high: the aspect is not kept
       {CRect(0, 0, 400, 300), {400, 300}},
   };

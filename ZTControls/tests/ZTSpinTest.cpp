@@ -83,12 +83,21 @@ TEST_F(SpinTest, TheButtonsStepByTheLastDecimalWrittenWithTheSpinsDecimals) {
     const wchar_t* result;
   };
   const Case cases[] = {
-      {2, L"1.00", true, L"1.01"},   {2, L"1.00", false, L"0.99"},       {2, L"0.00", false, L"0.00"},
-      {0, L"5", true, L"6"},         {0, L"5", false, L"4"},             {0, L"0", false, L"0"},
-      {0, L"5.7", true, L"6"},       {3, L"1.000", true, L"1.001"},      {3, L"1.00", false, L"0.999"},
+      {2, L"1.00", true, L"1.01"},
+      {2, L"1.00", false, L"0.99"},
+      {2, L"0.00", false, L"0.00"},
+      {0, L"5", true, L"6"},
+      {0, L"5", false, L"4"},
+      {0, L"0", false, L"0"},
+      {0, L"5.7", true, L"6"},
+      {3, L"1.000", true, L"1.001"},
+      {3, L"1.00", false, L"0.999"},
       {2, L"1234567.89", true, L"1234567.90"},
-      {2, L"-", true, L"0.01"},      {2, L"abc", true, L"0.01"},         {2, L"nan", false, L"0.00"},
-      {2, L"1e309", true, L"1.01"},  {0, L"99999999999", true, L"100000000000"},
+      {2, L"-", true, L"0.01"},
+      {2, L"abc", true, L"0.01"},
+      {2, L"nan", false, L"0.00"},
+      {2, L"1e309", true, L"1.01"},
+      {0, L"99999999999", true, L"100000000000"},
   };
   for (const Case& c : cases) {
     Make(c.decimals);

@@ -248,7 +248,8 @@ void CTitleBar::OnLButtonDown(UINT flags, CPoint point) {
   ::ReleaseCapture();
   CPoint screen = point;
   ClientToScreen(&screen);
-  parent->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+  parent->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION,
+                      MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
 }
 
 void CTitleBar::OnLButtonDblClk(UINT flags, CPoint point) {

@@ -157,8 +157,8 @@ TEST_F(ClientSeen, StartTabSwitchAndKLineKey) {
 
   // Start to the login window. The first start of a folder fills font
   // caches; the figure is the one of this start, which is a first one too.
-  const Area login{(kScreenWidth - kLoginSize) / 2, (kScreenHeight - kLoginSize) / 2,
-                   (kScreenWidth + kLoginSize) / 2, (kScreenHeight + kLoginSize) / 2};
+  const Area login{(kScreenWidth - kLoginSize) / 2, (kScreenHeight - kLoginSize) / 2, (kScreenWidth + kLoginSize) / 2,
+                   (kScreenHeight + kLoginSize) / 2};
   watch.Drain();
   const auto started = Clock::now();
   ASSERT_TRUE(system.client.Start({kBin + "ztclient"}, system.env));

@@ -48,8 +48,7 @@ namespace fs = std::filesystem;
 
 // What the service is started with: the default limits, a short frame
 // time-out so that the half-open clients go within the run.
-constexpr const char* kConfig =
-    R"({"Net": {"Port": "0", "Tcpport": "0"}, "Limits": {"TcpFrameTimeoutMs": 2000}})";
+constexpr const char* kConfig = R"({"Net": {"Port": "0", "Tcpport": "0"}, "Limits": {"TcpFrameTimeoutMs": 2000}})";
 constexpr const char* kLogConfig =
     "log4cpp.rootCategory=INFO, file\n"
     "log4cpp.appender.file=FileAppender\n"
@@ -322,11 +321,12 @@ int main(int argc, char** argv) {
               answered.load());
   std::printf("  normal requests answered %d of %d (slowest %.0f ms)\n", normalOk, normalTotal, worstMs);
   std::printf("  peak %.1f MiB, %ld threads\n", MiB(peakRss), peakThreads);
-  std::printf("  refused for their size: %zu; dropped for a peer that does not read: %zu requests or replies; slow "
-              "TCP clients dropped: %zu\n",
-              service.LogCount("request 3 refused: its reply could take"),
-              service.LogCount("wait in ZeroMQ for it") + service.LogCount("its replies are not being read"),
-              service.LogCount("send chan is full disconect"));
+  std::printf(
+      "  refused for their size: %zu; dropped for a peer that does not read: %zu requests or replies; slow "
+      "TCP clients dropped: %zu\n",
+      service.LogCount("request 3 refused: its reply could take"),
+      service.LogCount("wait in ZeroMQ for it") + service.LogCount("its replies are not being read"),
+      service.LogCount("send chan is full disconect"));
 
   // The requests queued when the clients went are worked off; then the
   // service is idle and hands back what it freed.
@@ -356,10 +356,10 @@ int main(int argc, char** argv) {
   const size_t refused = static_cast<size_t>(std::count(closed.begin(), closed.end(), true));
   std::this_thread::sleep_for(2500ms);  // past the frame time-out of the configuration
   for (size_t i = 0; i < halfOpen.size(); ++i) closed[i] = closed[i] || Closed(*halfOpen[i]);
-  std::printf("200 half-open TCP clients: %ld threads while they are held (%ld at most), %zu refused at once, "
-              "%zu of 200 closed after the frame time-out\n",
-              held.second, sampler.Peak().second, refused,
-              static_cast<size_t>(std::count(closed.begin(), closed.end(), true)));
+  std::printf(
+      "200 half-open TCP clients: %ld threads while they are held (%ld at most), %zu refused at once, "
+      "%zu of 200 closed after the frame time-out\n",
+      held.second, sampler.Peak().second, refused, static_cast<size_t>(std::count(closed.begin(), closed.end(), true)));
   halfOpen.clear();
   const auto normal = NormalRoundTrip(ctx, zmqEndpoint, 98);
   std::printf("afterwards a normal request %s\n", normal ? "is answered" : "is NOT answered");

@@ -53,12 +53,11 @@ class Service {
     if (!::mkdtemp(dir)) std::abort();
     dir_ = dir;
     std::ofstream(dir_ + "/config.json") << R"({"Net":{"Port":"0","Tcpport":""}})";
-    std::ofstream(dir_ + "/dataservice_log.properties")
-        << "log4cpp.rootCategory=INFO, file\n"
-           "log4cpp.appender.file=FileAppender\n"
-           "log4cpp.appender.file.fileName=service.log\n"
-           "log4cpp.appender.file.layout=PatternLayout\n"
-           "log4cpp.appender.file.layout.ConversionPattern=%m%n\n";
+    std::ofstream(dir_ + "/dataservice_log.properties") << "log4cpp.rootCategory=INFO, file\n"
+                                                           "log4cpp.appender.file=FileAppender\n"
+                                                           "log4cpp.appender.file.fileName=service.log\n"
+                                                           "log4cpp.appender.file.layout=PatternLayout\n"
+                                                           "log4cpp.appender.file.layout.ConversionPattern=%m%n\n";
     // Another build of the program, to set it beside this one.
     const char* program = std::getenv("ZT_DATASERVICE_PROGRAM");
     if (program == nullptr) program = ZT_DATASERVICE_PROGRAM;
@@ -171,7 +170,8 @@ double Percentile(std::vector<double> v, double p) {
 // with the same bytes, and the fifteen computed once here; the three
 // alternate so that a change in the machine's speed touches all alike.
 void BM_RoundTrip(benchmark::State& state) {
-  const ztproto::IndiReq req = ds_test::ChartIndicatorRequest(ds_test::RandomWalkKLines(static_cast<int>(state.range(0))));
+  const ztproto::IndiReq req =
+      ds_test::ChartIndicatorRequest(ds_test::RandomWalkKLines(static_cast<int>(state.range(0))));
   const std::string request = Envelope(req, 1);
   const std::string reply = *indicate::ServeRequest(request);
   BareRouter bare(reply);
@@ -210,7 +210,8 @@ BENCHMARK(BM_RoundTrip)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond)->Us
 // request decoded, the fifteen computed and the reply packed, into a reply
 // buffer reused as the task reuses its own. Beside it, the decoding alone.
 void BM_Serve(benchmark::State& state) {
-  const ztproto::IndiReq req = ds_test::ChartIndicatorRequest(ds_test::RandomWalkKLines(static_cast<int>(state.range(0))));
+  const ztproto::IndiReq req =
+      ds_test::ChartIndicatorRequest(ds_test::RandomWalkKLines(static_cast<int>(state.range(0))));
   const std::string request = Envelope(req, 1);
   indicate::ReplyPacker packer;
   std::string reply;

@@ -34,8 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kContracts[] = {"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE", "Au99.99.SGE", "Au99.95.SGE", "Au100g.SGE",
-                                  "Pt99.95.SGE", "au2702.SHFE", "au2706.SHFE",  "ag2702.SHFE", "ag2706.SHFE"};
+const char* const kContracts[] = {"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE", "Au99.99.SGE",
+                                  "Au99.95.SGE", "Au100g.SGE",  "Pt99.95.SGE",  "au2702.SHFE",
+                                  "au2706.SHFE", "ag2702.SHFE", "ag2706.SHFE"};
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -53,12 +54,34 @@ class SimProcess {
     folder_ = folder;
     const std::string ports = folder_ + "/ports.json";
     const std::string source = ZT_SOURCE_DIR;
-    std::vector<std::string> args = {ZTSIM_PROGRAM, "--market", source + "/sim/data/market.json",
-                                     "--accounts", source + "/sim/data/accounts.json",
-                                     "--balance-port", "0", "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0",
-                                     "--quote-port", "0", "--ports-file", ports,
-                                     "--always-open", "--start", "2026-03-03 10:00:00", "--speed", "300",
-                                     "--interval-ms", "5", "--log-level", "warning", "--state-file", "none"};
+    std::vector<std::string> args = {ZTSIM_PROGRAM,
+                                     "--market",
+                                     source + "/sim/data/market.json",
+                                     "--accounts",
+                                     source + "/sim/data/accounts.json",
+                                     "--balance-port",
+                                     "0",
+                                     "--trade-port",
+                                     "0",
+                                     "--tradecfg-port",
+                                     "0",
+                                     "--web-port",
+                                     "0",
+                                     "--quote-port",
+                                     "0",
+                                     "--ports-file",
+                                     ports,
+                                     "--always-open",
+                                     "--start",
+                                     "2026-03-03 10:00:00",
+                                     "--speed",
+                                     "300",
+                                     "--interval-ms",
+                                     "5",
+                                     "--log-level",
+                                     "warning",
+                                     "--state-file",
+                                     "none"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

@@ -28,8 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kContracts[] = {"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE", "Au99.99.SGE", "Au99.95.SGE", "Au100g.SGE",
-                                  "Pt99.95.SGE", "au2702.SHFE", "au2706.SHFE",  "ag2702.SHFE", "ag2706.SHFE"};
+const char* const kContracts[] = {"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE", "Au99.99.SGE",
+                                  "Au99.95.SGE", "Au100g.SGE",  "Pt99.95.SGE",  "au2702.SHFE",
+                                  "au2706.SHFE", "ag2702.SHFE", "ag2706.SHFE"};
 
 // A simulator on free ports with a stopped clock, and the centre connected to it.
 struct Setup {
@@ -132,7 +133,9 @@ void PacedPushes(benchmark::State& state, ztsim::Simulator& sim) {
 
 void ReportLatencies(benchmark::State& state, std::vector<double>& us) {
   std::sort(us.begin(), us.end());
-  auto at = [&](double q) { return us.empty() ? 0.0 : us[static_cast<size_t>(q * static_cast<double>(us.size() - 1))]; };
+  auto at = [&](double q) {
+    return us.empty() ? 0.0 : us[static_cast<size_t>(q * static_cast<double>(us.size() - 1))];
+  };
   state.counters["pushes"] = static_cast<double>(us.size());
   state.counters["p50_us"] = at(0.50);
   state.counters["p99_us"] = at(0.99);
@@ -211,7 +214,8 @@ void BM_PushLatencyPlainSocket(benchmark::State& state) {
   addr.sin_port = htons(setup.sim->QuotePort());
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return state.SkipWithError("cannot connect");
-  const std::string hello = Frame(1, ztproto::Msg_UserLoginReq, DemoLogin()) + Frame(2, ztproto::Msg_PushSubReq, DemoPushes());
+  const std::string hello =
+      Frame(1, ztproto::Msg_UserLoginReq, DemoLogin()) + Frame(2, ztproto::Msg_PushSubReq, DemoPushes());
   send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
   ztproto::BaseMsg msg;
   for (int answers = 0; answers < 2;) {

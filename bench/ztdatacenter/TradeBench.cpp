@@ -57,7 +57,8 @@ Bench& Setup() {
     b.sim = std::make_unique<ztsim::Simulator>(options);
     std::string error;
     if (!b.sim->Start(error)) std::abort();
-    b.sim->WithMarket([&](ztsim::market::Market& m) { b.code = m.Exchanges().front()->Contracts().front()->Description().code; });
+    b.sim->WithMarket(
+        [&](ztsim::market::Market& m) { b.code = m.Exchanges().front()->Contracts().front()->Description().code; });
     ZtGlobal::GetInstance()->Set(zt::gkey::IpAddrTrade, "127.0.0.1:" + std::to_string(b.sim->TradePort()), false);
     b.api = AfxGetTradeApi();
     b.api->SetKeyAndIvparameter(ztsim::trade::kDefaultKey, ztsim::trade::kDefaultIv);

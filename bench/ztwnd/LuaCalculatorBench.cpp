@@ -57,16 +57,15 @@ void BM_BookUpdate(benchmark::State& state) {
   ztproto::QuoteMmp mmp;
   mmp.add_id(1);
   mmp.add_time(1772503200);
-  for (auto* list : {mmp.mutable_buyprice1(), mmp.mutable_buyprice2(), mmp.mutable_buyprice3(),
-                     mmp.mutable_buyprice4(), mmp.mutable_buyprice5(), mmp.mutable_sellprice1(),
-                     mmp.mutable_sellprice2(), mmp.mutable_sellprice3(), mmp.mutable_sellprice4(),
-                     mmp.mutable_sellprice5()}) {
+  for (auto* list : {mmp.mutable_buyprice1(), mmp.mutable_buyprice2(), mmp.mutable_buyprice3(), mmp.mutable_buyprice4(),
+                     mmp.mutable_buyprice5(), mmp.mutable_sellprice1(), mmp.mutable_sellprice2(),
+                     mmp.mutable_sellprice3(), mmp.mutable_sellprice4(), mmp.mutable_sellprice5()}) {
     list->Add(882.0);
   }
-  for (auto* list : {mmp.mutable_buyvolume1(), mmp.mutable_buyvolume2(), mmp.mutable_buyvolume3(),
-                     mmp.mutable_buyvolume4(), mmp.mutable_buyvolume5(), mmp.mutable_sellvolume1(),
-                     mmp.mutable_sellvolume2(), mmp.mutable_sellvolume3(), mmp.mutable_sellvolume4(),
-                     mmp.mutable_sellvolume5()}) {
+  for (auto* list :
+       {mmp.mutable_buyvolume1(), mmp.mutable_buyvolume2(), mmp.mutable_buyvolume3(), mmp.mutable_buyvolume4(),
+        mmp.mutable_buyvolume5(), mmp.mutable_sellvolume1(), mmp.mutable_sellvolume2(), mmp.mutable_sellvolume3(),
+        mmp.mutable_sellvolume4(), mmp.mutable_sellvolume5()}) {
     list->Add(12);
   }
   const auto panel = Panel();

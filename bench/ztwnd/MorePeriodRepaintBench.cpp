@@ -59,8 +59,8 @@ ztproto::BaseMsg Envelope(int reqId, ztproto::EnumMsgID msgId, const google::pro
 
 // A push of the newest row again with another price: it replaces that row.
 template <typename Rows>
-ztproto::BaseMsg LastRowPush(int reqId, ztproto::ServiceType service, const Rows& rows, Rows* (ztproto::QuoteData::*slot)(),
-                             double price) {
+ztproto::BaseMsg LastRowPush(int reqId, ztproto::ServiceType service, const Rows& rows,
+                             Rows* (ztproto::QuoteData::*slot)(), double price) {
   ztproto::Response rsp;
   rsp.set_result(ztproto::ErrServiceOK);
   rsp.set_service(service);
@@ -150,14 +150,16 @@ class Page {
   void AnswerIndicators(std::vector<ztproto::BaseMsg>& answers) {
     for (int cell = 1; cell < CKlineMorePreiodWnd::kCells; ++cell) {
       CMoreKlineWnd& kline = Kline(cell);
-      answers[cell].mutable_head()->set_reqid(static_cast<std::uint64_t>(static_cast<std::int64_t>(kline.GetIndicatorReqId())));
+      answers[cell].mutable_head()->set_reqid(
+          static_cast<std::uint64_t>(static_cast<std::int64_t>(kline.GetIndicatorReqId())));
       kline.OnQuoteResponse(answers[cell]);
     }
   }
   // The newest indicator request id of the page.
   int LastIndicatorReqId() {
     int last = -1;
-    for (int cell = 1; cell < CKlineMorePreiodWnd::kCells; ++cell) last = std::max(last, Kline(cell).GetIndicatorReqId());
+    for (int cell = 1; cell < CKlineMorePreiodWnd::kCells; ++cell)
+      last = std::max(last, Kline(cell).GetIndicatorReqId());
     return last;
   }
 
@@ -200,8 +202,8 @@ void BM_MorePeriodRepaint(benchmark::State& state) {
                                             &ztproto::QuoteData::mutable_klines, price);
     }
     CMoreMinLineWnd& min = page.MinLine();
-    pushes[turn].minute =
-        LastRowPush(min.GetMinReqId(), ztproto::ServiceMin, min.GetDay()->mins(), &ztproto::QuoteData::mutable_mins, price);
+    pushes[turn].minute = LastRowPush(min.GetMinReqId(), ztproto::ServiceMin, min.GetDay()->mins(),
+                                      &ztproto::QuoteData::mutable_mins, price);
   }
   int frame = 0;
   for (auto _ : state) {

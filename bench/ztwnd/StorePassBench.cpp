@@ -92,10 +92,9 @@ std::vector<std::pair<int, ztproto::BaseMsg>> Replies() {
                          m.mutable_sellprice4(), m.mutable_sellprice5()}) {
       column->Add(402.5);
     }
-    for (auto* column : {m.mutable_buyvolume1(), m.mutable_buyvolume2(), m.mutable_buyvolume3(),
-                         m.mutable_buyvolume4(), m.mutable_buyvolume5(), m.mutable_sellvolume1(),
-                         m.mutable_sellvolume2(), m.mutable_sellvolume3(), m.mutable_sellvolume4(),
-                         m.mutable_sellvolume5()}) {
+    for (auto* column : {m.mutable_buyvolume1(), m.mutable_buyvolume2(), m.mutable_buyvolume3(), m.mutable_buyvolume4(),
+                         m.mutable_buyvolume5(), m.mutable_sellvolume1(), m.mutable_sellvolume2(),
+                         m.mutable_sellvolume3(), m.mutable_sellvolume4(), m.mutable_sellvolume5()}) {
       column->Add(15);
     }
     replies.emplace_back(2000 + i, Envelope(2000 + i, book));

@@ -113,8 +113,12 @@ TEST_F(BrowserProgramTest, OwnSchemeNavigationsAreSwallowed) {
     const wchar_t* address;
     LRESULT result;
   } cases[] = {
-      {L"qw://openBrowser?url=http://x/", 1}, {L"QM://fold?status=open", 1}, {L"Qw://", 1},
-      {L"http://127.0.0.1:17080/web/index.html", 0}, {L"qw:/", 0}, {L"about:blank", 0},
+      {L"qw://openBrowser?url=http://x/", 1},
+      {L"QM://fold?status=open", 1},
+      {L"Qw://", 1},
+      {L"http://127.0.0.1:17080/web/index.html", 0},
+      {L"qw:/", 0},
+      {L"about:blank", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(dlg->SendMessage(WM_CEF_BEFORE_BROWSE, reinterpret_cast<WPARAM>(c.address), 0), c.result) << c.address;

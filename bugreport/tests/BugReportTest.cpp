@@ -171,13 +171,16 @@ TEST_F(BugReportTest, TheConfigurationGivesTheAddressAndThePromptLines) {
     std::wstring prompt;
   } cases[] = {
       {R"({"Transfer":{"url":"https://h/u"},"Caution_Info":{"count":"2","info1":"info1","info3":"info3"}})",
-       {L"https://h/u", L"info1", L""}, L"info1\r\n\r\n"},
+       {L"https://h/u", L"info1", L""},
+       L"info1\r\n\r\n"},
       {R"({"Transfer":{"url":"https://h/u"},"Caution_Info":{"count":2,"info1":"a"}})", {L"https://h/u"}, L""},
       {R"({"Caution_Info":{"count":"x2","info1":"a"}})", {L" "}, L""},
       {R"({"Caution_Info":{"count":"-3","info1":"a"}})", {L" "}, L""},
       {R"({"Transfer":{"url":7},"Caution_Info":{"count":" 1","info1":"程序"}})", {L" ", L"程序"}, L"程序\r\n"},
       // A count far beyond the members is cut to their number.
-      {R"({"Caution_Info":{"count":"1000000000","info1":"a","info2":"b"}})", {L" ", L"a", L"b", L""}, L"a\r\nb\r\n\r\n"},
+      {R"({"Caution_Info":{"count":"1000000000","info1":"a","info2":"b"}})",
+       {L" ", L"a", L"b", L""},
+       L"a\r\nb\r\n\r\n"},
       {R"({"Caution_Info":{"count":"99999999999999999999","info1":"a"}})", {L" ", L"a", L""}, L"a\r\n\r\n"},
       {R"({"Transfer":)", {}, L""},
       {nullptr, {}, L""},
@@ -308,7 +311,8 @@ TEST_F(BugReportTest, TheProgramAsksToSendAndSendsEveryDumpOnce) {
   EXPECT_FALSE(app.InitInstance());
   EXPECT_EQ(app.ExitInstance(), 0);
   EXPECT_EQ(caption, L"错误报告");
-  EXPECT_EQ(text, L"程序遇到问题需要关闭，我们对此引起的不便深表歉意。\r\n是否将错误报告发送给我们，以帮助改进程序？\r\n");
+  EXPECT_EQ(text,
+            L"程序遇到问题需要关闭，我们对此引起的不便深表歉意。\r\n是否将错误报告发送给我们，以帮助改进程序？\r\n");
   EXPECT_EQ((std::vector<UINT>{Box::kCancelId, Box::kOkId}), buttons);
   EXPECT_EQ(Uploads().size(), 2u);
   EXPECT_TRUE(ListedDumps().empty());

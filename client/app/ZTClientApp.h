@@ -99,7 +99,7 @@ class CZTClientApp : public CWinApp {
 
   HANDLE m_instanceMutex = nullptr;
   std::unique_ptr<CWnd> m_activationTarget;  // takes another copy's request on the UI thread
-  bool m_serversRequested = false;  // the balance load and the data centre exist from here on
+  bool m_serversRequested = false;           // the balance load and the data centre exist from here on
   bool m_dispatcherStarted = false;
   bool m_logStarted = false;
   bool m_winsockStarted = false;

@@ -119,8 +119,8 @@ void WriteRegisters(int fd, const ucontext_t* context, bool& whole) {
   Section section(fd, "REGS", whole);
   FixedText<2048> text;
 #if defined(__x86_64__)
-  static constexpr const char* kNames[NGREG] = {"r8",  "r9",  "r10", "r11", "r12", "r13",    "r14", "r15",
-                                                "rdi", "rsi", "rbp", "rbx", "rdx", "rax",    "rcx", "rsp",
+  static constexpr const char* kNames[NGREG] = {"r8",  "r9",  "r10",    "r11", "r12",    "r13",     "r14", "r15",
+                                                "rdi", "rsi", "rbp",    "rbx", "rdx",    "rax",     "rcx", "rsp",
                                                 "rip", "efl", "csgsfs", "err", "trapno", "oldmask", "cr2"};
   for (int i = 0; i < NGREG; ++i) {
     text.Add(kNames[i]).Add('=').AddHex(static_cast<uint64_t>(context->uc_mcontext.gregs[i])).Add('\n');

@@ -32,12 +32,13 @@
 
 namespace {
 
+using zt::headless::RunUntilIdle;
 using zt_client_test::BusTargets;
 using zt_client_test::MainWindowTest;
-using zt::headless::RunUntilIdle;
 using P = CZTCLIENTDlg;
 
-const std::vector<int> kWatchList{P::kTitle, P::kNavigation, P::kStatusbar, P::kQuoteList, P::kRightZoom, P::kRightInfo};
+const std::vector<int> kWatchList{P::kTitle,     P::kNavigation, P::kStatusbar,
+                                  P::kQuoteList, P::kRightZoom,  P::kRightInfo};
 
 class MainCommandsTest : public MainWindowTest {
  protected:
@@ -69,26 +70,36 @@ TEST_F(MainCommandsTest, BusVocabulary) {
   struct Row {
     const char* params;
     bool result;
-    std::vector<std::string> sent;           // "target?params"
-    std::optional<std::vector<int>> shown;   // nullopt: unchanged
-    const char* instrument = nullptr;  // null: as it was
+    std::vector<std::string> sent;          // "target?params"
+    std::optional<std::vector<int>> shown;  // nullopt: unchanged
+    const char* instrument = nullptr;       // null: as it was
   };
   const std::vector<int> ticks{P::kTitle, P::kNavigation, P::kStatusbar, P::kTickMain, P::kRightInfo};
   const std::vector<Row> rows{
-      {"Obj=Ag(T+D).SGE&Status=Open&Wnd=tickmainWnd", true, {"tickmainWnd?Obj=Ag(T+D).SGE&Status=Open&Wnd=tickmainWnd"},
-       ticks, "Ag(T+D).SGE"},
+      {"Obj=Ag(T+D).SGE&Status=Open&Wnd=tickmainWnd",
+       true,
+       {"tickmainWnd?Obj=Ag(T+D).SGE&Status=Open&Wnd=tickmainWnd"},
+       ticks,
+       "Ag(T+D).SGE"},
       {"Obj=mAu(T+D).SGE&Wnd=tickmainWnd", true, {}, std::nullopt, "mAu(T+D).SGE"},
       {"Status=Close&Wnd=quotelistWnd", true, {}, std::nullopt},
-      {"Wnd=quotelistWnd&Status=Open&x=a b", true, {"quotelistWnd?Wnd=quotelistWnd&Status=Open&x=a b"},
+      {"Wnd=quotelistWnd&Status=Open&x=a b",
+       true,
+       {"quotelistWnd?Wnd=quotelistWnd&Status=Open&x=a b"},
        std::vector<int>{P::kTitle, P::kNavigation, P::kStatusbar, P::kQuoteList, P::kRightInfo}},
       // Nobody answers "MorePreiod": the page still shows.
-      {"Status=Open&Wnd=MorePreiod", true, {}, std::vector<int>{P::kTitle, P::kNavigation, P::kStatusbar, P::kMorePeriod}},
+      {"Status=Open&Wnd=MorePreiod",
+       true,
+       {},
+       std::vector<int>{P::kTitle, P::kNavigation, P::kStatusbar, P::kMorePeriod}},
       {"Status=open&Wnd=tickmainWnd", true, {}, std::nullopt},
       {"Status=Open&Wnd=someWnd", false, {}, std::nullopt},
       {"Obj=&Status=Open&Wnd=userLoginWnd", false, {}, std::nullopt},
       // Wnd comes before MenuItemCall, which comes before the others.
-      {"MenuItemCall=menuitem_refresh&Status=Open&Wnd=tickmainWnd", true,
-       {"tickmainWnd?MenuItemCall=menuitem_refresh&Status=Open&Wnd=tickmainWnd"}, ticks},
+      {"MenuItemCall=menuitem_refresh&Status=Open&Wnd=tickmainWnd",
+       true,
+       {"tickmainWnd?MenuItemCall=menuitem_refresh&Status=Open&Wnd=tickmainWnd"},
+       ticks},
       {"KlineMainRightBtn=KlineMainRightBtn&MenuItemCall=nothing", false, {}, std::nullopt},
       {"Event=QuoteLoginEvent&KlineMainRightBtn=other", false, {}, std::nullopt},
       {"MenuItemCall=menuitem_btnVirtualFollowPrice", true, {}, std::nullopt},
@@ -119,10 +130,12 @@ TEST_F(MainCommandsTest, KlinePageAndItsRightPanel) {
 
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(Bus("Obj=Ag(T+D).SGE&Status=Open&Wnd=klineMainWnd"));
-    EXPECT_EQ(bus.Take(), (std::vector<std::string>{"klineMainWnd?Obj=Ag(T+D).SGE&Status=Open&Wnd=klineMainWnd",
-                                                    "TradeSysWnd?Event=tradeUpdtaeQutoItem&Obj=Ag(T+D).SGE&Wnd=trade"}));
+    EXPECT_EQ(bus.Take(),
+              (std::vector<std::string>{"klineMainWnd?Obj=Ag(T+D).SGE&Status=Open&Wnd=klineMainWnd",
+                                        "TradeSysWnd?Event=tradeUpdtaeQutoItem&Obj=Ag(T+D).SGE&Wnd=trade"}));
   }
-  EXPECT_EQ(ShownPanes(), (std::vector<int>{P::kTitle, P::kNavigation, P::kStatusbar, P::kKline, P::kRightInfo, P::kNews}));
+  EXPECT_EQ(ShownPanes(),
+            (std::vector<int>{P::kTitle, P::kNavigation, P::kStatusbar, P::kKline, P::kRightInfo, P::kNews}));
   // The news page loads once.
   std::string news;
   CUrlHandle::GetUrlByType(news, CUrlHandle::newslist, "");
@@ -153,9 +166,9 @@ TEST_F(MainCommandsTest, PageCommands) {
 
   EXPECT_EQ(Page(L"qw://follow?price=612.5;variety=黄金延期;"), 1);
   EXPECT_EQ(Page(L"qw://login?"), 1);
-  EXPECT_EQ(bus.Take(), (std::vector<std::string>{"titleWnd?FollowPrice=612.5&FollowVariety=" +
-                                                       zt::WideToGbk(L"黄金延期"),
-                                                   "titleWnd?login=login"}));
+  EXPECT_EQ(bus.Take(),
+            (std::vector<std::string>{"titleWnd?FollowPrice=612.5&FollowVariety=" + zt::WideToGbk(L"黄金延期"),
+                                      "titleWnd?login=login"}));
 
   EXPECT_EQ(Page(L"qw://moreinfo?url=http://127.0.0.1:17080/web/more.html"), 1);
   const STEP_CONF step = AfxGetStepManager().GetCurrentStep();
@@ -186,7 +199,8 @@ TEST_F(MainCommandsTest, OpenBrowserHandsOnlyWebAddressesToTheDesktop) {
 
 TEST_F(MainCommandsTest, UnknownPageCommandsGoToThePopupManagerEachWithItsOwnCopy) {
   // Two before the manager runs: each keeps its whole address.
-  const std::wstring first = L"qw://webkitdlg?resize=0;width=600;height=420;title=a;url=http://127.0.0.1:17080/web/a.html";
+  const std::wstring first =
+      L"qw://webkitdlg?resize=0;width=600;height=420;title=a;url=http://127.0.0.1:17080/web/a.html";
   const std::wstring second = L"qw://%%%";
   EXPECT_EQ(Page(first), 1);
   EXPECT_EQ(Page(second), 1);
@@ -207,9 +221,15 @@ TEST_F(MainCommandsTest, ButtonsOfTheBars) {
     int index;
     int pageType;  // 0: no step
   };
-  for (const Row& row : std::vector<Row>{{0, STEP_PAGE_OPTIONAL_LIST}, {1, STEP_PAGE_CONTRACT_LIST},
-                                         {2, STEP_PAGE_ENTRANCE}, {3, STEP_PAGE_NEWS_INDEX}, {5, STEP_PAGE_FEATURE},
-                                         {4, 0}, {6, 0}, {7, 0}, {-1, 0}}) {
+  for (const Row& row : std::vector<Row>{{0, STEP_PAGE_OPTIONAL_LIST},
+                                         {1, STEP_PAGE_CONTRACT_LIST},
+                                         {2, STEP_PAGE_ENTRANCE},
+                                         {3, STEP_PAGE_NEWS_INDEX},
+                                         {5, STEP_PAGE_FEATURE},
+                                         {4, 0},
+                                         {6, 0},
+                                         {7, 0},
+                                         {-1, 0}}) {
     const int steps = AfxGetStepManager().GetStepCount();
     // Customer service (6) opens a modal page over the window: close it.
     zt_test::ShownScript<CCefPopupWnd> popup;

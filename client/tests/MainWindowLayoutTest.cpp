@@ -25,9 +25,7 @@ class MainLayoutTest : public MainWindowTest {
     EXPECT_EQ(ShownPanes(), shown) << what;
     for (const Placed& p : rects) EXPECT_EQ(PaneRect(p.pane), p.rect) << what << ", pane " << p.pane;
   }
-  void Fold(const wchar_t* address) {
-    dlg->SendMessage(WM_CEF_BEFORE_BROWSE, reinterpret_cast<WPARAM>(address), 0);
-  }
+  void Fold(const wchar_t* address) { dlg->SendMessage(WM_CEF_BEFORE_BROWSE, reinterpret_cast<WPARAM>(address), 0); }
   int Loads(CUrlHandle::URL_TYPE type, const std::string& suffix = "") const {
     std::string url;
     CUrlHandle::GetUrlByType(url, type, "");
@@ -60,10 +58,12 @@ TEST_F(MainLayoutTest, PageTypesShowTheirPanesAtTheirPlaces) {
     s.m_PageType = STEP_PAGE_CONTRACT_DETAILS;
     s.m_ContractDetailsSC.bDownInfoShow = FALSE;
   });
-  const std::vector<int> kline{P::kTitle, P::kNavigation, P::kStatusbar, P::kKline, P::kKlineZoom, P::kRightZoom,
-                               P::kRightInfo};
+  const std::vector<int> kline{P::kTitle,     P::kNavigation, P::kStatusbar, P::kKline,
+                               P::kKlineZoom, P::kRightZoom,  P::kRightInfo};
   Expect("details without news", kline,
-         {{P::kKline, {70, 40, 1264, 863}}, {P::kKlineZoom, {70, 863, 1264, 869}}, {P::kRightZoom, {1265, 41, 1271, 869}}});
+         {{P::kKline, {70, 40, 1264, 863}},
+          {P::kKlineZoom, {70, 863, 1264, 869}},
+          {P::kRightZoom, {1265, 41, 1271, 869}}});
 
   Step([](STEP_CONF& s) { s.m_ContractDetailsSC.bDownInfoShow = TRUE; });
   std::vector<int> news = kline;
@@ -95,7 +95,8 @@ TEST_F(MainLayoutTest, PageTypesShowTheirPanesAtTheirPlaces) {
   }
 
   PageType(STEP_PAGE_MULTI_PERIOD);
-  Expect("multi-period", {P::kTitle, P::kNavigation, P::kStatusbar, P::kMorePeriod}, {{P::kMorePeriod, {70, 40, 1600, 870}}});
+  Expect("multi-period", {P::kTitle, P::kNavigation, P::kStatusbar, P::kMorePeriod},
+         {{P::kMorePeriod, {70, 40, 1600, 870}}});
   PageType(STEP_PAGE_ENTRANCE);
   Expect("entrance", {P::kTitle, P::kNavigation, P::kStatusbar, P::kEntrance}, {{P::kEntrance, {70, 41, 1600, 869}}});
 }

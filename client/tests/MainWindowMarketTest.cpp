@@ -48,8 +48,7 @@ class ChartWindowTest : public zt_client_test::MainWindowTest {
   // add its markets again: only the port is read from a file of its own.
   void LogInWithIndicatorsOn(int port) {
     ASSERT_NE(port, 0);
-    zt_test::WriteFile(session.Program().Cfg("zmq.json"),
-                       R"({"ZMQ": {"port": )" + std::to_string(port) + "}}");
+    zt_test::WriteFile(session.Program().Cfg("zmq.json"), R"({"ZMQ": {"port": )" + std::to_string(port) + "}}");
     ASSERT_TRUE(ZtCfg().LoadConfigFile("zmq.json"));
     ASSERT_TRUE(session.LogIn());
     ChartRefreshThread::SetPauseMs(400);
@@ -169,7 +168,8 @@ class ServersBackTest : public MainMarketTest {
     EXPECT_TRUE(trade->Create(IDD_TRACKING_CROSS_INFO_DLG, nullptr));
     trade->ShowWindow(SW_SHOW);
     zt::headless::RunUntilIdle();
-    for (auto [edit, text] : {std::pair{trade->GetAccountEdit(), L"1008600001"}, std::pair{trade->GetPasswordEdit(), L"trade123"}}) {
+    for (auto [edit, text] :
+         {std::pair{trade->GetAccountEdit(), L"1008600001"}, std::pair{trade->GetPasswordEdit(), L"trade123"}}) {
       edit->SetInputString(L"");
       edit->SetFocus();
       zt_trade_test::TypeKeys(text);
@@ -177,8 +177,8 @@ class ServersBackTest : public MainMarketTest {
     session.Clock().Advance(1000);
     CRect button;
     trade->GetLoginButton()->GetClientRect(&button);
-    const POINT p = zt::headless::ScreenPoint(trade->GetLoginButton()->m_hWnd, button.CenterPoint().x,
-                                              button.CenterPoint().y);
+    const POINT p =
+        zt::headless::ScreenPoint(trade->GetLoginButton()->m_hWnd, button.CenterPoint().x, button.CenterPoint().y);
     zt::headless::Click(p.x, p.y);
     zt::headless::RunUntilIdle();
     EXPECT_TRUE(zt::headless::RunUntil([&] { return trade->ControlsEnabled(); }, 10000));
@@ -309,10 +309,12 @@ TEST_F(ServiceRestartTest, AKilledServiceIsStartedAgainAndCandlesNeverWaitOnIndi
   timings.indicatorReplyMs = 600000;
   SetQuoteTimings(timings);
   KlinePage(L"Ag(T+D).SGE");
-  EXPECT_TRUE(session.PassUntil([&] {
-    const auto main = Chart()->GetContext(DrawContext::kKlineMain);
-    return Chart()->GetContract() == "Ag(T+D).SGE" && main != nullptr && main->m_View.m_nTotal > 0;
-  }, std::chrono::seconds(5)));
+  EXPECT_TRUE(session.PassUntil(
+      [&] {
+        const auto main = Chart()->GetContext(DrawContext::kKlineMain);
+        return Chart()->GetContract() == "Ag(T+D).SGE" && main != nullptr && main->m_View.m_nTotal > 0;
+      },
+      std::chrono::seconds(5)));
   EXPECT_EQ(Series(DrawContext::kKlineMacd), nullptr);
   EXPECT_TRUE(Chart()->IsIndicatorPending());
   zt::headless::RunUntilIdle();

@@ -107,8 +107,7 @@ TEST_F(MainWindowXvfb, TheKeyedFrameIsCutMaximisingFillsTheWorkAreaAndRestoringB
     EXPECT_EQ(got.top, want.top);
     EXPECT_EQ(got.right, want.right);
     EXPECT_EQ(got.bottom, want.bottom);
-    EXPECT_TRUE(
-        X.WaitPlaced(shown.window, want.left, want.top, want.right - want.left, want.bottom - want.top, 10000));
+    EXPECT_TRUE(X.WaitPlaced(shown.window, want.left, want.top, want.right - want.left, want.bottom - want.top, 10000));
   };
 
   probe.Send("maximize");

@@ -15,12 +15,10 @@ namespace ztproto {
 const google::protobuf::Message* BodyPrototype(int msgId) {
   switch (msgId) {
 #define ZTPROTO_BODY_CASE(id, body) \
-  case id:                          \
-    return &body::default_instance();
+  case id: return &body::default_instance();
     ZTPROTO_MSG_BODIES(ZTPROTO_BODY_CASE)
 #undef ZTPROTO_BODY_CASE
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -89,9 +89,8 @@ Computed Calc(const KLine& src, const BiasReq& req, SeriesOut& out) {
     const SeriesIn c = Tail(close, a.size());  // the close each average ends at
     double* bias = out.Series(x, a.size());
     for (size_t k = 0; k < a.size(); ++k) bias[k] = c[k] - a[k];
-    Percent(bias, bias, a, [&](size_t k) {
-      LogLine(LogLevel::Debug, "BIASs Zero%d:j:%zu  slicesma:%s", x + 1, k, Num(a[k]).text);
-    });
+    Percent(bias, bias, a,
+            [&](size_t k) { LogLine(LogLevel::Debug, "BIASs Zero%d:j:%zu  slicesma:%s", x + 1, k, Num(a[k]).text); });
     K = std::max(K, a.size());
   }
   return Done(src.Time, K);

@@ -18,8 +18,8 @@
 namespace indicate {
 namespace {
 
-using google::protobuf::io::CodedOutputStream;
 using google::protobuf::internal::WireFormatLite;
+using google::protobuf::io::CodedOutputStream;
 using utils::LogError;
 using Doubles = google::protobuf::RepeatedField<double>;
 
@@ -112,12 +112,13 @@ struct Cr {
   static const auto& Sets(const ztproto::IndiReq& r) { return r.cr(); }
   static CrReq Params(const ztproto::CrReq& w) { return {w.n(), w.m1(), w.m2(), w.m3(), w.m4()}; }
   static void Zero(const CrReq& p, int pos) {
-    LogError("Req_CR IsAllPosi error:N:%d M1:%d M2:%d M3:%d M4:%d pos:%d", L(p.N), L(p.M1), L(p.M2), L(p.M3),
-             L(p.M4), pos);
+    LogError("Req_CR IsAllPosi error:N:%d M1:%d M2:%d M3:%d M4:%d pos:%d", L(p.N), L(p.M1), L(p.M2), L(p.M3), L(p.M4),
+             pos);
   }
   static void Fail(IndiError e, const CrReq&, int pos) { LogError("Req_CR CRs error:%s pos:%d", Name(e), pos); }
   static Doubles* Series(ztproto::CrRsp& w, size_t i) {
-    return std::array<Doubles*, 5>{w.mutable_cr(), w.mutable_ma1(), w.mutable_ma2(), w.mutable_ma3(), w.mutable_ma4()}[i];
+    return std::array<Doubles*, 5>{w.mutable_cr(), w.mutable_ma1(), w.mutable_ma2(), w.mutable_ma3(),
+                                   w.mutable_ma4()}[i];
   }
   static const auto& List(const ztproto::IndiRsp& r) { return r.cr(); }
   static auto& List(ztproto::IndiRsp& r) { return *r.mutable_cr(); }
@@ -350,8 +351,8 @@ constexpr List ListOf() {
 }
 
 constexpr std::array<List, 16> kLists = {
-    List{},        ListOf<Ma>(),   ListOf<Boll>(), ListOf<Macd>(), ListOf<Kdj>(), ListOf<Rsi>(),
-    ListOf<Cr>(),  ListOf<Psy>(),  ListOf<Wr>(),   ListOf<Dma>(),  ListOf<Trix>(), ListOf<Bias>(),
+    List{},         ListOf<Ma>(),  ListOf<Boll>(), ListOf<Macd>(), ListOf<Kdj>(),  ListOf<Rsi>(),
+    ListOf<Cr>(),   ListOf<Psy>(), ListOf<Wr>(),   ListOf<Dma>(),  ListOf<Trix>(), ListOf<Bias>(),
     ListOf<Brar>(), ListOf<Cci>(), ListOf<Dmi>(),  ListOf<Vol>(),
 };
 
@@ -370,7 +371,8 @@ bool HasUnknownType(const ztproto::IndiReq& req) {
     const auto& field = unknown.field(i);
     if (field.number() != ztproto::IndiReq::kTypesFieldNumber) continue;
     if (field.type() == google::protobuf::UnknownField::TYPE_VARINT) {
-      LogError("CalcAndPack:NOT find matched indicator:%lld", static_cast<long long>(static_cast<int32_t>(field.varint())));
+      LogError("CalcAndPack:NOT find matched indicator:%lld",
+               static_cast<long long>(static_cast<int32_t>(field.varint())));
     } else {
       LogError("CalcAndPack:NOT find matched indicator:%s", "undecodable");
     }
@@ -400,7 +402,6 @@ bool CalcAll(const ztproto::IndiReq& req, ztproto::IndiRsp& rsp, std::bitset<kLi
 }
 
 }  // namespace
-
 
 ztproto::IndiError Req_MA(const ztproto::IndiReq& req, RspList<ztproto::MaRsp>& out) {
   Handle<Ma>(req, out, nullptr);
@@ -526,7 +527,8 @@ bool ReplyPacker::Encode(std::string& out) {
   EncodeTimes();
   auto timeBytes = [&](size_t K) { return timeStart_.back() - timeStart_[timeStart_.size() - 1 - K]; };
   size_t rspSize = 0;
-  for (const int t : types) rspSize += Field::TagSize(ztproto::IndiRsp::kTypesFieldNumber, Field::TYPE_ENUM) + Field::EnumSize(t);
+  for (const int t : types)
+    rspSize += Field::TagSize(ztproto::IndiRsp::kTypesFieldNumber, Field::TYPE_ENUM) + Field::EnumSize(t);
   sizes_.clear();
   for (size_t type = 1; type < kTypes; ++type) {
     if (!requested_[type]) continue;

@@ -23,9 +23,9 @@ namespace indicate {
 enum IndiError : int32_t {
   ErrIndiOK = 0,
   ErrIndiUnsupport = 4001,
-  ErrIndiZero = 4002,          // a parameter is below 1
-  ErrIndiLenLess = 4003,       // too few K-lines for the set
-  ErrIndiLenNotEqual = 4004,   // lists used together differ in length
+  ErrIndiZero = 4002,         // a parameter is below 1
+  ErrIndiLenLess = 4003,      // too few K-lines for the set
+  ErrIndiLenNotEqual = 4004,  // lists used together differ in length
   ErrIndiParamParse = 4005,
   ErrIndiPackUnmashal = 4006,
 };
@@ -41,39 +41,151 @@ struct KLine {
 };
 
 // Parameters as they arrive; only their low 32 bits are used.
-struct MaReq { int64_t N = 0; };
-struct BollReq { int64_t N = 0; int64_t P = 0; };
-struct MacdReq { int64_t Short = 0; int64_t Middle = 0; int64_t Long = 0; };
-struct KdjReq { int64_t N = 0; int64_t M1 = 0; int64_t M2 = 0; };
-struct RsiReq { int64_t N1 = 0; int64_t N2 = 0; int64_t N3 = 0; };
-struct CrReq { int64_t N = 0; int64_t M1 = 0; int64_t M2 = 0; int64_t M3 = 0; int64_t M4 = 0; };
-struct PsyReq { int64_t N = 0; int64_t M = 0; };
-struct WrReq { int64_t N1 = 0; int64_t N2 = 0; };
-struct DmaReq { int64_t N1 = 0; int64_t N2 = 0; int64_t M = 0; };
-struct TrixReq { int64_t N = 0; int64_t M = 0; };
-struct BiasReq { int64_t N1 = 0; int64_t N2 = 0; int64_t N3 = 0; };
-struct BrarReq { int64_t N = 0; };
-struct CciReq { int64_t N = 0; };
-struct DmiReq { int64_t M1 = 0; int64_t M2 = 0; };
-struct VolReq { int64_t M1 = 0; int64_t M2 = 0; int64_t M3 = 0; };
+struct MaReq {
+  int64_t N = 0;
+};
+struct BollReq {
+  int64_t N = 0;
+  int64_t P = 0;
+};
+struct MacdReq {
+  int64_t Short = 0;
+  int64_t Middle = 0;
+  int64_t Long = 0;
+};
+struct KdjReq {
+  int64_t N = 0;
+  int64_t M1 = 0;
+  int64_t M2 = 0;
+};
+struct RsiReq {
+  int64_t N1 = 0;
+  int64_t N2 = 0;
+  int64_t N3 = 0;
+};
+struct CrReq {
+  int64_t N = 0;
+  int64_t M1 = 0;
+  int64_t M2 = 0;
+  int64_t M3 = 0;
+  int64_t M4 = 0;
+};
+struct PsyReq {
+  int64_t N = 0;
+  int64_t M = 0;
+};
+struct WrReq {
+  int64_t N1 = 0;
+  int64_t N2 = 0;
+};
+struct DmaReq {
+  int64_t N1 = 0;
+  int64_t N2 = 0;
+  int64_t M = 0;
+};
+struct TrixReq {
+  int64_t N = 0;
+  int64_t M = 0;
+};
+struct BiasReq {
+  int64_t N1 = 0;
+  int64_t N2 = 0;
+  int64_t N3 = 0;
+};
+struct BrarReq {
+  int64_t N = 0;
+};
+struct CciReq {
+  int64_t N = 0;
+};
+struct DmiReq {
+  int64_t M1 = 0;
+  int64_t M2 = 0;
+};
+struct VolReq {
+  int64_t M1 = 0;
+  int64_t M2 = 0;
+  int64_t M3 = 0;
+};
 
 using TimeList = std::vector<int64_t>;
 
-struct MaRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Ma; };
-struct BollRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Boll, Ub, Lb; };
-struct MacdRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Dif, Dea, Macd; };
-struct KdjRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series K, D, J; };
-struct RsiRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Rsi1, Rsi2, Rsi3; };
-struct CrRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Cr, Ma1, Ma2, Ma3, Ma4; };
-struct PsyRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Psy, Psyma; };
-struct WrRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Wr1, Wr2; };
-struct DmaRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Dif, Difma; };
-struct TrixRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Trix, Matrix; };
-struct BiasRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Bias1, Bias2, Bias3; };
-struct BrarRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Br, Ar; };
-struct CciRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Cci; };
-struct DmiRsp { IndiError Errcode = ErrIndiOK; TimeList Time; Series Di1, Di2, Adx, Adxr; };
-struct VolRsp { IndiError Errcode = ErrIndiOK; TimeList Time; std::vector<int64_t> Vol; Series Ma1, Ma2, Ma3; };
+struct MaRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Ma;
+};
+struct BollRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Boll, Ub, Lb;
+};
+struct MacdRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Dif, Dea, Macd;
+};
+struct KdjRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series K, D, J;
+};
+struct RsiRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Rsi1, Rsi2, Rsi3;
+};
+struct CrRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Cr, Ma1, Ma2, Ma3, Ma4;
+};
+struct PsyRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Psy, Psyma;
+};
+struct WrRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Wr1, Wr2;
+};
+struct DmaRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Dif, Difma;
+};
+struct TrixRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Trix, Matrix;
+};
+struct BiasRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Bias1, Bias2, Bias3;
+};
+struct BrarRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Br, Ar;
+};
+struct CciRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Cci;
+};
+struct DmiRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  Series Di1, Di2, Adx, Adxr;
+};
+struct VolRsp {
+  IndiError Errcode = ErrIndiOK;
+  TimeList Time;
+  std::vector<int64_t> Vol;
+  Series Ma1, Ma2, Ma3;
+};
 
 // Where a formula writes the series of one parameter set. Series(i, n) gives
 // room for the n values of the set's series i (0 for the first of its

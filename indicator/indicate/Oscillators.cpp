@@ -113,9 +113,8 @@ Computed Calc(const KLine& src, const RsiReq& req, SeriesOut& out) {
   for (int x = 0; x < 3; ++x) {
     if (!made[x]) continue;
     const Tmp& bx = b[x];
-    Percent(out.Series(x, bx.size()), a[x].data(), bx, [&](size_t k) {
-      LogLine(LogLevel::Debug, "RSIs Zero%d:i:%zu  slicesma2:%s", x + 1, k, Num(bx[k]).text);
-    });
+    Percent(out.Series(x, bx.size()), a[x].data(), bx,
+            [&](size_t k) { LogLine(LogLevel::Debug, "RSIs Zero%d:i:%zu  slicesma2:%s", x + 1, k, Num(bx[k]).text); });
     K = std::max(K, bx.size());
   }
   return Done(src.Time, K);
@@ -230,9 +229,8 @@ Computed Calc(const KLine& src, const CciReq& req, SeriesOut& out) {
   const SeriesIn t = Tail(typ, L);
   double* cci = out.Series(0, L);
   for (size_t k = 0; k < L; ++k) cci[k] = t[k] - a[k];
-  DivideSeries(cci, cci, den, 0.015, 1.0, [&](size_t k) {
-    LogLine(LogLevel::Debug, "CCIs Zero:j:%zu  sliceave:%s", k, Num(ad[k]).text);
-  });
+  DivideSeries(cci, cci, den, 0.015, 1.0,
+               [&](size_t k) { LogLine(LogLevel::Debug, "CCIs Zero:j:%zu  sliceave:%s", k, Num(ad[k]).text); });
   return Done(src.Time, L);
 }
 

@@ -91,9 +91,7 @@ std::optional<Series> REFs(SeriesIn x, int32_t n) {
   return Series(x.begin(), x.end() - n);
 }
 
-std::optional<Series> MAXs(SeriesIn a, SeriesIn b) {
-  return ElementWise("MAXs", a, b, kernel::Max);
-}
+std::optional<Series> MAXs(SeriesIn a, SeriesIn b) { return ElementWise("MAXs", a, b, kernel::Max); }
 
 std::optional<Series> SUBs(SeriesIn a, SeriesIn b) {
   return ElementWise("SUBs", a, b, [](double p, double q) { return p - q; });

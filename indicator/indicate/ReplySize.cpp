@@ -17,8 +17,8 @@ constexpr size_t kInt64Bytes = 1 + 10;
 constexpr size_t kResponseBytes = 16;
 
 size_t Bars(const ztproto::QuoteKline& k) {
-  return static_cast<size_t>(std::max({k.time_size(), k.high_size(), k.open_size(), k.low_size(), k.close_size(),
-                                       k.volume_size()}));
+  return static_cast<size_t>(
+      std::max({k.time_size(), k.high_size(), k.open_size(), k.low_size(), k.close_size(), k.volume_size()}));
 }
 
 // The bytes one K-line adds to one response of the message type: a value in

@@ -268,41 +268,43 @@ template <class V, bool kAbs, class Finish>
 
 template <class V>
 [[gnu::always_inline]] inline void StdDevOf(const double* x, size_t L, size_t N, const double* mean, double* out) {
-  DeviationsOf<V, false>(x, L, N, mean, [&](size_t k, auto q) __attribute__((always_inline)) {
-    if constexpr (std::is_same_v<decltype(q), double>) {
-      out[k] = std::sqrt(q);
-    } else {
-      V::Store(out + k, V::Sqrt(q));
-    }
-  });
+  DeviationsOf<V, false>(
+      x, L, N, mean, [&](size_t k, auto q) __attribute__((always_inline)) {
+        if constexpr (std::is_same_v<decltype(q), double>) {
+          out[k] = std::sqrt(q);
+        } else {
+          V::Store(out + k, V::Sqrt(q));
+        }
+      });
 }
 
 template <class V>
-[[gnu::always_inline]] inline void MeanAbsDevOf(const double* x, size_t L, size_t N, const double* mean,
-                                                double* out) {
-  DeviationsOf<V, true>(x, L, N, mean, [&](size_t k, auto q) __attribute__((always_inline)) {
-    if constexpr (std::is_same_v<decltype(q), double>) {
-      out[k] = q;
-    } else {
-      V::Store(out + k, q);
-    }
-  });
+[[gnu::always_inline]] inline void MeanAbsDevOf(const double* x, size_t L, size_t N, const double* mean, double* out) {
+  DeviationsOf<V, true>(
+      x, L, N, mean, [&](size_t k, auto q) __attribute__((always_inline)) {
+        if constexpr (std::is_same_v<decltype(q), double>) {
+          out[k] = q;
+        } else {
+          V::Store(out + k, q);
+        }
+      });
 }
 
 template <class V>
 [[gnu::always_inline]] inline void BandsOf(const double* x, size_t L, size_t N, const double* mean, double p,
                                            double* upper, double* lower) {
-  DeviationsOf<V, false>(x, L, N, mean, [&](size_t k, auto q) __attribute__((always_inline)) {
-    if constexpr (std::is_same_v<decltype(q), double>) {
-      const double sd = std::sqrt(q);
-      upper[k] = sd * p + mean[k];
-      lower[k] = mean[k] - sd * p;
-    } else {
-      const auto sd = V::Sqrt(q), m = V::Load(mean + k);
-      V::Store(upper + k, sd * p + m);
-      V::Store(lower + k, m - sd * p);
-    }
-  });
+  DeviationsOf<V, false>(
+      x, L, N, mean, [&](size_t k, auto q) __attribute__((always_inline)) {
+        if constexpr (std::is_same_v<decltype(q), double>) {
+          const double sd = std::sqrt(q);
+          upper[k] = sd * p + mean[k];
+          lower[k] = mean[k] - sd * p;
+        } else {
+          const auto sd = V::Sqrt(q), m = V::Load(mean + k);
+          V::Store(upper + k, sd * p + m);
+          V::Store(lower + k, m - sd * p);
+        }
+      });
 }
 
 template <class V>
@@ -448,39 +450,37 @@ struct Table {
   bool (*hasNan)(const double*, size_t);
 };
 
-#define ZT_KERNEL_TABLE(Target, Bytes)                                                                        \
-  Target void Sums##Bytes(std::span<const WindowSum> s) { AllSumsOf<Vec<Bytes>, false>(s); }                  \
-  Target void Averages##Bytes(std::span<const WindowSum> s) { AllSumsOf<Vec<Bytes>, true>(s); }               \
-  Target void IntAverages##Bytes(const int64_t* v, size_t n, std::span<const size_t> N,                       \
-                                 std::span<double* const> out) {                                              \
-    AllIntAveragesOf<Vec<Bytes>>(v, n, N, out);                                                               \
-  }                                                                                                           \
-  Target void Ema##Bytes(const double* x, size_t n, size_t N, double* out) { EmaOf<Vec<Bytes>>(x, n, N, out); } \
-  Target void StdDev##Bytes(const double* x, size_t L, size_t N, const double* m, double* out) {             \
-    StdDevOf<Vec<Bytes>>(x, L, N, m, out);                                                                    \
-  }                                                                                                           \
-  Target void MeanAbsDev##Bytes(const double* x, size_t L, size_t N, const double* m, double* out) {         \
-    MeanAbsDevOf<Vec<Bytes>>(x, L, N, m, out);                                                                \
-  }                                                                                                           \
-  Target void Bands##Bytes(const double* x, size_t L, size_t N, const double* m, double p, double* u,         \
-                           double* l) {                                                                       \
-    BandsOf<Vec<Bytes>>(x, L, N, m, p, u, l);                                                                 \
-  }                                                                                                           \
-  Target bool Quotients##Bytes(const double* num, const double* den, double f, double scale, size_t L,        \
-                               double* out) {                                                                 \
-    return QuotientsOf<Vec<Bytes>>(num, den, f, scale, L, out);                                               \
-  }                                                                                                           \
-  Target void Segments##Bytes(SegmentPlan& plan) { AnySegmentsOf<Vec<Bytes>>(plan); }                         \
-  Target void Lows##Bytes(const double* x, size_t n, size_t N, double* out) {                                 \
-    ScanExtremesOf<Vec<Bytes>, true>(x, n, N, out);                                                           \
-  }                                                                                                           \
-  Target void Highs##Bytes(const double* x, size_t n, size_t N, double* out) {                                \
-    ScanExtremesOf<Vec<Bytes>, false>(x, n, N, out);                                                          \
-  }                                                                                                           \
-  Target bool HasNan##Bytes(const double* x, size_t n) { return HasNanOf<Vec<Bytes>>(x, n); }                 \
-  constexpr Table kTable##Bytes = {Vec<Bytes>::kLanes, Sums##Bytes,   Averages##Bytes,  IntAverages##Bytes,    \
-                                   Ema##Bytes,         StdDev##Bytes, MeanAbsDev##Bytes, Bands##Bytes,         \
-                                   Quotients##Bytes,   Segments##Bytes, Lows##Bytes,    Highs##Bytes,          \
+#define ZT_KERNEL_TABLE(Target, Bytes)                                                                                \
+  Target void Sums##Bytes(std::span<const WindowSum> s) { AllSumsOf<Vec<Bytes>, false>(s); }                          \
+  Target void Averages##Bytes(std::span<const WindowSum> s) { AllSumsOf<Vec<Bytes>, true>(s); }                       \
+  Target void IntAverages##Bytes(const int64_t* v, size_t n, std::span<const size_t> N,                               \
+                                 std::span<double* const> out) {                                                      \
+    AllIntAveragesOf<Vec<Bytes>>(v, n, N, out);                                                                       \
+  }                                                                                                                   \
+  Target void Ema##Bytes(const double* x, size_t n, size_t N, double* out) { EmaOf<Vec<Bytes>>(x, n, N, out); }       \
+  Target void StdDev##Bytes(const double* x, size_t L, size_t N, const double* m, double* out) {                      \
+    StdDevOf<Vec<Bytes>>(x, L, N, m, out);                                                                            \
+  }                                                                                                                   \
+  Target void MeanAbsDev##Bytes(const double* x, size_t L, size_t N, const double* m, double* out) {                  \
+    MeanAbsDevOf<Vec<Bytes>>(x, L, N, m, out);                                                                        \
+  }                                                                                                                   \
+  Target void Bands##Bytes(const double* x, size_t L, size_t N, const double* m, double p, double* u, double* l) {    \
+    BandsOf<Vec<Bytes>>(x, L, N, m, p, u, l);                                                                         \
+  }                                                                                                                   \
+  Target bool Quotients##Bytes(const double* num, const double* den, double f, double scale, size_t L, double* out) { \
+    return QuotientsOf<Vec<Bytes>>(num, den, f, scale, L, out);                                                       \
+  }                                                                                                                   \
+  Target void Segments##Bytes(SegmentPlan& plan) { AnySegmentsOf<Vec<Bytes>>(plan); }                                 \
+  Target void Lows##Bytes(const double* x, size_t n, size_t N, double* out) {                                         \
+    ScanExtremesOf<Vec<Bytes>, true>(x, n, N, out);                                                                   \
+  }                                                                                                                   \
+  Target void Highs##Bytes(const double* x, size_t n, size_t N, double* out) {                                        \
+    ScanExtremesOf<Vec<Bytes>, false>(x, n, N, out);                                                                  \
+  }                                                                                                                   \
+  Target bool HasNan##Bytes(const double* x, size_t n) { return HasNanOf<Vec<Bytes>>(x, n); }                         \
+  constexpr Table kTable##Bytes = {Vec<Bytes>::kLanes, Sums##Bytes,     Averages##Bytes,   IntAverages##Bytes,        \
+                                   Ema##Bytes,         StdDev##Bytes,   MeanAbsDev##Bytes, Bands##Bytes,              \
+                                   Quotients##Bytes,   Segments##Bytes, Lows##Bytes,       Highs##Bytes,              \
                                    HasNan##Bytes};
 
 ZT_KERNEL_TABLE(, 16)

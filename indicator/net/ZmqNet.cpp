@@ -126,8 +126,7 @@ size_t ZmqNet::HeldFor(const std::string& peer) const {
 bool ZmqNet::Refuses(const std::string& peer) const {
   std::lock_guard lock(heldLock_);
   auto it = held_.find(peer);
-  return it != held_.end() &&
-         limits_->Refuses(it->second.bytes, std::chrono::steady_clock::now() - it->second.taken);
+  return it != held_.end() && limits_->Refuses(it->second.bytes, std::chrono::steady_clock::now() - it->second.taken);
 }
 
 bool ZmqNet::Admit(const std::string& peer, size_t n) {
@@ -310,8 +309,7 @@ void ZmqNet::HandOffIfWaiting() {
   using Ticks = std::chrono::steady_clock::duration;
   const Ticks::rep now = std::chrono::steady_clock::now().time_since_epoch().count();
   Ticks::rep last = lastLook_.load(std::memory_order_relaxed);
-  if (Ticks(now - last) < kLookInterval ||
-      !lastLook_.compare_exchange_strong(last, now, std::memory_order_relaxed)) {
+  if (Ticks(now - last) < kLookInterval || !lastLook_.compare_exchange_strong(last, now, std::memory_order_relaxed)) {
     return;
   }
   // Readable once ZeroMQ has news for the socket, such as a request

@@ -165,9 +165,9 @@ class ZmqNet {
   utils::StopSignal closeChan;
   utils::WaitGroup waitGroup;
   std::thread task_;
-  int wakeFd_ = -1;   // wakes the network task: a reply queued, its turn to watch, the end
-  int watchFd_ = -1;  // wakes whoever watches the socket: look again, give up the watch, the end
-  std::mutex roleLock_;  // guards watcher_ and takers_
+  int wakeFd_ = -1;                 // wakes the network task: a reply queued, its turn to watch, the end
+  int watchFd_ = -1;                // wakes whoever watches the socket: look again, give up the watch, the end
+  std::mutex roleLock_;             // guards watcher_ and takers_
   std::condition_variable roleCv_;  // the watch handed on, the last caller of Take gone
   Watcher watcher_ = Watcher::kNone;
   int takers_ = 0;  // callers inside Take

@@ -454,9 +454,10 @@ TEST(ServiceLimitsTest, WhoGetsNoFurtherReply) {
     size_t waiting;
     std::chrono::milliseconds idle;
     bool refused;
-  } rows[] = {{0, 10s, false}, {99, 10s, false}, {100, 999ms, false}, {100, 1s, true}, {399, 0ms, false},
-              {400, 0ms, true}};
-  for (const auto& r : rows) EXPECT_EQ(limits.Refuses(r.waiting, r.idle), r.refused) << r.waiting << " " << r.idle.count();
+  } rows[] = {{0, 10s, false}, {99, 10s, false},  {100, 999ms, false},
+              {100, 1s, true}, {399, 0ms, false}, {400, 0ms, true}};
+  for (const auto& r : rows)
+    EXPECT_EQ(limits.Refuses(r.waiting, r.idle), r.refused) << r.waiting << " " << r.idle.count();
   limits.sending.Add(1000);
   EXPECT_TRUE(limits.Refuses(1, 0ms));
   EXPECT_FALSE(limits.Refuses(0, 0ms));
@@ -483,9 +484,8 @@ TEST(ServiceLimitsTest, EveryByteCountedIsGivenBack) {
   const utils::ServiceLimits& limits = service.Limits();
   EXPECT_GT(limits.requests.Peak(), 0u);
   EXPECT_GT(limits.sending.Peak(), 0u);
-  EXPECT_TRUE(WaitUntil([&] {
-    return limits.requests.Used() == 0 && limits.replies.Used() == 0 && limits.sending.Used() == 0;
-  }));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return limits.requests.Used() == 0 && limits.replies.Used() == 0 && limits.sending.Used() == 0; }));
   service.Uninit();
 }
 

@@ -16,7 +16,7 @@ using namespace ds_test;
 TEST(OptionsTest, LaxParseDefinesWhatItDoesNotKnowAndSwallowsErrors) {
   struct Case {
     std::vector<std::string> args;
-    std::string f;                                  // the value of f afterwards
+    std::string f;                                           // the value of f afterwards
     std::vector<std::pair<std::string, std::string>> texts;  // auto-defined text options
     std::vector<std::pair<std::string, bool>> switches;      // auto-defined switches
   };
@@ -66,9 +66,7 @@ TEST(OptionsTest, LaxParseDefinesWhatItDoesNotKnowAndSwallowsErrors) {
 
 class LoadConfigTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(::chdir(zt_test::TempDir().c_str()), 0);
-  }
+  void SetUp() override { ASSERT_EQ(::chdir(zt_test::TempDir().c_str()), 0); }
   std::optional<std::string> Load(std::vector<std::string> args, cfg::IndiCfg& out) {
     utils::SetProcessArgs(std::move(args));
     return cfg::LoadConfig(out);
@@ -119,7 +117,9 @@ TEST_F(LoadConfigTest, DamagedFilesFailTheLoadAndAByteOrderMarkIsSkipped) {
       {"deep arrays", std::string(200000, '[')},
       {"deep objects", deepObjects},
       {"truncated", R"({"Net":{"Port":"9000","Tcp)"},
-      {"garbage", std::string("\x7f" "ELF\x02\x01\x00\xff{", 9)},
+      {"garbage", std::string("\x7f"
+                              "ELF\x02\x01\x00\xff{",
+                              9)},
   };
   for (const auto& [name, bytes] : damaged) {
     SCOPED_TRACE(name);
@@ -134,7 +134,9 @@ TEST_F(LoadConfigTest, DamagedFilesFailTheLoadAndAByteOrderMarkIsSkipped) {
   EXPECT_TRUE(Load({"-f", "folder.json"}, c));
   EXPECT_EQ(c.Net.Port, "");
 
-  zt_test::WriteFile(dir + "bom.json", "\xEF\xBB\xBF" R"({"Net":{"Port":"9000"}})");
+  zt_test::WriteFile(dir + "bom.json",
+                     "\xEF\xBB\xBF"
+                     R"({"Net":{"Port":"9000"}})");
   ASSERT_FALSE(Load({"-f", "bom.json"}, c));
   EXPECT_EQ(c.Net.Port, "9000");
 }

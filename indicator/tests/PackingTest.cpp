@@ -262,30 +262,69 @@ TEST(PackingTest, FifteenTypesFillTheirOwnListsFieldByField) {
   ASSERT_EQ(rsp->types_size(), 15);
   const auto& k = req.srcdata();
   auto span = [](const auto& f) { return std::span(f.data(), static_cast<size_t>(f.size())); };
-  const indicate::KLine src{span(k.time()), span(k.high()), span(k.open()), span(k.low()), span(k.close()),
-                            span(k.volume())};
+  const indicate::KLine src{span(k.time()), span(k.high()),  span(k.open()),
+                            span(k.low()),  span(k.close()), span(k.volume())};
   using S = std::vector<std::vector<double>>;
   // The formula's series for the first set of the type, in wire order.
   auto expected = [&](int type) -> std::pair<std::vector<int64_t>, S> {
     using namespace indicate;
     switch (type) {
-      case ztproto::MA: { auto r = Calc(src, MaReq{5}); return {r.Time, {r.Ma}}; }
-      case ztproto::BOLL: { auto r = Calc(src, BollReq{20, 2}); return {r.Time, {r.Boll, r.Ub, r.Lb}}; }
-      case ztproto::MACD: { auto r = Calc(src, MacdReq{12, 9, 26}); return {r.Time, {r.Dif, r.Dea, r.Macd}}; }
-      case ztproto::KDJ: { auto r = Calc(src, KdjReq{9, 3, 3}); return {r.Time, {r.K, r.D, r.J}}; }
-      case ztproto::RSI: { auto r = Calc(src, RsiReq{6, 12, 24}); return {r.Time, {r.Rsi1, r.Rsi2, r.Rsi3}}; }
+      case ztproto::MA: {
+        auto r = Calc(src, MaReq{5});
+        return {r.Time, {r.Ma}};
+      }
+      case ztproto::BOLL: {
+        auto r = Calc(src, BollReq{20, 2});
+        return {r.Time, {r.Boll, r.Ub, r.Lb}};
+      }
+      case ztproto::MACD: {
+        auto r = Calc(src, MacdReq{12, 9, 26});
+        return {r.Time, {r.Dif, r.Dea, r.Macd}};
+      }
+      case ztproto::KDJ: {
+        auto r = Calc(src, KdjReq{9, 3, 3});
+        return {r.Time, {r.K, r.D, r.J}};
+      }
+      case ztproto::RSI: {
+        auto r = Calc(src, RsiReq{6, 12, 24});
+        return {r.Time, {r.Rsi1, r.Rsi2, r.Rsi3}};
+      }
       case ztproto::CR: {
         auto r = Calc(src, CrReq{26, 10, 20, 40, 62});
         return {r.Time, {r.Cr, r.Ma1, r.Ma2, r.Ma3, r.Ma4}};
       }
-      case ztproto::PSY: { auto r = Calc(src, PsyReq{12, 6}); return {r.Time, {r.Psy, r.Psyma}}; }
-      case ztproto::WR: { auto r = Calc(src, WrReq{10, 6}); return {r.Time, {r.Wr1, r.Wr2}}; }
-      case ztproto::DMA: { auto r = Calc(src, DmaReq{10, 50, 10}); return {r.Time, {r.Dif, r.Difma}}; }
-      case ztproto::TRIX: { auto r = Calc(src, TrixReq{12, 20}); return {r.Time, {r.Trix, r.Matrix}}; }
-      case ztproto::BIAS: { auto r = Calc(src, BiasReq{6, 12, 24}); return {r.Time, {r.Bias1, r.Bias2, r.Bias3}}; }
-      case ztproto::BRAR: { auto r = Calc(src, BrarReq{26}); return {r.Time, {r.Br, r.Ar}}; }
-      case ztproto::CCI: { auto r = Calc(src, CciReq{14}); return {r.Time, {r.Cci}}; }
-      case ztproto::DMI: { auto r = Calc(src, DmiReq{14, 6}); return {r.Time, {r.Di1, r.Di2, r.Adx, r.Adxr}}; }
+      case ztproto::PSY: {
+        auto r = Calc(src, PsyReq{12, 6});
+        return {r.Time, {r.Psy, r.Psyma}};
+      }
+      case ztproto::WR: {
+        auto r = Calc(src, WrReq{10, 6});
+        return {r.Time, {r.Wr1, r.Wr2}};
+      }
+      case ztproto::DMA: {
+        auto r = Calc(src, DmaReq{10, 50, 10});
+        return {r.Time, {r.Dif, r.Difma}};
+      }
+      case ztproto::TRIX: {
+        auto r = Calc(src, TrixReq{12, 20});
+        return {r.Time, {r.Trix, r.Matrix}};
+      }
+      case ztproto::BIAS: {
+        auto r = Calc(src, BiasReq{6, 12, 24});
+        return {r.Time, {r.Bias1, r.Bias2, r.Bias3}};
+      }
+      case ztproto::BRAR: {
+        auto r = Calc(src, BrarReq{26});
+        return {r.Time, {r.Br, r.Ar}};
+      }
+      case ztproto::CCI: {
+        auto r = Calc(src, CciReq{14});
+        return {r.Time, {r.Cci}};
+      }
+      case ztproto::DMI: {
+        auto r = Calc(src, DmiReq{14, 6});
+        return {r.Time, {r.Di1, r.Di2, r.Adx, r.Adxr}};
+      }
       case ztproto::VOL: {
         auto r = Calc(src, VolReq{5, 10, 20});
         return {r.Time, {std::vector<double>(r.Vol.begin(), r.Vol.end()), r.Ma1, r.Ma2, r.Ma3}};

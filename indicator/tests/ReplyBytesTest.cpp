@@ -32,20 +32,53 @@ ztproto::IndiReq EverySetOf(const ztproto::QuoteKline& k, int64_t p) {
   *req.mutable_srcdata() = k;
   for (int t = ztproto::IndiType_MIN; t <= ztproto::IndiType_MAX; ++t) req.add_types(static_cast<ztproto::IndiType>(t));
   req.add_ma()->set_n(p);
-  auto* boll = req.add_boll(); boll->set_n(p); boll->set_p(p);
-  auto* macd = req.add_macd(); macd->set_short_(p); macd->set_middle(p); macd->set_long_(p);
-  auto* kdj = req.add_kdj(); kdj->set_n(p); kdj->set_m1(p); kdj->set_m2(p);
-  auto* rsi = req.add_rsi(); rsi->set_n1(p); rsi->set_n2(p); rsi->set_n3(p);
-  auto* cr = req.add_cr(); cr->set_n(p); cr->set_m1(p); cr->set_m2(p); cr->set_m3(p); cr->set_m4(p);
-  auto* psy = req.add_psy(); psy->set_n(p); psy->set_m(p);
-  auto* wr = req.add_wr(); wr->set_n1(p); wr->set_n2(p);
-  auto* dma = req.add_dma(); dma->set_n1(p); dma->set_n2(p); dma->set_m(p);
-  auto* trix = req.add_trix(); trix->set_n(p); trix->set_m(p);
-  auto* bias = req.add_bias(); bias->set_n1(p); bias->set_n2(p); bias->set_n3(p);
+  auto* boll = req.add_boll();
+  boll->set_n(p);
+  boll->set_p(p);
+  auto* macd = req.add_macd();
+  macd->set_short_(p);
+  macd->set_middle(p);
+  macd->set_long_(p);
+  auto* kdj = req.add_kdj();
+  kdj->set_n(p);
+  kdj->set_m1(p);
+  kdj->set_m2(p);
+  auto* rsi = req.add_rsi();
+  rsi->set_n1(p);
+  rsi->set_n2(p);
+  rsi->set_n3(p);
+  auto* cr = req.add_cr();
+  cr->set_n(p);
+  cr->set_m1(p);
+  cr->set_m2(p);
+  cr->set_m3(p);
+  cr->set_m4(p);
+  auto* psy = req.add_psy();
+  psy->set_n(p);
+  psy->set_m(p);
+  auto* wr = req.add_wr();
+  wr->set_n1(p);
+  wr->set_n2(p);
+  auto* dma = req.add_dma();
+  dma->set_n1(p);
+  dma->set_n2(p);
+  dma->set_m(p);
+  auto* trix = req.add_trix();
+  trix->set_n(p);
+  trix->set_m(p);
+  auto* bias = req.add_bias();
+  bias->set_n1(p);
+  bias->set_n2(p);
+  bias->set_n3(p);
   req.add_brar()->set_n(p);
   req.add_cci()->set_n(p);
-  auto* dmi = req.add_dmi(); dmi->set_m1(p); dmi->set_m2(p);
-  auto* vol = req.add_vol(); vol->set_m1(p); vol->set_m2(p); vol->set_m3(p);
+  auto* dmi = req.add_dmi();
+  dmi->set_m1(p);
+  dmi->set_m2(p);
+  auto* vol = req.add_vol();
+  vol->set_m1(p);
+  vol->set_m2(p);
+  vol->set_m3(p);
   return req;
 }
 
@@ -97,10 +130,12 @@ std::vector<Case> Table() {
 
   ztproto::IndiReq maSets = empty;
   maSets.add_types(ztproto::MA);
-  for (int64_t n : {int64_t{5}, int64_t{0}, (int64_t{1} << 32) + 3, int64_t{-1}, int64_t{10}, int64_t{11}}) maSets.add_ma()->set_n(n);
+  for (int64_t n : {int64_t{5}, int64_t{0}, (int64_t{1} << 32) + 3, int64_t{-1}, int64_t{10}, int64_t{11}})
+    maSets.add_ma()->set_n(n);
 
   ztproto::IndiReq noSets = empty;
-  for (int t = ztproto::IndiType_MIN; t <= ztproto::IndiType_MAX; ++t) noSets.add_types(static_cast<ztproto::IndiType>(t));
+  for (int t = ztproto::IndiType_MIN; t <= ztproto::IndiType_MAX; ++t)
+    noSets.add_types(static_cast<ztproto::IndiType>(t));
 
   ztproto::IndiReq repeated = Chart(RandomWalkKLines(120, 3));
   repeated.clear_types();
@@ -115,13 +150,25 @@ std::vector<Case> Table() {
   ztproto::IndiReq several = Chart(RandomWalkKLines(400, 9));
   several.add_ma()->set_n(1);
   several.add_ma()->set_n(400);
-  auto* kdj = several.add_kdj(); kdj->set_n(1); kdj->set_m1(1); kdj->set_m2(1);
-  auto* rsi = several.add_rsi(); rsi->set_n1(3); rsi->set_n2(1); rsi->set_n3(7);
-  auto* cr = several.add_cr(); cr->set_n(1); cr->set_m1(2); cr->set_m2(3); cr->set_m3(4); cr->set_m4(5);
+  auto* kdj = several.add_kdj();
+  kdj->set_n(1);
+  kdj->set_m1(1);
+  kdj->set_m2(1);
+  auto* rsi = several.add_rsi();
+  rsi->set_n1(3);
+  rsi->set_n2(1);
+  rsi->set_n3(7);
+  auto* cr = several.add_cr();
+  cr->set_n(1);
+  cr->set_m1(2);
+  cr->set_m2(3);
+  cr->set_m3(4);
+  cr->set_m4(5);
 
   return {
       {"chart over 1000 K-lines", Envelope(1, Chart(RandomWalkKLines(1000))), 481385, 0x0c601e7a2095c1d2ull},
-      {"chart over 5000 K-lines", Envelope(0xFFFFFFFFFFFFFFFFull, Chart(RandomWalkKLines(5000, 11))), 2452562, 0x590166b12e7e92b0ull},
+      {"chart over 5000 K-lines", Envelope(0xFFFFFFFFFFFFFFFFull, Chart(RandomWalkKLines(5000, 11))), 2452562,
+       0x590166b12e7e92b0ull},
       {"chart over a steady market", Envelope(300, Chart(MakeKLines(300))), 135904, 0x010b2f8e48e70d8dull},
       {"chart over a flat market", Envelope(4, Chart(Flat(200, 400.5))), 86803, 0xf05e6985cdba453eull},
       {"chart over zeros", Envelope(5, Chart(Flat(120, 0))), 47403, 0x6a2eb20fc4331492ull},
@@ -136,7 +183,8 @@ std::vector<Case> Table() {
       {"empty Types", Envelope(13, empty), 10, 0x3979c0b60b6d9498ull},
       {"MA sets of every code", Envelope(14, maSets), 282, 0x5469697265952117ull},
       {"types without sets", Envelope(15, noSets), 116, 0xc6635569895c36b2ull},
-      {"repeated types", Envelope(16, repeated.SerializeAsString(), ztproto::Msg_IndiReq), 13256, 0x8ca8c75b0dc65c9bull},
+      {"repeated types", Envelope(16, repeated.SerializeAsString(), ztproto::Msg_IndiReq), 13256,
+       0x8ca8c75b0dc65c9bull},
   };
 }
 

@@ -123,8 +123,8 @@ TEST_F(RunningService, PackingCasesOverZeroMQ) {
 TEST_F(RunningService, TcpRepliesCarryTheRequestIdInOrder) {
   TcpClient client(tcp);
   // Two frames in one write, then one frame a byte at a time.
-  ASSERT_TRUE(client.Write(TcpClient::Frame(Envelope(1, SmallRequest(3))) +
-                           TcpClient::Frame(Envelope(2, SmallRequest(4)))));
+  ASSERT_TRUE(
+      client.Write(TcpClient::Frame(Envelope(1, SmallRequest(3))) + TcpClient::Frame(Envelope(2, SmallRequest(4)))));
   const std::string third = TcpClient::Frame(Envelope(3, SmallRequest(5)));
   for (char c : third) ASSERT_TRUE(client.Write(std::string(1, c)));
   for (uint64_t id : {1, 2, 3}) {

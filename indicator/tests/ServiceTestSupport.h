@@ -114,8 +114,7 @@ inline ztproto::QuoteKline MakeKLines(int n, int timeCount = -1) {
 inline ztproto::IndiReq FifteenIndicators(int klines) { return ChartIndicatorRequest(MakeKLines(klines)); }
 
 // The envelope the data centre sends: MsgID 1 and the request in the body.
-inline std::string Envelope(uint64_t reqId, const std::string& body,
-                            ztproto::EnumMsgID msgId = ztproto::Msg_Request) {
+inline std::string Envelope(uint64_t reqId, const std::string& body, ztproto::EnumMsgID msgId = ztproto::Msg_Request) {
   ztproto::BaseMsg msg;
   msg.mutable_head()->set_reqid(reqId);
   msg.mutable_head()->set_msgid(msgId);
@@ -314,12 +313,8 @@ class ServiceProcess {
   }
 
   // The endpoints it bound, once it has; empty otherwise.
-  std::string ZmqEndpoint(std::chrono::milliseconds timeout = 10000ms) const {
-    return Capture("bound addr:", timeout);
-  }
-  std::string TcpAddr(std::chrono::milliseconds timeout = 10000ms) const {
-    return Capture("listening on ", timeout);
-  }
+  std::string ZmqEndpoint(std::chrono::milliseconds timeout = 10000ms) const { return Capture("bound addr:", timeout); }
+  std::string TcpAddr(std::chrono::milliseconds timeout = 10000ms) const { return Capture("listening on ", timeout); }
 
   void Signal(int sig) const { ::kill(pid_, sig); }
   // The exit status; nothing when it has not ended in time or was killed.

@@ -23,8 +23,8 @@ class FlagSet {
   struct Flag {
     std::string name, usage;
     bool isBool = false;
-    std::string text;     // the value of a text option
-    bool value = false;   // the value of a switch
+    std::string text;    // the value of a text option
+    bool value = false;  // the value of a switch
   };
 
   FlagSet(std::string name, ErrorHandling errors, std::ostream& output);

@@ -63,8 +63,7 @@ std::string JsonParser::Marshal(const rapidjson::Value& value) {
 }
 
 std::optional<std::string> JsonParser::Save(const std::string& path, const rapidjson::Value& value) {
-  const std::string bytes =
-      value.IsString() ? std::string(value.GetString(), value.GetStringLength()) : Marshal(value);
+  const std::string bytes = value.IsString() ? std::string(value.GetString(), value.GetStringLength()) : Marshal(value);
   const std::string temp = path + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);

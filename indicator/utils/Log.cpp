@@ -25,7 +25,7 @@ log4cpp::Priority::Value ToPriority(LogLevel level) {
 
 // The built-in behaviour: info and error lines on standard error.
 log4cpp::Category& Root() {
-  static log4cpp::Category& root = [] () -> log4cpp::Category& {
+  static log4cpp::Category& root = []() -> log4cpp::Category& {
     log4cpp::Category& r = log4cpp::Category::getRoot();
     auto* console = new log4cpp::OstreamAppender("console", &std::cerr);
     auto* layout = new log4cpp::PatternLayout();
@@ -76,10 +76,10 @@ std::optional<std::string> LoadLogConfig(const std::string& path) {
 
 bool LogEnabled(LogLevel level) { return Root().isPriorityEnabled(ToPriority(level)); }
 
-#define ZT_LOG_AT(level)          \
-  va_list args;                   \
-  va_start(args, format);         \
-  Write(level, format, args);     \
+#define ZT_LOG_AT(level)      \
+  va_list args;               \
+  va_start(args, format);     \
+  Write(level, format, args); \
   va_end(args)
 
 void LogDebug(const char* format, ...) { ZT_LOG_AT(LogLevel::Debug); }

@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset) : signalled_(bInitiallyOwn != FALSE), manual_(bManualReset != FALSE) {}
+CEvent::CEvent(BOOL bInitiallyOwn, BOOL bManualReset)
+    : signalled_(bInitiallyOwn != FALSE), manual_(bManualReset != FALSE) {}
 
 BOOL CEvent::SetEvent() {
   {

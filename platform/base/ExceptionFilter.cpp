@@ -65,8 +65,8 @@ class CrashStack {
     stack_t current{};
     if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return true;
     const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    void* base = ::mmap(nullptr, kCrashStackSize + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                        -1, 0);
+    void* base =
+        ::mmap(nullptr, kCrashStackSize + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (base == MAP_FAILED) return false;
     ::mprotect(base, page, PROT_NONE);
     stack_t stack{};

@@ -226,7 +226,7 @@ bool ActivateMutexHolder(LPCWSTR name) {
 
 std::string MutexFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat info{};
+  struct stat info {};
   if (runtime != nullptr && *runtime == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) &&
       info.st_uid == ::getuid()) {
     std::string folder = runtime;

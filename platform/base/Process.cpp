@@ -75,7 +75,7 @@ std::string ExecutablePath(pid_t pid) {
 }
 
 uid_t OwnerOf(pid_t pid, bool* found) {
-  struct stat info{};
+  struct stat info {};
   *found = ::stat(("/proc/" + std::to_string(pid)).c_str(), &info) == 0;
   return info.st_uid;
 }
@@ -135,8 +135,9 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, B
   pid_t pid = 0;
   const int error = ::posix_spawn(&pid, program.c_str(), &files.actions, nullptr, argv.data(), envp.data());
   if (error != 0) {
-    SetLastError(error == ENOENT ? ERROR_FILE_NOT_FOUND : error == EACCES ? ERROR_ACCESS_DENIED
-                                                                          : ERROR_INVALID_PARAMETER);
+    SetLastError(error == ENOENT   ? ERROR_FILE_NOT_FOUND
+                 : error == EACCES ? ERROR_ACCESS_DENIED
+                                   : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   if (processInformation != nullptr) {

@@ -13,8 +13,7 @@ void Fill(SYSTEMTIME* time, bool local) {
   if (!time) return;
   long long ms = fixedMs.load();
   if (ms == INT64_MIN) {
-    ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
              .count();
   }
   long long secs = ms / 1000, rest = ms % 1000;

@@ -22,12 +22,12 @@ void PatternOp(Dc& dc, const RECT& r, unsigned table) {
   Paint p = BrushPaint(dc, *dc.Brush());
   if (p.none) p = ColorPaint(0);
   switch (table) {
-    case 0xF0: FillSurfaceRect(dc, r, p); return;                       // PATCOPY
-    case 0x55: FillSurfaceRect(dc, r, p, R2_NOT); return;               // DSTINVERT
-    case 0x5A: FillSurfaceRect(dc, r, p, R2_XORPEN); return;            // PATINVERT
-    case 0x00: FillSurfaceRect(dc, r, ColorPaint(0)); return;           // BLACKNESS
-    case 0xFF: FillSurfaceRect(dc, r, ColorPaint(0xFFFFFF)); return;    // WHITENESS
-    case 0xAA: return;                                                  // destination kept
+    case 0xF0: FillSurfaceRect(dc, r, p); return;                     // PATCOPY
+    case 0x55: FillSurfaceRect(dc, r, p, R2_NOT); return;             // DSTINVERT
+    case 0x5A: FillSurfaceRect(dc, r, p, R2_XORPEN); return;          // PATINVERT
+    case 0x00: FillSurfaceRect(dc, r, ColorPaint(0)); return;         // BLACKNESS
+    case 0xFF: FillSurfaceRect(dc, r, ColorPaint(0xFFFFFF)); return;  // WHITENESS
+    case 0xAA: return;                                                // destination kept
     default: break;
   }
   PixelSurface* s = dc.Target();
@@ -50,8 +50,8 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
   if (ds == nullptr || ss == nullptr || dSize.cx == 0 || dSize.cy == 0 || sSize.cx == 0 || sSize.cy == 0) {
     return false;
   }
-  RECT dr{std::min(dOrg.x, dOrg.x + dSize.cx), std::min(dOrg.y, dOrg.y + dSize.cy),
-          std::max(dOrg.x, dOrg.x + dSize.cx), std::max(dOrg.y, dOrg.y + dSize.cy)};
+  RECT dr{std::min(dOrg.x, dOrg.x + dSize.cx), std::min(dOrg.y, dOrg.y + dSize.cy), std::max(dOrg.x, dOrg.x + dSize.cx),
+          std::max(dOrg.y, dOrg.y + dSize.cy)};
   bool plain = dSize.cx == sSize.cx && dSize.cy == sSize.cy && dSize.cx > 0 && dSize.cy > 0;
   // Overlapping copies on one surface read from a snapshot.
   std::shared_ptr<PixelSurface> snapshot;
@@ -69,8 +69,7 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
   double fy = static_cast<double>(sSize.cy) / dSize.cy;
   dst.ForEachClipped(dr, [&](const RECT& c) {
     for (int y = c.top; y < c.bottom; ++y) {
-      int sy = plain ? sOrg.y + (y - dOrg.y)
-                     : static_cast<int>(std::floor(sOrg.y + (y + 0.5 - dOrg.y) * fy));
+      int sy = plain ? sOrg.y + (y - dOrg.y) : static_cast<int>(std::floor(sOrg.y + (y + 0.5 - dOrg.y) * fy));
       if (sy < 0 || sy >= ss->Height()) continue;
       const std::uint32_t* srow = ss->Row(sy);
       std::uint32_t* drow = ds->Row(y);
@@ -92,8 +91,7 @@ bool Transfer(Dc& dst, POINT dOrg, SIZE dSize, Dc& src, POINT sOrg, SIZE sSize, 
         continue;
       }
       for (int x = c.left; x < c.right; ++x) {
-        int sx = plain ? sOrg.x + (x - dOrg.x)
-                       : static_cast<int>(std::floor(sOrg.x + (x + 0.5 - dOrg.x) * fx));
+        int sx = plain ? sOrg.x + (x - dOrg.x) : static_cast<int>(std::floor(sOrg.x + (x + 0.5 - dOrg.x) * fx));
         if (sx < 0 || sx >= ss->Width()) continue;
         std::uint32_t sp = srow[sx];
         if (key != nullptr) {
@@ -164,8 +162,8 @@ BOOL Blit(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int 
   POINT sEnd = s->ToSurface(srcX + srcWidth, srcY + srcHeight);
   SIZE sSize{sEnd.x - sOrg.x, sEnd.y - sOrg.y};
   bool stretched = dSize.cx != sSize.cx || dSize.cy != sSize.cy;
-  if (stretched && key == nullptr && table == 0xCC && d->st.stretchMode == HALFTONE && dSize.cx > 0 &&
-      dSize.cy > 0 && sSize.cx > 0 && sSize.cy > 0) {
+  if (stretched && key == nullptr && table == 0xCC && d->st.stretchMode == HALFTONE && dSize.cx > 0 && dSize.cy > 0 &&
+      sSize.cx > 0 && sSize.cy > 0) {
     return SmoothStretch(*d, dOrg, dSize, *s, sOrg, sSize) ? TRUE : FALSE;
   }
   return Transfer(*d, dOrg, dSize, *s, sOrg, sSize, table, key) ? TRUE : FALSE;
@@ -182,8 +180,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
   return Blit(dest, x, y, width, height, src, srcX, srcY, width, height, rop, nullptr);
 }
 
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop) {
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth, int srcHeight,
+                DWORD rop) {
   return Blit(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop, nullptr);
 }
 
@@ -315,7 +313,8 @@ bool zt::gdi::ComposeKeyedLayers(HDC dest, int width, int height, const HDC* lay
           end = std::min(end, at + right);
           if (!grounded) FillPixels(drow + c.left, c.right - c.left, groundPixel);
           grounded = true;
-          if (begin < end) OverlayKeyed(drow + begin, src.surface->Row(sy) + (begin - at), end - begin, keyPixel, nullptr);
+          if (begin < end)
+            OverlayKeyed(drow + begin, src.surface->Row(sy) + (begin - at), end - begin, keyPixel, nullptr);
           continue;
         }
         // The first layer that covers the whole row lays the ground itself.

@@ -31,11 +31,13 @@ int MulDivRound(int a, int b, int c) {
 }
 
 void Selected(HGDIOBJ bitmap) {
-  if (std::shared_ptr<BitmapObject> b = LookUpBitmap(bitmap); b != nullptr && b->isDib && b->selectCount++ == 0) b->PullBits();
+  if (std::shared_ptr<BitmapObject> b = LookUpBitmap(bitmap); b != nullptr && b->isDib && b->selectCount++ == 0)
+    b->PullBits();
 }
 
 void Deselected(HGDIOBJ bitmap) {
-  if (std::shared_ptr<BitmapObject> b = LookUpBitmap(bitmap); b != nullptr && b->isDib && --b->selectCount == 0) b->PushBits();
+  if (std::shared_ptr<BitmapObject> b = LookUpBitmap(bitmap); b != nullptr && b->isDib && --b->selectCount == 0)
+    b->PushBits();
 }
 
 }  // namespace
@@ -284,9 +286,18 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   if (o == nullptr) return nullptr;
   HGDIOBJ old = nullptr;
   switch (o->Type()) {
-    case OBJ_PEN: old = dc->st.pen; dc->st.pen = object; break;
-    case OBJ_BRUSH: old = dc->st.brush; dc->st.brush = object; break;
-    case OBJ_FONT: old = dc->st.font; dc->st.font = object; break;
+    case OBJ_PEN:
+      old = dc->st.pen;
+      dc->st.pen = object;
+      break;
+    case OBJ_BRUSH:
+      old = dc->st.brush;
+      dc->st.brush = object;
+      break;
+    case OBJ_FONT:
+      old = dc->st.font;
+      dc->st.font = object;
+      break;
     case OBJ_BITMAP: {
       if (dc->kind != OBJ_MEMDC) return nullptr;
       auto* b = static_cast<BitmapObject*>(o.get());
@@ -322,15 +333,15 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 
 // ---- Attributes and mapping -------------------------------------------------
 
-#define ZT_DC_ATTRIBUTE(Setter, Getter, Type, field, fail)                  \
-  Type Setter(HDC hdc, Type value) {                                        \
-    return WithDc(hdc, static_cast<Type>(fail), [value](Dc& dc) {           \
-      Type old = dc.st.field;                                               \
-      dc.st.field = value;                                                  \
-      return old;                                                           \
-    });                                                                     \
-  }                                                                         \
-  Type Getter(HDC hdc) {                                                    \
+#define ZT_DC_ATTRIBUTE(Setter, Getter, Type, field, fail)                           \
+  Type Setter(HDC hdc, Type value) {                                                 \
+    return WithDc(hdc, static_cast<Type>(fail), [value](Dc& dc) {                    \
+      Type old = dc.st.field;                                                        \
+      dc.st.field = value;                                                           \
+      return old;                                                                    \
+    });                                                                              \
+  }                                                                                  \
+  Type Getter(HDC hdc) {                                                             \
     return WithDc(hdc, static_cast<Type>(fail), [](Dc& dc) { return dc.st.field; }); \
   }
 
@@ -411,9 +422,7 @@ BOOL GetViewportOrgEx(HDC hdc, LPPOINT org) { return GetPoint(hdc, &DcState::vie
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) { return SetPoint(hdc, &DcState::brushOrg, x, y, old, false); }
 
 BOOL SetWindowExtEx(HDC hdc, int cx, int cy, LPSIZE old) { return SetExt(hdc, &DcState::windowExt, cx, cy, old); }
-BOOL SetViewportExtEx(HDC hdc, int cx, int cy, LPSIZE old) {
-  return SetExt(hdc, &DcState::viewportExt, cx, cy, old);
-}
+BOOL SetViewportExtEx(HDC hdc, int cx, int cy, LPSIZE old) { return SetExt(hdc, &DcState::viewportExt, cx, cy, old); }
 BOOL GetWindowExtEx(HDC hdc, LPSIZE ext) {
   if (ext == nullptr) return FALSE;
   return WithDc(hdc, FALSE, [ext](Dc& dc) {

@@ -158,8 +158,8 @@ ZTPLATFORM_API COLORREF GetPixel(HDC hdc, int x, int y);
 // extend left or up.
 ZTPLATFORM_API BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 ZTPLATFORM_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
-ZTPLATFORM_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                               int srcWidth, int srcHeight, DWORD rop);
+ZTPLATFORM_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                               int srcHeight, DWORD rop);
 // Copies every source pixel whose colour is not exactly `transparent`.
 ZTPLATFORM_API BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                                    int srcWidth, int srcHeight, UINT transparent);
@@ -173,8 +173,7 @@ ZTPLATFORM_API BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
 inline BOOL TextOut(HDC hdc, int x, int y, LPCWSTR text, int count) { return TextOutW(hdc, x, y, text, count); }
 ZTPLATFORM_API BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                                 const INT* dx);
-inline BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
-                       const INT* dx) {
+inline BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
   return ExtTextOutW(hdc, x, y, options, rect, text, count, dx);
 }
 // Returns the height of the text (with DT_VCENTER or DT_BOTTOM the offset
@@ -195,8 +194,7 @@ inline BOOL GetTextExtentPoint(HDC hdc, LPCWSTR text, int count, LPSIZE size) {
 // of each prefix (when `dx` is given).
 ZTPLATFORM_API BOOL GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExtent, int* fit, int* dx,
                                           LPSIZE size);
-inline BOOL GetTextExtentExPoint(HDC hdc, LPCWSTR text, int count, int maxExtent, int* fit, int* dx,
-                                 LPSIZE size) {
+inline BOOL GetTextExtentExPoint(HDC hdc, LPCWSTR text, int count, int maxExtent, int* fit, int* dx, LPSIZE size) {
   return GetTextExtentExPointW(hdc, text, count, maxExtent, fit, dx, size);
 }
 ZTPLATFORM_API BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);

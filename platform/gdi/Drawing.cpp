@@ -221,8 +221,8 @@ class LineDrawer {
       begun_ = true;
       written_ = c;
     } else {
-      written_ = RECT{std::min(written_.left, c.left), std::min(written_.top, c.top),
-                      std::max(written_.right, c.right), std::max(written_.bottom, c.bottom)};
+      written_ = RECT{std::min(written_.left, c.left), std::min(written_.top, c.top), std::max(written_.right, c.right),
+                      std::max(written_.bottom, c.bottom)};
     }
     for (int y = c.top; y < c.bottom; ++y) FillPixels(s->Row(y) + c.left, c.right - c.left, paint.color);
     if (TrackingText()) CoverMarks(s, c);
@@ -230,8 +230,8 @@ class LineDrawer {
 
   void WideSegment(POINT a, POINT b) {
     const int reach = width_ / 2 + 2;  // round caps included
-    cairo_t* cr = dc_.Cairo(RECT{std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach,
-                                 std::max(a.x, b.x) + reach + 1, std::max(a.y, b.y) + reach + 1});
+    cairo_t* cr = dc_.Cairo(RECT{std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach + 1,
+                                 std::max(a.y, b.y) + reach + 1});
     if (cr == nullptr) return;
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -421,8 +421,9 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     }
     if (pen->width > 1) {
       FillSurfaceRect(dc, r, fill, dc.st.rop2);
-      StrokePath(dc, {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.right - 1, r.bottom - 1},
-                      POINT{r.left, r.bottom - 1}},
+      StrokePath(dc,
+                 {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.right - 1, r.bottom - 1},
+                  POINT{r.left, r.bottom - 1}},
                  true);
       return TRUE;
     }
@@ -431,8 +432,9 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
       FillSurfaceRect(dc, r, ColorPaint(pen->color), dc.st.rop2);
       return TRUE;
     }
-    StrokePath(dc, {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.right - 1, r.bottom - 1},
-                    POINT{r.left, r.bottom - 1}},
+    StrokePath(dc,
+               {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.right - 1, r.bottom - 1},
+                POINT{r.left, r.bottom - 1}},
                true);
     return TRUE;
   });
@@ -451,8 +453,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   return OnDc(hdc, [&](Dc& dc) {
     RECT r = dc.ToSurface(RECT{left, top, right, bottom});
-    FillSurfaceRegion(dc, Region::Ellipse(r.left, r.top, r.right, r.bottom), BrushPaint(dc, *dc.Brush()),
-                      dc.st.rop2);
+    FillSurfaceRegion(dc, Region::Ellipse(r.left, r.top, r.right, r.bottom), BrushPaint(dc, *dc.Brush()), dc.st.rop2);
     StrokeCurve(dc, r, r.right - r.left, r.bottom - r.top);
     return TRUE;
   });

@@ -52,12 +52,12 @@ struct DrawnCall {
   Gdiplus::ARGB argb = 0;  // the pen's or brush's colour (a gradient's first)
   bool gradient = false;   // the brush is a linear gradient
   int dashStyle = Gdiplus::DashStyleSolid;
-  float width = 1.0f;       // the pen's width
-  bool antialias = false;   // the graphics' smoothing mode asked for it
-  std::wstring text;        // strings
+  float width = 1.0f;                                // the pen's width
+  bool antialias = false;                            // the graphics' smoothing mode asked for it
+  std::wstring text;                                 // strings
   int alignment = Gdiplus::StringAlignmentNear;      // horizontal
   int lineAlignment = Gdiplus::StringAlignmentNear;  // vertical
-  bool hasFormat = false;   // a string format was given
+  bool hasFormat = false;                            // a string format was given
   LOGFONTW font{};
   int pathPoints = 0;
   Gdiplus::Image* image = nullptr;

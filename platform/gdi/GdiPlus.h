@@ -150,7 +150,13 @@ enum DashStyle {
 };
 enum LineCap { LineCapFlat = 0, LineCapSquare = 1, LineCapRound = 2, LineCapTriangle = 3 };
 enum LineJoin { LineJoinMiter = 0, LineJoinBevel = 1, LineJoinRound = 2, LineJoinMiterClipped = 3 };
-enum WrapMode { WrapModeTile = 0, WrapModeTileFlipX = 1, WrapModeTileFlipY = 2, WrapModeTileFlipXY = 3, WrapModeClamp = 4 };
+enum WrapMode {
+  WrapModeTile = 0,
+  WrapModeTileFlipX = 1,
+  WrapModeTileFlipY = 2,
+  WrapModeTileFlipXY = 3,
+  WrapModeClamp = 4
+};
 enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
 enum CombineMode { CombineModeReplace = 0, CombineModeIntersect = 1 };
 enum LinearGradientMode {
@@ -226,7 +232,9 @@ struct RectF {
   RectF() = default;
   RectF(REAL x, REAL y, REAL w, REAL h) : X(x), Y(y), Width(w), Height(h) {}
   RectF(const Rect& r)
-      : X(static_cast<REAL>(r.X)), Y(static_cast<REAL>(r.Y)), Width(static_cast<REAL>(r.Width)),
+      : X(static_cast<REAL>(r.X)),
+        Y(static_cast<REAL>(r.Y)),
+        Width(static_cast<REAL>(r.Width)),
         Height(static_cast<REAL>(r.Height)) {}
   REAL GetLeft() const { return X; }
   REAL GetTop() const { return Y; }
@@ -253,8 +261,7 @@ struct GdiplusStartupOutput {
   void* NotificationUnhook = nullptr;
 };
 // Nothing needs starting; kept so start-up code runs unchanged.
-ZTPLATFORM_API Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
-                                     GdiplusStartupOutput* output);
+ZTPLATFORM_API Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
 ZTPLATFORM_API void GdiplusShutdown(ULONG_PTR token);
 
 class Graphics;
@@ -459,8 +466,7 @@ class ZTPLATFORM_API Image {
   PixelFormat GetPixelFormat() const;
   ImageType GetType() const { return ImageTypeBitmap; }
   Status GetLastStatus() const;
-  Image* GetThumbnailImage(UINT width, UINT height, GetThumbnailImageAbort callback = nullptr,
-                           void* data = nullptr);
+  Image* GetThumbnailImage(UINT width, UINT height, GetThumbnailImageAbort callback = nullptr, void* data = nullptr);
   Status RotateFlip(RotateFlipType type);
 
   ImageData* Data() const { return data_.get(); }
@@ -530,8 +536,8 @@ class ZTPLATFORM_API GraphicsPath {
   // The outlines of one line of text, its layout box at the origin or the rectangle.
   Status AddString(const WCHAR* text, INT length, const FontFamily* family, INT style, REAL emSize,
                    const PointF& origin, const StringFormat* format);
-  Status AddString(const WCHAR* text, INT length, const FontFamily* family, INT style, REAL emSize,
-                   const RectF& layout, const StringFormat* format);
+  Status AddString(const WCHAR* text, INT length, const FontFamily* family, INT style, REAL emSize, const RectF& layout,
+                   const StringFormat* format);
   Status StartFigure();
   Status CloseFigure();
   Status CloseAllFigures();
@@ -674,21 +680,18 @@ class ZTPLATFORM_API Graphics {
   // aligns on its left or top edge instead. A length of -1 means up to the
   // terminating zero.
   Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const Brush* brush);
-  Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
-                    const StringFormat* format, const Brush* brush);
-  Status DrawString(const WCHAR* text, INT length, const Font* font, const RectF& layout,
-                    const StringFormat* format, const Brush* brush);
-  Status MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout,
-                       const StringFormat* format, RectF* bounds, INT* codepointsFitted = nullptr,
-                       INT* linesFilled = nullptr) const;
+  Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const StringFormat* format,
+                    const Brush* brush);
+  Status DrawString(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
+                    const Brush* brush);
+  Status MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
+                       RectF* bounds, INT* codepointsFitted = nullptr, INT* linesFilled = nullptr) const;
   Status MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout, RectF* bounds) const;
   Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
                        const StringFormat* format, RectF* bounds) const;
-  Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
-                       RectF* bounds) const;
-  Status MeasureString(const WCHAR* text, INT length, const Font* font, const SizeF& layout,
-                       const StringFormat* format, SizeF* size, INT* codepointsFitted = nullptr,
-                       INT* linesFilled = nullptr) const;
+  Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) const;
+  Status MeasureString(const WCHAR* text, INT length, const Font* font, const SizeF& layout, const StringFormat* format,
+                       SizeF* size, INT* codepointsFitted = nullptr, INT* linesFilled = nullptr) const;
 
   GraphicsData* Data() const { return data_.get(); }
 

@@ -64,8 +64,7 @@ cairo_t* GraphicsData::Prepared(bool offset) {
   bool smooth = state.smoothing == SmoothingModeAntiAlias || state.smoothing == SmoothingModeHighQuality ||
                 state.smoothing == SmoothingModeAntiAlias8x8;
   cairo_set_antialias(cr_, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-  cairo_set_operator(cr_, state.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE
-                                                                         : CAIRO_OPERATOR_OVER);
+  cairo_set_operator(cr_, state.compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
   return cr_;
 }
@@ -214,7 +213,8 @@ HDC Graphics::GetHDC() {
   if (data_->ownDc == nullptr) {
     zt::gdi::PixelSurface& s = *data_->target;
     data_->ownBitmap = zt::gdi::NewBitmap(data_->target);
-    data_->ownDc = zt::gdi::CreateBitmapDC(data_->ownBitmap, POINT{0, 0}, zt::gdi::Region(RECT{0, 0, s.Width(), s.Height()}));
+    data_->ownDc =
+        zt::gdi::CreateBitmapDC(data_->ownBitmap, POINT{0, 0}, zt::gdi::Region(RECT{0, 0, s.Width(), s.Height()}));
   }
   return data_->ownDc;
 }
@@ -230,16 +230,15 @@ void Graphics::ReleaseHDC(HDC hdc) {
 // ---- State -------------------------------------------------------------------
 
 #define ZT_GRAPHICS_MODE(Setter, Getter, Type, field, invalid) \
-  Status Graphics::Setter(Type mode) {                          \
-    if (!data_) return lastStatus_;                             \
-    data_->state.field = mode;                                  \
-    return Done(Ok);                                            \
-  }                                                             \
+  Status Graphics::Setter(Type mode) {                         \
+    if (!data_) return lastStatus_;                            \
+    data_->state.field = mode;                                 \
+    return Done(Ok);                                           \
+  }                                                            \
   Type Graphics::Getter() const { return data_ ? data_->state.field : invalid; }
 
 ZT_GRAPHICS_MODE(SetSmoothingMode, GetSmoothingMode, SmoothingMode, smoothing, SmoothingModeInvalid)
-ZT_GRAPHICS_MODE(SetInterpolationMode, GetInterpolationMode, InterpolationMode, interpolation,
-                 InterpolationModeInvalid)
+ZT_GRAPHICS_MODE(SetInterpolationMode, GetInterpolationMode, InterpolationMode, interpolation, InterpolationModeInvalid)
 ZT_GRAPHICS_MODE(SetPixelOffsetMode, GetPixelOffsetMode, PixelOffsetMode, pixelOffset, PixelOffsetModeInvalid)
 ZT_GRAPHICS_MODE(SetTextRenderingHint, GetTextRenderingHint, TextRenderingHint, textHint,
                  TextRenderingHintSystemDefault)
@@ -319,8 +318,7 @@ Status Graphics::Clear(const Color& color) {
   cairo_t* cr = data_->ForImages();
   data_->target->MarkAllWritten();
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0,
-                        color.GetA() / 255.0);
+  cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
   cairo_paint(cr);
   return Done(Ok);
 }
@@ -334,7 +332,9 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
 Status Graphics::DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {
   return DrawLine(pen, static_cast<REAL>(x1), static_cast<REAL>(y1), static_cast<REAL>(x2), static_cast<REAL>(y2));
 }
-Status Graphics::DrawLine(const Pen* pen, const PointF& a, const PointF& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
+Status Graphics::DrawLine(const Pen* pen, const PointF& a, const PointF& b) {
+  return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+}
 Status Graphics::DrawLine(const Pen* pen, const Point& a, const Point& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
 
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
@@ -374,7 +374,9 @@ Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL 
   StrokeWithPen(cr, pen, Smooth(*data_));
   return Done(Ok);
 }
-Status Graphics::DrawRectangle(const Pen* pen, const RectF& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
+Status Graphics::DrawRectangle(const Pen* pen, const RectF& r) {
+  return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height);
+}
 Status Graphics::DrawRectangle(const Pen* pen, const Rect& r) { return DrawRectangle(pen, RectF(r)); }
 Status Graphics::DrawRectangle(const Pen* pen, INT x, INT y, INT width, INT height) {
   return DrawRectangle(pen, RectF(Rect(x, y, width, height)));
@@ -566,8 +568,7 @@ Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
   }
   cairo_t* cr = data_->ForShapes();
   AppendPath(cr, *path->Data());
-  cairo_set_fill_rule(cr, path->GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING
-                                                                 : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_fill_rule(cr, path->GetFillMode() == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   SetBrushSource(cr, brush);
   FillShape(cr);
   return Done(Ok);
@@ -633,8 +634,8 @@ std::shared_ptr<zt::gdi::PixelSurface> Source(const ImageData& image, int x, int
 
 }  // namespace
 
-Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight,
-                           Unit, const ImageAttributes* attributes, DrawImageAbort, void*) {
+Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight, Unit,
+                           const ImageAttributes* attributes, DrawImageAbort, void*) {
   if (!data_) return lastStatus_;
   if (image == nullptr || image->Data() == nullptr) return Done(InvalidParameter);
   if (auto call = SpyCall(data_, zt::gdi::Drawn::kImage)) {
@@ -668,8 +669,8 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY
   cairo_pattern_set_extend(pattern, ExtendFor(attributes));
   cairo_matrix_t device;
   cairo_get_matrix(cr, &device);
-  bool exact = dst.Width == x1 - x0 && dst.Height == y1 - y0 && device.xx == 1 && device.yy == 1 &&
-               device.xy == 0 && device.yx == 0 && std::floor(dst.X + device.x0) == dst.X + device.x0 &&
+  bool exact = dst.Width == x1 - x0 && dst.Height == y1 - y0 && device.xx == 1 && device.yy == 1 && device.xy == 0 &&
+               device.yx == 0 && std::floor(dst.X + device.x0) == dst.X + device.x0 &&
                std::floor(dst.Y + device.y0) == dst.Y + device.y0;
   cairo_pattern_set_filter(pattern, exact ? CAIRO_FILTER_NEAREST : FilterFor(data_->state.interpolation));
   cairo_set_source(cr, pattern);
@@ -718,8 +719,8 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL srcX, REAL srcY, R
   return DrawImage(image, RectF(x, y, srcWidth, srcHeight), srcX, srcY, srcWidth, srcHeight, unit);
 }
 Status Graphics::DrawImage(Image* image, INT x, INT y, INT srcX, INT srcY, INT srcWidth, INT srcHeight, Unit unit) {
-  return DrawImage(image, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(srcX),
-                   static_cast<REAL>(srcY), static_cast<REAL>(srcWidth), static_cast<REAL>(srcHeight), unit);
+  return DrawImage(image, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(srcX), static_cast<REAL>(srcY),
+                   static_cast<REAL>(srcWidth), static_cast<REAL>(srcHeight), unit);
 }
 
 // ---- Text --------------------------------------------------------------------
@@ -760,8 +761,7 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
   return DrawString(text, length, font, RectF(origin.X, origin.Y, 0, 0), format, brush);
 }
 
-Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
-                            const Brush* brush) {
+Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const Brush* brush) {
   return DrawString(text, length, font, RectF(origin.X, origin.Y, 0, 0), nullptr, brush);
 }
 
@@ -794,8 +794,8 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
                                const StringFormat* format, SizeF* size, INT* fitted, INT* lines) const {
   if (size == nullptr) return Done(InvalidParameter);
   RectF bounds;
-  Status s = MeasureString(text, length, font, RectF(0, 0, layout.Width, layout.Height), format, &bounds, fitted,
-                           lines);
+  Status s =
+      MeasureString(text, length, font, RectF(0, 0, layout.Width, layout.Height), format, &bounds, fitted, lines);
   *size = SizeF(bounds.Width, bounds.Height);
   return s;
 }

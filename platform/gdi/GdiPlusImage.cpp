@@ -34,8 +34,8 @@ std::unique_ptr<ImageData> FromPixbuf(GdkPixbuf* pixbuf) {
     std::uint32_t* dst = surface->Row(y);
     for (int x = 0; x < w; ++x, src += channels) {
       std::uint32_t a = alpha ? src[3] : 255;
-      std::uint32_t argb = (a << 24) | (static_cast<std::uint32_t>(src[0]) << 16) |
-                           (static_cast<std::uint32_t>(src[1]) << 8) | src[2];
+      std::uint32_t argb =
+          (a << 24) | (static_cast<std::uint32_t>(src[0]) << 16) | (static_cast<std::uint32_t>(src[1]) << 8) | src[2];
       dst[x] = zt::gdi::Premultiply(argb);
     }
   }
@@ -162,9 +162,18 @@ Status Image::RotateFlip(RotateFlipType type) {
     for (int x = 0; x < w; ++x) {
       int nx = x, ny = y;
       switch (turns) {
-        case 1: nx = h - 1 - y; ny = x; break;
-        case 2: nx = w - 1 - x; ny = h - 1 - y; break;
-        case 3: nx = y; ny = w - 1 - x; break;
+        case 1:
+          nx = h - 1 - y;
+          ny = x;
+          break;
+        case 2:
+          nx = w - 1 - x;
+          ny = h - 1 - y;
+          break;
+        case 3:
+          nx = y;
+          ny = w - 1 - x;
+          break;
         default: break;
       }
       if (flipX) nx = nw - 1 - nx;
@@ -215,9 +224,7 @@ Image* Bitmap::Clone() const {
   return new Bitmap(CopyOf(*data_));
 }
 
-Bitmap* Bitmap::Clone(const Rect& r, PixelFormat format) const {
-  return Clone(r.X, r.Y, r.Width, r.Height, format);
-}
+Bitmap* Bitmap::Clone(const Rect& r, PixelFormat format) const { return Clone(r.X, r.Y, r.Width, r.Height, format); }
 
 Bitmap* Bitmap::Clone(INT x, INT y, INT width, INT height, PixelFormat format) const {
   if (!data_ || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > data_->surface->Width() ||
@@ -239,8 +246,7 @@ Bitmap* Bitmap::Clone(INT x, INT y, INT width, INT height, PixelFormat format) c
 }
 
 Status Bitmap::GetPixel(INT x, INT y, Color* color) const {
-  if (!data_ || color == nullptr || x < 0 || y < 0 || x >= data_->surface->Width() ||
-      y >= data_->surface->Height()) {
+  if (!data_ || color == nullptr || x < 0 || y < 0 || x >= data_->surface->Width() || y >= data_->surface->Height()) {
     return lastStatus_ = InvalidParameter;
   }
   data_->surface->BeginPixels();

@@ -315,8 +315,7 @@ Status GraphicsPath::GetBounds(RectF* bounds, const void*, const Pen* pen) const
     x1 = have ? std::max<double>(x1, t.GetRight()) : t.GetRight();
     y1 = have ? std::max<double>(y1, t.GetBottom()) : t.GetBottom();
   }
-  *bounds = RectF(static_cast<REAL>(x0), static_cast<REAL>(y0), static_cast<REAL>(x1 - x0),
-                  static_cast<REAL>(y1 - y0));
+  *bounds = RectF(static_cast<REAL>(x0), static_cast<REAL>(y0), static_cast<REAL>(x1 - x0), static_cast<REAL>(y1 - y0));
   return Ok;
 }
 

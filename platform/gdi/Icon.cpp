@@ -68,8 +68,8 @@ HICON CreateIconIndirect(PICONINFO info) {
   }
   icon->pixels->EndPixels();
   icon->isIcon = info->fIcon;
-  icon->hotSpot = info->fIcon ? POINT{w / 2, h / 2}
-                              : POINT{static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot)};
+  icon->hotSpot =
+      info->fIcon ? POINT{w / 2, h / 2} : POINT{static_cast<LONG>(info->xHotspot), static_cast<LONG>(info->yHotspot)};
   return reinterpret_cast<HICON>(AddObject(std::move(icon)));
 }
 
@@ -107,8 +107,8 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON handle, int cx, int cy, UINT, HBRUS
   POINT p = dc->ToSurface(x, y);
   int w = static_cast<int>(cx * dc->ScaleX());
   int h = static_cast<int>(cy * dc->ScaleY());
-  cairo_t* cr = dc->Cairo(RECT{std::min(p.x, p.x + w), std::min(p.y, p.y + h), std::max(p.x, p.x + w),
-                               std::max(p.y, p.y + h)});
+  cairo_t* cr =
+      dc->Cairo(RECT{std::min(p.x, p.x + w), std::min(p.y, p.y + h), std::max(p.x, p.x + w), std::max(p.y, p.y + h)});
   if (cr == nullptr) return FALSE;
   cairo_save(cr);
   cairo_rectangle(cr, p.x, p.y, w, h);

@@ -93,7 +93,8 @@ int ImageList_AddMasked(HIMAGELIST h, HBITMAP image, COLORREF mask) {
   if (list == nullptr || strip == nullptr) return -1;
   bool masked = (list->flags & ILC_MASK) != 0;
   std::uint32_t key = OpaquePixel(mask);
-  return Append(*list, Cut(*list, *strip, [&](int, int, std::uint32_t p) { return masked && (p | 0xFF000000u) == key; }));
+  return Append(*list,
+                Cut(*list, *strip, [&](int, int, std::uint32_t p) { return masked && (p | 0xFF000000u) == key; }));
 }
 
 BOOL ImageList_Replace(HIMAGELIST h, int index, HBITMAP image, HBITMAP mask) {

@@ -46,8 +46,8 @@ struct StockTable {
     objects[WHITE_PEN] = std::make_shared<PenObject>(PS_SOLID, 0, RGB(255, 255, 255));
     objects[BLACK_PEN] = std::make_shared<PenObject>(PS_SOLID, 0, RGB(0, 0, 0));
     objects[NULL_PEN] = std::make_shared<PenObject>(PS_NULL, 0, 0);
-    for (int f : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
-                  SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT}) {
+    for (int f : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT,
+                  DEFAULT_GUI_FONT}) {
       objects[f] = std::make_shared<FontObject>(StockLogFont());
     }
     objects[DC_BRUSH] = MakeSolidBrush(RGB(255, 255, 255));

@@ -187,8 +187,7 @@ int EndPage(HDC hdc) {
     }
     cairo_translate(cr, run.x, run.top);
     cairo_scale(cr, run.scaleX, run.scaleY);
-    cairo_set_source_rgb(cr, GetRValue(run.color) / 255.0, GetGValue(run.color) / 255.0,
-                         GetBValue(run.color) / 255.0);
+    cairo_set_source_rgb(cr, GetRValue(run.color) / 255.0, GetGValue(run.color) / 255.0, GetBValue(run.color) / 255.0);
     ShowTextLine(cr, run.font, run.text, 0, 0);
     cairo_restore(cr);
     texts.push_back(run.text);

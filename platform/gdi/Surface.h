@@ -63,7 +63,6 @@ ZTPLATFORM_API bool SaveDCPng(HDC hdc, const std::string& path);
 ZTPLATFORM_API bool SavePixelsPng(const PixelBuffer& pixels, const std::string& path);
 // Reads a PNG file as premultiplied ARGB32 rows, top-down and tightly packed;
 // false when it cannot be read.
-ZTPLATFORM_API bool LoadPixelsPng(const std::string& path, std::vector<std::uint32_t>* pixels, int* width,
-                                  int* height);
+ZTPLATFORM_API bool LoadPixelsPng(const std::string& path, std::vector<std::uint32_t>* pixels, int* width, int* height);
 
 }  // namespace zt::gdi

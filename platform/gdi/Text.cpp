@@ -41,9 +41,14 @@ std::wstring Lower(std::wstring_view s) {
 std::string MappedFace(const wchar_t* face) {
   std::wstring name = face == nullptr ? std::wstring() : Lower(std::wstring_view(face, wcsnlen(face, LF_FACESIZE)));
   static const std::unordered_map<std::wstring, const char*> kTable{
-      {L"", kCjkFace},         {L"microsoft yahei", kCjkFace}, {L"微软雅黑", kCjkFace},
-      {L"ms shell dlg", kCjkFace}, {L"ms shell dlg 2", kCjkFace}, {L"simsun", kCjkFace},
-      {L"宋体", kCjkFace},     {L"arial", kLatinFace},
+      {L"", kCjkFace},
+      {L"microsoft yahei", kCjkFace},
+      {L"微软雅黑", kCjkFace},
+      {L"ms shell dlg", kCjkFace},
+      {L"ms shell dlg 2", kCjkFace},
+      {L"simsun", kCjkFace},
+      {L"宋体", kCjkFace},
+      {L"arial", kLatinFace},
   };
   auto it = kTable.find(name);
   if (it != kTable.end()) return it->second;
@@ -143,8 +148,11 @@ class TextEngine {
   }
 
   FontFace& Lookup(const LOGFONTW& lf) {
-    FontKey key{Lower(std::wstring_view(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE))), lf.lfHeight,
-                lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight, lf.lfItalic != 0, lf.lfUnderline != 0,
+    FontKey key{Lower(std::wstring_view(lf.lfFaceName, wcsnlen(lf.lfFaceName, LF_FACESIZE))),
+                lf.lfHeight,
+                lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight,
+                lf.lfItalic != 0,
+                lf.lfUnderline != 0,
                 lf.lfStrikeOut != 0};
     auto it = faces_.find(key);
     if (it != faces_.end()) return *it->second;
@@ -253,8 +261,8 @@ class TextEngine {
     m.height = m.ascent + m.descent;
     m.aveCharWidth = static_cast<int>(
         std::lround(static_cast<double>(pango_font_metrics_get_approximate_char_width(pm)) / PANGO_SCALE));
-    m.maxCharWidth = static_cast<int>(
-        std::lround(static_cast<double>(pango_font_description_get_size(desc)) / PANGO_SCALE));
+    m.maxCharWidth =
+        static_cast<int>(std::lround(static_cast<double>(pango_font_description_get_size(desc)) / PANGO_SCALE));
     pango_font_metrics_unref(pm);
     return m;
   }
@@ -270,7 +278,8 @@ class TextEngine {
     PangoRectangle logical;
     pango_layout_get_extents(l->layout, nullptr, &logical);
     l->width = static_cast<int>(std::lround(static_cast<double>(logical.width) / PANGO_SCALE));
-    l->baseline = static_cast<int>(std::lround(static_cast<double>(pango_layout_get_baseline(l->layout)) / PANGO_SCALE));
+    l->baseline =
+        static_cast<int>(std::lround(static_cast<double>(pango_layout_get_baseline(l->layout)) / PANGO_SCALE));
     return l;
   }
 
@@ -330,8 +339,7 @@ void Rotate(cairo_t* cr, const LOGFONTW& font, double& x, double& top) {
 
 }  // namespace
 
-void ShowTextLine(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, double x, double top,
-                  bool antialias) {
+void ShowTextLine(cairo_t* cr, const LOGFONTW& font, std::wstring_view text, double x, double top, bool antialias) {
   if (text.empty()) return;
   TextEngine& e = TextEngine::Get();
   std::lock_guard lock(e.mutex);

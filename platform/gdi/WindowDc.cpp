@@ -104,9 +104,7 @@ class Provider final : public win::DeviceContextProvider {
     return it == windows_.end() ? nullptr : it->second.hwnd;
   }
 
-  bool FillWithBrush(HDC dc, const RECT& rect, HBRUSH brush) override {
-    return FillRect(dc, &rect, brush) != FALSE;
-  }
+  bool FillWithBrush(HDC dc, const RECT& rect, HBRUSH brush) override { return FillRect(dc, &rect, brush) != FALSE; }
 
  private:
   struct Drawn {

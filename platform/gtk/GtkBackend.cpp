@@ -57,8 +57,8 @@ struct TopWindow {
   bool shown = false;
   bool iconified = false;
   bool shaped = false;
-  bool keyed = false;                      // its shape and input follow a colour key
-  cairo_region_t* keptShape = nullptr;     // the last shape given for the key
+  bool keyed = false;                   // its shape and input follow a colour key
+  cairo_region_t* keptShape = nullptr;  // the last shape given for the key
   // The pixels that are not the key colour, as of the last scan, and where
   // paints may have changed them since; the shape is brought up to date
   // once per frame from the two.
@@ -141,8 +141,7 @@ class GtkBackend final : public win::Backend {
     clipboard_ = gtk_clipboard_get_for_display(display_, GDK_SELECTION_CLIPBOARD);
     clipboardOwner_ = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
     ReadScreen();
-    g_signal_connect(gdk_display_get_default_screen(display_), "monitors-changed", G_CALLBACK(OnMonitorsChanged),
-                     this);
+    g_signal_connect(gdk_display_get_default_screen(display_), "monitors-changed", G_CALLBACK(OnMonitorsChanged), this);
     // Wakes from sleep are logind's PrepareForSleep(false) on the system
     // bus; without a system bus (containers) there are none.
     g_bus_get(G_BUS_TYPE_SYSTEM, nullptr, OnSystemBus, this);
@@ -244,7 +243,8 @@ class GtkBackend final : public win::Backend {
   }
 
   void TopLevelTitleChanged(HWND hwnd, const std::wstring& title) override {
-    if (TopWindow* tw = Find(hwnd)) gtk_window_set_title(GTK_WINDOW(tw->window), win::detail::WideToUtf8(title).c_str());
+    if (TopWindow* tw = Find(hwnd))
+      gtk_window_set_title(GTK_WINDOW(tw->window), win::detail::WideToUtf8(title).c_str());
   }
 
   void TopLevelDestroyed(HWND hwnd) override {
@@ -260,7 +260,8 @@ class GtkBackend final : public win::Backend {
     }
     TopWindow& tw = *it->second;
     if (tw.beforePaint != 0) {
-      if (GdkFrameClock* clock = gtk_widget_get_frame_clock(tw.window)) g_signal_handler_disconnect(clock, tw.beforePaint);
+      if (GdkFrameClock* clock = gtk_widget_get_frame_clock(tw.window))
+        g_signal_handler_disconnect(clock, tw.beforePaint);
     }
     gtk_widget_destroy(tw.window);
     for (cairo_region_t* region : {tw.keptShape, tw.kept, tw.stale}) {
@@ -653,8 +654,8 @@ class GtkBackend final : public win::Backend {
   // Brings the kept pixels up to date: a new size or key rescans them all,
   // else only the areas painted since the last scan are scanned again.
   static const cairo_region_t* KeptFor(TopWindow& tw, COLORREF key) {
-    const std::uint32_t k = 0xFF000000u | (std::uint32_t{GetRValue(key)} << 16) |
-                            (std::uint32_t{GetGValue(key)} << 8) | GetBValue(key);
+    const std::uint32_t k =
+        0xFF000000u | (std::uint32_t{GetRValue(key)} << 16) | (std::uint32_t{GetGValue(key)} << 8) | GetBValue(key);
     if (tw.kept == nullptr || tw.keptKey != key || tw.keptWidth != tw.width || tw.keptHeight != tw.height) {
       if (tw.kept != nullptr) cairo_region_destroy(tw.kept);
       tw.kept = KeptPixels(tw, k, cairo_rectangle_int_t{0, 0, tw.width, tw.height});
@@ -734,8 +735,8 @@ class GtkBackend final : public win::Backend {
     if (bus == nullptr) return;
     // The connection is kept for the process, like the backend.
     g_dbus_connection_signal_subscribe(bus, "org.freedesktop.login1", "org.freedesktop.login1.Manager",
-                                       "PrepareForSleep", "/org/freedesktop/login1", nullptr,
-                                       G_DBUS_SIGNAL_FLAGS_NONE, OnPrepareForSleep, nullptr, nullptr);
+                                       "PrepareForSleep", "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                       OnPrepareForSleep, nullptr, nullptr);
   }
 
   // GTK callbacks only queue: the windows hear of the wake by posted messages.
@@ -919,18 +920,21 @@ class GtkBackend final : public win::Backend {
   // them: look a little later where it went.
   void ScheduleFocusCheck() {
     if (focusCheck_ != 0) return;
-    focusCheck_ = g_timeout_add(100, +[](gpointer data) -> gboolean {
-      auto* self = static_cast<GtkBackend*>(data);
-      self->focusCheck_ = 0;
-      const bool ours = self->DesktopFocusIsOurs();
-      if (ours != self->desktopActive_) {
-        self->desktopActive_ = ours;
-        InputEvent e;
-        e.kind = ours ? Kind::kAppActive : Kind::kAppInactive;
-        win::InjectInput(e);
-      }
-      return G_SOURCE_REMOVE;
-    }, this);
+    focusCheck_ = g_timeout_add(
+        100,
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<GtkBackend*>(data);
+          self->focusCheck_ = 0;
+          const bool ours = self->DesktopFocusIsOurs();
+          if (ours != self->desktopActive_) {
+            self->desktopActive_ = ours;
+            InputEvent e;
+            e.kind = ours ? Kind::kAppActive : Kind::kAppInactive;
+            win::InjectInput(e);
+          }
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
 
   // Whether the X focus (under a pointer-root focus, the window under the
@@ -1035,8 +1039,9 @@ class GtkBackend final : public win::Backend {
           label += *p;
         }
       }
-      GtkWidget* item = (state & MF_CHECKED) ? gtk_check_menu_item_new_with_mnemonic(win::detail::WideToUtf8(label).c_str())
-                                             : gtk_menu_item_new_with_mnemonic(win::detail::WideToUtf8(label).c_str());
+      GtkWidget* item = (state & MF_CHECKED)
+                            ? gtk_check_menu_item_new_with_mnemonic(win::detail::WideToUtf8(label).c_str())
+                            : gtk_menu_item_new_with_mnemonic(win::detail::WideToUtf8(label).c_str());
       if (state & MF_CHECKED) gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
       if (state & (MF_GRAYED | MF_DISABLED)) gtk_widget_set_sensitive(item, FALSE);
       if (HMENU sub = GetSubMenu(menu, i)) {

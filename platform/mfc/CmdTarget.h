@@ -159,12 +159,12 @@ class ZTPLATFORM_API CCmdUI {
 // clang-format on
 
 // A thunk body: `zt_w` is the object as ThisClass, `zt_c` the call.
-#define ZT_AFX_THUNK(...)                                       \
-  [](CCmdTarget* zt_t, AFX_CALL& zt_c) -> BOOL {                \
-    ThisClass* zt_w = static_cast<ThisClass*>(zt_t);            \
-    (void)zt_w;                                                 \
-    (void)zt_c;                                                 \
-    __VA_ARGS__                                                 \
+#define ZT_AFX_THUNK(...)                            \
+  [](CCmdTarget* zt_t, AFX_CALL& zt_c) -> BOOL {     \
+    ThisClass* zt_w = static_cast<ThisClass*>(zt_t); \
+    (void)zt_w;                                      \
+    (void)zt_c;                                      \
+    __VA_ARGS__                                      \
   }
 #define ZT_AFX_MSG(message, ...) {message, 0, 0, 0, 1, ZT_AFX_THUNK(__VA_ARGS__)},
 #define ZT_WP (zt_c.wParam)
@@ -180,16 +180,15 @@ class ZTPLATFORM_API CCmdUI {
 #define ZT_AFX_CMD(message, code, id, lastId, ...) \
   {message, static_cast<WORD>(code), static_cast<WORD>(id), static_cast<WORD>(lastId), 1, ZT_AFX_THUNK(__VA_ARGS__)},
 #define ON_COMMAND(id, memberFxn) ZT_AFX_CMD(WM_COMMAND, CN_COMMAND, id, id, (zt_w->*(memberFxn))(); return TRUE;)
-#define ON_COMMAND_EX(id, memberFxn) \
-  ZT_AFX_CMD(WM_COMMAND, CN_COMMAND, id, id, return (zt_w->*(memberFxn))(zt_c.nID);)
+#define ON_COMMAND_EX(id, memberFxn) ZT_AFX_CMD(WM_COMMAND, CN_COMMAND, id, id, return (zt_w->*(memberFxn))(zt_c.nID);)
 #define ON_COMMAND_RANGE(id, idLast, memberFxn) \
   ZT_AFX_CMD(WM_COMMAND, CN_COMMAND, id, idLast, (zt_w->*(memberFxn))(zt_c.nID); return TRUE;)
-#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
-  ZT_AFX_CMD(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, \
-             (zt_w->*(memberFxn))(static_cast<CCmdUI*>(zt_c.pExtra)); return TRUE;)
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) \
-  ZT_AFX_CMD(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast, \
-             (zt_w->*(memberFxn))(static_cast<CCmdUI*>(zt_c.pExtra)); return TRUE;)
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                     \
+  ZT_AFX_CMD(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, (zt_w->*(memberFxn))(static_cast<CCmdUI*>(zt_c.pExtra)); \
+             return TRUE;)
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                           \
+  ZT_AFX_CMD(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast, (zt_w->*(memberFxn))(static_cast<CCmdUI*>(zt_c.pExtra)); \
+             return TRUE;)
 #define ON_CONTROL(code, id, memberFxn) ZT_AFX_CMD(WM_COMMAND, code, id, id, (zt_w->*(memberFxn))(); return TRUE;)
 #define ON_CONTROL_RANGE(code, id, idLast, memberFxn) \
   ZT_AFX_CMD(WM_COMMAND, code, id, idLast, (zt_w->*(memberFxn))(zt_c.nID); return TRUE;)
@@ -220,15 +219,16 @@ class ZTPLATFORM_API CCmdUI {
   ZT_AFX_CMD(WM_REFLECT_BASE + WM_NOTIFY, code, 0, 0, return (zt_w->*(memberFxn))(ZT_AFX_NOTIFY_ARGS);)
 #define ON_EN_CHANGE_REFLECT(memberFxn) ON_CONTROL_REFLECT(EN_CHANGE, memberFxn)
 // HBRUSH CtlColor(CDC*, UINT): a null brush lets the parent decide.
-#define ON_WM_CTLCOLOR_REFLECT()                                                           \
-  ZT_AFX_MSG(WM_REFLECT_BASE + WM_CTLCOLOR,                                                \
-             auto* zt_cc = reinterpret_cast<AFX_CTLCOLOR*>(ZT_LP);                         \
-             HBRUSH zt_b = zt_w->CtlColor(CDC::FromHandle(zt_cc->hDC), zt_cc->nCtlType);   \
+#define ON_WM_CTLCOLOR_REFLECT()                                                                  \
+  ZT_AFX_MSG(WM_REFLECT_BASE + WM_CTLCOLOR, auto* zt_cc = reinterpret_cast<AFX_CTLCOLOR*>(ZT_LP); \
+             HBRUSH zt_b = zt_w->CtlColor(CDC::FromHandle(zt_cc->hDC), zt_cc->nCtlType);          \
              zt_c.result = reinterpret_cast<LRESULT>(zt_b); return zt_b != nullptr;)
-#define ON_WM_HSCROLL_REFLECT() \
-  ZT_AFX_MSG(WM_REFLECT_BASE + WM_HSCROLL, zt_w->HScroll(LOWORD(ZT_WP), static_cast<SHORT>(HIWORD(ZT_WP))); return TRUE;)
-#define ON_WM_VSCROLL_REFLECT() \
-  ZT_AFX_MSG(WM_REFLECT_BASE + WM_VSCROLL, zt_w->VScroll(LOWORD(ZT_WP), static_cast<SHORT>(HIWORD(ZT_WP))); return TRUE;)
+#define ON_WM_HSCROLL_REFLECT()                                                                             \
+  ZT_AFX_MSG(WM_REFLECT_BASE + WM_HSCROLL, zt_w->HScroll(LOWORD(ZT_WP), static_cast<SHORT>(HIWORD(ZT_WP))); \
+             return TRUE;)
+#define ON_WM_VSCROLL_REFLECT()                                                                             \
+  ZT_AFX_MSG(WM_REFLECT_BASE + WM_VSCROLL, zt_w->VScroll(LOWORD(ZT_WP), static_cast<SHORT>(HIWORD(ZT_WP))); \
+             return TRUE;)
 
 // ---- The standard window messages ------------------------------------------------
 #define ON_WM_CREATE() \
@@ -239,16 +239,15 @@ class ZTPLATFORM_API CCmdUI {
 #define ON_WM_NCDESTROY() ZT_AFX_MSG(WM_NCDESTROY, zt_w->OnNcDestroy(); return TRUE;)
 #define ON_WM_SIZE() \
   ZT_AFX_MSG(WM_SIZE, zt_w->OnSize(static_cast<UINT>(ZT_WP), LOWORD(ZT_LP), HIWORD(ZT_LP)); return TRUE;)
-#define ON_WM_MOVE() \
-  ZT_AFX_MSG(WM_MOVE, zt_w->OnMove(GET_X_LPARAM(ZT_LP), GET_Y_LPARAM(ZT_LP)); return TRUE;)
+#define ON_WM_MOVE() ZT_AFX_MSG(WM_MOVE, zt_w->OnMove(GET_X_LPARAM(ZT_LP), GET_Y_LPARAM(ZT_LP)); return TRUE;)
 #define ON_WM_PAINT() ZT_AFX_MSG(WM_PAINT, zt_w->OnPaint(); return TRUE;)
 #define ON_WM_NCPAINT() ZT_AFX_MSG(WM_NCPAINT, zt_w->OnNcPaint(); return TRUE;)
-#define ON_WM_ERASEBKGND() \
-  ZT_AFX_MSG(WM_ERASEBKGND, \
-             zt_c.result = zt_w->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(ZT_WP))); return TRUE;)
-#define ON_WM_CTLCOLOR()                                                                              \
+#define ON_WM_ERASEBKGND()                                                                                   \
+  ZT_AFX_MSG(WM_ERASEBKGND, zt_c.result = zt_w->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(ZT_WP))); \
+             return TRUE;)
+#define ON_WM_CTLCOLOR()                                                                               \
   ZT_AFX_MSG(WM_CTLCOLOR, auto* zt_cc = reinterpret_cast<AFX_CTLCOLOR*>(ZT_LP);                        \
-             zt_c.result = reinterpret_cast<LRESULT>(                                                 \
+             zt_c.result = reinterpret_cast<LRESULT>(                                                  \
                  zt_w->OnCtlColor(CDC::FromHandle(zt_cc->hDC), ZT_WND(zt_cc->hWnd), zt_cc->nCtlType)); \
              return TRUE;)
 #define ON_WM_TIMER() ZT_AFX_MSG(WM_TIMER, zt_w->OnTimer(static_cast<UINT_PTR>(ZT_WP)); return TRUE;)
@@ -258,20 +257,17 @@ class ZTPLATFORM_API CCmdUI {
 #define ON_WM_ENABLE() ZT_AFX_MSG(WM_ENABLE, zt_w->OnEnable(static_cast<BOOL>(ZT_WP)); return TRUE;)
 #define ON_WM_SETFOCUS() ZT_AFX_MSG(WM_SETFOCUS, zt_w->OnSetFocus(ZT_WND(ZT_WP)); return TRUE;)
 #define ON_WM_KILLFOCUS() ZT_AFX_MSG(WM_KILLFOCUS, zt_w->OnKillFocus(ZT_WND(ZT_WP)); return TRUE;)
-#define ON_WM_ACTIVATE()                                                                        \
-  ZT_AFX_MSG(WM_ACTIVATE, zt_w->OnActivate(LOWORD(ZT_WP), ZT_WND(ZT_LP), HIWORD(ZT_WP) != 0);   \
-             return TRUE;)
+#define ON_WM_ACTIVATE() \
+  ZT_AFX_MSG(WM_ACTIVATE, zt_w->OnActivate(LOWORD(ZT_WP), ZT_WND(ZT_LP), HIWORD(ZT_WP) != 0); return TRUE;)
 #define ON_WM_ACTIVATEAPP() \
   ZT_AFX_MSG(WM_ACTIVATEAPP, zt_w->OnActivateApp(static_cast<BOOL>(ZT_WP), static_cast<DWORD>(ZT_LP)); return TRUE;)
-#define ON_WM_MOUSEACTIVATE()                                                                 \
-  ZT_AFX_MSG(WM_MOUSEACTIVATE,                                                                 \
-             zt_c.result = zt_w->OnMouseActivate(ZT_WND(ZT_WP), LOWORD(ZT_LP), HIWORD(ZT_LP)); \
+#define ON_WM_MOUSEACTIVATE()                                                                                    \
+  ZT_AFX_MSG(WM_MOUSEACTIVATE, zt_c.result = zt_w->OnMouseActivate(ZT_WND(ZT_WP), LOWORD(ZT_LP), HIWORD(ZT_LP)); \
              return TRUE;)
 #define ON_WM_NCACTIVATE() \
   ZT_AFX_MSG(WM_NCACTIVATE, zt_c.result = zt_w->OnNcActivate(static_cast<BOOL>(ZT_WP)); return TRUE;)
-#define ON_WM_NCCALCSIZE()                                                                          \
-  ZT_AFX_MSG(WM_NCCALCSIZE,                                                                          \
-             zt_w->OnNcCalcSize(static_cast<BOOL>(ZT_WP), reinterpret_cast<NCCALCSIZE_PARAMS*>(ZT_LP)); \
+#define ON_WM_NCCALCSIZE()                                                                                             \
+  ZT_AFX_MSG(WM_NCCALCSIZE, zt_w->OnNcCalcSize(static_cast<BOOL>(ZT_WP), reinterpret_cast<NCCALCSIZE_PARAMS*>(ZT_LP)); \
              return TRUE;)
 #define ON_WM_NCHITTEST() ZT_AFX_MSG(WM_NCHITTEST, zt_c.result = zt_w->OnNcHitTest(ZT_PT); return TRUE;)
 #define ON_WM_GETMINMAXINFO() \
@@ -280,39 +276,39 @@ class ZTPLATFORM_API CCmdUI {
   ZT_AFX_MSG(WM_WINDOWPOSCHANGING, zt_w->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(ZT_LP)); return TRUE;)
 #define ON_WM_WINDOWPOSCHANGED() \
   ZT_AFX_MSG(WM_WINDOWPOSCHANGED, zt_w->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(ZT_LP)); return TRUE;)
-#define ON_WM_SYSCOMMAND() \
-  ZT_AFX_MSG(WM_SYSCOMMAND, zt_w->OnSysCommand(static_cast<UINT>(ZT_WP), ZT_LP); return TRUE;)
-#define ON_WM_SETCURSOR()                                                                       \
-  ZT_AFX_MSG(WM_SETCURSOR,                                                                       \
-             zt_c.result = zt_w->OnSetCursor(ZT_WND(ZT_WP), LOWORD(ZT_LP), HIWORD(ZT_LP)); return TRUE;)
+#define ON_WM_SYSCOMMAND() ZT_AFX_MSG(WM_SYSCOMMAND, zt_w->OnSysCommand(static_cast<UINT>(ZT_WP), ZT_LP); return TRUE;)
+#define ON_WM_SETCURSOR() \
+  ZT_AFX_MSG(WM_SETCURSOR, zt_c.result = zt_w->OnSetCursor(ZT_WND(ZT_WP), LOWORD(ZT_LP), HIWORD(ZT_LP)); return TRUE;)
 #define ON_WM_CONTEXTMENU() ZT_AFX_MSG(WM_CONTEXTMENU, zt_w->OnContextMenu(ZT_WND(ZT_WP), ZT_PT); return TRUE;)
 #define ON_WM_GETDLGCODE() ZT_AFX_MSG(WM_GETDLGCODE, zt_c.result = zt_w->OnGetDlgCode(); return TRUE;)
 #define ON_WM_CAPTURECHANGED() ZT_AFX_MSG(WM_CAPTURECHANGED, zt_w->OnCaptureChanged(ZT_WND(ZT_LP)); return TRUE;)
 #define ON_WM_CANCELMODE() ZT_AFX_MSG(WM_CANCELMODE, zt_w->OnCancelMode(); return TRUE;)
 #define ON_WM_SYSCOLORCHANGE() ZT_AFX_MSG(WM_SYSCOLORCHANGE, zt_w->OnSysColorChange(); return TRUE;)
-#define ON_WM_SETTINGCHANGE() \
-  ZT_AFX_MSG(WM_SETTINGCHANGE, zt_w->OnSettingChange(static_cast<UINT>(ZT_WP), reinterpret_cast<LPCTSTR>(ZT_LP)); return TRUE;)
+#define ON_WM_SETTINGCHANGE()                                                                                     \
+  ZT_AFX_MSG(WM_SETTINGCHANGE, zt_w->OnSettingChange(static_cast<UINT>(ZT_WP), reinterpret_cast<LPCTSTR>(ZT_LP)); \
+             return TRUE;)
 #define ON_WM_PARENTNOTIFY() \
   ZT_AFX_MSG(WM_PARENTNOTIFY, zt_w->OnParentNotify(static_cast<UINT>(ZT_WP), ZT_LP); return TRUE;)
-#define ON_WM_COPYDATA()                                                                           \
-  ZT_AFX_MSG(WM_COPYDATA,                                                                           \
-             zt_c.result = zt_w->OnCopyData(ZT_WND(ZT_WP), reinterpret_cast<COPYDATASTRUCT*>(ZT_LP)); \
+#define ON_WM_COPYDATA()                                                                                           \
+  ZT_AFX_MSG(WM_COPYDATA, zt_c.result = zt_w->OnCopyData(ZT_WND(ZT_WP), reinterpret_cast<COPYDATASTRUCT*>(ZT_LP)); \
              return TRUE;)
 #define ON_WM_POWERBROADCAST() \
   ZT_AFX_MSG(WM_POWERBROADCAST, zt_c.result = zt_w->OnPowerBroadcast(static_cast<UINT>(ZT_WP), ZT_LP); return TRUE;)
-#define ON_WM_HSCROLL()                                                                          \
-  ZT_AFX_MSG(WM_HSCROLL, zt_w->OnHScroll(LOWORD(ZT_WP), static_cast<SHORT>(HIWORD(ZT_WP)),       \
-                                         reinterpret_cast<CScrollBar*>(ZT_WND(ZT_LP))); return TRUE;)
-#define ON_WM_VSCROLL()                                                                          \
-  ZT_AFX_MSG(WM_VSCROLL, zt_w->OnVScroll(LOWORD(ZT_WP), static_cast<SHORT>(HIWORD(ZT_WP)),       \
-                                         reinterpret_cast<CScrollBar*>(ZT_WND(ZT_LP))); return TRUE;)
-#define ON_WM_INITMENUPOPUP()                                                                      \
-  ZT_AFX_MSG(WM_INITMENUPOPUP, zt_w->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(ZT_WP)), \
-                                                     LOWORD(ZT_LP), HIWORD(ZT_LP) != 0); return TRUE;)
+#define ON_WM_HSCROLL()                                                                    \
+  ZT_AFX_MSG(WM_HSCROLL, zt_w->OnHScroll(LOWORD(ZT_WP), static_cast<SHORT>(HIWORD(ZT_WP)), \
+                                         reinterpret_cast<CScrollBar*>(ZT_WND(ZT_LP)));    \
+             return TRUE;)
+#define ON_WM_VSCROLL()                                                                    \
+  ZT_AFX_MSG(WM_VSCROLL, zt_w->OnVScroll(LOWORD(ZT_WP), static_cast<SHORT>(HIWORD(ZT_WP)), \
+                                         reinterpret_cast<CScrollBar*>(ZT_WND(ZT_LP)));    \
+             return TRUE;)
+#define ON_WM_INITMENUPOPUP()                                                                                          \
+  ZT_AFX_MSG(WM_INITMENUPOPUP, zt_w->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(ZT_WP)), LOWORD(ZT_LP), \
+                                                     HIWORD(ZT_LP) != 0);                                              \
+             return TRUE;)
 #define ON_WM_ENTERMENULOOP() \
   ZT_AFX_MSG(WM_ENTERMENULOOP, zt_w->OnEnterMenuLoop(static_cast<BOOL>(ZT_WP)); return TRUE;)
-#define ON_WM_EXITMENULOOP() \
-  ZT_AFX_MSG(WM_EXITMENULOOP, zt_w->OnExitMenuLoop(static_cast<BOOL>(ZT_WP)); return TRUE;)
+#define ON_WM_EXITMENULOOP() ZT_AFX_MSG(WM_EXITMENULOOP, zt_w->OnExitMenuLoop(static_cast<BOOL>(ZT_WP)); return TRUE;)
 
 // Mouse in the client area: (UINT nFlags, CPoint point).
 #define ZT_AFX_MOUSE(message, fn) ZT_AFX_MSG(message, zt_w->fn(static_cast<UINT>(ZT_WP), ZT_PT); return TRUE;)
@@ -328,9 +324,8 @@ class ZTPLATFORM_API CCmdUI {
 #define ON_WM_MOUSEHOVER() ZT_AFX_MOUSE(WM_MOUSEHOVER, OnMouseHover)
 #define ON_WM_MOUSELEAVE() ZT_AFX_MSG(WM_MOUSELEAVE, zt_w->OnMouseLeave(); return TRUE;)
 #define ON_WM_NCMOUSELEAVE() ZT_AFX_MSG(WM_NCMOUSELEAVE, zt_w->OnNcMouseLeave(); return TRUE;)
-#define ON_WM_MOUSEWHEEL()                                                                          \
-  ZT_AFX_MSG(WM_MOUSEWHEEL,                                                                          \
-             zt_c.result = zt_w->OnMouseWheel(LOWORD(ZT_WP), static_cast<short>(HIWORD(ZT_WP)), ZT_PT); \
+#define ON_WM_MOUSEWHEEL()                                                                                             \
+  ZT_AFX_MSG(WM_MOUSEWHEEL, zt_c.result = zt_w->OnMouseWheel(LOWORD(ZT_WP), static_cast<short>(HIWORD(ZT_WP)), ZT_PT); \
              return TRUE;)
 // Mouse outside the client area: (UINT nHitTest, CPoint screenPoint).
 #define ON_WM_NCMOUSEMOVE() ZT_AFX_MOUSE(WM_NCMOUSEMOVE, OnNcMouseMove)

@@ -61,8 +61,9 @@ HWND CDialog::PreModal() {
 }
 
 INT_PTR CDialog::DoModal() {
-  const DLGTEMPLATEEX* tmpl =
-      m_lpDialogTemplate != nullptr ? m_lpDialogTemplate : zt::win::FindDialogTemplate(AfxGetResourceHandle(), m_nIDTemplate);
+  const DLGTEMPLATEEX* tmpl = m_lpDialogTemplate != nullptr
+                                  ? m_lpDialogTemplate
+                                  : zt::win::FindDialogTemplate(AfxGetResourceHandle(), m_nIDTemplate);
   if (tmpl == nullptr) return -1;
   HWND parent = PreModal();
   bool enableParent = false;
@@ -105,7 +106,8 @@ LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM) {
   ::GetWindowRect(m_hWnd, &after);
   DWORD style = GetStyle();
   bool moved = !::EqualRect(&before, &after);
-  if (!(style & (WS_CHILD | DS_ABSALIGN | DS_CENTER)) && !(styleBefore & WS_VISIBLE) && !(style & WS_VISIBLE) && !moved) {
+  if (!(style & (WS_CHILD | DS_ABSALIGN | DS_CENTER)) && !(styleBefore & WS_VISIBLE) && !(style & WS_VISIBLE) &&
+      !moved) {
     CenterWindow();
   }
   return result;

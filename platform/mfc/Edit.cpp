@@ -24,8 +24,8 @@ void CEdit::SetSel(int start, int end, BOOL noScroll) {
 }
 
 void CEdit::SetSel(DWORD selection, BOOL noScroll) {
-  SetSel(static_cast<int>(static_cast<SHORT>(LOWORD(selection))), static_cast<int>(static_cast<SHORT>(HIWORD(selection))),
-         noScroll);
+  SetSel(static_cast<int>(static_cast<SHORT>(LOWORD(selection))),
+         static_cast<int>(static_cast<SHORT>(HIWORD(selection))), noScroll);
 }
 
 void CEdit::ReplaceSel(LPCTSTR text, BOOL canUndo) {
@@ -60,9 +60,7 @@ void CEdit::GetRect(LPRECT rect) const { ::SendMessage(m_hWnd, EM_GETRECT, 0, re
 void CEdit::SetRect(LPCRECT rect) { ::SendMessage(m_hWnd, EM_SETRECT, 0, reinterpret_cast<LPARAM>(rect)); }
 void CEdit::SetRectNP(LPCRECT rect) { ::SendMessage(m_hWnd, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(rect)); }
 int CEdit::GetLineCount() const { return static_cast<int>(::SendMessage(m_hWnd, EM_GETLINECOUNT, 0, 0)); }
-int CEdit::GetFirstVisibleLine() const {
-  return static_cast<int>(::SendMessage(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
-}
+int CEdit::GetFirstVisibleLine() const { return static_cast<int>(::SendMessage(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0)); }
 int CEdit::LineIndex(int line) const {
   return static_cast<int>(::SendMessage(m_hWnd, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
 }
@@ -79,8 +77,8 @@ CPoint CEdit::PosFromChar(UINT index) const {
 }
 
 int CEdit::CharFromPos(CPoint point) const {
-  return static_cast<int>(::SendMessage(m_hWnd, EM_CHARFROMPOS, 0,
-                                        MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y))));
+  return static_cast<int>(
+      ::SendMessage(m_hWnd, EM_CHARFROMPOS, 0, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y))));
 }
 
 BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {

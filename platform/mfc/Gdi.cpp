@@ -354,9 +354,9 @@ BOOL CBrush::CreateSysColorBrush(int index) { return Attach(::CreateSolidBrush(:
 
 CFont* CFont::FromHandle(HFONT font) { return TempObject<CFont>(font); }
 BOOL CFont::CreateFontIndirect(const LOGFONTW* font) { return Attach(::CreateFontIndirectW(font)); }
-BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                       BYTE quality, BYTE pitchAndFamily, LPCTSTR face) {
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, LPCTSTR face) {
   return Attach(::CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
                               outPrecision, clipPrecision, quality, pitchAndFamily, face));
 }
@@ -392,8 +392,8 @@ BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode) {
   return Take(::CreatePolygonRgn(points, count, fillMode));
 }
 int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
-  return ::CombineRgn(*this, a != nullptr ? static_cast<HRGN>(*a) : nullptr, b != nullptr ? static_cast<HRGN>(*b) : nullptr,
-                      mode);
+  return ::CombineRgn(*this, a != nullptr ? static_cast<HRGN>(*a) : nullptr,
+                      b != nullptr ? static_cast<HRGN>(*b) : nullptr, mode);
 }
 int CRgn::CopyRgn(const CRgn* source) { return CombineRgn(source, nullptr, RGN_COPY); }
 void CRgn::SetRectRgn(int l, int t, int r, int b) { ::SetRectRgn(*this, l, t, r, b); }

@@ -165,8 +165,8 @@ class ZTPLATFORM_API CDC : public CObject {
   BOOL BitBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, DWORD rop);
   BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
                   DWORD rop);
-  BOOL TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth,
-                      int srcHeight, UINT transparent);
+  BOOL TransparentBlt(int x, int y, int width, int height, CDC* src, int srcX, int srcY, int srcWidth, int srcHeight,
+                      UINT transparent);
 
   // Text.
   BOOL TextOut(int x, int y, LPCTSTR text, int count);

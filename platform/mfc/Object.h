@@ -57,32 +57,31 @@ class ZTPLATFORM_API CObject {
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
-#define DECLARE_DYNAMIC(class_name)         \
- public:                                    \
-  static CRuntimeClass* GetThisClass();     \
+#define DECLARE_DYNAMIC(class_name)     \
+ public:                                \
+  static CRuntimeClass* GetThisClass(); \
   CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
   DECLARE_DYNAMIC(class_name)         \
   static CObject* CreateObject();
 
-#define ZT_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, create)                                  \
-  CRuntimeClass* class_name::GetThisClass() {                                                           \
-    static CRuntimeClass rc{#class_name, static_cast<int>(sizeof(class_name)), 0xFFFF, create,         \
-                            &base_class_name::GetThisClass, nullptr};                                   \
-    return &rc;                                                                                         \
-  }                                                                                                     \
-  CRuntimeClass* class_name::GetRuntimeClass() const { return class_name::GetThisClass(); }             \
-  namespace {                                                                                           \
-  [[maybe_unused]] const bool zt_registered_##class_name =                                              \
-      (CRuntimeClass::Register(class_name::GetThisClass()), true);                                      \
+#define ZT_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, create)                      \
+  CRuntimeClass* class_name::GetThisClass() {                                               \
+    static CRuntimeClass rc{#class_name, static_cast<int>(sizeof(class_name)), 0xFFFF,      \
+                            create,      &base_class_name::GetThisClass,       nullptr};    \
+    return &rc;                                                                             \
+  }                                                                                         \
+  CRuntimeClass* class_name::GetRuntimeClass() const { return class_name::GetThisClass(); } \
+  namespace {                                                                               \
+  [[maybe_unused]] const bool zt_registered_##class_name =                                  \
+      (CRuntimeClass::Register(class_name::GetThisClass()), true);                          \
   }
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
-  ZT_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name) ZT_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                  \
-  CObject* class_name::CreateObject() { return new class_name; }          \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)         \
+  CObject* class_name::CreateObject() { return new class_name; } \
   ZT_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, &class_name::CreateObject)
 
 // The pointer as a `class_name*` when the object is of that class, else null.

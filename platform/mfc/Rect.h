@@ -10,12 +10,22 @@ class CSize : public SIZE {
   constexpr CSize(int cx, int cy) : SIZE{cx, cy} {}
   constexpr CSize(SIZE s) : SIZE(s) {}
   constexpr explicit CSize(POINT p) : SIZE{p.x, p.y} {}
-  constexpr explicit CSize(DWORD packed) : SIZE{static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))} {}
+  constexpr explicit CSize(DWORD packed)
+      : SIZE{static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))} {}
   constexpr bool operator==(SIZE o) const { return cx == o.cx && cy == o.cy; }
   constexpr bool operator!=(SIZE o) const { return !(*this == o); }
-  void operator+=(SIZE o) { cx += o.cx; cy += o.cy; }
-  void operator-=(SIZE o) { cx -= o.cx; cy -= o.cy; }
-  void SetSize(int x, int y) { cx = x; cy = y; }
+  void operator+=(SIZE o) {
+    cx += o.cx;
+    cy += o.cy;
+  }
+  void operator-=(SIZE o) {
+    cx -= o.cx;
+    cy -= o.cy;
+  }
+  void SetSize(int x, int y) {
+    cx = x;
+    cy = y;
+  }
   constexpr CSize operator+(SIZE o) const { return CSize(cx + o.cx, cy + o.cy); }
   constexpr CSize operator-(SIZE o) const { return CSize(cx - o.cx, cy - o.cy); }
   constexpr CSize operator-() const { return CSize(-cx, -cy); }
@@ -29,10 +39,16 @@ class CPoint : public POINT {
   constexpr explicit CPoint(SIZE s) : POINT{s.cx, s.cy} {}
   // From a packed LPARAM of a mouse message (signed 16-bit halves).
   constexpr explicit CPoint(LPARAM packed) : POINT{GET_X_LPARAM(packed), GET_Y_LPARAM(packed)} {}
-  void Offset(int dx, int dy) { x += dx; y += dy; }
+  void Offset(int dx, int dy) {
+    x += dx;
+    y += dy;
+  }
   void Offset(POINT p) { Offset(p.x, p.y); }
   void Offset(SIZE s) { Offset(s.cx, s.cy); }
-  void SetPoint(int x_, int y_) { x = x_; y = y_; }
+  void SetPoint(int x_, int y_) {
+    x = x_;
+    y = y_;
+  }
   constexpr bool operator==(POINT o) const { return x == o.x && y == o.y; }
   constexpr bool operator!=(POINT o) const { return !(*this == o); }
   void operator+=(SIZE s) { Offset(s); }
@@ -73,28 +89,80 @@ class CRect : public RECT {
     return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
   }
 
-  void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+  void SetRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   void SetRect(POINT tl, POINT br) { SetRect(tl.x, tl.y, br.x, br.y); }
   void SetRectEmpty() { SetRect(0, 0, 0, 0); }
   void CopyRect(const RECT* r) { *static_cast<RECT*>(this) = *r; }
-  void InflateRect(int dx, int dy) { left -= dx; top -= dy; right += dx; bottom += dy; }
+  void InflateRect(int dx, int dy) {
+    left -= dx;
+    top -= dy;
+    right += dx;
+    bottom += dy;
+  }
   void InflateRect(SIZE s) { InflateRect(s.cx, s.cy); }
-  void InflateRect(const RECT& r) { left -= r.left; top -= r.top; right += r.right; bottom += r.bottom; }
-  void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
+  void InflateRect(const RECT& r) {
+    left -= r.left;
+    top -= r.top;
+    right += r.right;
+    bottom += r.bottom;
+  }
+  void InflateRect(int l, int t, int r, int b) {
+    left -= l;
+    top -= t;
+    right += r;
+    bottom += b;
+  }
   void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
   void DeflateRect(SIZE s) { InflateRect(-s.cx, -s.cy); }
-  void DeflateRect(const RECT& r) { left += r.left; top += r.top; right -= r.right; bottom -= r.bottom; }
-  void DeflateRect(int l, int t, int r, int b) { left += l; top += t; right -= r; bottom -= b; }
-  void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+  void DeflateRect(const RECT& r) {
+    left += r.left;
+    top += r.top;
+    right -= r.right;
+    bottom -= r.bottom;
+  }
+  void DeflateRect(int l, int t, int r, int b) {
+    left += l;
+    top += t;
+    right -= r;
+    bottom -= b;
+  }
+  void OffsetRect(int dx, int dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+  }
   void OffsetRect(POINT p) { OffsetRect(p.x, p.y); }
   void OffsetRect(SIZE s) { OffsetRect(s.cx, s.cy); }
-  void MoveToX(int x) { right = x + Width(); left = x; }
-  void MoveToY(int y) { bottom = y + Height(); top = y; }
-  void MoveToXY(int x, int y) { MoveToX(x); MoveToY(y); }
+  void MoveToX(int x) {
+    right = x + Width();
+    left = x;
+  }
+  void MoveToY(int y) {
+    bottom = y + Height();
+    top = y;
+  }
+  void MoveToXY(int x, int y) {
+    MoveToX(x);
+    MoveToY(y);
+  }
   void MoveToXY(POINT p) { MoveToXY(p.x, p.y); }
   void NormalizeRect() {
-    if (left > right) { LONG t = left; left = right; right = t; }
-    if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
+    if (left > right) {
+      LONG t = left;
+      left = right;
+      right = t;
+    }
+    if (top > bottom) {
+      LONG t = top;
+      top = bottom;
+      bottom = t;
+    }
   }
   BOOL IntersectRect(const RECT* a, const RECT* b);
   BOOL UnionRect(const RECT* a, const RECT* b);
@@ -110,12 +178,36 @@ class CRect : public RECT {
   void operator-=(const RECT& r) { DeflateRect(r); }
   void operator&=(const RECT& r) { IntersectRect(this, &r); }
   void operator|=(const RECT& r) { UnionRect(this, &r); }
-  CRect operator+(POINT p) const { CRect c(*this); c.OffsetRect(p); return c; }
-  CRect operator-(POINT p) const { CRect c(*this); c.OffsetRect(-p.x, -p.y); return c; }
-  CRect operator+(SIZE s) const { CRect c(*this); c.OffsetRect(s); return c; }
-  CRect operator-(SIZE s) const { CRect c(*this); c.OffsetRect(-s.cx, -s.cy); return c; }
-  CRect operator&(const RECT& r) const { CRect c; c.IntersectRect(this, &r); return c; }
-  CRect operator|(const RECT& r) const { CRect c; c.UnionRect(this, &r); return c; }
+  CRect operator+(POINT p) const {
+    CRect c(*this);
+    c.OffsetRect(p);
+    return c;
+  }
+  CRect operator-(POINT p) const {
+    CRect c(*this);
+    c.OffsetRect(-p.x, -p.y);
+    return c;
+  }
+  CRect operator+(SIZE s) const {
+    CRect c(*this);
+    c.OffsetRect(s);
+    return c;
+  }
+  CRect operator-(SIZE s) const {
+    CRect c(*this);
+    c.OffsetRect(-s.cx, -s.cy);
+    return c;
+  }
+  CRect operator&(const RECT& r) const {
+    CRect c;
+    c.IntersectRect(this, &r);
+    return c;
+  }
+  CRect operator|(const RECT& r) const {
+    CRect c;
+    c.UnionRect(this, &r);
+    return c;
+  }
 };
 
 #include "platform/win/Window.h"

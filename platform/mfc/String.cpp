@@ -116,9 +116,11 @@ std::wstring FormatMfc(const wchar_t* format, va_list args) {
         long long v = 0;
         switch (len) {
           case Len::kL: v = va_arg(ap, long); break;
-          case Len::kLL: case Len::kBigL: v = va_arg(ap, long long); break;
+          case Len::kLL:
+          case Len::kBigL: v = va_arg(ap, long long); break;
           case Len::kJ: v = va_arg(ap, intmax_t); break;
-          case Len::kZ: case Len::kT: v = va_arg(ap, ptrdiff_t); break;
+          case Len::kZ:
+          case Len::kT: v = va_arg(ap, ptrdiff_t); break;
           case Len::kHH: v = static_cast<signed char>(va_arg(ap, int)); break;
           case Len::kH: v = static_cast<short>(va_arg(ap, int)); break;
           default: v = va_arg(ap, int); break;
@@ -133,9 +135,11 @@ std::wstring FormatMfc(const wchar_t* format, va_list args) {
         unsigned long long v = 0;
         switch (len) {
           case Len::kL: v = va_arg(ap, unsigned long); break;
-          case Len::kLL: case Len::kBigL: v = va_arg(ap, unsigned long long); break;
+          case Len::kLL:
+          case Len::kBigL: v = va_arg(ap, unsigned long long); break;
           case Len::kJ: v = va_arg(ap, uintmax_t); break;
-          case Len::kZ: case Len::kT: v = va_arg(ap, size_t); break;
+          case Len::kZ:
+          case Len::kT: v = va_arg(ap, size_t); break;
           case Len::kHH: v = static_cast<unsigned char>(va_arg(ap, unsigned)); break;
           case Len::kH: v = static_cast<unsigned short>(va_arg(ap, unsigned)); break;
           default: v = va_arg(ap, unsigned); break;
@@ -143,13 +147,21 @@ std::wstring FormatMfc(const wchar_t* format, va_list args) {
         Emit(out, piece + L"ll" + conv, v);
         break;
       }
-      case L'e': case L'E': case L'f': case L'F': case L'g': case L'G': case L'a': case L'A':
+      case L'e':
+      case L'E':
+      case L'f':
+      case L'F':
+      case L'g':
+      case L'G':
+      case L'a':
+      case L'A':
         if (len == Len::kBigL) Emit(out, piece + L"L" + conv, va_arg(ap, long double));
         else Emit(out, piece + conv, va_arg(ap, double));
         break;
       case L'c':
       case L'C': {
-        bool narrow = (conv == L'c' && (len == Len::kH || len == Len::kHH)) || (conv == L'C' && len != Len::kL && len != Len::kW);
+        bool narrow =
+            (conv == L'c' && (len == Len::kH || len == Len::kHH)) || (conv == L'C' && len != Len::kL && len != Len::kW);
         wint_t ch = narrow ? static_cast<wint_t>(static_cast<unsigned char>(va_arg(ap, int))) : va_arg(ap, wint_t);
         Emit(out, piece + L"lc", ch);
         break;
@@ -168,15 +180,11 @@ std::wstring FormatMfc(const wchar_t* format, va_list args) {
         Emit(out, piece + L"ls", text.c_str());
         break;
       }
-      case L'p':
-        Emit(out, piece + L"p", va_arg(ap, void*));
-        break;
+      case L'p': Emit(out, piece + L"p", va_arg(ap, void*)); break;
       case L'n':
         (void)va_arg(ap, void*);  // never written through: a format must not store
         break;
-      default:
-        out.append(start, p);
-        break;
+      default: out.append(start, p); break;
     }
   }
   va_end(ap);

@@ -22,7 +22,8 @@ class ZTPLATFORM_API CString {
   CString(const CString&) = default;
   CString(CString&&) noexcept = default;
   CString(PCXSTR s) : s_(s != nullptr ? s : L"") {}
-  CString(PCXSTR s, int length) : s_(s != nullptr ? std::wstring(s, static_cast<size_t>(length > 0 ? length : 0)) : std::wstring()) {}
+  CString(PCXSTR s, int length)
+      : s_(s != nullptr ? std::wstring(s, static_cast<size_t>(length > 0 ? length : 0)) : std::wstring()) {}
   explicit CString(wchar_t ch, int repeat = 1) : s_(static_cast<size_t>(repeat > 0 ? repeat : 0), ch) {}
   CString(const char* utf8);
   CString(const std::wstring& s) : s_(s) {}
@@ -30,10 +31,19 @@ class ZTPLATFORM_API CString {
 
   CString& operator=(const CString&) = default;
   CString& operator=(CString&&) noexcept = default;
-  CString& operator=(PCXSTR s) { s_ = s != nullptr ? s : L""; return *this; }
-  CString& operator=(wchar_t ch) { s_.assign(1, ch); return *this; }
+  CString& operator=(PCXSTR s) {
+    s_ = s != nullptr ? s : L"";
+    return *this;
+  }
+  CString& operator=(wchar_t ch) {
+    s_.assign(1, ch);
+    return *this;
+  }
   CString& operator=(const char* utf8) { return *this = CString(utf8); }
-  CString& operator=(const std::wstring& s) { s_ = s; return *this; }
+  CString& operator=(const std::wstring& s) {
+    s_ = s;
+    return *this;
+  }
 
   // ---- Access ----
   int GetLength() const { return static_cast<int>(s_.size()); }
@@ -60,14 +70,30 @@ class ZTPLATFORM_API CString {
   // ---- Building ----
   void SetString(PCXSTR s) { *this = s; }
   void SetString(PCXSTR s, int length) { *this = CString(s, length); }
-  void Append(PCXSTR s) { if (s != nullptr) s_ += s; }
-  void Append(PCXSTR s, int length) { if (s != nullptr && length > 0) s_.append(s, static_cast<size_t>(length)); }
+  void Append(PCXSTR s) {
+    if (s != nullptr) s_ += s;
+  }
+  void Append(PCXSTR s, int length) {
+    if (s != nullptr && length > 0) s_.append(s, static_cast<size_t>(length));
+  }
   void Append(const CString& s) { s_ += s.s_; }
   void AppendChar(wchar_t ch) { s_ += ch; }
-  CString& operator+=(const CString& s) { s_ += s.s_; return *this; }
-  CString& operator+=(PCXSTR s) { Append(s); return *this; }
-  CString& operator+=(wchar_t ch) { s_ += ch; return *this; }
-  CString& operator+=(const char* utf8) { s_ += CString(utf8).s_; return *this; }
+  CString& operator+=(const CString& s) {
+    s_ += s.s_;
+    return *this;
+  }
+  CString& operator+=(PCXSTR s) {
+    Append(s);
+    return *this;
+  }
+  CString& operator+=(wchar_t ch) {
+    s_ += ch;
+    return *this;
+  }
+  CString& operator+=(const char* utf8) {
+    s_ += CString(utf8).s_;
+    return *this;
+  }
 
   void Format(PCXSTR format, ...);
   void AppendFormat(PCXSTR format, ...);
@@ -118,10 +144,26 @@ class ZTPLATFORM_API CString {
   CString& MakeReverse();
 
   friend CString operator+(const CString& a, const CString& b) { return CString(a.s_ + b.s_); }
-  friend CString operator+(const CString& a, PCXSTR b) { CString r(a); r += b; return r; }
-  friend CString operator+(PCXSTR a, const CString& b) { CString r(a); r += b; return r; }
-  friend CString operator+(const CString& a, wchar_t b) { CString r(a); r += b; return r; }
-  friend CString operator+(wchar_t a, const CString& b) { CString r(a); r += b; return r; }
+  friend CString operator+(const CString& a, PCXSTR b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(PCXSTR a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(const CString& a, wchar_t b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
+  friend CString operator+(wchar_t a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+  }
   friend bool operator==(const CString& a, const CString& b) { return a.s_ == b.s_; }
   friend bool operator==(const CString& a, PCXSTR b) { return a.Compare(b) == 0; }
   friend bool operator==(PCXSTR a, const CString& b) { return b.Compare(a) == 0; }

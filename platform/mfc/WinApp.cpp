@@ -101,8 +101,7 @@ CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName) {
   m_hInstance = ::GetModuleHandle(nullptr);
 }
 
-CWinApp::CWinApp(LPCTSTR appName, AFX_MODULE_STATE* moduleState)
-    : m_pszAppName(appName), m_pModuleState(moduleState) {
+CWinApp::CWinApp(LPCTSTR appName, AFX_MODULE_STATE* moduleState) : m_pszAppName(appName), m_pModuleState(moduleState) {
   if (moduleState != nullptr) {
     moduleState->m_pCurrentWinApp = this;
     m_hInstance = moduleState->module;

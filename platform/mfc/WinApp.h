@@ -81,10 +81,10 @@ struct AFX_MODULE_STATE {
   CWinApp* m_pCurrentWinApp = nullptr;
 };
 AFX_MODULE_STATE* AfxGetStaticModuleState();
-#define ZT_DEFINE_MODULE_STATE(moduleName)                                  \
-  AFX_MODULE_STATE* AfxGetStaticModuleState() {                             \
+#define ZT_DEFINE_MODULE_STATE(moduleName)                                       \
+  AFX_MODULE_STATE* AfxGetStaticModuleState() {                                  \
     static AFX_MODULE_STATE state{zt::win::RegisterModule(moduleName), nullptr}; \
-    return &state;                                                          \
+    return &state;                                                               \
   }
 
 // Makes the module's resources the first looked up for the scope.

@@ -101,7 +101,8 @@ LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
   static std::mutex mutex;
   static std::map<std::wstring, std::wstring>* names = new std::map<std::wstring, std::wstring>;
   wchar_t buf[96];
-  std::swprintf(buf, 96, L"Afx:%x:%llx:%llx:%llx", classStyle, static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(cursor)),
+  std::swprintf(buf, 96, L"Afx:%x:%llx:%llx:%llx", classStyle,
+                static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(cursor)),
                 static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(background)),
                 static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(icon)));
   std::lock_guard lock(mutex);
@@ -226,15 +227,15 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU idOrMenu, LPVOID param) {
-  CREATESTRUCT cs{param,  AfxGetInstanceHandle(), idOrMenu,  parent,  height, width,
-                  y,      x,                      static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCT cs{param, AfxGetInstanceHandle(),   idOrMenu,   parent,    height, width, y,
+                  x,     static_cast<LONG>(style), windowName, className, exStyle};
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
     return FALSE;
   }
   zt::win::SetCreateHook([this](HWND hwnd) { AfxAttachCreated(this, hwnd); });
-  HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                               cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+  HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
+                               cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
   if (zt::win::ClearCreateHook()) {
     // No window was made at all: the object never got one to lose.
     PostNcDestroy();
@@ -336,8 +337,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
   switch (message) {
     case WM_HSCROLL:
     case WM_VSCROLL:
-    case WM_PARENTNOTIFY:
-      return CWnd::OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
+    case WM_PARENTNOTIFY: return CWnd::OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
     case WM_COMMAND: {
       int code = HIWORD(wParam);
       if (CCmdTarget::OnCmdMsg(0, static_cast<int>(MAKELONG(static_cast<WORD>(code), WM_REFLECT_BASE + WM_COMMAND)),
@@ -353,8 +353,7 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       return CCmdTarget::OnCmdMsg(
           0, static_cast<int>(MAKELONG(static_cast<WORD>(nm->code), WM_REFLECT_BASE + WM_NOTIFY)), &notify, nullptr);
     }
-    default:
-      break;
+    default: break;
   }
   if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
     AFX_CTLCOLOR ctl{reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
@@ -753,7 +752,9 @@ void CWnd::InvalidateRgn(CRgn* region, BOOL erase) {
 
 void CWnd::ValidateRect(LPCRECT rect) { ::ValidateRect(m_hWnd, rect); }
 
-void CWnd::ValidateRgn(CRgn* region) { ::ValidateRgn(m_hWnd, region != nullptr ? static_cast<HRGN>(*region) : nullptr); }
+void CWnd::ValidateRgn(CRgn* region) {
+  ::ValidateRgn(m_hWnd, region != nullptr ? static_cast<HRGN>(*region) : nullptr);
+}
 
 void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
 

@@ -319,7 +319,6 @@ class ZTPLATFORM_API CWnd : public CCmdTarget {
   CWnd(SpecialTag, HWND position) : m_hWnd(position) {}
 
  protected:
-
   DECLARE_MESSAGE_MAP()
 };
 

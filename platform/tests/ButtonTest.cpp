@@ -38,8 +38,8 @@ class ButtonTest : public WindowTest {
   }
   CButton& Make(int index, const wchar_t* text, DWORD extra) {
     CButton& b = buttons_[index];
-    EXPECT_TRUE(b.Create(text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | extra, CRect(10 + index * 90, 10, 90 + index * 90, 50),
-                         &parentWnd_, 1001 + index));
+    EXPECT_TRUE(b.Create(text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | extra,
+                         CRect(10 + index * 90, 10, 90 + index * 90, 50), &parentWnd_, 1001 + index));
     return b;
   }
   // Client point of a button on the screen.
@@ -109,9 +109,8 @@ TEST_F(ButtonTest, TheLoserIsToldFirstAndAlreadySeesTheNewFocus) {
   const POINT p = Centre(b);
   Click(p.x, p.y);
   RunUntilIdle();
-  EXPECT_EQ(notes_, (std::vector<Note>{{1001, BN_KILLFOCUS, b.m_hWnd},
-                                       {1002, BN_SETFOCUS, b.m_hWnd},
-                                       {1002, BN_CLICKED, b.m_hWnd}}));
+  EXPECT_EQ(notes_, (std::vector<Note>{
+                        {1001, BN_KILLFOCUS, b.m_hWnd}, {1002, BN_SETFOCUS, b.m_hWnd}, {1002, BN_CLICKED, b.m_hWnd}}));
   EXPECT_FALSE(a.GetState() & BST_FOCUS);
   EXPECT_TRUE(b.GetState() & BST_FOCUS);
 }

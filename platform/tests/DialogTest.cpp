@@ -136,10 +136,10 @@ TEST_F(DialogTest, TabMovesAmongTabStopsAndEscCancels) {
   std::map<HWND, int> ids;
   dlg.onInit = [&ids](CScripted& self) {
     for (int id : {10, 12, 13}) ids[::GetDlgItem(self.m_hWnd, id)] = id;
-    PressKey(VK_TAB);                      // A -> B (the label is no tab stop)
-    PressKeys({VK_SHIFT, VK_TAB});         // B -> A
-    PressKeys({VK_SHIFT, VK_TAB});         // A -> the last one, wrapping
-    PressKey(VK_TAB);                      // it wants Tab: it gets the key
+    PressKey(VK_TAB);               // A -> B (the label is no tab stop)
+    PressKeys({VK_SHIFT, VK_TAB});  // B -> A
+    PressKeys({VK_SHIFT, VK_TAB});  // A -> the last one, wrapping
+    PressKey(VK_TAB);               // it wants Tab: it gets the key
     PressKey(VK_ESCAPE);
   };
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
@@ -203,8 +203,7 @@ TEST_F(DialogTest, EnterChoosesTheDefaultButtonUnlessTheControlWantsIt) {
     PressKey(VK_RETURN);  // now the default button, IDOK
   };
   EXPECT_EQ(dlg.DoModal(), IDOK);
-  EXPECT_EQ(g_events,
-            (std::vector<std::string>{"create", "init", "key 13", "char 13", "key 9", "char 9", "key 120"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"create", "init", "key 13", "char 13", "key 9", "char 9", "key 120"}));
 }
 
 TEST_F(DialogTest, NestedModalLoopsKeepOtherWindowsMessagesAndTimersFlowing) {
@@ -212,21 +211,22 @@ TEST_F(DialogTest, NestedModalLoopsKeepOtherWindowsMessagesAndTimersFlowing) {
   HWND mainHwnd = main_.m_hWnd;
   CScripted* outerPtr = nullptr;
   CScripted* innerPtr = nullptr;
-  HWND other = zt_test::MakePopup(RECT{0, 0, 10, 10}, [&](HWND self, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
-    std::string where = innerPtr != nullptr ? "inner" : "outer";
-    if (m == WM_APP) {
-      g_events.push_back("post in " + where + (IsWindowEnabled(mainHwnd) ? " owner enabled" : " owner disabled"));
-      clock.Advance(10);
-    } else if (m == WM_TIMER) {
-      KillTimer(self, wp);
-      g_events.push_back("timer in " + where);
-      if (innerPtr != nullptr) innerPtr->EndDialog(IDOK);
-      else outerPtr->PostMessage(kOpenInner);
-    } else {
-      return std::nullopt;
-    }
-    return 0;
-  });
+  HWND other =
+      zt_test::MakePopup(RECT{0, 0, 10, 10}, [&](HWND self, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        std::string where = innerPtr != nullptr ? "inner" : "outer";
+        if (m == WM_APP) {
+          g_events.push_back("post in " + where + (IsWindowEnabled(mainHwnd) ? " owner enabled" : " owner disabled"));
+          clock.Advance(10);
+        } else if (m == WM_TIMER) {
+          KillTimer(self, wp);
+          g_events.push_back("timer in " + where);
+          if (innerPtr != nullptr) innerPtr->EndDialog(IDOK);
+          else outerPtr->PostMessage(kOpenInner);
+        } else {
+          return std::nullopt;
+        }
+        return 0;
+      });
   main_.SetActiveWindow();
   CScripted outer(kPlainTemplate, &main_);
   outerPtr = &outer;
@@ -248,8 +248,14 @@ TEST_F(DialogTest, NestedModalLoopsKeepOtherWindowsMessagesAndTimersFlowing) {
     self.EndDialog(IDOK);
   };
   EXPECT_EQ(outer.DoModal(), IDOK);
-  std::vector<std::string> expected{"create",           "init", "post in outer owner disabled", "timer in outer",
-                                    "create",           "init", "post in inner owner disabled", "timer in inner",
+  std::vector<std::string> expected{"create",
+                                    "init",
+                                    "post in outer owner disabled",
+                                    "timer in outer",
+                                    "create",
+                                    "init",
+                                    "post in inner owner disabled",
+                                    "timer in inner",
                                     "inner returned 1, outer enabled"};
   EXPECT_EQ(g_events, expected);
   EXPECT_TRUE(::IsWindowEnabled(mainHwnd));
@@ -362,8 +368,8 @@ TEST_F(DialogTest, ACentredTemplateTakesTheMiddleOfTheWorkAreaAndKeepsItsOwnPlac
     } else if (c.placesItself) {
       EXPECT_EQ(box.TopLeft(), CPoint(10, 20));
     } else {
-      EXPECT_EQ(box.TopLeft(), CPoint(work.left + (work.Width() - box.Width()) / 2,
-                                      work.top + (work.Height() - box.Height()) / 2));
+      EXPECT_EQ(box.TopLeft(),
+                CPoint(work.left + (work.Width() - box.Width()) / 2, work.top + (work.Height() - box.Height()) / 2));
     }
   }
 }

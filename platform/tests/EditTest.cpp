@@ -73,9 +73,9 @@ class EditTest : public WindowTest {
 };
 
 struct Step {
-  std::wstring text;         // typed as WM_CHAR
-  std::vector<UINT> keys;    // or pressed together
-  bool ime = false;          // the text comes from the input method
+  std::wstring text;       // typed as WM_CHAR
+  std::vector<UINT> keys;  // or pressed together
+  bool ime = false;        // the text comes from the input method
 };
 Step T(std::wstring s) { return Step{std::move(s), {}, false}; }
 Step K(std::initializer_list<UINT> keys) { return Step{L"", keys, false}; }
@@ -102,35 +102,101 @@ TEST_F(EditTest, TypedSequencesGiveTextSelectionAndOneChangePerEdit) {
       {"typing replaces the selection", ES_AUTOHSCROLL, L"hello", {1, 4}, {T(L"a")}, L"hao", {2, 2}, 1},
       {"Backspace at the start does nothing", ES_AUTOHSCROLL, L"abc", {0, 0}, {K({VK_BACK})}, L"abc", {0, 0}, 0},
       {"Delete at the end does nothing", ES_AUTOHSCROLL, L"abc", {3, 3}, {K({VK_DELETE})}, L"abc", {3, 3}, 0},
-      {"Backspace and Delete in the middle", ES_AUTOHSCROLL, L"abcd", {2, 2}, {K({VK_BACK}), K({VK_DELETE})}, L"ad",
-       {1, 1}, 2},
+      {"Backspace and Delete in the middle",
+       ES_AUTOHSCROLL,
+       L"abcd",
+       {2, 2},
+       {K({VK_BACK}), K({VK_DELETE})},
+       L"ad",
+       {1, 1},
+       2},
       {"Backspace removes the selection", ES_AUTOHSCROLL, L"abcd", {1, 3}, {K({VK_BACK})}, L"ad", {1, 1}, 1},
-      {"Shift+Home selects to the start", ES_AUTOHSCROLL, L"hello", {3, 3}, {K({VK_SHIFT, VK_HOME})}, L"hello",
-       {0, 3}, 0},
-      {"Shift+Home then typing", ES_AUTOHSCROLL, L"hello", {3, 3}, {K({VK_SHIFT, VK_HOME}), T(L"X")}, L"Xlo", {1, 1},
+      {"Shift+Home selects to the start",
+       ES_AUTOHSCROLL,
+       L"hello",
+       {3, 3},
+       {K({VK_SHIFT, VK_HOME})},
+       L"hello",
+       {0, 3},
+       0},
+      {"Shift+Home then typing",
+       ES_AUTOHSCROLL,
+       L"hello",
+       {3, 3},
+       {K({VK_SHIFT, VK_HOME}), T(L"X")},
+       L"Xlo",
+       {1, 1},
        1},
       {"select all then type", ES_AUTOHSCROLL, L"hello", {2, 2}, {K({VK_CONTROL, 'A'}), T(L"z")}, L"z", {1, 1}, 1},
-      {"arrows, End and Shift+Left", ES_AUTOHSCROLL, L"abc", {0, 0},
-       {K({VK_RIGHT}), K({VK_END}), K({VK_SHIFT, VK_LEFT}), T(L"!")}, L"ab!", {3, 3}, 1},
-      {"Left drops a selection at its start", ES_AUTOHSCROLL, L"abcd", {1, 3}, {K({VK_LEFT}), T(L"_")}, L"a_bcd",
-       {2, 2}, 1},
-      {"Ctrl+Right goes to the next word", ES_AUTOHSCROLL, L"one two", {0, 0}, {K({VK_CONTROL, VK_RIGHT}), T(L"_")},
-       L"one _two", {5, 5}, 1},
-      {"undo takes back the typing run", ES_AUTOHSCROLL, L"abc", {3, 3}, {T(L"de"), K({VK_CONTROL, 'Z'})}, L"abc",
-       {3, 3}, 3},
-      {"a second undo redoes", ES_AUTOHSCROLL, L"abc", {3, 3},
-       {T(L"de"), K({VK_CONTROL, 'Z'}), K({VK_CONTROL, 'Z'})}, L"abcde", {5, 5}, 4},
-      {"read-only refuses input", ES_AUTOHSCROLL | ES_READONLY, L"abc", {1, 1},
-       {T(L"x"), K({VK_BACK}), K({VK_DELETE}), K({VK_CONTROL, 'V'}), K({VK_CONTROL, 'X'})}, L"abc", {1, 1}, 0},
-      {"read-only still moves the caret", ES_AUTOHSCROLL | ES_READONLY, L"abc", {1, 1}, {K({VK_SHIFT, VK_END})},
-       L"abc", {1, 3}, 0},
+      {"arrows, End and Shift+Left",
+       ES_AUTOHSCROLL,
+       L"abc",
+       {0, 0},
+       {K({VK_RIGHT}), K({VK_END}), K({VK_SHIFT, VK_LEFT}), T(L"!")},
+       L"ab!",
+       {3, 3},
+       1},
+      {"Left drops a selection at its start",
+       ES_AUTOHSCROLL,
+       L"abcd",
+       {1, 3},
+       {K({VK_LEFT}), T(L"_")},
+       L"a_bcd",
+       {2, 2},
+       1},
+      {"Ctrl+Right goes to the next word",
+       ES_AUTOHSCROLL,
+       L"one two",
+       {0, 0},
+       {K({VK_CONTROL, VK_RIGHT}), T(L"_")},
+       L"one _two",
+       {5, 5},
+       1},
+      {"undo takes back the typing run",
+       ES_AUTOHSCROLL,
+       L"abc",
+       {3, 3},
+       {T(L"de"), K({VK_CONTROL, 'Z'})},
+       L"abc",
+       {3, 3},
+       3},
+      {"a second undo redoes",
+       ES_AUTOHSCROLL,
+       L"abc",
+       {3, 3},
+       {T(L"de"), K({VK_CONTROL, 'Z'}), K({VK_CONTROL, 'Z'})},
+       L"abcde",
+       {5, 5},
+       4},
+      {"read-only refuses input",
+       ES_AUTOHSCROLL | ES_READONLY,
+       L"abc",
+       {1, 1},
+       {T(L"x"), K({VK_BACK}), K({VK_DELETE}), K({VK_CONTROL, 'V'}), K({VK_CONTROL, 'X'})},
+       L"abc",
+       {1, 1},
+       0},
+      {"read-only still moves the caret",
+       ES_AUTOHSCROLL | ES_READONLY,
+       L"abc",
+       {1, 1},
+       {K({VK_SHIFT, VK_END})},
+       L"abc",
+       {1, 3},
+       0},
       {"Enter is ignored in a single line", ES_AUTOHSCROLL, L"ab", {1, 1}, {K({VK_RETURN})}, L"ab", {1, 1}, 0},
       {"Enter breaks a multi-line edit", kMulti, L"ab", {1, 1}, {K({VK_RETURN})}, L"a\r\nb", {3, 3}, 1},
       {"Backspace joins lines at once", kMulti, L"a\r\nb", {3, 3}, {K({VK_BACK})}, L"ab", {1, 1}, 1},
       {"Down keeps the column", kMulti, L"abc\r\nxyz", {1, 1}, {K({VK_DOWN}), T(L"_")}, L"abc\r\nx_yz", {7, 7}, 1},
       {"input-method text", ES_AUTOHSCROLL, L"ab", {2, 2}, {Ime(L"中文")}, L"ab中文", {4, 4}, 2},
-      {"control characters are not text", ES_AUTOHSCROLL, L"ab", {2, 2}, {T(std::wstring(L"\x1b\x02\t", 3))}, L"ab",
-       {2, 2}, 0},
+      {"control characters are not text",
+       ES_AUTOHSCROLL,
+       L"ab",
+       {2, 2},
+       {T(std::wstring(L"\x1b\x02\t", 3))},
+       L"ab",
+       {2, 2},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,15 +272,19 @@ TEST_F(EditTest, ClipboardKeysReachTheEditAsMessages) {
   seen = &messages;
   base = reinterpret_cast<WNDPROC>(GetWindowLongPtr(edit_, GWLP_WNDPROC));
   SetWindowLongPtr(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-    if (m == WM_COPY || m == WM_CUT || m == WM_PASTE || m == WM_UNDO) {
-      seen->push_back(m);
-      if (m == WM_PASTE) return 0;  // vetoed
-    }
-    return CallWindowProc(base, h, m, w, l);
-  }));
+                     if (m == WM_COPY || m == WM_CUT || m == WM_PASTE || m == WM_UNDO) {
+                       seen->push_back(m);
+                       if (m == WM_PASTE) return 0;  // vetoed
+                     }
+                     return CallWindowProc(base, h, m, w, l);
+                   }));
   SendMessage(edit_, EM_SETSEL, 0, 1);
-  for (auto keys : {std::vector<UINT>{VK_CONTROL, 'C'}, {VK_CONTROL, VK_INSERT}, {VK_CONTROL, 'V'},
-                    {VK_SHIFT, VK_INSERT}, {VK_CONTROL, 'X'}, {VK_CONTROL, 'Z'}}) {
+  for (auto keys : {std::vector<UINT>{VK_CONTROL, 'C'},
+                    {VK_CONTROL, VK_INSERT},
+                    {VK_CONTROL, 'V'},
+                    {VK_SHIFT, VK_INSERT},
+                    {VK_CONTROL, 'X'},
+                    {VK_CONTROL, 'Z'}}) {
     for (UINT k : keys) KeyDown(k);
     for (auto it = keys.rbegin(); it != keys.rend(); ++it) KeyUp(*it);
     RunUntilIdle();
@@ -234,7 +304,7 @@ TEST_F(EditTest, ClicksPlaceTheCaretAndDragsSelect) {
   EXPECT_EQ(Sel(), std::make_pair(2, 2));
 
   MouseDown(At(1).x, At(1).y);
-  MoveMouse(At(4).x - 3, At(4).y);  // nearer to 4 than to 3
+  MoveMouse(At(4).x - 3, At(4).y);       // nearer to 4 than to 3
   MoveMouse(At(4).x + 2, At(4).y + 40);  // below the edit: still its line
   MouseUp(At(4).x + 2, At(4).y + 40);
   RunUntilIdle();

@@ -77,10 +77,10 @@ TEST_F(InputTest, TheTopmostEnabledWindowUnderThePointGetsTheClick) {
   auto downs = [](const std::vector<Hit>& v) {
     return std::count_if(v.begin(), v.end(), [](const Hit& h) { return h.message == WM_LBUTTONDOWN; });
   };
-  EXPECT_EQ(downs(topmost), 1);     // the topmost band wins although older
-  EXPECT_EQ(downs(upper), 1);       // the newer window is above the older
+  EXPECT_EQ(downs(topmost), 1);  // the topmost band wins although older
+  EXPECT_EQ(downs(upper), 1);    // the newer window is above the older
   EXPECT_EQ(downs(lower), 1);
-  EXPECT_EQ(downs(childHits), 0);   // a disabled child lets the click reach its parent
+  EXPECT_EQ(downs(childHits), 0);  // a disabled child lets the click reach its parent
   EXPECT_EQ(downs(parentHits), 1);
   // Disabling a top-level window (as a modal owner is) keeps the click from it.
   EnableWindow(parent, FALSE);
@@ -372,14 +372,16 @@ TEST_F(InputTest, ACaptionDragMovesTheWindowUntilTheButtonIsReleased) {
   HWND frame = MakePopup(RECT{100, 100, 400, 300});
   // A title bar that hands the drag to its top-level window, as skinned
   // title bars do.
-  HWND title = MakeChild(frame, RECT{0, 0, 300, 30}, 1, [&](HWND self, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m != WM_LBUTTONDOWN) return std::nullopt;
-    ReleaseCapture();
-    POINT p{};
-    GetCursorPos(&p);
-    PostMessage(GetParent(self), WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-    return 0;
-  });
+  HWND title =
+      MakeChild(frame, RECT{0, 0, 300, 30}, 1, [&](HWND self, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_LBUTTONDOWN) return std::nullopt;
+        ReleaseCapture();
+        POINT p{};
+        GetCursorPos(&p);
+        PostMessage(GetParent(self), WM_NCLBUTTONDOWN, HTCAPTION,
+                    MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+        return 0;
+      });
   MessageSpy spy{frame};
   spy.Only({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_MOVE});
   POINT start = ScreenPoint(title, 10, 10);

@@ -96,10 +96,14 @@ TEST_F(MenuTest, TheClipboardConvertsBetweenWideAndGbkText) {
   ASSERT_TRUE(OpenClipboard(b));
   HANDLE ansi = GetClipboardData(CF_TEXT);
   ASSERT_NE(ansi, nullptr);
-  EXPECT_STREQ(static_cast<const char*>(GlobalLock(ansi)), "\xBB\xC6\xBD\xF0" "Au");  // GBK
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(ansi)),
+               "\xBB\xC6\xBD\xF0"
+               "Au");  // GBK
   GlobalUnlock(ansi);
   EmptyClipboard();
-  const char gbk[] = "\xD2\xF8" "Ag";  // 银Ag
+  const char gbk[] =
+      "\xD2\xF8"
+      "Ag";  // 银Ag
   HGLOBAL m2 = GlobalAlloc(GMEM_FIXED, sizeof(gbk));
   std::memcpy(m2, gbk, sizeof(gbk));  // a fixed block's handle is its address
   SetClipboardData(CF_TEXT, m2);

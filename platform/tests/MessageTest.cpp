@@ -50,9 +50,8 @@ TEST_F(MessageTest, SendIsSynchronousAndSurvivesTheSenderBeingDestroyed) {
   POINT p = zt::headless::ScreenPoint(button, 5, 5);
   zt::headless::Click(p.x, p.y);
   RunUntilIdle();
-  std::vector<std::string> expected{"parent handles",      "button pinged",    "ping answered 5",
-                                    "button WM_DESTROY",   "button WM_NCDESTROY", "sender destroyed",
-                                    "send returned 42",    "button gone"};
+  std::vector<std::string> expected{"parent handles",      "button pinged",    "ping answered 5",  "button WM_DESTROY",
+                                    "button WM_NCDESTROY", "sender destroyed", "send returned 42", "button gone"};
   EXPECT_EQ(trace, expected);
   SetLastError(0);
   EXPECT_EQ(SendMessage(button, kPing, 0, 0), 0);
@@ -239,8 +238,8 @@ TEST_F(MessageTest, DefaultEraseFillsTheClassBrushIntoTheSurface) {
   if (!GetClassInfo(nullptr, wc.lpszClassName, &known)) {
     ASSERT_NE(RegisterClass(&wc), 0);
   }
-  HWND w = CreateWindowEx(0, L"ZtInfoBk", L"", WS_POPUP | WS_VISIBLE, 100, 100, 40, 30, nullptr, nullptr, nullptr,
-                          nullptr);
+  HWND w =
+      CreateWindowEx(0, L"ZtInfoBk", L"", WS_POPUP | WS_VISIBLE, 100, 100, 40, 30, nullptr, nullptr, nullptr, nullptr);
   RunUntilIdle();
   COLORREF c = GetSysColor(COLOR_INFOBK);
   std::uint32_t expected = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);

@@ -161,8 +161,8 @@ TEST_F(MfcTest, MessageMapsDispatchAndInheritEntries) {
   EXPECT_EQ(trace.front(), "panel create");
   EXPECT_EQ(chart.sizes, 1);
   EXPECT_EQ(chart.lastSize, CSize(100, 80));
-  EXPECT_EQ(chart.SendMessage(kBaseMsg, 41), 42);      // from the base class's map
-  EXPECT_EQ(chart.SendMessage(kDerivedMsg), 200);      // the derived entry wins
+  EXPECT_EQ(chart.SendMessage(kBaseMsg, 41), 42);  // from the base class's map
+  EXPECT_EQ(chart.SendMessage(kDerivedMsg), 200);  // the derived entry wins
   chart.MoveWindow(0, 0, 120, 80);
   EXPECT_EQ(chart.lastSize, CSize(120, 80));
   // The default window class asks for double clicks.
@@ -196,7 +196,9 @@ TEST_F(MfcTest, NotificationsAreReflectedToTheControlFirst) {
   ASSERT_TRUE(host.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0));
   CMiniEdit edit;
   ASSERT_TRUE(edit.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 20), &host, 300));
-  auto change = [&] { host.SendMessage(WM_COMMAND, MAKEWPARAM(300, EN_CHANGE), reinterpret_cast<LPARAM>(edit.m_hWnd)); };
+  auto change = [&] {
+    host.SendMessage(WM_COMMAND, MAKEWPARAM(300, EN_CHANGE), reinterpret_cast<LPARAM>(edit.m_hWnd));
+  };
   change();
   EXPECT_EQ(edit.changes, 1);
   EXPECT_EQ(host.parentChanges, 0);  // the control took it

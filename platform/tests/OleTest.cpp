@@ -47,7 +47,8 @@ class CRecordingTarget : public COleDropTarget {
   void OnDragLeave(CWnd*) override { calls.push_back("leave"); }
   BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT dropped, CPoint point) override {
     HGLOBAL mem = data->GetGlobalData(CF_TEXT);
-    calls.push_back("drop " + (mem != nullptr ? Read(mem) : std::string()) + (dropped == DROPEFFECT_COPY ? " copy" : " move"));
+    calls.push_back("drop " + (mem != nullptr ? Read(mem) : std::string()) +
+                    (dropped == DROPEFFECT_COPY ? " copy" : " move"));
     if (mem != nullptr) GlobalFree(mem);
     lastPoint = point;
     return TRUE;
@@ -168,10 +169,11 @@ TEST_F(OleTest, ALostCaptureCancelsTheDrag) {
   data.CacheGlobalData(CF_TEXT, Text("x"));
   MoveMouse(250, 50);
   // Another window takes the capture while the loop runs (on a posted message).
-  HWND thief = zt_test::MakePopup(RECT{500, 0, 510, 10}, [](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m == WM_APP) SetCapture(hwnd);
-    return std::nullopt;
-  });
+  HWND thief =
+      zt_test::MakePopup(RECT{500, 0, 510, 10}, [](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_APP) SetCapture(hwnd);
+        return std::nullopt;
+      });
   PostMessage(thief, WM_APP, 0, 0);
   EXPECT_EQ(data.DoDragDrop(), DROPEFFECT_NONE);
   EXPECT_EQ(target.calls.back(), "leave");

@@ -73,8 +73,8 @@ TEST_F(PictureTest, AContextAndAWindowDrawingTheSameSceneMatchTheirReference) {
   });
   UpdateWindow(w);
   // The window's snapshot has a name of its own; its reference is the context's.
-  EXPECT_TRUE(MatchesPictureFile(PictureOf(w), "picture-check-window",
-                                 ReferencePicturePath(__FILE__, "picture-check")));
+  EXPECT_TRUE(
+      MatchesPictureFile(PictureOf(w), "picture-check-window", ReferencePicturePath(__FILE__, "picture-check")));
 }
 
 TEST_F(PictureTest, AChangedPixelFailsAndLeavesADifferencePicture) {

@@ -100,10 +100,10 @@ TEST_F(PostedPayloadTest, OnlyTheRightTypeAndKeyTakeAndSendsPassItOn) {
   });
   HWND w = MakePopup(RECT{0, 0, 10, 10}, [&](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
     if (m != kJob) return std::nullopt;
-    EXPECT_EQ(TakeOwned<Other>(lp), nullptr);       // another type
-    EXPECT_EQ(TakeOwned<Job>(lp + 1), nullptr);     // no payload behind that key
-    EXPECT_EQ(TakeOwned<Job>(0x1234), nullptr);     // a plain number
-    SendMessage(helper, kOther, 0, lp);             // handed on within the dispatch
+    EXPECT_EQ(TakeOwned<Other>(lp), nullptr);    // another type
+    EXPECT_EQ(TakeOwned<Job>(lp + 1), nullptr);  // no payload behind that key
+    EXPECT_EQ(TakeOwned<Job>(0x1234), nullptr);  // a plain number
+    SendMessage(helper, kOther, 0, lp);          // handed on within the dispatch
     return 0;
   });
   ASSERT_TRUE(PostOwned(w, kJob, 0, std::make_unique<Job>(&ledger, 5)));

@@ -58,9 +58,9 @@ TEST_F(WindowTreeTest, CreationSendsCreateThenSizeAndDestructionGoesParentFirstT
   DestroyWindow(parent);
   std::vector<std::pair<HWND, UINT>> order;
   for (auto& m : spy.Messages()) order.emplace_back(m.hwnd, m.message);
-  std::vector<std::pair<HWND, UINT>> expected{{popup, WM_DESTROY},  {popup, WM_NCDESTROY}, {parent, WM_DESTROY},
-                                              {a, WM_DESTROY},      {b, WM_DESTROY},       {a, WM_NCDESTROY},
-                                              {b, WM_NCDESTROY},    {parent, WM_NCDESTROY}};
+  std::vector<std::pair<HWND, UINT>> expected{{popup, WM_DESTROY}, {popup, WM_NCDESTROY}, {parent, WM_DESTROY},
+                                              {a, WM_DESTROY},     {b, WM_DESTROY},       {a, WM_NCDESTROY},
+                                              {b, WM_NCDESTROY},   {parent, WM_NCDESTROY}};
   EXPECT_EQ(order, expected);
   for (HWND h : {parent, a, b, popup}) EXPECT_FALSE(IsWindow(h));
 }
@@ -174,8 +174,8 @@ TEST_F(WindowTreeTest, AChildsBorderClientEdgeAndScrollBarsArePaintedByDefault) 
   RECT client = Client(w);
   const int right = 3 + client.right;  // the vertical bar's left edge, window coordinates
   const int bottom = 3 + client.bottom;
-  EXPECT_EQ(colour(right + sb / 2, 3 + sb / 2), GetSysColor(COLOR_BTNTEXT));   // the up arrow
-  EXPECT_EQ(colour(right + sb / 2, 3 + sb + 3), GetSysColor(COLOR_3DFACE));  // the thumb at the top
+  EXPECT_EQ(colour(right + sb / 2, 3 + sb / 2), GetSysColor(COLOR_BTNTEXT));  // the up arrow
+  EXPECT_EQ(colour(right + sb / 2, 3 + sb + 3), GetSysColor(COLOR_3DFACE));   // the thumb at the top
   EXPECT_EQ(colour(right + sb / 2, bottom - sb - 3), GetSysColor(COLOR_SCROLLBAR));
   EXPECT_EQ(colour(right + 2, bottom + 2), GetSysColor(COLOR_3DFACE));  // the corner
 }
@@ -192,9 +192,14 @@ TEST_F(WindowTreeTest, DefaultHitTestCodesFollowTheFrame) {
     POINT p;
     LRESULT code;
   } cases[] = {
-      {{101, 250}, HTLEFT},       {{498, 398}, HTBOTTOMRIGHT},       {{250, 101}, HTTOP},
-      {{250, 100 + f + 5}, HTCAPTION}, {{500 - f - 2, 100 + f + 5}, HTCLOSE}, {{250, 250}, HTCLIENT},
-      {{500 - f - sb / 2, 250}, HTVSCROLL}, {{600, 600}, HTNOWHERE},
+      {{101, 250}, HTLEFT},
+      {{498, 398}, HTBOTTOMRIGHT},
+      {{250, 101}, HTTOP},
+      {{250, 100 + f + 5}, HTCAPTION},
+      {{500 - f - 2, 100 + f + 5}, HTCLOSE},
+      {{250, 250}, HTCLIENT},
+      {{500 - f - sb / 2, 250}, HTVSCROLL},
+      {{600, 600}, HTNOWHERE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(c.p.x), static_cast<WORD>(c.p.y))), c.code)

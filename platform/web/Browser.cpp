@@ -72,8 +72,8 @@ void CreateNow(const CefWindowInfo& info, CefRefPtr<CefClient> client, const std
   // The parent may have gone meanwhile: then there is no browser, silently.
   if (info.m_hWndParent != nullptr && !IsWindow(info.m_hWndParent)) return;
   RegisterBrowserClass();
-  HWND window = CreateWindowEx(0, kBrowserClass, L"", info.m_dwStyle, info.m_x, info.m_y, info.m_nWidth,
-                               info.m_nHeight, info.m_hWndParent, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowEx(0, kBrowserClass, L"", info.m_dwStyle, info.m_x, info.m_y, info.m_nWidth, info.m_nHeight,
+                               info.m_hWndParent, nullptr, nullptr, nullptr);
   if (window == nullptr) return;
   CefRefPtr<BrowserImpl> browser = new BrowserImpl(window, std::move(client));
   browser->Start(settings, url);

@@ -161,8 +161,8 @@ class ZTWEB_API CefRequestHandler : public virtual CefBase {
   // Every navigation of a frame, before anything is loaded (the first load
   // of the main address too); true cancels it. A page's request to open a
   // new window comes as a navigation of a frame that is not the main one.
-  virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-                              CefRefPtr<CefRequest> request, NavType navType, bool isRedirect);
+  virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, CefRefPtr<CefRequest> request,
+                              NavType navType, bool isRedirect);
 };
 
 class ZTWEB_API CefMenuHandler : public virtual CefBase {
@@ -181,8 +181,8 @@ class ZTWEB_API CefKeyboardHandler : public virtual CefBase {
   typedef cef_handler_keyevent_type_t KeyEventType;
   // A key of the page: `code` is the virtual key, `isAfterJavaScript` says
   // the page's scripts saw it and did not take it. True: the key is taken.
-  virtual bool OnKeyEvent(CefRefPtr<CefBrowser> browser, KeyEventType type, int code, int modifiers,
-                          bool isSystemKey, bool isAfterJavaScript);
+  virtual bool OnKeyEvent(CefRefPtr<CefBrowser> browser, KeyEventType type, int code, int modifiers, bool isSystemKey,
+                          bool isAfterJavaScript);
 };
 
 // The handlers of one browser; null for a kind it does not handle.

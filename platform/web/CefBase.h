@@ -67,17 +67,17 @@ class CefRefCount {
   std::atomic<int> count_{0};
 };
 
-#define IMPLEMENT_REFCOUNTING(ClassName)         \
- public:                                         \
-  int AddRef() override { return refct_.AddRef(); } \
-  int Release() override {                       \
-    int left = refct_.Release();                 \
-    if (left == 0) delete this;                  \
-    return left;                                 \
-  }                                              \
+#define IMPLEMENT_REFCOUNTING(ClassName)                \
+ public:                                                \
+  int AddRef() override { return refct_.AddRef(); }     \
+  int Release() override {                              \
+    int left = refct_.Release();                        \
+    if (left == 0) delete this;                         \
+    return left;                                        \
+  }                                                     \
   int GetRefCt() override { return refct_.GetRefCt(); } \
-                                                 \
- private:                                        \
+                                                        \
+ private:                                               \
   CefRefCount refct_
 
 // The runtime's object lock: a re-entrant critical section.
@@ -90,12 +90,12 @@ class CefCriticalSection {
   std::recursive_mutex mutex_;
 };
 
-#define IMPLEMENT_LOCKING(ClassName)        \
- public:                                    \
-  void Lock() { critsec_.Lock(); }          \
-  void Unlock() { critsec_.Unlock(); }      \
-                                            \
- private:                                   \
+#define IMPLEMENT_LOCKING(ClassName)   \
+ public:                               \
+  void Lock() { critsec_.Lock(); }     \
+  void Unlock() { critsec_.Unlock(); } \
+                                       \
+ private:                              \
   CefCriticalSection critsec_
 
 // Holds the lock of an object with IMPLEMENT_LOCKING for a scope.

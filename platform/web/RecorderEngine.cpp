@@ -104,9 +104,8 @@ class RecorderCookies final : public CookieStore {
       cookie.has_expires = c.has_expires;
       sent.push_back(cookie);
     }
-    VisitCookies(sent, *visitor, [this](const CefCookie& c) {
-      Erase(c.name.ToString(), c.domain.ToString(), c.path.ToString());
-    });
+    VisitCookies(sent, *visitor,
+                 [this](const CefCookie& c) { Erase(c.name.ToString(), c.domain.ToString(), c.path.ToString()); });
     return true;
   }
 

@@ -136,8 +136,8 @@ class WebKitEngine final : public Engine {
         webkit_policy_decision_ignore(held.get());
         return;
       }
-      bool cancel = events_.BeforeBrowse(url, frame == Frame::kMain, frame == Frame::kMain ? committed_ : "", type,
-                                         redirect);
+      bool cancel =
+          events_.BeforeBrowse(url, frame == Frame::kMain, frame == Frame::kMain ? committed_ : "", type, redirect);
       if (life.expired() || cancel || IsOwnScheme(url) || frame == Frame::kNewWindow) {
         webkit_policy_decision_ignore(held.get());
         // No second window: a page's new window opens in this view.
@@ -203,7 +203,8 @@ class WebKitEngine final : public Engine {
 
   // Refused own-scheme loads show no error page: the page stays.
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, WebKitEngine*) {
-    bool refused = g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+    bool refused =
+        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
     return refused || (uri != nullptr && IsOwnScheme(uri)) ? TRUE : FALSE;
   }
 

@@ -32,8 +32,8 @@ void Backend::ClipboardChanged(const std::wstring*) {}
 
 bool Backend::ClipboardFromDesktop(std::wstring*) { return false; }
 
-void Backend::Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
-                   const std::function<bool()>& ready, const std::chrono::steady_clock::time_point* deadline) {
+void Backend::Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, const std::function<bool()>& ready,
+                   const std::chrono::steady_clock::time_point* deadline) {
   if (deadline != nullptr) cv.wait_until(lock, *deadline, ready);
   else cv.wait(lock, ready);
 }

@@ -77,8 +77,8 @@ class ZTPLATFORM_API Backend {
 
   // The UI thread waits for work (`ready`) until `deadline` (none: no
   // limit); the lock guards the queue that `ready` reads.
-  virtual void Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
-                    const std::function<bool()>& ready, const std::chrono::steady_clock::time_point* deadline);
+  virtual void Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, const std::function<bool()>& ready,
+                    const std::chrono::steady_clock::time_point* deadline);
   // Any thread: work arrived for a waiting UI thread.
   virtual void Wake(std::condition_variable& cv);
 

@@ -233,8 +233,8 @@ BOOL CloseClipboard() {
     c.open = false;
     c.openWindow = nullptr;
     changed = c.changed;
-    if (changed && (c.formats.count(CF_UNICODETEXT) > 0 || c.formats.count(CF_TEXT) > 0 ||
-                    c.formats.count(CF_OEMTEXT) > 0)) {
+    if (changed &&
+        (c.formats.count(CF_UNICODETEXT) > 0 || c.formats.count(CF_TEXT) > 0 || c.formats.count(CF_OEMTEXT) > 0)) {
       HGLOBAL h = nullptr;
       if (auto it = c.formats.find(CF_UNICODETEXT); it != c.formats.end()) {
         h = it->second;

@@ -25,7 +25,7 @@ namespace zt::win::detail {
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT MonthCalProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-}
+}  // namespace zt::win::detail
 
 namespace {
 
@@ -73,10 +73,14 @@ void PaintNonClient(HWND hwnd) {
 
 LPCWSTR SizingCursor(LRESULT hit) {
   switch (hit) {
-    case HTLEFT: case HTRIGHT: return IDC_SIZEWE;
-    case HTTOP: case HTBOTTOM: return IDC_SIZENS;
-    case HTTOPLEFT: case HTBOTTOMRIGHT: return IDC_SIZENWSE;
-    case HTTOPRIGHT: case HTBOTTOMLEFT: return IDC_SIZENESW;
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return IDC_SIZENESW;
     default: return IDC_ARROW;
   }
 }
@@ -132,28 +136,21 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT:
       if (lParam & PRF_CLIENT) PaintStatic(hwnd, reinterpret_cast<HDC>(wParam));
       return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint fills the background
-    case WM_NCHITTEST:
-      return (GetWindowLongPtr(hwnd, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
+    case WM_ERASEBKGND: return 1;  // the paint fills the background
+    case WM_NCHITTEST: return (GetWindowLongPtr(hwnd, GWL_STYLE) & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_SETFONT:
       SetWindowLongPtr(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam));
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtr(hwnd, kFontSlot);
+    case WM_GETFONT: return GetWindowLongPtr(hwnd, kFontSlot);
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return r;
     }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -288,9 +285,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (pushed && captured && IsWindow(hwnd)) ClickButton(hwnd);
       return 0;
     }
-    case WM_CAPTURECHANGED:
-      SetButtonState(hwnd, 0, kPushed);
-      return 0;
+    case WM_CAPTURECHANGED: SetButtonState(hwnd, 0, kPushed); return 0;
     case WM_KEYDOWN:
       if (wParam == VK_SPACE) SetButtonState(hwnd, kPushed, 0);
       return 0;
@@ -309,16 +304,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (GetCapture() == hwnd) ReleaseCapture();
       if (style & BS_NOTIFY) NotifyParent(hwnd, BN_KILLFOCUS);
       return 0;
-    case BM_CLICK:
-      ClickButton(hwnd);
-      return 0;
-    case BM_GETCHECK:
-      return GetWindowLongPtr(hwnd, kStateSlot) & kChecked;
-    case BM_SETCHECK:
-      SetButtonState(hwnd, static_cast<LONG_PTR>(wParam) & kChecked, kChecked);
-      return 0;
-    case BM_GETSTATE:
-      return GetWindowLongPtr(hwnd, kStateSlot);
+    case BM_CLICK: ClickButton(hwnd); return 0;
+    case BM_GETCHECK: return GetWindowLongPtr(hwnd, kStateSlot) & kChecked;
+    case BM_SETCHECK: SetButtonState(hwnd, static_cast<LONG_PTR>(wParam) & kChecked, kChecked); return 0;
+    case BM_GETSTATE: return GetWindowLongPtr(hwnd, kStateSlot);
     case BM_SETSTATE:
       if (wParam) SetButtonState(hwnd, kPushed, 0);
       else SetButtonState(hwnd, 0, kPushed);
@@ -331,18 +320,14 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtr(hwnd, kFontSlot, static_cast<LONG_PTR>(wParam));
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtr(hwnd, kFontSlot);
+    case WM_GETFONT: return GetWindowLongPtr(hwnd, kFontSlot);
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return r;
     }
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    default:
-      break;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    default: break;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -453,25 +438,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       *r = RECT{r->left + c.left, r->top + c.top, r->left + c.right, r->top + c.bottom};
       return 0;
     }
-    case WM_NCHITTEST:
-      return DefaultNcHitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCHITTEST: return DefaultNcHitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_SETTEXT:
       w->text = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
       if (w->parent == nullptr && !w->messageOnly) zt::win::GetBackend().TopLevelTitleChanged(hwnd, w->text);
       return TRUE;
-    case WM_GETTEXT:
-      return CopyText(w->text, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text.size());
+    case WM_GETTEXT: return CopyText(w->text, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_NCPAINT:
-      PaintNonClient(hwnd);
-      return 0;
+    case WM_NCPAINT: PaintNonClient(hwnd); return 0;
     case WM_ERASEBKGND: {
       HBRUSH brush = w->cls ? w->cls->background : nullptr;
       if (brush == nullptr) return 0;
@@ -481,8 +461,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_NCACTIVATE:
-    case WM_QUERYENDSESSION:
-      return TRUE;
+    case WM_QUERYENDSESSION: return TRUE;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
       return 0;
@@ -523,21 +502,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_WINDOWPOSCHANGED:
-      SendSizeAndMove(hwnd);
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
+    case WM_WINDOWPOSCHANGED: SendSizeAndMove(hwnd); return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
         case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_MOVE:
-          MoveLoop(hwnd);
-          break;
+        case SC_MOVE: MoveLoop(hwnd); break;
         default: break;
       }
       return 0;
@@ -574,9 +547,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
-    case WM_IME_CHAR:
-      PostMessage(hwnd, WM_CHAR, wParam, lParam);
-      return 0;
+    case WM_IME_CHAR: PostMessage(hwnd, WM_CHAR, wParam, lParam); return 0;
     case WM_SETREDRAW:
       if (wParam) SetStyleBits(*w, WS_VISIBLE, 0);
       else SetStyleBits(*w, 0, WS_VISIBLE);
@@ -587,11 +558,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       w->icons[i] = reinterpret_cast<HICON>(lParam);
       return reinterpret_cast<LRESULT>(old);
     }
-    case WM_GETICON:
-      return reinterpret_cast<LRESULT>(w->icons[wParam == ICON_SMALL ? 0 : 1]);
-    case WM_NOTIFYFORMAT:
-      return 2;  // NFR_UNICODE
-    default:
-      return 0;
+    case WM_GETICON: return reinterpret_cast<LRESULT>(w->icons[wParam == ICON_SMALL ? 0 : 1]);
+    case WM_NOTIFYFORMAT: return 2;  // NFR_UNICODE
+    default: return 0;
   }
 }

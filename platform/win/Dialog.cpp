@@ -117,11 +117,8 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (f != nullptr && IsChild(hwnd, f)) ds->savedFocus = f;
       }
       return DefWindowProc(hwnd, message, wParam, lParam);
-    case DM_SETDEFID:
-      ds->defId = static_cast<UINT>(wParam);
-      return TRUE;
-    case DM_GETDEFID:
-      return ds->defId != 0 ? MAKELONG(static_cast<WORD>(ds->defId), DC_HASDEFID) : 0;
+    case DM_SETDEFID: ds->defId = static_cast<UINT>(wParam); return TRUE;
+    case DM_GETDEFID: return ds->defId != 0 ? MAKELONG(static_cast<WORD>(ds->defId), DC_HASDEFID) : 0;
     case WM_NEXTDLGCTL: {
       HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
       if (target != nullptr) DialogSetFocus(target);
@@ -134,10 +131,8 @@ LRESULT DefDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_INITDIALOG:
-    case WM_GETDLGCODE:
-      return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_GETDLGCODE: return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -274,8 +269,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   if (ds->modal && w->owner != nullptr) EnableWindow(w->owner, TRUE);
   HWND f = GetFocus();
   if (f != nullptr && IsChild(dialog, f)) SetFocus(dialog);
-  SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
   PostMessage(dialog, WM_NULL, 0, 0);
   return TRUE;
 }
@@ -319,11 +313,11 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
           }
           HWND button = GetDlgItem(dialog, static_cast<int>(id));
           if (button != nullptr && !IsWindowEnabled(button)) return TRUE;
-          SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+          SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(button));
           return TRUE;
         }
-        default:
-          break;
+        default: break;
       }
       break;
     }
@@ -333,8 +327,7 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
       if (msg->wParam == L'\t' && (code & DLGC_WANTTAB)) break;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   TranslateMessage(msg);
   DispatchMessage(msg);

@@ -110,7 +110,8 @@ int WidthOf(const Edit& e, std::wstring_view s) { return s.empty() ? 0 : Measure
 void UseFont(Edit& e, HFONT font) {
   e.font = font;
   HGDIOBJ f = font != nullptr ? reinterpret_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT);
-  if (GetObjectW(f, sizeof(LOGFONTW), &e.logFont) == 0) GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(LOGFONTW), &e.logFont);
+  if (GetObjectW(f, sizeof(LOGFONTW), &e.logFont) == 0)
+    GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(LOGFONTW), &e.logFont);
   zt::gdi::FontMetrics m = Measurer().Metrics(e.logFont);
   e.lineHeight = std::max(1, m.height);
   e.aveCharWidth = std::max(1, m.aveCharWidth);
@@ -212,8 +213,8 @@ int LineTop(const Edit& e, int line) { return e.rect.top + (line - e.firstLine) 
 POINT PositionOf(HWND hwnd, const Edit& e, int pos) {
   int line = LineOf(e, pos);
   const Line& l = e.lines[static_cast<size_t>(line)];
-  int x = LineLeft(hwnd, e, line) +
-          WidthOf(e, std::wstring_view(e.text).substr(static_cast<size_t>(l.start), static_cast<size_t>(pos - l.start)));
+  int x = LineLeft(hwnd, e, line) + WidthOf(e, std::wstring_view(e.text).substr(static_cast<size_t>(l.start),
+                                                                                static_cast<size_t>(pos - l.start)));
   return POINT{x, LineTop(e, line)};
 }
 
@@ -238,7 +239,8 @@ int PositionAt(HWND hwnd, const Edit& e, POINT p) {
   }
   int pos = l.start + best;
   // A position at a wrap inside the line's trailing blank shows at the next line.
-  bool wrapped = static_cast<size_t>(line) + 1 < e.lines.size() && e.lines[static_cast<size_t>(line) + 1].start == l.end;
+  bool wrapped =
+      static_cast<size_t>(line) + 1 < e.lines.size() && e.lines[static_cast<size_t>(line) + 1].start == l.end;
   if (wrapped && pos == l.end && pos > l.start) --pos;
   return pos;
 }
@@ -262,7 +264,8 @@ void ScrollToCaret(HWND hwnd, Edit& e) {
   if (line >= e.firstLine + visible) e.firstLine = line - visible + 1;
   if (!Wraps(hwnd)) {
     const Line& l = e.lines[static_cast<size_t>(line)];
-    int x = WidthOf(e, std::wstring_view(e.text).substr(static_cast<size_t>(l.start), static_cast<size_t>(e.caret - l.start)));
+    int x = WidthOf(
+        e, std::wstring_view(e.text).substr(static_cast<size_t>(l.start), static_cast<size_t>(e.caret - l.start)));
     int width = RectWidth(e);
     if (x - e.xOffset > width - 1) e.xOffset = x - width + 1;
     if (x < e.xOffset) e.xOffset = x;
@@ -525,8 +528,8 @@ void PaintText(HWND hwnd, Edit& e, HDC dc) {
   UINT colourMessage = (disabled || (style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
   HBRUSH brush = nullptr;
   if (HWND parent = GetParent(hwnd)) {
-    brush = reinterpret_cast<HBRUSH>(SendMessage(parent, colourMessage, reinterpret_cast<WPARAM>(dc),
-                                                 reinterpret_cast<LPARAM>(hwnd)));
+    brush = reinterpret_cast<HBRUSH>(
+        SendMessage(parent, colourMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
     if (StateOf(hwnd) != &e) return;  // the parent's answer destroyed the edit
   }
   if (brush == nullptr) brush = zt::win::detail::DefaultControlColours(dc, colourMessage);
@@ -644,8 +647,7 @@ void KeyDown(HWND hwnd, Edit& e, UINT vk) {
       if (ctrl) SendMessage(hwnd, WM_COPY, 0, 0);
       else if (shift) SendMessage(hwnd, WM_PASTE, 0, 0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -669,9 +671,7 @@ void Char(HWND hwnd, Edit& e, wchar_t c) {
     case 0x1A:  // Ctrl+Z
       SendMessage(hwnd, WM_UNDO, 0, 0);
       return;
-    case 0x08:
-      Delete(hwnd, e, true);
-      return;
+    case 0x08: Delete(hwnd, e, true); return;
     case L'\r':
     case L'\n':
       if (multi) Type(hwnd, e, L"\r\n");
@@ -679,8 +679,7 @@ void Char(HWND hwnd, Edit& e, wchar_t c) {
     case L'\t':
       if (multi) Type(hwnd, e, L"\t");
       return;
-    default:
-      break;
+    default: break;
   }
   if (c < 0x20 || c == 0x7F) return;
   Type(hwnd, e, std::wstring(1, c));
@@ -717,8 +716,8 @@ LRESULT GetSel(const Edit& e, WPARAM wParam, LPARAM lParam) {
   auto to = static_cast<DWORD>(SelMax(e));
   if (auto* p = reinterpret_cast<DWORD*>(wParam)) *p = from;
   if (auto* p = reinterpret_cast<DWORD*>(lParam)) *p = to;
-  return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<DWORD>(from, 0xFFFF)),
-                                       static_cast<WORD>(std::min<DWORD>(to, 0xFFFF))));
+  return static_cast<LRESULT>(
+      MAKELONG(static_cast<WORD>(std::min<DWORD>(from, 0xFFFF)), static_cast<WORD>(std::min<DWORD>(to, 0xFFFF))));
 }
 
 LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -732,8 +731,7 @@ LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam)
       out[n] = 0;
       return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH:
-      return len;
+    case WM_GETTEXTLENGTH: return len;
     case WM_SETTEXT:
       SetText(hwnd, e, reinterpret_cast<LPCWSTR>(lParam));
       // A multi-line edit does not report text that it was given.
@@ -746,8 +744,7 @@ LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam)
       ClampScroll(hwnd, e);
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(e.font);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(e.font);
     case WM_SIZE:
     case WM_STYLECHANGED:
       if (!e.explicitRect) ResetRect(hwnd, e);
@@ -779,19 +776,11 @@ LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, EN_KILLFOCUS);
       return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_KEYDOWN:
-      KeyDown(hwnd, e, static_cast<UINT>(wParam));
-      return 0;
-    case WM_CHAR:
-      Char(hwnd, e, static_cast<wchar_t>(wParam));
-      return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+    case WM_KEYDOWN: KeyDown(hwnd, e, static_cast<UINT>(wParam)); return 0;
+    case WM_CHAR: Char(hwnd, e, static_cast<wchar_t>(wParam)); return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      ButtonDown(hwnd, lParam, message == WM_LBUTTONDBLCLK);
-      return 0;
+    case WM_LBUTTONDBLCLK: ButtonDown(hwnd, lParam, message == WM_LBUTTONDBLCLK); return 0;
     case WM_MOUSEMOVE:
       if (e.dragging && GetCapture() == hwnd) {
         int pos = PositionAt(hwnd, e, PointOf(lParam));
@@ -804,24 +793,16 @@ LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam)
         if (GetCapture() == hwnd) ReleaseCapture();
       }
       return 0;
-    case WM_CAPTURECHANGED:
-      e.dragging = false;
-      return 0;
+    case WM_CAPTURECHANGED: e.dragging = false; return 0;
     case WM_MOUSEWHEEL:
       if (!IsMultiLine(hwnd)) return DefWindowProc(hwnd, message, wParam, lParam);
       e.firstLine -= static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA * kWheelLines;
       ClampScroll(hwnd, e);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_COPY:
-      Copy(hwnd, e);
-      return 0;
-    case WM_CUT:
-      Cut(hwnd, e);
-      return 0;
-    case WM_PASTE:
-      Paste(hwnd, e);
-      return 0;
+    case WM_COPY: Copy(hwnd, e); return 0;
+    case WM_CUT: Cut(hwnd, e); return 0;
+    case WM_PASTE: Paste(hwnd, e); return 0;
     case WM_CLEAR:
       if (!IsReadOnly(hwnd) && SelMin(e) != SelMax(e)) {
         SaveUndo(e);
@@ -830,21 +811,15 @@ LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     case WM_UNDO:
-    case EM_UNDO:
-      return Undo(hwnd, e) ? TRUE : FALSE;
-    case EM_CANUNDO:
-      return e.canUndo ? TRUE : FALSE;
+    case EM_UNDO: return Undo(hwnd, e) ? TRUE : FALSE;
+    case EM_CANUNDO: return e.canUndo ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
       e.canUndo = false;
       e.run = Run::kNone;
       return 0;
-    case EM_GETMODIFY:
-      return e.modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      e.modified = wParam != 0;
-      return 0;
-    case EM_GETSEL:
-      return GetSel(e, wParam, lParam);
+    case EM_GETMODIFY: return e.modified ? TRUE : FALSE;
+    case EM_SETMODIFY: e.modified = wParam != 0; return 0;
+    case EM_GETSEL: return GetSel(e, wParam, lParam);
     case EM_SETSEL: {
       auto from = static_cast<int>(static_cast<LONG>(wParam));
       auto to = static_cast<int>(static_cast<LONG>(lParam));
@@ -888,8 +863,7 @@ LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam)
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     }
-    case EM_GETMARGINS:
-      return MAKELONG(static_cast<WORD>(e.leftMargin), static_cast<WORD>(e.rightMargin));
+    case EM_GETMARGINS: return MAKELONG(static_cast<WORD>(e.leftMargin), static_cast<WORD>(e.rightMargin));
     case EM_GETRECT:
       if (auto* r = reinterpret_cast<RECT*>(lParam)) *r = e.rect;
       return 0;
@@ -909,10 +883,8 @@ LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_LIMITTEXT:
       e.limit = wParam == 0 ? 0x7FFFFFFE : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE));
       return 0;
-    case EM_GETLIMITTEXT:
-      return e.limit;
-    case EM_GETLINECOUNT:
-      return static_cast<LRESULT>(e.lines.size());
+    case EM_GETLIMITTEXT: return e.limit;
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(e.lines.size());
     case EM_GETFIRSTVISIBLELINE:
       if (IsMultiLine(hwnd)) return e.firstLine;
       return PositionAt(hwnd, e, POINT{static_cast<int>(e.rect.left), static_cast<int>(e.rect.top)});
@@ -941,8 +913,7 @@ LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam)
       int pos = PositionAt(hwnd, e, PointOf(lParam));
       return MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(e, pos)));
     }
-    case WM_ERASEBKGND:
-      return 1;  // the paint fills the background with the parent's brush
+    case WM_ERASEBKGND: return 1;  // the paint fills the background with the parent's brush
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
@@ -953,11 +924,8 @@ LRESULT Messages(HWND hwnd, Edit& e, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PRINTCLIENT:
       if (lParam & PRF_CLIENT) PaintText(hwnd, e, reinterpret_cast<HDC>(wParam));
       return 0;
-    case WM_NCPAINT:
-      PaintBorder(hwnd);
-      return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_NCPAINT: PaintBorder(hwnd); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

@@ -30,20 +30,35 @@ zt::HandleTable<HACCEL, const AccelTable>& Accels() {
 
 bool IsExtendedKey(UINT vk) {
   switch (vk) {
-    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT:
-    case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_RCONTROL: case VK_RMENU: case VK_DIVIDE:
-    case VK_NUMLOCK: case VK_LWIN: case VK_RWIN: case VK_APPS:
-      return true;
-    default:
-      return false;
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_DIVIDE:
+    case VK_NUMLOCK:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS: return true;
+    default: return false;
   }
 }
 
 UINT GenericKey(UINT vk) {
   switch (vk) {
-    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU: case VK_RMENU: return VK_MENU;
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
     default: return vk;
   }
 }
@@ -96,12 +111,11 @@ wchar_t CharOfKey(UINT vk, const BYTE* keys) {
     wchar_t shifted;
     wchar_t control;
   };
-  static const Oem kOem[] = {{VK_OEM_1, L';', L':', 0},     {VK_OEM_PLUS, L'=', L'+', 0},
-                             {VK_OEM_COMMA, L',', L'<', 0}, {VK_OEM_MINUS, L'-', L'_', 0x1F},
-                             {VK_OEM_PERIOD, L'.', L'>', 0}, {VK_OEM_2, L'/', L'?', 0},
-                             {VK_OEM_3, L'`', L'~', 0},     {VK_OEM_4, L'[', L'{', 0x1B},
-                             {VK_OEM_5, L'\\', L'|', 0x1C}, {VK_OEM_6, L']', L'}', 0x1D},
-                             {VK_OEM_7, L'\'', L'"', 0}};
+  static const Oem kOem[] = {
+      {VK_OEM_1, L';', L':', 0},        {VK_OEM_PLUS, L'=', L'+', 0},   {VK_OEM_COMMA, L',', L'<', 0},
+      {VK_OEM_MINUS, L'-', L'_', 0x1F}, {VK_OEM_PERIOD, L'.', L'>', 0}, {VK_OEM_2, L'/', L'?', 0},
+      {VK_OEM_3, L'`', L'~', 0},        {VK_OEM_4, L'[', L'{', 0x1B},   {VK_OEM_5, L'\\', L'|', 0x1C},
+      {VK_OEM_6, L']', L'}', 0x1D},     {VK_OEM_7, L'\'', L'"', 0}};
   for (const Oem& o : kOem) {
     if (o.vk == vk) return ctrl ? o.control : shift ? o.shifted : o.plain;
   }
@@ -151,8 +165,7 @@ bool CookMouse(ThreadQueue& q, const RawInput& raw, MSG* out) {
   if (e.kind == InputEvent::Kind::kButtonDown) llMessage = ButtonDownMessage(e.button);
   else if (e.kind == InputEvent::Kind::kButtonUp) llMessage = ButtonDownMessage(e.button) + 1;
   else if (e.kind == InputEvent::Kind::kWheel) llMessage = WM_MOUSEWHEEL;
-  MSLLHOOKSTRUCT ll{e.pt,
-                    e.kind == InputEvent::Kind::kWheel ? MAKELONG(0, static_cast<WORD>(e.wheelDelta)) : 0u,
+  MSLLHOOKSTRUCT ll{e.pt, e.kind == InputEvent::Kind::kWheel ? MAKELONG(0, static_cast<WORD>(e.wheelDelta)) : 0u,
                     LLMHF_INJECTED, raw.time, 0};
   if (CallHooks(WH_MOUSE_LL, HC_ACTION, llMessage, reinterpret_cast<LPARAM>(&ll)) != 0) return false;
   if (e.kind == InputEvent::Kind::kButtonDown) q.keys[e.button] |= 0x80;
@@ -167,7 +180,8 @@ bool CookMouse(ThreadQueue& q, const RawInput& raw, MSG* out) {
   if (e.kind == InputEvent::Kind::kWheel && target == nullptr) target = q.focus;
   if (target == nullptr) return false;
   if (q.capture == nullptr && hit == HTERROR) {
-    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<WORD>(HTERROR), static_cast<WORD>(llMessage)));
+    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                MAKELPARAM(static_cast<WORD>(HTERROR), static_cast<WORD>(llMessage)));
     return false;
   }
   Window* tw = Find(target);
@@ -201,17 +215,15 @@ bool CookMouse(ThreadQueue& q, const RawInput& raw, MSG* out) {
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   switch (e.kind) {
-    case InputEvent::Kind::kMouseMove:
-      id = client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE;
-      break;
+    case InputEvent::Kind::kMouseMove: id = client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE; break;
     case InputEvent::Kind::kButtonDown: {
-      UINT downMsg = client ? ButtonDownMessage(e.button) : ButtonDownMessage(e.button) - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
+      UINT downMsg =
+          client ? ButtonDownMessage(e.button) : ButtonDownMessage(e.button) - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
       int cx = GetSystemMetrics(SM_CXDOUBLECLK);
       int cy = GetSystemMetrics(SM_CYDOUBLECLK);
       bool dbl = q.clickArmed && q.clickWindow == target && q.clickMessage == downMsg &&
                  raw.time - q.clickTime <= GetDoubleClickTime() && std::abs(e.pt.x - q.clickPoint.x) <= cx / 2 &&
-                 std::abs(e.pt.y - q.clickPoint.y) <= cy / 2 &&
-                 (!client || (tw->cls && (tw->cls->style & CS_DBLCLKS)));
+                 std::abs(e.pt.y - q.clickPoint.y) <= cy / 2 && (!client || (tw->cls && (tw->cls->style & CS_DBLCLKS)));
       if (dbl) {
         id = downMsg + 2;
         q.clickArmed = false;
@@ -226,13 +238,11 @@ bool CookMouse(ThreadQueue& q, const RawInput& raw, MSG* out) {
       break;
     }
     case InputEvent::Kind::kButtonUp:
-      id = client ? ButtonDownMessage(e.button) + 1 : ButtonDownMessage(e.button) + 1 - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
+      id = client ? ButtonDownMessage(e.button) + 1
+                  : ButtonDownMessage(e.button) + 1 - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
       break;
-    case InputEvent::Kind::kWheel:
-      id = WM_MOUSEWHEEL;
-      break;
-    default:
-      return false;
+    case InputEvent::Kind::kWheel: id = WM_MOUSEWHEEL; break;
+    default: return false;
   }
   if (id == WM_MOUSEWHEEL) {
     wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlags(q)), static_cast<WORD>(e.wheelDelta));
@@ -254,8 +264,9 @@ bool CookKey(ThreadQueue& q, const RawInput& raw, MSG* out) {
   UINT vk = e.vk & 0xFF;
   UINT generic = GenericKey(vk);
   bool altBefore = Down(q.keys, VK_MENU);
-  KBDLLHOOKSTRUCT kb{vk, 0, LLKHF_INJECTED | (down ? 0u : LLKHF_UP) | (altBefore ? LLKHF_ALTDOWN : 0u) |
-                                (IsExtendedKey(vk) ? LLKHF_EXTENDED : 0u),
+  KBDLLHOOKSTRUCT kb{vk, 0,
+                     LLKHF_INJECTED | (down ? 0u : LLKHF_UP) | (altBefore ? LLKHF_ALTDOWN : 0u) |
+                         (IsExtendedKey(vk) ? LLKHF_EXTENDED : 0u),
                      raw.time, 0};
   WPARAM llMessage = down ? (altBefore ? WM_SYSKEYDOWN : WM_KEYDOWN) : (altBefore ? WM_SYSKEYUP : WM_KEYUP);
   if (CallHooks(WH_KEYBOARD_LL, HC_ACTION, llMessage, reinterpret_cast<LPARAM>(&kb)) != 0) return false;
@@ -419,9 +430,7 @@ bool CookInput(ThreadQueue& q, MSG* msg) {
         }
         break;
       case InputEvent::Kind::kAppActive:
-      case InputEvent::Kind::kAppInactive:
-        AppActivation(q, raw.event.kind == InputEvent::Kind::kAppActive);
-        break;
+      case InputEvent::Kind::kAppInactive: AppActivation(q, raw.event.kind == InputEvent::Kind::kAppActive); break;
       default:
         if (CookMouse(q, raw, msg)) return true;
         break;
@@ -872,8 +881,7 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, LPMSG msg) {
   for (const ACCEL& a : entries) {
     if (a.fVirt & FVIRTKEY) {
       if (!virt || a.key != msg->wParam) continue;
-      if (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != ctrl ||
-          ((a.fVirt & FALT) != 0) != alt) {
+      if (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != ctrl || ((a.fVirt & FALT) != 0) != alt) {
         continue;
       }
     } else {

@@ -82,7 +82,18 @@ ZTPLATFORM_API bool IsManualClock();
 // thread gets WM_ACTIVATEAPP, after a loss no window is active and GetFocus
 // returns null, and a gain activates and focuses again what was before.
 struct InputEvent {
-  enum class Kind { kMouseMove, kButtonDown, kButtonUp, kWheel, kKeyDown, kKeyUp, kChar, kImeChar, kAppActive, kAppInactive };
+  enum class Kind {
+    kMouseMove,
+    kButtonDown,
+    kButtonUp,
+    kWheel,
+    kKeyDown,
+    kKeyUp,
+    kChar,
+    kImeChar,
+    kAppActive,
+    kAppInactive
+  };
   Kind kind = Kind::kMouseMove;
   POINT pt{0, 0};      // screen point of mouse events
   int button = 0;      // VK_LBUTTON, VK_RBUTTON or VK_MBUTTON

@@ -356,7 +356,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         chosen = answer.id;
         if (notify) {
           for (auto& [sub, index] : path) {
-            SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(static_cast<WORD>(index), FALSE));
+            SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub),
+                        MAKELPARAM(static_cast<WORD>(index), FALSE));
           }
         }
       }

@@ -268,8 +268,8 @@ bool GetMessageInternal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT re
       }
     }
     if (due != nullptr) {
-      *msg = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), static_cast<DWORD>(now),
-                 CursorNow()};
+      *msg =
+          MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), static_cast<DWORD>(now), CursorNow()};
       if (removing) due->due = now + due->elapse;
       q.msgTime = msg->time;
       q.msgPos = msg->pt;
@@ -289,7 +289,8 @@ bool GetMessageInternal(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, UINT re
     }
     std::unique_lock lock(q.mutex);
     if (q.wakeups != seen) continue;
-    zt::win::GetBackend().Wait(lock, q.cv, [&] { return q.wakeups != seen; }, deadline ? &*deadline : nullptr);
+    zt::win::GetBackend().Wait(
+        lock, q.cv, [&] { return q.wakeups != seen; }, deadline ? &*deadline : nullptr);
   }
 }
 
@@ -376,7 +377,8 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     std::unique_lock lock(me->mutex);
     if (sm->done) break;
     ULONGLONG seen = me->wakeups;
-    zt::win::GetBackend().Wait(lock, me->cv, [&] { return sm->done || me->wakeups != seen; }, nullptr);
+    zt::win::GetBackend().Wait(
+        lock, me->cv, [&] { return sm->done || me->wakeups != seen; }, nullptr);
     if (sm->done) break;
   }
   return sm->result;
@@ -505,7 +507,8 @@ BOOL WaitMessage() {
     seen = q->wakeups;
   }
   std::unique_lock lock(q->mutex);
-  zt::win::GetBackend().Wait(lock, q->cv, [&] { return q->wakeups != seen; }, nullptr);
+  zt::win::GetBackend().Wait(
+      lock, q->cv, [&] { return q->wakeups != seen; }, nullptr);
   return TRUE;
 }
 
@@ -526,7 +529,8 @@ bool zt::win::WaitForMessages(DWORD timeoutMs) {
   lock.unlock();
   if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) return true;
   lock.lock();
-  GetBackend().Wait(lock, q->cv, [&] { return q->wakeups != seen; }, &deadline);
+  GetBackend().Wait(
+      lock, q->cv, [&] { return q->wakeups != seen; }, &deadline);
   lock.unlock();
   return PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
 }
@@ -650,7 +654,9 @@ BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
   return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect) { return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN); }
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+  return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
 
 BOOL ValidateRgn(HWND hwnd, HRGN region) { return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN); }
 

@@ -60,40 +60,63 @@ int GetSystemMetrics(int index) {
   int ww = work.right - work.left;
   int wh = work.bottom - work.top;
   switch (index) {
-    case SM_CXSCREEN: case SM_CXVIRTUALSCREEN: return sw;
-    case SM_CYSCREEN: case SM_CYVIRTUALSCREEN: return sh;
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN: return sw;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN: return sh;
     case SM_XVIRTUALSCREEN: return screen.left;
     case SM_YVIRTUALSCREEN: return screen.top;
-    case SM_CXVSCROLL: case SM_CYVSCROLL: case SM_CYHSCROLL: case SM_CXHSCROLL:
-    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
+    case SM_CXVSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return 17;
     case SM_CYCAPTION: return kCaption;
     case SM_CYSMCAPTION: return 19;
-    case SM_CXBORDER: case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME: case SM_CYFRAME: return kFrame;
-    case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return kFrame;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
     case SM_CXPADDEDBORDER: return 0;
-    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
-    case SM_CXSMICON: case SM_CYSMICON: return 16;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
     case SM_CYMENU: return 20;
     case SM_CXFULLSCREEN: return ww;
     case SM_CYFULLSCREEN: return wh - kCaption;
-    case SM_CXMIN: case SM_CXMINTRACK: return 136;
-    case SM_CYMIN: case SM_CYMINTRACK: return 39;
+    case SM_CXMIN:
+    case SM_CXMINTRACK: return 136;
+    case SM_CYMIN:
+    case SM_CYMINTRACK: return 39;
     case SM_CXSIZE: return 36;
     case SM_CYSIZE: return 22;
     case SM_CXSMSIZE: return 22;
     case SM_CYSMSIZE: return 18;
-    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: case SM_CXDRAG: case SM_CYDRAG: return 4;
-    case SM_CXICONSPACING: case SM_CYICONSPACING: return 75;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+    case SM_CXDRAG:
+    case SM_CYDRAG: return 4;
+    case SM_CXICONSPACING:
+    case SM_CYICONSPACING: return 75;
     case SM_CXMINIMIZED: return 160;
     case SM_CYMINIMIZED: return 28;
     case SM_CXMAXIMIZED: return ww + 2 * kFrame;
     case SM_CYMAXIMIZED: return wh + 2 * kFrame;
     case SM_CXMAXTRACK: return sw + 2 * kFrame + 4;
     case SM_CYMAXTRACK: return sh + 2 * kFrame + 4;
-    case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
-    case SM_MOUSEPRESENT: case SM_MOUSEWHEELPRESENT: case SM_CMONITORS: return 1;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK: return 13;
+    case SM_MOUSEPRESENT:
+    case SM_MOUSEWHEELPRESENT:
+    case SM_CMONITORS: return 1;
     case SM_SWAPBUTTON: return 0;
     default: return 0;
   }
@@ -107,21 +130,12 @@ DWORD GetSysColor(int index) {
 BOOL SystemParametersInfo(UINT action, UINT, PVOID param, UINT) {
   if (param == nullptr) return FALSE;
   switch (action) {
-    case SPI_GETWORKAREA:
-      *static_cast<RECT*>(param) = zt::win::GetBackend().WorkArea();
-      return TRUE;
-    case SPI_GETWHEELSCROLLLINES:
-      *static_cast<UINT*>(param) = 3;
-      return TRUE;
-    case SPI_GETMOUSEHOVERTIME:
-      *static_cast<UINT*>(param) = 400;
-      return TRUE;
+    case SPI_GETWORKAREA: *static_cast<RECT*>(param) = zt::win::GetBackend().WorkArea(); return TRUE;
+    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(param) = 3; return TRUE;
+    case SPI_GETMOUSEHOVERTIME: *static_cast<UINT*>(param) = 400; return TRUE;
     case SPI_GETMOUSEHOVERWIDTH:
-    case SPI_GETMOUSEHOVERHEIGHT:
-      *static_cast<UINT*>(param) = 4;
-      return TRUE;
-    default:
-      return FALSE;
+    case SPI_GETMOUSEHOVERHEIGHT: *static_cast<UINT*>(param) = 4; return TRUE;
+    default: return FALSE;
   }
 }
 

@@ -59,7 +59,7 @@ bool ValidDate(const SYSTEMTIME& t) {
 struct MonthCal {
   long selected = 0;  // days since 1970
   long today = 0;
-  int year = 1970;    // the month shown
+  int year = 1970;  // the month shown
   int month = 1;
   HFONT font = nullptr;
 };
@@ -133,8 +133,8 @@ void Paint(HWND hwnd, const MonthCal& c, HDC dc) {
   GetClientRect(hwnd, &client);
   const zt::win::MonthCalLayout layout(client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-  HGDIOBJ oldFont = SelectObject(dc, c.font != nullptr ? reinterpret_cast<HGDIOBJ>(c.font)
-                                                       : GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ oldFont =
+      SelectObject(dc, c.font != nullptr ? reinterpret_cast<HGDIOBJ>(c.font) : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
 
   RECT title{client.left, client.top, client.right, client.top + zt::win::MonthCalLayout::kTitleHeight};
@@ -207,8 +207,7 @@ LRESULT Messages(HWND hwnd, MonthCal& c, UINT message, WPARAM wParam, LPARAM lPa
       if (GetFocus() != hwnd) SetFocus(hwnd);
       OnClick(hwnd, c, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_KEYDOWN:
       switch (wParam) {
         case VK_LEFT: Select(hwnd, c, c.selected - 1); return 0;
@@ -236,10 +235,8 @@ LRESULT Messages(HWND hwnd, MonthCal& c, UINT message, WPARAM wParam, LPARAM lPa
       c.font = reinterpret_cast<HFONT>(wParam);
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(c.font);
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers the whole client
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(c.font);
+    case WM_ERASEBKGND: return 1;  // the paint covers the whole client
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
@@ -250,8 +247,7 @@ LRESULT Messages(HWND hwnd, MonthCal& c, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PRINTCLIENT:
       if (lParam & PRF_CLIENT) Paint(hwnd, c, reinterpret_cast<HDC>(wParam));
       return 0;
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

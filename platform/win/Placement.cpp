@@ -185,7 +185,8 @@ SIZE FrameSize(DWORD style, DWORD exStyle) {
   int f = 0;
   // The sizing frame holds the window border; without WS_BORDER it is
   // that much thinner (a borderless resizable popup paints its own line).
-  if (HasThickFrame(style)) f = GetSystemMetrics(SM_CXFRAME) - ((style & WS_BORDER) ? 0 : GetSystemMetrics(SM_CXBORDER));
+  if (HasThickFrame(style))
+    f = GetSystemMetrics(SM_CXFRAME) - ((style & WS_BORDER) ? 0 : GetSystemMetrics(SM_CXBORDER));
   else if (HasDialogFrame(style, exStyle)) f = GetSystemMetrics(SM_CXDLGFRAME);
   else if (HasThinFrame(style)) f = GetSystemMetrics(SM_CXBORDER);
   return SIZE{f, f};
@@ -497,8 +498,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     p.lppos = &wp;
     SendMessage(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
     if (!IsWindow(hwnd)) return FALSE;
-    newClient = RECT{p.rgrc[0].left - nr.left, p.rgrc[0].top - nr.top, p.rgrc[0].right - nr.left,
-                     p.rgrc[0].bottom - nr.top};
+    newClient =
+        RECT{p.rgrc[0].left - nr.left, p.rgrc[0].top - nr.top, p.rgrc[0].right - nr.left, p.rgrc[0].bottom - nr.top};
   }
   bool restacked = false;
   {
@@ -541,8 +542,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-  return SetWindowPos(hwnd, nullptr, x, y, width, height,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
@@ -665,9 +665,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
       return TRUE;
     case SW_SHOWMINNOACTIVE:
     case SW_MINIMIZE:
-    case SW_FORCEMINIMIZE:
-      ApplyShowState(hwnd, SW_MINIMIZE);
-      break;
+    case SW_FORCEMINIMIZE: ApplyShowState(hwnd, SW_MINIMIZE); break;
     case SW_SHOWMINIMIZED:
       ApplyShowState(hwnd, SW_MINIMIZE);
       activate = true;
@@ -682,15 +680,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
       ApplyShowState(hwnd, SW_RESTORE);
       activate = true;
       break;
-    case SW_SHOWNOACTIVATE:
-      ApplyShowState(hwnd, SW_RESTORE);
-      break;
-    case SW_SHOW:
-      activate = true;
-      break;
+    case SW_SHOWNOACTIVATE: ApplyShowState(hwnd, SW_RESTORE); break;
+    case SW_SHOW: activate = true; break;
     case SW_SHOWNA:
-    default:
-      break;
+    default: break;
   }
   if (!IsWindow(hwnd)) return wasVisible ? TRUE : FALSE;
   if (command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE || command == SW_FORCEMINIMIZE) activate = false;
@@ -940,7 +933,7 @@ BOOL IsRectEmpty(const RECT* rect) {
 
 BOOL PtInRect(const RECT* rect, POINT p) {
   return rect != nullptr && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom ? TRUE
-                                                                                                            : FALSE;
+                                                                                                             : FALSE;
 }
 
 BOOL IntersectRect(LPRECT dest, const RECT* a, const RECT* b) {

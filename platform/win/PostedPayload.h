@@ -32,7 +32,8 @@ class ZTPLATFORM_API PostedPayload {
 
   template <class T>
   static std::unique_ptr<PostedPayload> Of(std::unique_ptr<T> object) {
-    return std::make_unique<PostedPayload>(object.release(), [](void* p) { delete static_cast<T*>(p); }, typeid(T));
+    return std::make_unique<PostedPayload>(
+        object.release(), [](void* p) { delete static_cast<T*>(p); }, typeid(T));
   }
 
   // Hands the object over when it is a `type`; null (and still owned) otherwise.

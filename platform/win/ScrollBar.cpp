@@ -80,12 +80,13 @@ BarLayout Layout(const RECT& rect, bool vertical, const SCROLLINFO& si) {
   b.shaftLength = std::max(0, length - 2 * b.arrow);
   int range = si.nMax - si.nMin + 1;
   int minThumb = 8;
-  b.thumbLength = si.nPage == 0 ? GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB)
-                                : static_cast<int>(static_cast<long long>(b.shaftLength) * si.nPage / std::max(range, 1));
+  b.thumbLength = si.nPage == 0
+                      ? GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB)
+                      : static_cast<int>(static_cast<long long>(b.shaftLength) * si.nPage / std::max(range, 1));
   b.thumbLength = std::clamp(b.thumbLength, std::min(minThumb, b.shaftLength), b.shaftLength);
   int span = std::max(MaxPos(si) - si.nMin, 1);
-  b.thumbStart = b.shaftStart + static_cast<int>(static_cast<long long>(b.shaftLength - b.thumbLength) *
-                                                 (si.nPos - si.nMin) / span);
+  b.thumbStart = b.shaftStart +
+                 static_cast<int>(static_cast<long long>(b.shaftLength - b.thumbLength) * (si.nPos - si.nMin) / span);
   return b;
 }
 
@@ -103,8 +104,8 @@ void Track(HWND hwnd, HWND notify, int bar, bool control, POINT screen) {
   Window* w = Find(hwnd);
   if (s == nullptr || w == nullptr || s->arrows == ESB_DISABLE_BOTH) return;
   bool vertical = control ? (w->style & SBS_VERT) != 0 : bar == SB_VERT;
-  RECT rect = control ? RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}
-                      : ScrollBarRect(*w, bar);
+  RECT rect =
+      control ? RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top} : ScrollBarRect(*w, bar);
   POINT origin = control ? ClientScreenOrigin(*w) : WindowScreenOrigin(*w);
   int along = vertical ? screen.y - origin.y : screen.x - origin.x;
   BarLayout b = Layout(rect, vertical, s->info);
@@ -174,7 +175,8 @@ void PaintScrollBar(HDC dc, const RECT& rect, bool vertical, const ScrollBarStat
   const BarLayout b = Layout(rect, vertical, state.info);
   const bool enabled = state.arrows != ESB_DISABLE_BOTH && MaxPos(state.info) > state.info.nMin;
   auto along = [&](int start, int length) {
-    return vertical ? RECT{rect.left, start, rect.right, start + length} : RECT{start, rect.top, start + length, rect.bottom};
+    return vertical ? RECT{rect.left, start, rect.right, start + length}
+                    : RECT{start, rect.top, start + length, rect.bottom};
   };
   RECT shaft = along(b.shaftStart, b.shaftLength);
   FillRect(dc, &shaft, GetSysColorBrush(COLOR_SCROLLBAR));
@@ -245,8 +247,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
       return old;
     }
-    case SBM_GETPOS:
-      return s.info.nPos;
+    case SBM_GETPOS: return s.info.nPos;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
       int old = s.info.nPos;
@@ -272,8 +273,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (parent != nullptr) Track(hwnd, parent, SB_CTL, true, p);
       return 0;
     }
-    default:
-      return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -281,7 +281,8 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
   if (info == nullptr) return 0;
-  if (bar == SB_CTL) return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+  if (bar == SB_CTL)
+    return static_cast<int>(SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
   ScrollBarState* s = StateOf(hwnd, bar);
   if (s == nullptr) return 0;
   bool rangeChanged = Apply(*s, *info);
@@ -298,7 +299,8 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
       ShowScrollBar(hwnd, bar, FALSE);
     }
   }
-  if (redraw && IsWindowVisible(hwnd)) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+  if (redraw && IsWindowVisible(hwnd))
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
   return pos;
 }
 

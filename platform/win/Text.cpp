@@ -27,7 +27,8 @@ Out Convert(const char* to, const char* from, const In& input, typename Out::val
     size_t room = buf.size();
     size_t r = iconv(cd, &in, &left, &dst, &room);
     size_t produced = buf.size() - room;
-    out.append(reinterpret_cast<const typename Out::value_type*>(buf.data()), produced / sizeof(typename Out::value_type));
+    out.append(reinterpret_cast<const typename Out::value_type*>(buf.data()),
+               produced / sizeof(typename Out::value_type));
     src = in;
     if (r == static_cast<size_t>(-1)) {
       if (errno == E2BIG) continue;

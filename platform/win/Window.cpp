@@ -78,7 +78,8 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
   Globals& g = G();
   std::lock_guard lock(g.classLock);
   for (auto& c : g.classes) {
-    if (IS_INTRESOURCE(name) ? c->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name)) : SameName(c->name, name))
+    if (IS_INTRESOURCE(name) ? c->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name))
+                             : SameName(c->name, name))
       return c;
   }
   return nullptr;
@@ -99,8 +100,7 @@ void SendSizeAndMove(HWND hwnd) {
   if (size.cx != w->sentSize.cx || size.cy != w->sentSize.cy || kind != w->sentSizeKind) {
     w->sentSize = size;
     w->sentSizeKind = kind;
-    SendMessage(hwnd, WM_SIZE, kind,
-                MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
+    SendMessage(hwnd, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
     w = Find(hwnd);
     if (w == nullptr) return;
   }
@@ -148,9 +148,9 @@ ATOM RegisterClassEx(const WNDCLASSEXW* cls) {
 
 ATOM RegisterClass(const WNDCLASSW* cls) {
   if (cls == nullptr) return 0;
-  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), cls->style, cls->lpfnWndProc, cls->cbClsExtra, cls->cbWndExtra,
-                 cls->hInstance, cls->hIcon, cls->hCursor, cls->hbrBackground, cls->lpszMenuName,
-                 cls->lpszClassName, nullptr};
+  WNDCLASSEXW ex{sizeof(WNDCLASSEXW), cls->style,        cls->lpfnWndProc,   cls->cbClsExtra,
+                 cls->cbWndExtra,     cls->hInstance,    cls->hIcon,         cls->hCursor,
+                 cls->hbrBackground,  cls->lpszMenuName, cls->lpszClassName, nullptr};
   return RegisterClassEx(&ex);
 }
 
@@ -181,16 +181,16 @@ BOOL GetClassInfoEx(HINSTANCE, LPCWSTR className, WNDCLASSEXW* out) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
-  *out = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style, c->proc, c->clsExtra, c->wndExtra, c->instance, c->icon,
-                     c->cursor, c->background, nullptr, c->name.c_str(), c->iconSmall};
+  *out = WNDCLASSEXW{sizeof(WNDCLASSEXW), c->style,      c->proc, c->clsExtra,     c->wndExtra, c->instance, c->icon,
+                     c->cursor,           c->background, nullptr, c->name.c_str(), c->iconSmall};
   return c->atom;
 }
 
 BOOL GetClassInfo(HINSTANCE instance, LPCWSTR className, WNDCLASSW* out) {
   WNDCLASSEXW ex{};
   if (out == nullptr || !GetClassInfoEx(instance, className, &ex)) return FALSE;
-  *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance,
-                   ex.hIcon, ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  *out = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                   ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return TRUE;
 }
 
@@ -337,16 +337,18 @@ HWND CreateWindowEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     NotifyBackendStacking();
   }
 
-  CREATESTRUCTW cs{param, instance, menu, parentArg, height, width, y, x, static_cast<LONG>(style), windowName,
-                   className, exStyle};
+  CREATESTRUCTW cs{param,      instance,  menu,   parentArg, height, width, y, x, static_cast<LONG>(style),
+                   windowName, className, exStyle};
   if (parent == nullptr && !messageOnly && ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)))) {
     MINMAXINFO mmi{};
     mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     if (!IsWindow(hwnd)) return nullptr;
-    width = std::clamp(width, static_cast<int>(mmi.ptMinTrackSize.x), std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-    height = std::clamp(height, static_cast<int>(mmi.ptMinTrackSize.y), std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+    width =
+        std::clamp(width, static_cast<int>(mmi.ptMinTrackSize.x), std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+    height = std::clamp(height, static_cast<int>(mmi.ptMinTrackSize.y),
+                        std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
     w->rect = RECT{x, y, x + width, y + height};
     w->normalRect = w->rect;
     cs.cx = width;
@@ -398,8 +400,7 @@ BOOL DestroyWindow(HWND hwnd) {
   w->destroying = true;
   if (w->parent != nullptr) SendParentNotify(*w, WM_DESTROY);
   if (IsWindow(hwnd) && (w->style & WS_VISIBLE)) {
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
   }
   if (!IsWindow(hwnd)) return TRUE;
   // Owned windows go first.

@@ -32,8 +32,8 @@ inline HWND CreateWindow(LPCWSTR className, LPCWSTR windowName, DWORD style, int
                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
-inline HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+inline HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
   return CreateWindowEx(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
 // Sends WM_DESTROY (parent before children) and WM_NCDESTROY (children

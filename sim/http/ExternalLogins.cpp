@@ -66,8 +66,8 @@ WebAnswer ExternalLogins::AuthorisationPage(const std::string& provider, const s
   if (!IsWebAddress(redirect) || LoginIdIn(lookup).empty()) {
     return HtmlAnswer(400, title, "<p>请求缺少回调地址或登录标识。</p>");
   }
-  const std::string base = redirect + (redirect.find('?') == std::string::npos ? "?" : "&") +
-                           "code=ztsim&state=" + PercentEncode(state);
+  const std::string base =
+      redirect + (redirect.find('?') == std::string::npos ? "?" : "&") + "code=ztsim&state=" + PercentEncode(state);
   std::string body = "<h1>" + title + "</h1>\n<p><a id=\"authorise\" href=\"" + HtmlEscape(base) +
                      "\">确认授权</a></p>\n<p>以其他账户授权:</p>\n<ul>\n";
   for (const quote::Account& account : accounts_.List()) {

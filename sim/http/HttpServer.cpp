@@ -47,8 +47,8 @@ class HttpServer::Impl {
 
   const HttpLimits limits;
   const Handler handler;
-  size_t connections = 0;  // server thread only
-  uint64_t nextId = 0;     // server thread only
+  size_t connections = 0;    // server thread only
+  uint64_t nextId = 0;       // server thread only
   mutable std::mutex mutex;  // guards journal and script
   std::deque<WebRequest> journal;
   size_t journalBytes = 0;  // of the bodies in the journal
@@ -266,8 +266,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Refuse(int status, const char* why) {
-    Log(LogLevel::kWarning, "web: connection %llu: %s; answered %d", static_cast<unsigned long long>(id_), why,
-        status);
+    Log(LogLevel::kWarning, "web: connection %llu: %s; answered %d", static_cast<unsigned long long>(id_), why, status);
     WebAnswer answer;
     answer.status = status;
     answer.body = std::string(why) + "\n";

@@ -28,9 +28,9 @@ struct HttpLimits {
   size_t maxRequestLine = 8 * 1024;
   size_t maxHeaders = 64 * 1024;  // the header fields, beside the request line
   size_t maxBody = size_t{64} << 20;
-  int timeoutMs = 30000;        // for each read of a request and each write of an answer
-  size_t maxConnections = 256;  // more are closed as they come
-  size_t journalSize = 256;     // the newest requests kept,
+  int timeoutMs = 30000;                    // for each read of a request and each write of an answer
+  size_t maxConnections = 256;              // more are closed as they come
+  size_t journalSize = 256;                 // the newest requests kept,
   size_t journalBytes = size_t{128} << 20;  // and of their bodies no more than this (but always the newest)
 };
 

@@ -88,8 +88,8 @@ std::string UpdateSigner::Sign(const std::string& bytes) const {
 }
 
 bool UpdateRelease::ValidVersion(const std::string& version) {
-  return !version.empty() && version.find_first_not_of("0123456789.") == std::string::npos &&
-         version.front() != '.' && version.back() != '.';
+  return !version.empty() && version.find_first_not_of("0123456789.") == std::string::npos && version.front() != '.' &&
+         version.back() != '.';
 }
 
 UpdateRelease::UpdateRelease(const UpdateOptions& options, const std::string& webRoot, const UpdateSigner& signer)

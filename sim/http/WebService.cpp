@@ -85,7 +85,8 @@ std::string Number(double value, int decimals) {
 }
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
-  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) text.replace(pos, from.size(), to);
+  for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
+    text.replace(pos, from.size(), to);
 }
 
 }  // namespace
@@ -151,8 +152,8 @@ WebAnswer WebService::Update(const std::string& name) const {
     return Bytes(package->served, "application/octet-stream", release->Options().chunked);
   }
   // "<version>.<channel>", and the same with ".sig" for the signature.
-  if (name.empty() || name.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.") !=
-                          std::string::npos) {
+  if (name.empty() ||
+      name.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.") != std::string::npos) {
     return NotFound();
   }
   if (EndsWith(name, ".sig")) {
@@ -214,9 +215,10 @@ std::string WebService::ContractHtml(const std::string& obj) const {
   const std::string exchange = obj.find('.') == std::string::npos ? "" : obj.substr(obj.find('.') + 1);
   for (const ContractInfo& c : setup_.contracts) {
     if (c.code != code || (!exchange.empty() && c.exchange != exchange)) continue;
-    return "<h1 id=\"contract\">" + HtmlEscape(c.name) + "（" + HtmlEscape(c.code) + "）</h1>\n<table>\n<tr><th>交易所</th><td>" +
-           HtmlEscape(c.exchangeName) + "（" + HtmlEscape(c.exchange) + "）</td></tr>\n<tr><th>最小变动价位</th><td>" +
-           Number(c.tick, c.decimals) + "</td></tr>\n<tr><th>交易单位</th><td>" + Number(c.unit, c.unit == static_cast<int64_t>(c.unit) ? 0 : 2) +
+    return "<h1 id=\"contract\">" + HtmlEscape(c.name) + "（" + HtmlEscape(c.code) +
+           "）</h1>\n<table>\n<tr><th>交易所</th><td>" + HtmlEscape(c.exchangeName) + "（" + HtmlEscape(c.exchange) +
+           "）</td></tr>\n<tr><th>最小变动价位</th><td>" + Number(c.tick, c.decimals) +
+           "</td></tr>\n<tr><th>交易单位</th><td>" + Number(c.unit, c.unit == static_cast<int64_t>(c.unit) ? 0 : 2) +
            "</td></tr>\n</table>";
   }
   return "<p id=\"contract\">未找到合约 " + HtmlEscape(obj) + "</p>";

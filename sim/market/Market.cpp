@@ -51,8 +51,7 @@ class DayWalk {
     const double minuteSigma = volatility / std::sqrt(static_cast<double>(minutes));
     std::vector<double> w(static_cast<size_t>(minutes) + 1, 0.0);
     for (int k = 1; k <= minutes; ++k) {
-      w[k] = w[k - 1] +
-             minuteSigma * Normal(HashLast(HashStep(head_, static_cast<uint64_t>(k)), D(Draw::kMinuteStep)));
+      w[k] = w[k - 1] + minuteSigma * Normal(HashLast(HashStep(head_, static_cast<uint64_t>(k)), D(Draw::kMinuteStep)));
     }
     path_.resize(w.size());
     for (int k = 0; k <= minutes; ++k) {
@@ -67,9 +66,9 @@ class DayWalk {
       double v[61];
       v[0] = 0;
       for (int i = 1; i <= 60; ++i) {
-        v[i] = v[i - 1] + secondSigma_ * Normal(HashLast(
-                              HashStep(head_, static_cast<uint64_t>(k) * 64 + static_cast<uint64_t>(i)),
-                              D(Draw::kSecondStep)));
+        v[i] = v[i - 1] +
+               secondSigma_ * Normal(HashLast(HashStep(head_, static_cast<uint64_t>(k) * 64 + static_cast<uint64_t>(i)),
+                                              D(Draw::kSecondStep)));
       }
       const double from = path_[k];
       const double to = path_[std::min(k + 1, minutes_)];
@@ -399,9 +398,9 @@ PastDay ContractMarket::Finish(DayRun& run) const {
   pd.day = run.day;
   pd.bar = DayBar(run);
   pd.close = run.last;
-  pd.settle = run.snap.volume > 0 ? std::max<int64_t>(1, std::llround(run.snap.amount /
-                                                                       (run.snap.volume * desc_.unit) / desc_.tick))
-                                  : run.last;
+  pd.settle = run.snap.volume > 0
+                  ? std::max<int64_t>(1, std::llround(run.snap.amount / (run.snap.volume * desc_.unit) / desc_.tick))
+                  : run.last;
   pd.minutes = std::move(run.minutes);
   run.minutes.clear();
   return pd;
@@ -520,18 +519,12 @@ std::vector<Bar> ContractMarket::Bars(const Period& period, Seconds from) const 
   const auto key = [&](int day) -> int64_t {
     const Date d = CivilFromDays(day);
     switch (period.kind) {
-      case PeriodKind::kWeek:
-        return day - Weekday(day);
-      case PeriodKind::kMonth:
-        return d.year * 12 + d.month;
-      case PeriodKind::kSeason:
-        return d.year * 4 + (d.month - 1) / 3;
-      case PeriodKind::kHalfYear:
-        return d.year * 2 + (d.month - 1) / 6;
-      case PeriodKind::kYear:
-        return d.year;
-      default:
-        return day;
+      case PeriodKind::kWeek: return day - Weekday(day);
+      case PeriodKind::kMonth: return d.year * 12 + d.month;
+      case PeriodKind::kSeason: return d.year * 4 + (d.month - 1) / 3;
+      case PeriodKind::kHalfYear: return d.year * 2 + (d.month - 1) / 6;
+      case PeriodKind::kYear: return d.year;
+      default: return day;
     }
   };
   int64_t current = INT64_MIN;

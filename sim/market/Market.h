@@ -143,8 +143,8 @@ class ZTSIM_API ContractMarket {
     int day = 0;
     int64_t preClose = 0;
     std::unique_ptr<DayWalk> walk;
-    uint64_t head = 0;    // the draws of the day, mixed once
-    Seconds cursor = 0;   // seconds before it are simulated
+    uint64_t head = 0;   // the draws of the day, mixed once
+    Seconds cursor = 0;  // seconds before it are simulated
     Snapshot snap;
     std::vector<Trade> trades;
     std::vector<MinuteRecord> minutes;

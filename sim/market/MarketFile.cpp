@@ -104,9 +104,9 @@ bool ReadBlock(const std::string& message, const Value& obj, InfoBlock& block, s
 }
 
 bool ReadContract(const Value& obj, const ExchangeDescription& exchange, ContractDescription& c, std::string& error) {
-  static const std::set<std::string> known = {"InstrumentID", "InstrumentName", "price",   "volatility", "tradeRate",
-                                              "maxLots",      "bookLots",       "spot",    "Sgeinfo",    "ctpinfo",
-                                              "intgoldinfo"};
+  static const std::set<std::string> known = {"InstrumentID", "InstrumentName", "price",      "volatility",
+                                              "tradeRate",    "maxLots",        "bookLots",   "spot",
+                                              "Sgeinfo",      "ctpinfo",        "intgoldinfo"};
   if (!obj.IsObject()) {
     error = "an instrument must be an object";
     return false;

@@ -75,11 +75,13 @@ bool Accounts::LoadJson(const std::string& text, std::string& error) {
       }
       for (const auto& w : list->value.GetArray()) {
         WatchEntry entry;
-        const std::pair<const char*, std::string*> parts[] = {
-            {"marketCode", &entry.marketCode}, {"contractCode", &entry.contractCode}, {"contractName", &entry.contractName}};
+        const std::pair<const char*, std::string*> parts[] = {{"marketCode", &entry.marketCode},
+                                                              {"contractCode", &entry.contractCode},
+                                                              {"contractName", &entry.contractName}};
         for (const auto& [key, target] : parts) {
           auto it = w.IsObject() ? w.FindMember(key) : w.MemberEnd();
-          if (it != w.MemberEnd() && it->value.IsString()) target->assign(it->value.GetString(), it->value.GetStringLength());
+          if (it != w.MemberEnd() && it->value.IsString())
+            target->assign(it->value.GetString(), it->value.GetStringLength());
         }
         if (entry.marketCode.empty() || entry.contractCode.empty()) {
           error = "a \"WatchList\" entry needs \"marketCode\" and \"contractCode\" texts";

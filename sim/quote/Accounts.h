@@ -26,7 +26,7 @@ struct Account {
   std::string email;
   std::string mobile;
   std::string userName;
-  std::string headImgUrl;  // a path beginning with '/' is on the simulator's web server
+  std::string headImgUrl;             // a path beginning with '/' is on the simulator's web server
   std::vector<WatchEntry> watchList;  // the configuration server's list for a new user
 };
 

@@ -56,8 +56,7 @@ bool SetField(google::protobuf::Message* msg, const InfoField& f, std::string& e
       if (f.kind != InfoField::Kind::kBool) break;
       r->SetBool(msg, fd, f.flag);
       return true;
-    default:
-      break;
+    default: break;
   }
   error = where + " has a value of the wrong type";
   return false;
@@ -237,53 +236,22 @@ void FillMins(const market::ContractMarket& c, const std::vector<market::MinuteR
 bool ToPeriod(int periodType, market::Period& out) {
   using market::PeriodKind;
   switch (periodType) {
-    case ztproto::Min1:
-      out = {PeriodKind::kMinutes, 1};
-      return true;
-    case ztproto::Min3:
-      out = {PeriodKind::kMinutes, 3};
-      return true;
-    case ztproto::Min5:
-      out = {PeriodKind::kMinutes, 5};
-      return true;
-    case ztproto::Min15:
-      out = {PeriodKind::kMinutes, 15};
-      return true;
-    case ztproto::Min30:
-      out = {PeriodKind::kMinutes, 30};
-      return true;
-    case ztproto::Min60:
-      out = {PeriodKind::kMinutes, 60};
-      return true;
-    case ztproto::Min120:
-      out = {PeriodKind::kMinutes, 120};
-      return true;
-    case ztproto::Min180:
-      out = {PeriodKind::kMinutes, 180};
-      return true;
-    case ztproto::Min240:
-      out = {PeriodKind::kMinutes, 240};
-      return true;
-    case ztproto::Day:
-      out = {PeriodKind::kDay, 0};
-      return true;
-    case ztproto::Week:
-      out = {PeriodKind::kWeek, 0};
-      return true;
-    case ztproto::Month:
-      out = {PeriodKind::kMonth, 0};
-      return true;
-    case ztproto::Season:
-      out = {PeriodKind::kSeason, 0};
-      return true;
-    case ztproto::HalfYear:
-      out = {PeriodKind::kHalfYear, 0};
-      return true;
-    case ztproto::Year:
-      out = {PeriodKind::kYear, 0};
-      return true;
-    default:
-      return false;
+    case ztproto::Min1: out = {PeriodKind::kMinutes, 1}; return true;
+    case ztproto::Min3: out = {PeriodKind::kMinutes, 3}; return true;
+    case ztproto::Min5: out = {PeriodKind::kMinutes, 5}; return true;
+    case ztproto::Min15: out = {PeriodKind::kMinutes, 15}; return true;
+    case ztproto::Min30: out = {PeriodKind::kMinutes, 30}; return true;
+    case ztproto::Min60: out = {PeriodKind::kMinutes, 60}; return true;
+    case ztproto::Min120: out = {PeriodKind::kMinutes, 120}; return true;
+    case ztproto::Min180: out = {PeriodKind::kMinutes, 180}; return true;
+    case ztproto::Min240: out = {PeriodKind::kMinutes, 240}; return true;
+    case ztproto::Day: out = {PeriodKind::kDay, 0}; return true;
+    case ztproto::Week: out = {PeriodKind::kWeek, 0}; return true;
+    case ztproto::Month: out = {PeriodKind::kMonth, 0}; return true;
+    case ztproto::Season: out = {PeriodKind::kSeason, 0}; return true;
+    case ztproto::HalfYear: out = {PeriodKind::kHalfYear, 0}; return true;
+    case ztproto::Year: out = {PeriodKind::kYear, 0}; return true;
+    default: return false;
   }
 }
 

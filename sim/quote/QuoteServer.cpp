@@ -116,21 +116,11 @@ void QuoteSession::OnFrame(net::Connection& connection, const std::string& body)
     return;
   }
   switch (msg.head().msgid()) {
-    case ztproto::Msg_Request:
-      OnRequest(reqId, data);
-      break;
-    case ztproto::Msg_StaticReq:
-      OnStaticReq(reqId, data);
-      break;
-    case ztproto::Msg_UserLoginReq:
-      OnLogin(reqId, data);
-      break;
-    case ztproto::Msg_ClientInfoSetReq:
-      OnClientInfo(reqId, data);
-      break;
-    case ztproto::Msg_PushSubReq:
-      OnPushSub(reqId, data);
-      break;
+    case ztproto::Msg_Request: OnRequest(reqId, data); break;
+    case ztproto::Msg_StaticReq: OnStaticReq(reqId, data); break;
+    case ztproto::Msg_UserLoginReq: OnLogin(reqId, data); break;
+    case ztproto::Msg_ClientInfoSetReq: OnClientInfo(reqId, data); break;
+    case ztproto::Msg_PushSubReq: OnPushSub(reqId, data); break;
     default: {
       SendError(reqId, net::ReplyMsgId(msg.head().msgid()), ztproto::ErrOtherError,
                 "message not served by the quote server");
@@ -166,8 +156,8 @@ void QuoteSession::OnRequest(uint64_t reqId, const std::string& data) {
     return;
   }
   Log(LogLevel::kDebug, "quote: connection %llu: request %llu: service %d, sub %d, %d objects",
-      static_cast<unsigned long long>(connection_.Id()), static_cast<unsigned long long>(reqId),
-      int{request.service()}, int{request.sub()}, request.objs_size());
+      static_cast<unsigned long long>(connection_.Id()), static_cast<unsigned long long>(reqId), int{request.service()},
+      int{request.sub()}, request.objs_size());
   server_.Record(connection_.Id(), reqId, request);
   if (request.sub() == ztproto::SubOff) {
     subscriptions_.erase(reqId);
@@ -250,8 +240,7 @@ bool QuoteSession::Record(const ztproto::Request& request, Subscription& sub, Ta
 
   switch (service) {
     case ztproto::ServiceDyna:
-    case ztproto::ServiceMmp:
-      return true;  // encoded once per version, shared with the pushes
+    case ztproto::ServiceMmp: return true;  // encoded once per version, shared with the pushes
     case ztproto::ServiceTick: {
       const auto& trades = c.Trades();
       const auto first = std::lower_bound(trades.begin(), trades.end(), begin,
@@ -297,30 +286,19 @@ bool QuoteSession::Record(const ztproto::Request& request, Subscription& sub, Ta
       if (minutes != nullptr) FillMins(c, *minutes, 0, minutes->size(), mins);
       return true;
     }
-    case ztproto::ServiceKlineEx:
-      out.mutable_klineexs();
-      return true;
+    case ztproto::ServiceKlineEx: out.mutable_klineexs(); return true;
     case ztproto::ServiceInstStatus: {
       ztproto::TypeInstStatus status = ztproto::TypeInst_Trade_Invalid;
       switch (c.StatusAt(market.Now())) {
-        case market::TradingStatus::kTrading:
-          status = ztproto::TypeInst_Trade_Ing;
-          break;
-        case market::TradingStatus::kBreak:
-          status = ztproto::TypeInst_Trade_TempRest;
-          break;
-        case market::TradingStatus::kClosed:
-          status = ztproto::TypeInst_Trade_End;
-          break;
-        case market::TradingStatus::kWeekend:
-          status = ztproto::TypeInst_Trade_WeekendRest;
-          break;
+        case market::TradingStatus::kTrading: status = ztproto::TypeInst_Trade_Ing; break;
+        case market::TradingStatus::kBreak: status = ztproto::TypeInst_Trade_TempRest; break;
+        case market::TradingStatus::kClosed: status = ztproto::TypeInst_Trade_End; break;
+        case market::TradingStatus::kWeekend: status = ztproto::TypeInst_Trade_WeekendRest; break;
       }
       out.mutable_inststatus()->set_statustype(status);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -390,7 +368,8 @@ void QuoteSession::OnClientInfo(uint64_t reqId, const std::string& data) {
   }
   Log(LogLevel::kDebug, "quote: connection %llu: client \"%s\" version \"%s\"",
       static_cast<unsigned long long>(connection_.Id()), request.clienttype().c_str(), request.clientversion().c_str());
-  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_ClientInfoSetRsp, ztproto::ClientInfoSetRsp(), Stamp());
+  net::AppendEnvelopeFrame(connection_.Output(), reqId, ztproto::Msg_ClientInfoSetRsp, ztproto::ClientInfoSetRsp(),
+                           Stamp());
   connection_.Commit();
 }
 
@@ -432,12 +411,8 @@ void QuoteSession::PushUpdates() {
       const ContractMarket& c = *t.contract;
       t.version = c.Version();
       switch (sub.service) {
-        case ztproto::ServiceDyna:
-          response.AddEncoded(server_.EncodedDyna(c));
-          break;
-        case ztproto::ServiceMmp:
-          response.AddEncoded(server_.EncodedMmp(c));
-          break;
+        case ztproto::ServiceDyna: response.AddEncoded(server_.EncodedDyna(c)); break;
+        case ztproto::ServiceMmp: response.AddEncoded(server_.EncodedMmp(c)); break;
         case ztproto::ServiceTick: {
           if (t.day != c.TradingDay()) {
             t.day = c.TradingDay();
@@ -473,8 +448,7 @@ void QuoteSession::PushUpdates() {
           response.Add(record);
           break;
         }
-        default:
-          break;
+        default: break;
       }
     }
     if (response.HasData()) SendResponse(reqId, response, sub.service, userData);

@@ -225,8 +225,8 @@ TEST(Market, OlderDaysAreTheSameWhenEverTheyAreRead) {
     for (const auto& c : e->Contracts()) c->Past();
   }
   for (const auto& e : oneDayFirst.Exchanges()) {
-    const int threeDaysAgo = e->Calendar().PrevTradingDay(
-        e->Calendar().PrevTradingDay(e->Calendar().PrevTradingDay(e->TradingDay())));
+    const int threeDaysAgo =
+        e->Calendar().PrevTradingDay(e->Calendar().PrevTradingDay(e->Calendar().PrevTradingDay(e->TradingDay())));
     for (const auto& c : e->Contracts()) ASSERT_NE(c->PastMinutes(threeDaysAgo), nullptr) << c->Id();
   }
   for (Market* m : {&atOnce, &oneDayFirst, &untouched}) m->AdvanceTo(later);

@@ -100,13 +100,42 @@ TEST(Program, HelpDocumentsEveryOption) {
   Child child({"--help"});
   const std::string help = child.ReadAll();
   EXPECT_EQ(child.Wait(), 0);
-  for (const char* option :
-       {"--help", "--bind", "--balance-port", "--quote-port", "--trade-port", "--tradecfg-port", "--quote-address",
-        "--trade-address", "--config-address", "--market", "--accounts", "--seed", "--always-open", "--start",
-        "--speed", "--interval-ms", "--max-output-mb",
-        "--frame-seq", "--ports-file", "--control", "--log-level", "--state-file", "SIGUSR1", "--web-port", "--web-folder",
-        "--update-version", "--update-no-partial", "--update-chunked", "--update-corrupt", "--update-key",
-        "/trade/key", "/cas/result", "/img/user/", "/update/", "/bugreport/upload", "TEST-ONLY"}) {
+  for (const char* option : {"--help",
+                             "--bind",
+                             "--balance-port",
+                             "--quote-port",
+                             "--trade-port",
+                             "--tradecfg-port",
+                             "--quote-address",
+                             "--trade-address",
+                             "--config-address",
+                             "--market",
+                             "--accounts",
+                             "--seed",
+                             "--always-open",
+                             "--start",
+                             "--speed",
+                             "--interval-ms",
+                             "--max-output-mb",
+                             "--frame-seq",
+                             "--ports-file",
+                             "--control",
+                             "--log-level",
+                             "--state-file",
+                             "SIGUSR1",
+                             "--web-port",
+                             "--web-folder",
+                             "--update-version",
+                             "--update-no-partial",
+                             "--update-chunked",
+                             "--update-corrupt",
+                             "--update-key",
+                             "/trade/key",
+                             "/cas/result",
+                             "/img/user/",
+                             "/update/",
+                             "/bugreport/upload",
+                             "TEST-ONLY"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 
@@ -114,7 +143,7 @@ TEST(Program, HelpDocumentsEveryOption) {
   wrong.ReadAll();
   EXPECT_EQ(wrong.Wait(), 2);
   Child missing({"--market", zt_test::TempDir() + "missing.json", "--quote-port", "0", "--balance-port", "0",
-                "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0", "--state-file", "none"});
+                 "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0", "--state-file", "none"});
   missing.ReadAll();
   EXPECT_EQ(missing.Wait(), 1);
 }
@@ -122,9 +151,31 @@ TEST(Program, HelpDocumentsEveryOption) {
 TEST(Program, ServesReportsItsPortsObeysCommandsAndStops) {
   const ztsim::SimOptions files = simtest::TestOptions();  // writes the test market and accounts
   const std::string ports = zt_test::TempDir() + "ports.json";
-  Child child({"--market", files.marketFile, "--accounts", files.accountsFile, "--balance-port", "0", "--quote-port",
-               "0", "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0", "--ports-file", ports, "--start",
-               simtest::kTuesdayMorning, "--speed", "0", "--control", "--log-level", "warning", "--state-file", "none"});
+  Child child({"--market",
+               files.marketFile,
+               "--accounts",
+               files.accountsFile,
+               "--balance-port",
+               "0",
+               "--quote-port",
+               "0",
+               "--trade-port",
+               "0",
+               "--tradecfg-port",
+               "0",
+               "--web-port",
+               "0",
+               "--ports-file",
+               ports,
+               "--start",
+               simtest::kTuesdayMorning,
+               "--speed",
+               "0",
+               "--control",
+               "--log-level",
+               "warning",
+               "--state-file",
+               "none"});
   ASSERT_TRUE(child.WaitFor("quote server on"));
 
   rapidjson::Document doc;
@@ -186,10 +237,16 @@ TEST(Program, KeepsTheUsersStateAcrossRunsAndRefusesADamagedFile) {
   const ztsim::SimOptions files = simtest::TestOptions();
   const std::string ports = zt_test::TempDir() + "ports.json";
   const std::string state = zt_test::TempDir() + "Velmorinth/ztsim-state.json";
-  const std::vector<std::string> args = {"--market", files.marketFile, "--accounts", files.accountsFile,
-                                         "--balance-port", "0", "--quote-port", "0", "--trade-port", "0",
-                                         "--tradecfg-port", "0", "--web-port", "0", "--ports-file", ports,
-                                         "--start", simtest::kTuesdayMorning, "--speed", "0"};
+  const std::vector<std::string> args = {"--market",        files.marketFile,
+                                         "--accounts",      files.accountsFile,
+                                         "--balance-port",  "0",
+                                         "--quote-port",    "0",
+                                         "--trade-port",    "0",
+                                         "--tradecfg-port", "0",
+                                         "--web-port",      "0",
+                                         "--ports-file",    ports,
+                                         "--start",         simtest::kTuesdayMorning,
+                                         "--speed",         "0"};
   auto configPort = [&] {
     rapidjson::Document doc;
     const std::string text = zt_test::ReadFile(ports);
@@ -211,22 +268,24 @@ TEST(Program, KeepsTheUsersStateAcrossRunsAndRefusesADamagedFile) {
       c->set_contractname("黄金延期");
       c->set_orderby(0);
       watch.set_modifytime(1);
-      ASSERT_TRUE(config.SendRaw(simtest::ConfigFrame(1, ztproto::Config_ReqOptionalShareSet, user,
-                                                      simtest::ConfigBody(user, watch))));
+      ASSERT_TRUE(config.SendRaw(
+          simtest::ConfigFrame(1, ztproto::Config_ReqOptionalShareSet, user, simtest::ConfigBody(user, watch))));
       simtest::ConfigAnswer<ztproto::RspOptionalShareSet>(config, 1, ztproto::Config_ReqOptionalShareSet);
       const auto set = simtest::PriceWarning("w1", "1", 100000);
       ASSERT_TRUE(config.SendRaw(simtest::ConfigFrame(2, ztproto::Config_ReqTradeReqGoldPriceWarningSet, user,
                                                       simtest::ConfigBody(user, set))));
       simtest::ConfigAnswer<ztproto::TradeRspGoldPriceWarningSet>(config, 2,
-                                                                 ztproto::Config_ReqTradeReqGoldPriceWarningSet);
+                                                                  ztproto::Config_ReqTradeReqGoldPriceWarningSet);
     } else {
       ASSERT_TRUE(config.SendRaw(simtest::ConfigFrame(3, ztproto::Config_ReqOptionalShareGet, user,
                                                       simtest::ConfigBody(user, ztproto::ReqOptionalShareGet()))));
-      const auto watch = simtest::ConfigAnswer<ztproto::RspOptionalShareGet>(config, 3, ztproto::Config_ReqOptionalShareGet);
+      const auto watch =
+          simtest::ConfigAnswer<ztproto::RspOptionalShareGet>(config, 3, ztproto::Config_ReqOptionalShareGet);
       ASSERT_EQ(watch.common_size(), 1);
       EXPECT_EQ(watch.common(0).contractcode(), "Au(T+D)");
-      ASSERT_TRUE(config.SendRaw(simtest::ConfigFrame(4, ztproto::Config_ReqTradeReqGoldPriceWarningGet, user,
-                                                      simtest::ConfigBody(user, ztproto::TradeReqGoldPriceWarningGet()))));
+      ASSERT_TRUE(
+          config.SendRaw(simtest::ConfigFrame(4, ztproto::Config_ReqTradeReqGoldPriceWarningGet, user,
+                                              simtest::ConfigBody(user, ztproto::TradeReqGoldPriceWarningGet()))));
       const auto warnings = simtest::ConfigAnswer<ztproto::TradeRspGoldPriceWarningGet>(
           config, 4, ztproto::Config_ReqTradeReqGoldPriceWarningGet);
       ASSERT_EQ(warnings.goldpricewarningget_size(), 1);

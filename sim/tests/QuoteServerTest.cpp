@@ -116,7 +116,8 @@ TEST(Quote, FramesAreNumberedPerConnectionWhenAsked) {
     TestClient client;
     ASSERT_TRUE(client.Connect(sim->QuotePort()));
     // An answer, an error reply and a push each take the next number.
-    ASSERT_TRUE(client.Send(1, ztproto::Msg_Request, MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {"Au(T+D).SGE"})));
+    ASSERT_TRUE(
+        client.Send(1, ztproto::Msg_Request, MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {"Au(T+D).SGE"})));
     ASSERT_TRUE(client.SendRaw(Bytes("00 00 00 04 0a 02 08 02")));  // no message id
     auto answer = client.ReadFor(1, ztproto::Msg_Response);
     auto error = client.Read();
@@ -134,7 +135,8 @@ TEST(Quote, FramesAreNumberedPerConnectionWhenAsked) {
   auto plain = simtest::StartSim(simtest::TestOptions());
   TestClient client;
   ASSERT_TRUE(client.Connect(plain->QuotePort()));
-  ASSERT_TRUE(client.Send(1, ztproto::Msg_Request, MakeRequest(ztproto::ServiceDyna, ztproto::SubNone, {"Au(T+D).SGE"})));
+  ASSERT_TRUE(
+      client.Send(1, ztproto::Msg_Request, MakeRequest(ztproto::ServiceDyna, ztproto::SubNone, {"Au(T+D).SGE"})));
   auto answer = client.ReadFor(1, ztproto::Msg_Response);
   ASSERT_TRUE(answer);
   EXPECT_FALSE(answer->head().has_replyid());

@@ -32,7 +32,6 @@ Rsp Call(TestClient& client, int msgId, const Req& body) {
   return ConfigAnswer<Rsp>(client, reqId, msgId);
 }
 
-
 // The watch list, a warning that fires and one that waits, and a switch
 // turned off, in one run; all of it in the next, the fired warning not
 // firing again.
@@ -122,9 +121,7 @@ TEST(StateFile, ADamagedFileStopsTheStartAndIsKept) {
 // a transfer.
 class Books {
  public:
-  explicit Books(int64_t now) : now_(now) {
-    quotes_["Au(T+D)"] = {449.9, 450.1, 450, 1000, true, "SGE", "SGE"};
-  }
+  explicit Books(int64_t now) : now_(now) { quotes_["Au(T+D)"] = {449.9, 450.1, 450, 1000, true, "SGE", "SGE"}; }
   std::unique_ptr<ztsim::trade::TradeAccounts> Make() {
     return std::make_unique<ztsim::trade::TradeAccounts>(
         ztsim::trade::DefaultTradeAccounts(),

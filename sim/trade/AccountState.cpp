@@ -148,7 +148,8 @@ class In {
  public:
   In(const rapidjson::Value& object, std::string& error) : object_(object), error_(error) {}
   void operator()(const char* name, std::string& v) {
-    if (const rapidjson::Value* m = Member(name, &rapidjson::Value::IsString)) v.assign(m->GetString(), m->GetStringLength());
+    if (const rapidjson::Value* m = Member(name, &rapidjson::Value::IsString))
+      v.assign(m->GetString(), m->GetStringLength());
   }
   void operator()(const char* name, double& v) {
     if (const rapidjson::Value* m = Member(name, &rapidjson::Value::IsNumber)) v = m->GetDouble();

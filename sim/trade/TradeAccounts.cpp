@@ -66,7 +66,8 @@ double Account::FloatSurplus(const QuoteSource& quotes) const {
   return Round2(f);
 }
 
-TradeAccounts::TradeAccounts(std::vector<AccountSettings> settingsList, QuoteSource quotes, std::function<int64_t()> now)
+TradeAccounts::TradeAccounts(std::vector<AccountSettings> settingsList, QuoteSource quotes,
+                             std::function<int64_t()> now)
     : quotes_(std::move(quotes)), now_(std::move(now)) {
   for (auto& settings : settingsList) {
     Account a;
@@ -153,8 +154,8 @@ std::string TradeAccounts::TradeTypeCode(const std::string& code, const std::str
   return bs == "b" ? "4011" : "4012";
 }
 
-int64_t TradeAccounts::PlaceOrder(Account& a, const std::string& code, const std::string& bs,
-                                  const std::string& offset, double price, int64_t amount, std::string& orderNo) {
+int64_t TradeAccounts::PlaceOrder(Account& a, const std::string& code, const std::string& bs, const std::string& offset,
+                                  double price, int64_t amount, std::string& orderNo) {
   QuoteView q;
   if (!quotes_ || !quotes_(code, q)) return kUnknownContract;
   if ((bs != "b" && bs != "s") || (offset != "0" && offset != "1") || amount <= 0 || !(price > 0)) {
@@ -216,8 +217,8 @@ int64_t TradeAccounts::Cancel(Account& a, const std::string& code, const std::st
   return kNotCancellable;
 }
 
-int64_t TradeAccounts::Transfer(Account& a, const std::string& accessWay, double amount,
-                                const std::string& exchPwdMd5, const std::string& fundPwdMd5) {
+int64_t TradeAccounts::Transfer(Account& a, const std::string& accessWay, double amount, const std::string& exchPwdMd5,
+                                const std::string& fundPwdMd5) {
   if (exchPwdMd5 != a.passwordMd5) return kWrongPassword;
   if (fundPwdMd5 != a.fundPasswordMd5) return kWrongFundPassword;
   if (!(amount > 0) || (accessWay != "1" && accessWay != "2")) return kInvalidTransfer;
@@ -275,7 +276,8 @@ void TradeAccounts::Fill(Account& a, OrderRecord& order, double price, const Quo
     const double direction = order.bs == "s" ? 1.0 : -1.0;
     deal.profit = Round2((price - side.openPrice) * direction * static_cast<double>(lots) * p.unit);
     a.balance += deal.profit;
-    const double released = side.amount > 0 ? side.margin * static_cast<double>(lots) / static_cast<double>(side.amount) : 0;
+    const double released =
+        side.amount > 0 ? side.margin * static_cast<double>(lots) / static_cast<double>(side.amount) : 0;
     side.margin -= released;
     side.amount -= lots;
     side.frozen -= lots;

@@ -54,13 +54,13 @@ struct QuoteView {
   std::string marketId;
   double upperLimit = 0;  // the day's price limits; 0 when the contract has none
   double lowerLimit = 0;
-  bool spot = false;      // sold only from what is held: no short open
+  bool spot = false;  // sold only from what is held: no short open
 };
 using QuoteSource = std::function<bool(const std::string& code, QuoteView& quote)>;
 
 struct AccountSettings {
   std::string userId;
-  std::string password;      // trading password, also the login password
+  std::string password;  // trading password, also the login password
   std::string fundPassword;
   std::string name;
   double balance = 0;
@@ -69,7 +69,7 @@ struct AccountSettings {
 };
 
 struct OrderRecord {
-  std::string orderNo;  // also the local order number
+  std::string orderNo;     // also the local order number
   std::string date, time;  // "YYYYMMDD", "HH:MM:SS"
   std::string prodCode, bs, offsetFlag, exchType, marketId;
   double price = 0;
@@ -77,7 +77,7 @@ struct OrderRecord {
   int64_t unmatched = 0;
   std::string status;  // "o" waiting, "c" filled, "d" cancelled
   std::string cancelTime;
-  double frozen = 0;   // margin and fee held while it waits
+  double frozen = 0;  // margin and fee held while it waits
 };
 
 struct DealRecord {
@@ -118,11 +118,11 @@ struct NoticeRecord {
 struct ZTSIM_API Account {
   AccountSettings settings;
   std::string passwordMd5, fundPasswordMd5;
-  std::string token;  // of the last login; empty before
+  std::string token;                        // of the last login; empty before
   std::vector<std::string> replacedTokens;  // of earlier logins, newest last
   double balance = 0;
-  double fare = 0;      // fees paid today
-  double frozen = 0;    // held by waiting open orders
+  double fare = 0;    // fees paid today
+  double frozen = 0;  // held by waiting open orders
   std::vector<OrderRecord> orders;
   std::vector<DealRecord> deals;
   std::map<std::string, Position> positions;

@@ -48,8 +48,8 @@ std::string Base64Lines(std::string_view bytes) {
   unsigned char line[65];
   for (size_t pos = 0; pos < bytes.size(); pos += kLineBytes) {
     const size_t n = std::min(kLineBytes, bytes.size() - pos);
-    const int written = EVP_EncodeBlock(line, reinterpret_cast<const unsigned char*>(bytes.data() + pos),
-                                        static_cast<int>(n));
+    const int written =
+        EVP_EncodeBlock(line, reinterpret_cast<const unsigned char*>(bytes.data() + pos), static_cast<int>(n));
     out.append(reinterpret_cast<const char*>(line), static_cast<size_t>(written));
     out.push_back('\n');
   }
@@ -61,8 +61,8 @@ bool FromBase64Lines(std::string_view text, std::string& out) {
   packed.reserve(text.size());
   for (char c : text) {
     if (c == '\n' || c == '\r') continue;
-    const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                          c == '/' || c == '=';
+    const bool alphabet =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
     if (!alphabet) return false;
     packed.push_back(c);
   }

@@ -137,9 +137,9 @@ std::vector<const DealRecord*> SelectDeals(const Account& a, const OrderFilter& 
   return Page(all, f.size, f.page);
 }
 
-std::vector<const TransferRecord*> SelectTransfers(const Account& a, const std::string& start,
-                                                   const std::string& end, const std::string& way, int64_t size,
-                                                   int64_t page, bool past = false) {
+std::vector<const TransferRecord*> SelectTransfers(const Account& a, const std::string& start, const std::string& end,
+                                                   const std::string& way, int64_t size, int64_t page,
+                                                   bool past = false) {
   std::vector<const TransferRecord*> all;
   std::vector<const TransferRecord*> records;
   if (past)
@@ -181,8 +181,8 @@ class Dispatcher {
       case Msg_ReqOrder: {
         const auto& r = static_cast<const TradeReqOrder&>(req).order();
         std::string orderNo;
-        call_.code = accounts_.PlaceOrder(*a, r.prodcode(), r.bs(), r.offsetflag(), r.entrprice(), r.entramount(),
-                                          orderNo);
+        call_.code =
+            accounts_.PlaceOrder(*a, r.prodcode(), r.bs(), r.offsetflag(), r.entrprice(), r.entramount(), orderNo);
         auto rsp = std::make_unique<TradeRspOrder>();
         call_.Head(*rsp);
         rsp->mutable_order()->set_localorderno(orderNo);
@@ -204,7 +204,8 @@ class Dispatcher {
       }
       case Msg_ReqOrderHisQuery: {
         auto rsp = Ok<TradeRspOrderHisQuery>();
-        for (auto* o : SelectOrders(*a, HisFilterOf(static_cast<const TradeReqOrderHisQuery&>(req).orderhisquery()), true))
+        for (auto* o :
+             SelectOrders(*a, HisFilterOf(static_cast<const TradeReqOrderHisQuery&>(req).orderhisquery()), true))
           FillOrder(rsp->add_orderhisquery(), *o);
         return rsp;
       }
@@ -224,7 +225,8 @@ class Dispatcher {
       }
       case Msg_ReqMatchHisQuery: {
         auto rsp = Ok<TradeRspMatchHisQuery>();
-        for (auto* d : SelectDeals(*a, HisFilterOf(static_cast<const TradeReqMatchHisQuery&>(req).matchhisquery()), true))
+        for (auto* d :
+             SelectDeals(*a, HisFilterOf(static_cast<const TradeReqMatchHisQuery&>(req).matchhisquery()), true))
           FillDeal(rsp->add_matchhisquery(), *d);
         return rsp;
       }
@@ -319,7 +321,8 @@ class Dispatcher {
       case Msg_ReqFundDetailHisQuery: {
         const auto& q = static_cast<const TradeReqFundDetailHisQuery&>(req).funddetailhisquery();
         auto rsp = Ok<TradeRspFundDetailHisQuery>();
-        for (auto* t : SelectTransfers(*a, q.startdate(), q.enddate(), q.accessway(), q.paginalnum(), q.currpage(), true))
+        for (auto* t :
+             SelectTransfers(*a, q.startdate(), q.enddate(), q.accessway(), q.paginalnum(), q.currpage(), true))
           FillTransfer(rsp->add_funddetailhisquery(), *t);
         return rsp;
       }
@@ -394,8 +397,7 @@ class Dispatcher {
         }
         return rsp;
       }
-      default:
-        return nullptr;
+      default: return nullptr;
     }
   }
 

@@ -32,8 +32,8 @@ class BaseMsg;
 namespace ztsim::trade {
 
 inline constexpr int64_t kReplacedLoginCode = 7000;  // ErrUserNotLogin
-inline constexpr int64_t kMalformedCode = 7001;    // ErrInfoNotOk
-inline constexpr int64_t kUnsupportedCode = 7999;  // ErrOtherError
+inline constexpr int64_t kMalformedCode = 7001;      // ErrInfoNotOk
+inline constexpr int64_t kUnsupportedCode = 7999;    // ErrOtherError
 inline constexpr char kServerSource[] = "tradeserver";
 
 class ZTSIM_API TradeService {

@@ -27,7 +27,7 @@ using BracketRow = TradeRspBracketsGet_RspBracketsGet;
 
 struct StoredWarning {
   WarningRow row;
-  bool fired = false;     // an ONLY_ONE warning fires once
+  bool fired = false;    // an ONLY_ONE warning fires once
   std::string firedDay;  // an EVERYDAY_ONE_TIME warning once a day
 };
 
@@ -208,8 +208,7 @@ std::string GetWarnings(UserConfig& user, const Message&, Message& reply, const 
   return "";
 }
 
-std::string DeleteWarnings(UserConfig& user, const Message& request, Message&, const ConfigHooks&,
-                           const std::string&) {
+std::string DeleteWarnings(UserConfig& user, const Message& request, Message&, const ConfigHooks&, const std::string&) {
   // A warning that is not there any more is gone as asked.
   for (const auto& d : static_cast<const TradeReqGoldPriceWarningDelete&>(request).goldpricewarningdelete()) {
     std::erase_if(user.warnings, [&](const StoredWarning& w) {
@@ -261,8 +260,7 @@ std::string SetBracketOrders(UserConfig& user, const Message& request, Message&,
   return "";
 }
 
-std::string GetBracketOrders(UserConfig& user, const Message&, Message& reply, const ConfigHooks&,
-                             const std::string&) {
+std::string GetBracketOrders(UserConfig& user, const Message&, Message& reply, const ConfigHooks&, const std::string&) {
   auto& rsp = static_cast<TradeRspBracketsOrderGet&>(reply);
   for (const auto& o : user.orders) *rsp.add_bracketsget() = o;
   return "";
@@ -319,8 +317,7 @@ bool SameShare(const CommonOptionalShare& a, const CommonOptionalShare& b) {
   return a.marketcode() == b.marketcode() && a.contractcode() == b.contractcode();
 }
 
-std::string SetWatch(UserConfig& user, const Message& request, Message& reply, const ConfigHooks&,
-                     const std::string&) {
+std::string SetWatch(UserConfig& user, const Message& request, Message& reply, const ConfigHooks&, const std::string&) {
   const auto& req = static_cast<const ReqOptionalShareSet&>(request);
   for (const auto& c : req.common()) {
     if (c.contractcode().empty()) return kBadShare;
@@ -341,14 +338,14 @@ std::string SetWatch(UserConfig& user, const Message& request, Message& reply, c
 std::string GetWatch(UserConfig& user, const Message&, Message& reply, const ConfigHooks&, const std::string&) {
   auto& rsp = static_cast<RspOptionalShareGet&>(reply);
   std::vector<CommonOptionalShare> sorted = user.watch;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.orderby() < b.orderby(); });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.orderby() < b.orderby(); });
   for (const auto& c : sorted) *rsp.add_common() = c;
   if (user.hasModifyTime) rsp.set_modifytime(user.modifyTime);
   return "";
 }
 
-std::string DeleteWatch(UserConfig& user, const Message& request, Message&, const ConfigHooks&,
-                        const std::string&) {
+std::string DeleteWatch(UserConfig& user, const Message& request, Message&, const ConfigHooks&, const std::string&) {
   for (const auto& c : static_cast<const ReqOptionalShareDelete&>(request).common()) {
     std::erase_if(user.watch, [&](const auto& w) { return SameShare(w, c); });
   }
@@ -641,9 +638,7 @@ void ConfigService::WatchWarnings(const std::string& userId, UserConfig& user) {
         met = s > 0 && p >= s;
         break;
       case '2':
-      case '6':
-        met = s > 0 && p <= s;
-        break;
+      case '6': met = s > 0 && p <= s; break;
       case '3':  // the day's rise in percent
         met = s > 0 && q.preClose > 0 && change >= s;
         decimals = 2;
@@ -652,8 +647,7 @@ void ConfigService::WatchWarnings(const std::string& userId, UserConfig& user) {
         met = s > 0 && q.preClose > 0 && -change >= s;
         decimals = 2;
         break;
-      default:
-        break;
+      default: break;
     }
     if (!met) continue;
     w.fired = true;
@@ -698,8 +692,8 @@ void ConfigService::WatchBracketOrders(const std::string& userId, UserConfig& us
       o.set_orderid(orderNo);
       o.set_bracketactionsetenum(BRACKETACTION_SENDTOSZ);
       o.set_lastupdatetime(std::to_string(hooks_.now() * 1000));
-      Log(LogLevel::kInfo, "tradecfg: bracket order %s of %s on %s sent as order %s", o.idnum().c_str(),
-          userId.c_str(), o.contractcode().c_str(), orderNo.c_str());
+      Log(LogLevel::kInfo, "tradecfg: bracket order %s of %s on %s sent as order %s", o.idnum().c_str(), userId.c_str(),
+          o.contractcode().c_str(), orderNo.c_str());
     } else {
       // Refused (no such account, no position left): the pair cannot run.
       o.set_bracketactionsetenum(BRACKETACTION_CANCEL);

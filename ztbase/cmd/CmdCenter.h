@@ -42,10 +42,10 @@ class ZTBASE_API CCmdCenter {
  private:
   struct Target {
     std::string name;
-    int useCount = 0;                        // calls running now
-    std::shared_ptr<CEvent> release;         // set while UnRegister waits
-    bool removeWhenIdle = false;             // removal deferred by a handler of its own
-    std::vector<std::thread::id> callers;    // threads running a call now
+    int useCount = 0;                      // calls running now
+    std::shared_ptr<CEvent> release;       // set while UnRegister waits
+    bool removeWhenIdle = false;           // removal deferred by a handler of its own
+    std::vector<std::thread::id> callers;  // threads running a call now
     Handler handler;
   };
 

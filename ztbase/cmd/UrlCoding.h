@@ -8,15 +8,15 @@
 
 // Bits naming the characters PercentEncode leaves as they are.
 enum eUrlParseType : unsigned {
-  kUrlDigit = 0x1,           // 0-9
-  kUrlLower = 0x2,           // a-z
-  kUrlUpper = 0x4,           // A-Z
-  kUrlUnreserved = 0x8,      // - . _ ~
-  kUrlMark = 0x10,           // ! ' ( ) *
-  kUrlBracket = 0x20,        // [ ]
-  kUrlGenDelim = 0x40,       // # / : ? @
-  kUrlSubDelim = 0x80,       // ! $ & ' ( ) * + , ; =
-  kUrlJsSafe = 0x100,        // * + - . / @ _
+  kUrlDigit = 0x1,       // 0-9
+  kUrlLower = 0x2,       // a-z
+  kUrlUpper = 0x4,       // A-Z
+  kUrlUnreserved = 0x8,  // - . _ ~
+  kUrlMark = 0x10,       // ! ' ( ) *
+  kUrlBracket = 0x20,    // [ ]
+  kUrlGenDelim = 0x40,   // # / : ? @
+  kUrlSubDelim = 0x80,   // ! $ & ' ( ) * + , ; =
+  kUrlJsSafe = 0x100,    // * + - . / @ _
 };
 
 namespace zt {

@@ -4,14 +4,11 @@
 
 namespace {
 
-std::string Apply(const CUrlParameter::Coding& coding, const std::string& text) {
-  return coding ? coding(text) : text;
-}
+std::string Apply(const CUrlParameter::Coding& coding, const std::string& text) { return coding ? coding(text) : text; }
 
 }  // namespace
 
-CUrlParameter::CUrlParameter(const std::string& text, bool decode, bool plusForm)
-    : decoder_(zt::PercentDecode) {
+CUrlParameter::CUrlParameter(const std::string& text, bool decode, bool plusForm) : decoder_(zt::PercentDecode) {
   if (plusForm) {
     encoder_ = zt::FormEncode;
   } else {

@@ -169,18 +169,18 @@ bool StoreUser(const TUserInfo& stored) {
 
 bool StoreTrade(const TradeUserInfo& stored) {
   Records().trade = stored;
-  return zt::cfg::RewriteSection("TradeUserInfo", [&stored](rapidjson::Value& s,
-                                                            rapidjson::Document::AllocatorType& a) {
-    for (const auto& t : kTradeTexts) zt::cfg::AddText(s, t.key, stored.*t.field, a);
-    s.AddMember("IsRemember", stored.IsRemember, a);
-    rapidjson::Value list(rapidjson::kArrayType);
-    for (const std::string& name : stored.HistoryNameList) {
-      rapidjson::Value e(rapidjson::kObjectType);
-      zt::cfg::AddText(e, "name", name, a);
-      list.PushBack(e, a);
-    }
-    s.AddMember("HistoryNameList", list, a);
-  });
+  return zt::cfg::RewriteSection("TradeUserInfo",
+                                 [&stored](rapidjson::Value& s, rapidjson::Document::AllocatorType& a) {
+                                   for (const auto& t : kTradeTexts) zt::cfg::AddText(s, t.key, stored.*t.field, a);
+                                   s.AddMember("IsRemember", stored.IsRemember, a);
+                                   rapidjson::Value list(rapidjson::kArrayType);
+                                   for (const std::string& name : stored.HistoryNameList) {
+                                     rapidjson::Value e(rapidjson::kObjectType);
+                                     zt::cfg::AddText(e, "name", name, a);
+                                     list.PushBack(e, a);
+                                   }
+                                   s.AddMember("HistoryNameList", list, a);
+                                 });
 }
 
 }  // namespace

@@ -6,19 +6,8 @@ namespace zt::cfg {
 
 std::span<const RootReader> ConfigFileReaders() {
   static constexpr RootReader kReaders[] = {
-      ReadShortKey,
-      ReadThridLogin,
-      ReadZmq,
-      ReadBL,
-      ReadTcp,
-      ReadTrade,
-      ReadDealInfo,
-      ReadMarkets,
-      ReadTradePriceInfos,
-      ReadUserInfo,
-      ReadTradeCfg,
-      ReadTradeUserInfo,
-      ReadDebug,
+      ReadShortKey, ReadThridLogin,      ReadZmq,      ReadBL,       ReadTcp,           ReadTrade, ReadDealInfo,
+      ReadMarkets,  ReadTradePriceInfos, ReadUserInfo, ReadTradeCfg, ReadTradeUserInfo, ReadDebug,
       ReadProxy,  // read back too, so that the proxy settings survive a restart
   };
   return kReaders;

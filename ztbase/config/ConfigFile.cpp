@@ -257,17 +257,18 @@ bool ZtCfg::SetTradPriceInfo(const TTradePriceInfo& price) {
   // contract stays.
   Records().prices.push_back(price);
   const std::vector<TTradePriceInfo>& list = Records().prices;
-  return zt::cfg::RewriteSection("TradePriceInfos", [&list](rapidjson::Value& s, rapidjson::Document::AllocatorType& a) {
-    rapidjson::Value array(rapidjson::kArrayType);
-    for (const TTradePriceInfo& p : list) {
-      rapidjson::Value e(rapidjson::kObjectType);
-      zt::cfg::AddText(e, "ContractCode", p.ContractCode, a);
-      e.AddMember("MaxPrice", p.MaxPrice, a);
-      e.AddMember("MinPrice", p.MinPrice, a);
-      array.PushBack(e, a);
-    }
-    s.AddMember("TradePriceInfo", array, a);
-  });
+  return zt::cfg::RewriteSection("TradePriceInfos",
+                                 [&list](rapidjson::Value& s, rapidjson::Document::AllocatorType& a) {
+                                   rapidjson::Value array(rapidjson::kArrayType);
+                                   for (const TTradePriceInfo& p : list) {
+                                     rapidjson::Value e(rapidjson::kObjectType);
+                                     zt::cfg::AddText(e, "ContractCode", p.ContractCode, a);
+                                     e.AddMember("MaxPrice", p.MaxPrice, a);
+                                     e.AddMember("MinPrice", p.MinPrice, a);
+                                     array.PushBack(e, a);
+                                   }
+                                   s.AddMember("TradePriceInfo", array, a);
+                                 });
 }
 
 // ---- Proxy, short keys, outside logins, debug ---------------------------------------

@@ -25,7 +25,8 @@ void ReadWarningContractFile(const Value& root) {
   if (list == nullptr) return;
   for (const Value& element : list->GetArray()) {
     const Value* name = js::Member(element, "name");
-    if (name != nullptr && name->IsString()) g_warningContracts.emplace_back(name->GetString(), name->GetStringLength());
+    if (name != nullptr && name->IsString())
+      g_warningContracts.emplace_back(name->GetString(), name->GetStringLength());
   }
 }
 

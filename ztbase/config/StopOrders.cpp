@@ -94,8 +94,7 @@ void ZtCfg::DelMatchStopOrder(std::string userName, std::string tradeNo) {
 }
 
 void ZtCfg::DelGropMatchStopOrder(std::string contractId, std::string bs) {
-  std::erase_if(g_stopOrders, [&](const TTradeMatchStopOrder& order) {
-    return order.ContractID == contractId && order.strBS == bs;
-  });
+  std::erase_if(g_stopOrders,
+                [&](const TTradeMatchStopOrder& order) { return order.ContractID == contractId && order.strBS == bs; });
   Save();
 }

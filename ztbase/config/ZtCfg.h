@@ -32,11 +32,11 @@ enum EmComKey : int {};
 class ZTBASE_API ZtCfg {
  public:
   // ---- Folders (each ends in '/') -----------------------------------------
-  std::string GetCurDirectory();                          // the program folder
-  std::string GetCfgDirectory();                          // + "cfg/"
-  std::string GetLayoutDirectory();                       // + "cfg/skin/modules/layout/"
-  std::string GetConfigFile(const std::string& name);     // configuration folder + name
-  std::string GetJsonFile(const std::string& name);       // style folder + name
+  std::string GetCurDirectory();                       // the program folder
+  std::string GetCfgDirectory();                       // + "cfg/"
+  std::string GetLayoutDirectory();                    // + "cfg/skin/modules/layout/"
+  std::string GetConfigFile(const std::string& name);  // configuration folder + name
+  std::string GetJsonFile(const std::string& name);    // style folder + name
 
   // ---- JSON helpers ---------------------------------------------------------
   // Strict JSON (no comments, no trailing commas) after an optional
@@ -75,9 +75,9 @@ class ZTBASE_API ZtCfg {
   static TRgbBytes ParseHexColor(const std::string& text);
 
   // ---- Loaders (called once at start) -------------------------------------
-  bool LoadConfigFile(const std::string& name);   // "config.json"
-  bool LoadLayOutFile(const std::string& name);   // "layout.json"
-  bool LoadOtherFile();                           // the ten other files; always true
+  bool LoadConfigFile(const std::string& name);  // "config.json"
+  bool LoadLayOutFile(const std::string& name);  // "layout.json"
+  bool LoadOtherFile();                          // the ten other files; always true
 
   // ---- config.json: servers, switches, markets, proxy ----------------------
   // Copies of the loaded values (defaults: ip "127.0.0.1", port 0, delay
@@ -150,11 +150,11 @@ class ZTBASE_API ZtCfg {
   bool GetMainFrame(TMainFrame& out);
   bool GetPopUpBox(TPopUpBox& out);
   bool GetButton(TButtonInfo& out);
-  TBaseInfo GetButtonWH(const EmButtonWH& index);      // {0, 0} out of range
+  TBaseInfo GetButtonWH(const EmButtonWH& index);  // {0, 0} out of range
   bool GetInputBox(TInputBox& out);
   TBaseInfo GetInputBoxWH(const EmInputBoxWH& index);  // {0, 0} out of range
   bool GetControls(TControls& out);
-  LOGFONTW GetFontStyle(const EmFontStyle& index);     // all zero out of range
+  LOGFONTW GetFontStyle(const EmFontStyle& index);  // all zero out of range
   // Reads the item of "tradetitle" from the file on every call; false when
   // the file cannot be read. What the item does not give stays unchanged.
   static bool GetTradeTitleLayOut(std::string item, TLayOutTradeTitle& out);
@@ -162,18 +162,18 @@ class ZTBASE_API ZtCfg {
   // ---- Image catalogues ("img.json", "img0.json") -------------------------
   bool GetZtImg(TZtImgInfo& out);
   bool GetZtNewImg(TZtImgInfoNew& out);
-  TImgIcon GetZtNewImgIcon(const EmImgIcon& index);    // empty paths out of range
+  TImgIcon GetZtNewImgIcon(const EmImgIcon& index);  // empty paths out of range
   TMaxMinIcon GetMaxMinIcon();
 
   // ---- Style files ("colorstyle.json", "tabstyle.json", "editstyle.json") --
-  COLORREF GetColor(const std::string& name);          // 0 when not listed
-  bool HasColor(const std::string& name);              // the skin lists it
+  COLORREF GetColor(const std::string& name);  // 0 when not listed
+  bool HasColor(const std::string& name);      // the skin lists it
   // The colour of a name on the light pages (trade windows, warning lists):
   // "Light" + name when the skin lists it, else the name's own. One skin
   // serves dark charts and white pages, and no grey reads on both.
   COLORREF GetLightColor(const std::string& name);
-  TTabStyle GetTabStyle(const EmTabStyleClr& index);   // all black out of range
-  TEditStyle GetEditStyle(const EmEditSyleClr& index); // all black out of range
+  TTabStyle GetTabStyle(const EmTabStyleClr& index);    // all black out of range
+  TEditStyle GetEditStyle(const EmEditSyleClr& index);  // all black out of range
 
   // ---- Contract lists ("warningcontract.json", "blackstatic.json",
   //      "futurestradetimes.json") -----------------------------------------------

@@ -107,7 +107,19 @@ std::string DecimalInteger(std::int64_t v) { return std::to_string(v); }
 // ---- Format names ------------------------------------------------------------
 
 enum class FmtName {
-  kPrice, kChg, kRatio, kCmtRatio, kChgRatio, kCmtPoor, kAmount, kVolume, kDate, kTime, kWeight, kMoney, kOther
+  kPrice,
+  kChg,
+  kRatio,
+  kCmtRatio,
+  kChgRatio,
+  kCmtPoor,
+  kAmount,
+  kVolume,
+  kDate,
+  kTime,
+  kWeight,
+  kMoney,
+  kOther
 };
 
 FmtName LookUpName(const std::string& name) {
@@ -115,11 +127,11 @@ FmtName LookUpName(const std::string& name) {
     const char* text;
     FmtName id;
   } kNames[] = {
-      {"fmt_price", FmtName::kPrice},       {"fmt_chg", FmtName::kChg},
-      {"fmt_ratio", FmtName::kRatio},       {"fmt_cmtratio", FmtName::kCmtRatio},
-      {"fmt_chgratio", FmtName::kChgRatio}, {"fmt_cmtpoor", FmtName::kCmtPoor},
-      {"fmt_amount", FmtName::kAmount},     {"fmt_volume", FmtName::kVolume},
-      {"fmt_date", FmtName::kDate},         {"fmt_time", FmtName::kTime},
+      {"fmt_price", FmtName::kPrice},        {"fmt_chg", FmtName::kChg},
+      {"fmt_ratio", FmtName::kRatio},        {"fmt_cmtratio", FmtName::kCmtRatio},
+      {"fmt_chgratio", FmtName::kChgRatio},  {"fmt_cmtpoor", FmtName::kCmtPoor},
+      {"fmt_amount", FmtName::kAmount},      {"fmt_volume", FmtName::kVolume},
+      {"fmt_date", FmtName::kDate},          {"fmt_time", FmtName::kTime},
       {"m_fmtweighttype", FmtName::kWeight}, {"m_fmtpricemoneytype", FmtName::kMoney},
   };
   std::string lower = name;

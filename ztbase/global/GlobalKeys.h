@@ -13,51 +13,50 @@
 
 // X(family, field, description): the catalogue in file order. Descriptions
 // are UTF-8 here; the file holds them in GBK.
-#define ZT_GLOBAL_KEY_CATALOG(X)                         \
-  X(TradeUserInfo, UserName, "用户名称")                 \
-  X(TradeUserInfo, UserId, "用户ID")                     \
-  X(TradeUserInfo, AcctType, "账号类型")                 \
-  X(TradeUserInfo, MemberId, "交易所ID")                 \
-  X(TradeUserInfo, MemberName, "交易所名称")             \
-  X(TradeUserInfo, BranchId, "公司id")                   \
-  X(TradeUserInfo, BranchName, "公司名称")               \
-  X(TradeUserInfo, MSysStat, "")                         \
-  X(TradeUserInfo, BSysStat, "")                         \
-  X(TradeUserInfo, ExchDate, "")                         \
-  X(TradeUserInfo, SysDate, "")                          \
-  X(TradeUserInfo, ExchTime, "")                         \
-  X(TradeUserInfo, LastExchDate, "")                     \
-  X(TradeUserInfo, Account, "")                          \
-  X(UserInfo, mxtusername, "登录账户")                   \
-  X(UserInfo, mxtpasswad, "登录密码")                    \
-  X(UserInfo, token, "登录成功返回的标记值")             \
-  X(UserInfo, remember, "是否记录账号和密码")            \
-  X(UserInfo, nickName, "呢称")                          \
-  X(UserInfo, userIcon, "头像路径")                      \
-  X(UserInfo, userIconUrl, "头像的网络地址")             \
-  X(UserInfo, lastAcess, "最后访问时间")                 \
-  X(UserInfo, isTourist, "是否是游客")                   \
-  X(UserInfo, id, "用户ID")                              \
-  X(UserInfo, email, "用户邮箱")                         \
-  X(UserInfo, tag, "tag")                                \
-  X(UserInfo, mobile, "用户电话")                        \
-  X(UserInfo, cascookie, "")                             \
-  X(Quote, CurExchangeID, "当前交易所ID")                \
-  X(Quote, CurObj, "当前合约ID")                         \
-  X(Quote, CurObjID, "当前合约ID.当前交易所ID")          \
-  X(Quote, CurObjName, "当前合约名")                     \
-  X(Quote, CurKlinePreiod, "当前K线周期")                \
-  X(Quote, CurKlineExchangeID, "当前K线交易所ID")        \
-  X(Trade, isLogin, "登录标记")                          \
-  X(IpAddr, Tcp, "行情地址")                             \
-  X(IpAddr, Trade, "交易地址")                           \
+#define ZT_GLOBAL_KEY_CATALOG(X)                  \
+  X(TradeUserInfo, UserName, "用户名称")          \
+  X(TradeUserInfo, UserId, "用户ID")              \
+  X(TradeUserInfo, AcctType, "账号类型")          \
+  X(TradeUserInfo, MemberId, "交易所ID")          \
+  X(TradeUserInfo, MemberName, "交易所名称")      \
+  X(TradeUserInfo, BranchId, "公司id")            \
+  X(TradeUserInfo, BranchName, "公司名称")        \
+  X(TradeUserInfo, MSysStat, "")                  \
+  X(TradeUserInfo, BSysStat, "")                  \
+  X(TradeUserInfo, ExchDate, "")                  \
+  X(TradeUserInfo, SysDate, "")                   \
+  X(TradeUserInfo, ExchTime, "")                  \
+  X(TradeUserInfo, LastExchDate, "")              \
+  X(TradeUserInfo, Account, "")                   \
+  X(UserInfo, mxtusername, "登录账户")            \
+  X(UserInfo, mxtpasswad, "登录密码")             \
+  X(UserInfo, token, "登录成功返回的标记值")      \
+  X(UserInfo, remember, "是否记录账号和密码")     \
+  X(UserInfo, nickName, "呢称")                   \
+  X(UserInfo, userIcon, "头像路径")               \
+  X(UserInfo, userIconUrl, "头像的网络地址")      \
+  X(UserInfo, lastAcess, "最后访问时间")          \
+  X(UserInfo, isTourist, "是否是游客")            \
+  X(UserInfo, id, "用户ID")                       \
+  X(UserInfo, email, "用户邮箱")                  \
+  X(UserInfo, tag, "tag")                         \
+  X(UserInfo, mobile, "用户电话")                 \
+  X(UserInfo, cascookie, "")                      \
+  X(Quote, CurExchangeID, "当前交易所ID")         \
+  X(Quote, CurObj, "当前合约ID")                  \
+  X(Quote, CurObjID, "当前合约ID.当前交易所ID")   \
+  X(Quote, CurObjName, "当前合约名")              \
+  X(Quote, CurKlinePreiod, "当前K线周期")         \
+  X(Quote, CurKlineExchangeID, "当前K线交易所ID") \
+  X(Trade, isLogin, "登录标记")                   \
+  X(IpAddr, Tcp, "行情地址")                      \
+  X(IpAddr, Trade, "交易地址")                    \
   X(IpAddr, Config, "配置地址")
 
 namespace zt::gkey {
 
 // One constant per key, named and spelt as the key: gkey::IpAddrTcp is "IpAddrTcp".
-#define ZT_GLOBAL_KEY_CONSTANT(family, field, description) \
-  inline constexpr char family##field[] = #family #field;
+#define ZT_GLOBAL_KEY_CONSTANT(family, field, description) inline constexpr char family##field[] = #family #field;
 ZT_GLOBAL_KEY_CATALOG(ZT_GLOBAL_KEY_CONSTANT)
 #undef ZT_GLOBAL_KEY_CONSTANT
 

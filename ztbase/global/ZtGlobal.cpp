@@ -153,7 +153,6 @@ bool ZtGlobal::Save() {
   zt::StoreWriteHold hold;
   // The store holds what the file held when it was loaded; a file that could
   // not be read then (or now) must not be replaced by the store alone.
-  return zt::json::UpdateFile(ZtCfg().GetConfigFile(kGlobalFile), [this](rapidjson::Document& doc) {
-    return CreateTree(doc, doc.GetAllocator());
-  });
+  return zt::json::UpdateFile(ZtCfg().GetConfigFile(kGlobalFile),
+                              [this](rapidjson::Document& doc) { return CreateTree(doc, doc.GetAllocator()); });
 }

@@ -13,9 +13,9 @@
 class ZTBASE_API CGridColumn {
  public:
   struct CGRIDFIELD {
-    std::int32_t id = 0;    // the field's number in the file
-    std::string field;      // quote field shown, such as "LastPrice"
-    std::string fmt_func;   // format name for CDataFormatter::Format
+    std::int32_t id = 0;   // the field's number in the file
+    std::string field;     // quote field shown, such as "LastPrice"
+    std::string fmt_func;  // format name for CDataFormatter::Format
   };
 
   // -1 shows "↓" behind the caption, 1 shows "↑"; which order each means is
@@ -81,6 +81,6 @@ class ZTBASE_API CGridColumn {
   std::uint32_t m_dftMargin = 0;
   EmSortMode m_sortMode = EmSortNone;
   std::vector<CGRIDFIELD> m_fields;
-  std::vector<std::string> m_connectors;   // texts between the fields of a cell
-  std::vector<CGRIDFIELD> m_refFields;     // what the shown value is compared with
+  std::vector<std::string> m_connectors;  // texts between the fields of a cell
+  std::vector<CGRIDFIELD> m_refFields;    // what the shown value is compared with
 };

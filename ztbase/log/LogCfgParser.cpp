@@ -127,8 +127,8 @@ bool CLogCfgParser::Write(std::string& out, Category c) const {
     return false;
   }
   // A line break would start a property of its own.
-  for (const std::string* s : {&c.name, &c.priority, &c.fileName, &c.maxFileSize, &c.maxDaysToKeep,
-                               &c.maxBackupIndex, &c.ConversionPattern}) {
+  for (const std::string* s :
+       {&c.name, &c.priority, &c.fileName, &c.maxFileSize, &c.maxDaysToKeep, &c.maxBackupIndex, &c.ConversionPattern}) {
     if (HasLineBreak(*s)) return false;
   }
   if (c.name.empty()) {

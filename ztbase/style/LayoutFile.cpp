@@ -21,10 +21,9 @@ TControls g_controls;
 std::vector<LOGFONTW> g_fontStyles;
 
 const std::pair<const char*, LONG> kWeights[] = {
-    {"FW_DONTCARE", FW_DONTCARE}, {"FW_THIN", FW_THIN},     {"FW_EXTRALIGHT", FW_EXTRALIGHT},
-    {"FW_LIGHT", FW_LIGHT},       {"FW_NORMAL", FW_NORMAL}, {"FW_MEDIUM", FW_MEDIUM},
-    {"FW_SEMIBOLD", FW_SEMIBOLD}, {"FW_BOLD", FW_BOLD},     {"FW_EXTRABOLD", FW_EXTRABOLD},
-    {"FW_HEAVY", FW_HEAVY},
+    {"FW_DONTCARE", FW_DONTCARE},   {"FW_THIN", FW_THIN},     {"FW_EXTRALIGHT", FW_EXTRALIGHT}, {"FW_LIGHT", FW_LIGHT},
+    {"FW_NORMAL", FW_NORMAL},       {"FW_MEDIUM", FW_MEDIUM}, {"FW_SEMIBOLD", FW_SEMIBOLD},     {"FW_BOLD", FW_BOLD},
+    {"FW_EXTRABOLD", FW_EXTRABOLD}, {"FW_HEAVY", FW_HEAVY},
 };
 
 LONG WeightOf(const char* name) {

@@ -41,9 +41,7 @@ int FontNumber(const Value& element, const char* key) {
   return v != nullptr && v->IsString() ? js::TextToInt(v->GetString()) : 0;
 }
 
-BYTE FontByte(const Value& element, const char* key) {
-  return static_cast<BYTE>(FontNumber(element, key) & 0xFF);
-}
+BYTE FontByte(const Value& element, const char* key) { return static_cast<BYTE>(FontNumber(element, key) & 0xFF); }
 
 // The array that a save replaces, made where it is missing. Null, and the
 // file left alone, when a part of the path exists with another type.
@@ -121,7 +119,8 @@ bool ZtStyle::LoadColors(const std::string& file) {
   for (const Value& element : list->GetArray()) {
     ColorEntry entry;
     js::ReadString(element, "name", entry.name);
-    if (const Value* v = js::Member(element, "value"); v != nullptr && v->IsString()) entry.value = ParseArgb(v->GetString());
+    if (const Value* v = js::Member(element, "value"); v != nullptr && v->IsString())
+      entry.value = ParseArgb(v->GetString());
     js::ReadString(element, "des", entry.des);
     if (entry.name == "DEFCOLOR") fallbackColor_ = entry.value;
     colors_.push_back(std::move(entry));

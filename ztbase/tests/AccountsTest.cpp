@@ -56,10 +56,9 @@ TEST(AccountsTest, QuoteAccountRoundTripsProtected) {
   rapidjson::Document doc = ReadConfig(prog);
   const rapidjson::Value& s = doc["userinfo"];
   EXPECT_EQ(Keys(doc), (std::vector<std::string>{"BL", "userinfo"}));
-  EXPECT_EQ(Keys(s), (std::vector<std::string>{"mxtusername", "mxtpasswad", "token", "remember", "nickName",
-                                               "userIcon", "userIconUrl", "lastAcess", "isTourist", "id", "email",
-                                               "tgt", "mobile", "cascookie", "isBindingQq", "isBindingWb",
-                                               "isBindingWx"}));
+  EXPECT_EQ(Keys(s), (std::vector<std::string>{"mxtusername", "mxtpasswad", "token", "remember", "nickName", "userIcon",
+                                               "userIconUrl", "lastAcess", "isTourist", "id", "email", "tgt", "mobile",
+                                               "cascookie", "isBindingQq", "isBindingWb", "isBindingWx"}));
   EXPECT_TRUE(s["remember"].IsFalse());
   EXPECT_TRUE(s["isBindingWx"].IsTrue());
   EXPECT_STREQ(s["email"].GetString(), "");
@@ -91,10 +90,11 @@ TEST(AccountsTest, LoadedTextsAreUnprotectedByTheGetters) {
   zt_test::WriteFile(prog.Cfg("config.json"),
                      R"({"userinfo": {"mxtusername": "john smith", "token": ")" + aes.EncrptyAESAndBase64("t1") +
                          R"(", "remember": 1, "isTourist": false, "userIcon": ""},
-                         "TradeUserInfo": {"Account": ")" + aes.EncrptyAESAndBase64("8800123") +
+                         "TradeUserInfo": {"Account": ")" +
+                         aes.EncrptyAESAndBase64("8800123") +
                          R"(", "IsRemember": false,
-                             "HistoryNameList": [{"name": ")" + aes.EncrptyAESAndBase64("A") +
-                         R"("}, "bare", {"other": 1}, {"name": 5}]}})");
+                             "HistoryNameList": [{"name": ")" +
+                         aes.EncrptyAESAndBase64("A") + R"("}, "bare", {"other": 1}, {"name": 5}]}})");
   ZtCfg cfg;
   ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
   TUserInfo user;
@@ -122,8 +122,8 @@ TEST(AccountsTest, FieldsStoredUnderTheBuiltInKeyMoveToTheInstallationsKey) {
                      R"({"userinfo": {"mxtusername": ")" + p("demo") + R"(", "mxtpasswad": ")" + p("demo123") +
                          R"(", "token": ")" + p("tok-1") + R"(", "cascookie": ")" + p("cas-1") +
                          R"(", "remember": true, "isTourist": false},
-                         "TradeUserInfo": {"Account": ")" + p("1008600001") +
-                         R"(", "HistoryNameList": [{"name": ")" + p("1008600001") + R"("}]},
+                         "TradeUserInfo": {"Account": ")" +
+                         p("1008600001") + R"(", "HistoryNameList": [{"name": ")" + p("1008600001") + R"("}]},
                          "proxy": {"bproxy": true, "ip": "10.0.0.1", "testuser": "u", "testpwd": ")" +
                          p("proxy-pw") + R"("}})");
   ::chmod(prog.Cfg("config.json").c_str(), 0644);
@@ -141,13 +141,11 @@ TEST(AccountsTest, FieldsStoredUnderTheBuiltInKeyMoveToTheInstallationsKey) {
   ASSERT_EQ(::stat(prog.Cfg("config.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   rapidjson::Document doc = ReadConfig(prog);
-  std::vector<std::string> stored = {doc["userinfo"]["mxtusername"].GetString(),
-                                     doc["userinfo"]["mxtpasswad"].GetString(),
-                                     doc["userinfo"]["token"].GetString(),
-                                     doc["userinfo"]["cascookie"].GetString(),
-                                     doc["TradeUserInfo"]["Account"].GetString(),
-                                     doc["TradeUserInfo"]["HistoryNameList"][0]["name"].GetString(),
-                                     doc["proxy"]["testpwd"].GetString()};
+  std::vector<std::string> stored = {
+      doc["userinfo"]["mxtusername"].GetString(),  doc["userinfo"]["mxtpasswad"].GetString(),
+      doc["userinfo"]["token"].GetString(),        doc["userinfo"]["cascookie"].GetString(),
+      doc["TradeUserInfo"]["Account"].GetString(), doc["TradeUserInfo"]["HistoryNameList"][0]["name"].GetString(),
+      doc["proxy"]["testpwd"].GetString()};
   EXPECT_TRUE(doc["userinfo"]["remember"].IsTrue());
   EXPECT_STREQ(doc["userinfo"]["userIcon"].GetString(), "");
   for (const std::string& text : stored) {
@@ -187,10 +185,9 @@ TEST(AccountsTest, TradeAccountAndHistoryRoundTrip) {
 
   rapidjson::Document doc = ReadConfig(prog);
   const rapidjson::Value& s = doc["TradeUserInfo"];
-  EXPECT_EQ(Keys(s), (std::vector<std::string>{"UserName", "UserId", "AcctType", "MemberId", "MemberName",
-                                               "BranchId", "BranchName", "MSysStat", "BSysStat", "ExchDate",
-                                               "SysDate", "ExchTime", "LastExchDate", "Account", "IsRemember",
-                                               "HistoryNameList"}));
+  EXPECT_EQ(Keys(s), (std::vector<std::string>{"UserName", "UserId", "AcctType", "MemberId", "MemberName", "BranchId",
+                                               "BranchName", "MSysStat", "BSysStat", "ExchDate", "SysDate", "ExchTime",
+                                               "LastExchDate", "Account", "IsRemember", "HistoryNameList"}));
   EXPECT_STREQ(s["UserId"].GetString(), "");
   EXPECT_TRUE(s["IsRemember"].IsFalse());
   const rapidjson::Value& list = s["HistoryNameList"];

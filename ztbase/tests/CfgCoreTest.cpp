@@ -15,7 +15,8 @@ TEST(CfgFoldersTest, PathsAreBuiltFromTheProgramFolder) {
   EXPECT_EQ(cfg.GetConfigFile("config.json"), prog.Path() + "cfg/config.json");
   EXPECT_EQ(cfg.GetJsonFile("tabstyle.json"), prog.Path() + "cfg/skin/style/tabstyle.json");
   // Relative names from configuration files are written with backslashes.
-  EXPECT_EQ(cfg.GetConfigFile("skin\\modules\\format\\format.json"), prog.Path() + "cfg/skin/modules/format/format.json");
+  EXPECT_EQ(cfg.GetConfigFile("skin\\modules\\format\\format.json"),
+            prog.Path() + "cfg/skin/modules/format/format.json");
 }
 
 TEST(CfgJsonTest, PrettyFormIsExactWithCrLf) {
@@ -122,19 +123,13 @@ TEST(CfgInstrumentTest, CmpObjTable) {
     const char* pattern;
     bool match;
   } rows[] = {
-      {"AU1612.SHFE", "au*.shfe", true},
-      {"AU1612.SHFE", "*1612.*", true},
-      {"AU1612.SHFE", "AU1612.*", true},
-      {"AU1612.SHFE", "au1612.shfe", true},
-      {"AU1612.SHFE", "AU1612.DCE", false},
-      {"AU1612.SHFE", "AG*.SHFE", false},
+      {"AU1612.SHFE", "au*.shfe", true},    {"AU1612.SHFE", "*1612.*", true},
+      {"AU1612.SHFE", "AU1612.*", true},    {"AU1612.SHFE", "au1612.shfe", true},
+      {"AU1612.SHFE", "AU1612.DCE", false}, {"AU1612.SHFE", "AG*.SHFE", false},
       {"AU.SHFE", "AU*.SHFE", false},  // '*' stands for at least one character
-      {"AU1612.SHFE", "A*2.SHFE", true},
-      {"AU1612.SHFE", "A*3.SHFE", false},
-      {"Au(T+D).SGE", "*.SGE", true},
-      {"A*B.SGE", "A*B*.SGE", false},  // only the first '*' is a wildcard
-      {"AxB*.SGE", "A*B*.SGE", true},
-      {"abc", "xyz", true},  // two ids without '.' match each other
+      {"AU1612.SHFE", "A*2.SHFE", true},    {"AU1612.SHFE", "A*3.SHFE", false},
+      {"Au(T+D).SGE", "*.SGE", true},       {"A*B.SGE", "A*B*.SGE", false},  // only the first '*' is a wildcard
+      {"AxB*.SGE", "A*B*.SGE", true},       {"abc", "xyz", true},            // two ids without '.' match each other
       {"AU1612.SHFE", "AU1612", false},
   };
   for (const Row& r : rows) {
@@ -147,9 +142,11 @@ TEST(CfgColourTest, ParseHexColor) {
     const char* text;
     int r, g, b;
   } rows[] = {
-      {"0xff00", 0, 255, 0},     {"0xFF80", 0, 255, 128},     {"ff00", 0, 0, 0},
-      {"", 0, 0, 0},             {"0X102030", 16, 32, 48},    {"0xFF3366CC", 0x33, 0x66, 0xCC},
-      {" 0x0000FF", 0, 0, 255},  {"0x123456789A", 0x56, 0x78, 0x9A}, {"0xzz", 0, 0, 0},
+      {"0xff00", 0, 255, 0},    {"0xFF80", 0, 255, 128},
+      {"ff00", 0, 0, 0},        {"", 0, 0, 0},
+      {"0X102030", 16, 32, 48}, {"0xFF3366CC", 0x33, 0x66, 0xCC},
+      {" 0x0000FF", 0, 0, 255}, {"0x123456789A", 0x56, 0x78, 0x9A},
+      {"0xzz", 0, 0, 0},
   };
   for (const Row& r : rows) {
     TRgbBytes c = ZtCfg::ParseHexColor(r.text);

@@ -143,7 +143,8 @@ TEST(ConfigFileTest, SectionsOfTheWrongTypeAreSkipped) {
 
 TEST(ConfigFileTest, ShowMarketsWithNoneShownIsAnEmptyList) {
   zt_test::ProgramFolder prog;
-  zt_test::WriteFile(prog.Cfg("config.json"), R"({"markets": {"market": [{"id": "SGE"}, {"id": "DCE", "bShow": false}]}})");
+  zt_test::WriteFile(prog.Cfg("config.json"),
+                     R"({"markets": {"market": [{"id": "SGE"}, {"id": "DCE", "bShow": false}]}})");
   ZtCfg cfg;
   ASSERT_TRUE(cfg.LoadConfigFile("config.json"));
   std::vector<TMarketsInfo> shown(3);

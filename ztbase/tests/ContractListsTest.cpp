@@ -9,7 +9,8 @@ TEST(ContractListsTest, ListsKeepFileOrderAndSkipWhatIsNotText) {
   zt_test::ProgramFolder prog;
   zt_test::WriteFile(prog.Cfg("warningcontract.json"),
                      R"({"Contracts": [{"name": "A"}, {}, 3, {"name": 4}, {"name": "B"}]})");
-  zt_test::WriteFile(prog.Cfg("blackstatic.json"), R"j({"BlackStaticCodes": ["Au(T+N1)", 5, "x\u0000y", "iAu99.99"]})j");
+  zt_test::WriteFile(prog.Cfg("blackstatic.json"),
+                     R"j({"BlackStaticCodes": ["Au(T+N1)", 5, "x\u0000y", "iAu99.99"]})j");
   zt_test::WriteFile(prog.Cfg("futurestradetimes.json"),
                      R"({"au2702.SHFE": "555", "ag2702.SHFE": 555, "au2702.SHFE": "225", "cu2702.SHFE": "555 min"})");
   ZtCfg cfg;
@@ -24,8 +25,7 @@ TEST(ContractListsTest, ListsKeepFileOrderAndSkipWhatIsNotText) {
       {"au2702.SHFE", "555"},  // the first occurrence counts
       {"ag2702.SHFE", ""},     // a number is not a text
       {"AU2702.SHFE", ""},     // codes are case-sensitive
-      {"cu2702.SHFE", "555 min"},
-      {"au2702", ""},
+      {"cu2702.SHFE", "555 min"}, {"au2702", ""},
   };
   for (const auto& [code, text] : times) EXPECT_EQ(cfg.GetTradeTime(code), text) << code;
 }

@@ -22,7 +22,8 @@ std::string Hex(const unsigned char* p, size_t n) {
 
 std::vector<unsigned char> Unhex(const std::string& hex) {
   std::vector<unsigned char> out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -144,7 +145,7 @@ TEST(AesBaseTest, ProtectedFormMatchesTheOpensslCommandLine) {
     zt_test::WriteFile(dir + "head", p.substr(0, r));
     zt_test::WriteFile(dir + "body", p.substr(r));
     RunCommand("openssl enc -aes-128-cbc -nopad -K " + keyHex + " -iv " +
-        Hex(reinterpret_cast<const unsigned char*>(iv.data()), 16) + " -in " + dir + "body -out " + dir + "enc");
+               Hex(reinterpret_cast<const unsigned char*>(iv.data()), 16) + " -in " + dir + "body -out " + dir + "enc");
     std::string expected = RunCommand("cat " + dir + "head " + dir + "enc | base64 -w0");
     std::string got = aes.EncrptyAESAndBase64(text);
     EXPECT_EQ(got, expected) << text;
@@ -165,7 +166,7 @@ TEST(AesBaseTest, RoundTripsAndRejections) {
     EXPECT_EQ(aes.DecrptyAESAndBase64(aes.DecrptyAESAndBase64(twice)), text);
   }
   std::string good = aes.EncrptyAESAndBase64("password");
-  EXPECT_EQ(aes.DecrptyAESAndBase64("password"), "");      // written in clear
+  EXPECT_EQ(aes.DecrptyAESAndBase64("password"), "");                                // written in clear
   EXPECT_EQ(aes.DecrptyAESAndBase64(good.substr(0, 8) + " " + good.substr(8)), "");  // outside the alphabet
   EXPECT_EQ(aes.DecrptyAESAndBase64("黄金" + good), "");
   EXPECT_EQ(aes.DecrptyAESAndBase64(good.substr(0, good.size() / 2)), "");  // cut short

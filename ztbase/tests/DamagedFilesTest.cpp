@@ -64,7 +64,12 @@ const Damage kDamages[] = {
        Bytes(p, Nested("[", zt::json::kMaxDepth + 1) + Nested("]", zt::json::kMaxDepth + 1));
      }},
     {"Truncated", [](const std::string& p) { Bytes(p, "{\"ZMQ\": {\"ip\": \"10.9.8.7\", \"port\": 17"); }},
-    {"Garbage", [](const std::string& p) { Bytes(p, std::string("\x7f" "ELF\x02\x01\x00\xff\xfe{[\"", 12)); }},
+    {"Garbage",
+     [](const std::string& p) {
+       Bytes(p, std::string("\x7f"
+                            "ELF\x02\x01\x00\xff\xfe{[\"",
+                            12));
+     }},
     {"Empty", [](const std::string& p) { Bytes(p, ""); }},
     {"Directory", [](const std::string& p) { Bytes(p + "/inside", "kept"); }},
 };
@@ -86,12 +91,26 @@ class DamagedFilesTest : public testing::TestWithParam<Damage> {
 
 // The files every loader of the library reads, relative to the program folder.
 const char* const kLoadedFiles[] = {
-    "cfg/config.json", "cfg/layout.json", "cfg/img.json", "cfg/img0.json", "cfg/futurestradetimes.json",
-    "cfg/comkey.json", "cfg/tradematchstoporder.json", "cfg/warningcontract.json", "cfg/blackstatic.json",
-    "cfg/global.json", "cfg/urlCfg.json", "cfg/protect.json", "cfg/logcfg.json",
-    "cfg/skin/style/tabstyle.json", "cfg/skin/style/editstyle.json", "cfg/skin/style/colorstyle.json",
-    "cfg/skin/style/buttoncolor.json", "cfg/skin/style/style.json",
-    "cfg/skin/modules/format/format.json", "cfg/skin/modules/layout/GridItem/quotelist.json",
+    "cfg/config.json",
+    "cfg/layout.json",
+    "cfg/img.json",
+    "cfg/img0.json",
+    "cfg/futurestradetimes.json",
+    "cfg/comkey.json",
+    "cfg/tradematchstoporder.json",
+    "cfg/warningcontract.json",
+    "cfg/blackstatic.json",
+    "cfg/global.json",
+    "cfg/urlCfg.json",
+    "cfg/protect.json",
+    "cfg/logcfg.json",
+    "cfg/skin/style/tabstyle.json",
+    "cfg/skin/style/editstyle.json",
+    "cfg/skin/style/colorstyle.json",
+    "cfg/skin/style/buttoncolor.json",
+    "cfg/skin/style/style.json",
+    "cfg/skin/modules/format/format.json",
+    "cfg/skin/modules/layout/GridItem/quotelist.json",
 };
 
 TEST_P(DamagedFilesTest, EveryLoaderKeepsItsDefaults) {
@@ -206,38 +225,54 @@ TEST_P(DamagedFilesTest, NoWriterReplacesAFileItCouldNotRead) {
     const char* file;
     std::function<bool()> write;  // what the writer reports; false for those that report nothing
   } writers[] = {
-      {"cfg/config.json", [&] { return cfg.SetDealInfo(TDealInfo{true, false, true, false, true, false}); }},
-      {"cfg/config.json", [&] { return cfg.SetTradPriceInfo(TTradePriceInfo{"Au(T+D)", 500.0, 300.0}); }},
-      {"cfg/config.json", [&] { return cfg.SetProxyInfo(TProxyInfo{true, 1, "10.0.0.9", 1080, "u", "p"}); }},
-      {"cfg/config.json", [&] {
+      {"cfg/config.json",
+       [&] {
+         return cfg.SetDealInfo(TDealInfo{true, false, true, false, true, false});
+       }},
+      {"cfg/config.json",
+       [&] {
+         return cfg.SetTradPriceInfo(TTradePriceInfo{"Au(T+D)", 500.0, 300.0});
+       }},
+      {"cfg/config.json",
+       [&] {
+         return cfg.SetProxyInfo(TProxyInfo{true, 1, "10.0.0.9", 1080, "u", "p"});
+       }},
+      {"cfg/config.json",
+       [&] {
          TUserInfo u;
          u.mxtusername = "trader";
          return cfg.SetUserInfo(u);
        }},
-      {"cfg/config.json", [&] {
+      {"cfg/config.json",
+       [&] {
          TradeUserInfo t;
          t.Account = "acct";
          t.HistoryNameList = {"acct"};
          return cfg.SetTradeUserInfo(t);
        }},
-      {"cfg/tradematchstoporder.json", [&] {
+      {"cfg/tradematchstoporder.json",
+       [&] {
          cfg.SetTradeMatchStopOrder(TTradeMatchStopOrder{"u", "Au(T+D)", "T1", "L1", "P1", "0"});
          return false;
        }},
-      {"cfg/tradematchstoporder.json", [&] {
+      {"cfg/tradematchstoporder.json",
+       [&] {
          cfg.DelMatchStopOrder("u", "T1");
          return false;
        }},
-      {"cfg/tradematchstoporder.json", [&] {
+      {"cfg/tradematchstoporder.json",
+       [&] {
          cfg.DelGropMatchStopOrder("Au(T+D)", "0");
          return false;
        }},
-      {"cfg/global.json", [] {
+      {"cfg/global.json",
+       [] {
          ZtGlobal* store = ZtGlobal::GetInstance();
          store->Set("bExitToMin", true, true);
          return store->Save();
        }},
-      {"cfg/skin/style/s.json", [&] {
+      {"cfg/skin/style/s.json",
+       [&] {
          style.SetColor("c", Gdiplus::Color(0xFF0A0B0C));
          return style.SaveStyleInfo(true, false);
        }},
@@ -313,8 +348,14 @@ TEST(JsonFileTest, SettersKeepEveryOtherSection) {
     const char* section;
     std::function<bool()> set;
   } setters[] = {
-      {"DealInfo", [&] { return cfg.SetDealInfo(TDealInfo{true, true, true, true, true, true}); }},
-      {"TradePriceInfos", [&] { return cfg.SetTradPriceInfo(TTradePriceInfo{"Ag(T+D)", 9.0, 1.0}); }},
+      {"DealInfo",
+       [&] {
+         return cfg.SetDealInfo(TDealInfo{true, true, true, true, true, true});
+       }},
+      {"TradePriceInfos",
+       [&] {
+         return cfg.SetTradPriceInfo(TTradePriceInfo{"Ag(T+D)", 9.0, 1.0});
+       }},
       {"proxy", [&] { return cfg.SetProxyInfo(TProxyInfo{}); }},
       {"userinfo", [&] { return cfg.SetUserInfo(TUserInfo{}); }},
       {"TradeUserInfo", [&] { return cfg.SetTradeUserInfo(TradeUserInfo{}); }},

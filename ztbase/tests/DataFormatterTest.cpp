@@ -91,7 +91,7 @@ TEST(DataFormatterTest, FormatsByNameWithTheSelectedDecimals) {
     f->SelectFmtObj("d" + std::to_string(r.decimals) + ".TEST");
     std::string text = std::visit([&](auto v) { return f->Format(r.name, v); }, r.value);
     std::string shown = std::holds_alternative<double>(r.value) ? std::to_string(std::get<double>(r.value))
-                                                                 : std::to_string(std::get<std::int64_t>(r.value));
+                                                                : std::to_string(std::get<std::int64_t>(r.value));
     EXPECT_EQ(text, r.expected) << r.name << " " << shown << " with " << r.decimals;
   }
 }
@@ -109,17 +109,17 @@ TEST(DataFormatterTest, SelectsInstrumentThenDefaultThenBuiltIn) {
     const char* obj;
     const char* expected;  // 4000 as a price
   } rows[] = {
-      {"Ag(T+D).SGE", "4000"},       // its own entry; the later duplicate is ignored
-      {"Au(T+D).SGE", "4000.0"},     // the exchange's default
-      {"Pt99.95.SGE", "4000"},       // no fmt_price: no decimals
-      {"Au99.99.SGE", "4000"},       // fmt_price not an integer: no decimals
-      {"ag(t+d).SGE", "4000.0"},     // instrument ids compare exactly
-      {"au2412.SHFE", "4000.000"},   // the first "SHFE" member is in force
-      {"ag2412.SHFE", "4000.00"},    // neither entry nor default: built-in
-      {"X.DCE", "4000.00"},          // not an array
-      {"Au(T+D).sge", "4000.00"},    // exchange ids compare exactly
-      {"m1.CZCE", "4000.00"},        // exchange not in the file
-      {"Au(T+D)", "4000.00"},        // no point
+      {"Ag(T+D).SGE", "4000"},      // its own entry; the later duplicate is ignored
+      {"Au(T+D).SGE", "4000.0"},    // the exchange's default
+      {"Pt99.95.SGE", "4000"},      // no fmt_price: no decimals
+      {"Au99.99.SGE", "4000"},      // fmt_price not an integer: no decimals
+      {"ag(t+d).SGE", "4000.0"},    // instrument ids compare exactly
+      {"au2412.SHFE", "4000.000"},  // the first "SHFE" member is in force
+      {"ag2412.SHFE", "4000.00"},   // neither entry nor default: built-in
+      {"X.DCE", "4000.00"},         // not an array
+      {"Au(T+D).sge", "4000.00"},   // exchange ids compare exactly
+      {"m1.CZCE", "4000.00"},       // exchange not in the file
+      {"Au(T+D)", "4000.00"},       // no point
       {"", "4000.00"},
   };
   for (const Row& r : rows) {

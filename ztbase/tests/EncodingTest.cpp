@@ -29,7 +29,10 @@ TEST(EncodingTest, GbkRoundTripOfChineseText) {
 
 TEST(EncodingTest, BadInputIsReplacedNotReported) {
   // A lone continuation byte and a cut-off sequence become U+FFFD.
-  EXPECT_EQ(zt::Utf8ToWide(std::string("a\x80" "b")), L"a\xFFFD" L"b");
+  EXPECT_EQ(zt::Utf8ToWide(std::string("a\x80"
+                                       "b")),
+            L"a\xFFFD"
+            L"b");
   EXPECT_EQ(zt::Utf8ToWide(std::string("a\xE9\xBB")), L"a\xFFFD\xFFFD");
   // Characters GBK cannot hold become '?'.
   EXPECT_EQ(zt::WideToGbk(std::wstring(L"a\U0001F600b")), "a?b");

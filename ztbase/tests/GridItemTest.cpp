@@ -67,7 +67,7 @@ TEST(GridItemTest, ColumnsTakeTheirValuesFromTheNameTables) {
   EXPECT_EQ(a.GetID(), 3u);
   EXPECT_EQ(a.GetHeight(), 30u);  // the first definition of a name wins
   EXPECT_EQ(a.GetWidth(), 60u);
-  EXPECT_EQ(a.GetAlign(), 5u);    // horizontal 1 | vertical 4
+  EXPECT_EQ(a.GetAlign(), 5u);  // horizontal 1 | vertical 4
   EXPECT_EQ(a.GetMargin(), 4u);
   EXPECT_EQ(a.GetDftAlign(), 5u);
   ASSERT_EQ(a.GetFieldSize(), 1);
@@ -75,8 +75,8 @@ TEST(GridItemTest, ColumnsTakeTheirValuesFromTheNameTables) {
   EXPECT_EQ(a.GetField(0).field, "InstrumentID");
 
   const CGridColumn& b = *layout[1];
-  EXPECT_EQ(b.GetHeight(), 0u);   // undefined name
-  EXPECT_EQ(b.GetAlign(), 2u);    // horizontal alone
+  EXPECT_EQ(b.GetHeight(), 0u);    // undefined name
+  EXPECT_EQ(b.GetAlign(), 2u);     // horizontal alone
   ASSERT_EQ(b.GetFieldSize(), 2);  // index 7 is outside: an empty field
   EXPECT_EQ(b.GetField(0).fmt_func, "fmt_price");
   EXPECT_EQ(b.GetField(1).field, "");
@@ -165,10 +165,9 @@ TEST(GridItemTest, ShippedLayoutsAreComplete) {
   prog.CopyShippedCfg();
   CGridItemMgr* mgr = CGridItemMgr::GetInstance();
   mgr->Reload();
-  const std::set<std::string> formats = {"",           "fmt_price",  "fmt_chg",        "fmt_ratio",
-                                         "fmt_cmtratio", "fmt_chgratio", "fmt_cmtpoor",  "fmt_amount",
-                                         "fmt_volume", "fmt_date",   "fmt_time",       "m_fmtweighttype",
-                                         "m_fmtpricemoneytype"};
+  const std::set<std::string> formats = {
+      "",           "fmt_price",  "fmt_chg",  "fmt_ratio", "fmt_cmtratio",    "fmt_chgratio",       "fmt_cmtpoor",
+      "fmt_amount", "fmt_volume", "fmt_date", "fmt_time",  "m_fmtweighttype", "m_fmtpricemoneytype"};
   for (int i = 0; i < 3; ++i) {
     CGridLayout layout = mgr->GetCGridItemLayout(At(i));
     ASSERT_GT(layout.GetSize(), 2) << "layout " << i;

@@ -57,9 +57,10 @@ TEST(LayoutFileTest, FontStylesKeepTheirPositionsAndTakeEveryField) {
 
 TEST(LayoutFileTest, WeightNames) {
   const std::pair<const char*, LONG> rows[] = {
-      {"FW_DONTCARE", 0},   {"FW_THIN", 100},     {"FW_EXTRALIGHT", 200}, {"FW_LIGHT", 300},
-      {"FW_NORMAL", 400},   {"FW_MEDIUM", 500},   {"FW_SEMIBOLD", 600},   {"FW_BOLD", 700},
-      {"FW_EXTRABOLD", 800}, {"FW_HEAVY", 900},   {"FW_BOLD ", 0},        {"FW_BLACK", 0},
+      {"FW_DONTCARE", 0},   {"FW_THIN", 100},   {"FW_EXTRALIGHT", 200},
+      {"FW_LIGHT", 300},    {"FW_NORMAL", 400}, {"FW_MEDIUM", 500},
+      {"FW_SEMIBOLD", 600}, {"FW_BOLD", 700},   {"FW_EXTRABOLD", 800},
+      {"FW_HEAVY", 900},    {"FW_BOLD ", 0},    {"FW_BLACK", 0},
       {"700", 0},
   };
   zt_test::ProgramFolder prog;

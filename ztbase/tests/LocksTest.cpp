@@ -8,11 +8,13 @@
 namespace {
 
 bool TryFromOtherThread(CZTCriticalSectionBase& section) {
-  return std::async(std::launch::async, [&] {
-           bool entered = section.TryEnter();
-           if (entered) section.Leave();
-           return entered;
-         }).get();
+  return std::async(std::launch::async,
+                    [&] {
+                      bool entered = section.TryEnter();
+                      if (entered) section.Leave();
+                      return entered;
+                    })
+      .get();
 }
 
 TEST(SectionGuardTest, ReentersAHeldSectionAndLeavesOnlyOnce) {

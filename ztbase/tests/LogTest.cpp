@@ -45,14 +45,18 @@ TEST(LogCfgTest, PropertiesFileForEachAppenderKind) {
        NamedHead("ztwnd") + "category.ztwnd = INFO, ztwnd\r\nadditivity.ztwnd = false\r\n" + KindHead("ztwnd") +
            "appender.ztwnd = org.apache.log4cpp.FileAppender\r\n"
            "appender.ztwnd.layout = org.apache.log4cpp.SimpleLayout\r\n"
-           "appender.ztwnd.fileName =" + log + "ztwnd.log\r\n"
+           "appender.ztwnd.fileName =" +
+           log +
+           "ztwnd.log\r\n"
            "appender.ztwnd.layout.ConversionPattern = \r\n"},
       {"file appender, leading backslash, no layout",
        R"({"name": "a", "priority": "DEBUG", "appender": "FileAppender", "fileName": "\\a.log"})",
        NamedHead("a") + "category.a = DEBUG, a\r\nadditivity.a = false\r\n" + KindHead("a") +
            "appender.a = org.apache.log4cpp.FileAppender\r\n"
            "appender.a.layout = org.apache.log4cpp.BasicLayout\r\n"
-           "appender.a.fileName =" + log + "a.log\r\n"
+           "appender.a.fileName =" +
+           log +
+           "a.log\r\n"
            "appender.a.layout.ConversionPattern = \r\n"},
       {"rolling without maxFileSize",
        R"({"name": "TRADER", "priority": "WARN", "appender": "RollingFileAppender", "fileName": "t.log",
@@ -60,7 +64,9 @@ TEST(LogCfgTest, PropertiesFileForEachAppenderKind) {
        NamedHead("TRADER") + "category.TRADER = WARN, TRADER\r\nadditivity.TRADER = false\r\n" + KindHead("TRADER") +
            "appender.TRADER = org.apache.log4cpp.RollingFileAppender\r\n"
            "appender.TRADER.layout = org.apache.log4cpp.PatternLayout\r\n"
-           "appender.TRADER.fileName =" + log + "t.log\r\n"
+           "appender.TRADER.fileName =" +
+           log +
+           "t.log\r\n"
            "appender.TRADER.layout.ConversionPattern = %d %m%n\r\n"
            "appender.TRADER.maxBackupIndex =1\r\n"},
       {"rolling with size and backups",
@@ -69,7 +75,9 @@ TEST(LogCfgTest, PropertiesFileForEachAppenderKind) {
        NamedHead("r") + "category.r = INFO, r\r\nadditivity.r = false\r\n" + KindHead("r") +
            "appender.r = org.apache.log4cpp.RollingFileAppender\r\n"
            "appender.r.layout = org.apache.log4cpp.BasicLayout\r\n"
-           "appender.r.fileName =" + log + "r.log\r\n"
+           "appender.r.fileName =" +
+           log +
+           "r.log\r\n"
            "appender.r.layout.ConversionPattern = \r\n"
            "appender.r.maxFileSize =1024\r\n"
            "appender.r.maxBackupIndex =3\r\n"},
@@ -78,7 +86,9 @@ TEST(LogCfgTest, PropertiesFileForEachAppenderKind) {
        NamedHead("d") + "category.d = INFO, d\r\nadditivity.d = false\r\n" + KindHead("d") +
            "appender.d = org.apache.log4cpp.DailyRollingFileAppender\r\n"
            "appender.d.layout = org.apache.log4cpp.BasicLayout\r\n"
-           "appender.d.fileName =" + log + "d.log\r\n"
+           "appender.d.fileName =" +
+           log +
+           "d.log\r\n"
            "appender.d.layout.ConversionPattern = \r\n"
            "appender.d.maxDaysKeep =2\r\n"
            "appender.d.append = true\r\n"},
@@ -88,7 +98,9 @@ TEST(LogCfgTest, PropertiesFileForEachAppenderKind) {
        RootHead() + "rootCategory=ERROR,main\r\n" + KindHead("main") +
            "appender.main = org.apache.log4cpp.FileAppender\r\n"
            "appender.main.layout = org.apache.log4cpp.BasicLayout\r\n"
-           "appender.main.fileName =" + log + "m.log\r\n"
+           "appender.main.fileName =" +
+           log +
+           "m.log\r\n"
            "appender.main.layout.ConversionPattern = \r\n"},
   };
   for (const Row& r : rows) {
@@ -138,9 +150,11 @@ TEST(LogCfgTest, WhatLog4cppCannotUseLeavesTheOldFile) {
 
 TEST(LogCfgTest, HandWrittenPropertiesFileIsUsedUnchanged) {
   zt_test::ProgramFolder prog;
-  const std::string conf = "rootCategory=INFO,r\nappender.r = org.apache.log4cpp.FileAppender\n"
-                           "appender.r.layout = org.apache.log4cpp.BasicLayout\n"
-                           "appender.r.fileName =" + prog.Path() + "hand.log\n";
+  const std::string conf =
+      "rootCategory=INFO,r\nappender.r = org.apache.log4cpp.FileAppender\n"
+      "appender.r.layout = org.apache.log4cpp.BasicLayout\n"
+      "appender.r.fileName =" +
+      prog.Path() + "hand.log\n";
   zt_test::WriteFile(prog.Cfg("mine.conf"), conf);
   zt_test::WriteFile(prog.Cfg("logcfg.json"), R"({"logCfg": {"log4cppcfg_path": "\\mine.conf", "bUseLog4cppCfg": true,
       "categories": {"category": [{"name": "ztwnd", "appender": "FileAppender", "fileName": "z.log"}]}}})");
@@ -224,9 +238,9 @@ TEST_F(LogTest, RepeatsAreCountedInsteadOfWritten) {
   log.UnInit();
 
   const std::string ztwnd = LogFile("ztwnd.log");
-  for (const char* line : {"frame 1 dropped\n", "frame 3 dropped\n", "frame 10 dropped … and 7 more\n",
-                           "frame 11 dropped\n", "frame 13 dropped\n", "frame 20 dropped … and 7 more\n",
-                           "another message\n"}) {
+  for (const char* line :
+       {"frame 1 dropped\n", "frame 3 dropped\n", "frame 10 dropped … and 7 more\n", "frame 11 dropped\n",
+        "frame 13 dropped\n", "frame 20 dropped … and 7 more\n", "another message\n"}) {
     EXPECT_NE(ztwnd.find(line), std::string::npos) << line << ztwnd;
   }
   EXPECT_EQ(ztwnd.find("frame 4 dropped"), std::string::npos) << ztwnd;

@@ -42,10 +42,46 @@ TEST_F(ShippedSkinTest, EveryFileIsStrictJson) {
 
 TEST_F(ShippedSkinTest, NamedColoursAndStylesAreThere) {
   const char* colours[] = {
-      "B5", "DoubleMinLine", "K7", "K8", "K9", "K11", "K12", "k10", "L1", "L2", "L3", "L4", "L7",
-      "MinPreiodBtn", "T1", "T2", "T3", "T4", "T6", "T9", "T10", "T14", "TextT4", "bg1", "bg2", "bg3",
-      "bg4", "bg5", "bg6", "bg8", "borderClr", "clrBorder", "clrBorderEditHot1", "clrBorderEditNor1",
-      "crossline", "fillcolor", "line", "outlinecolor", "vol1", "vol2",
+      "B5",
+      "DoubleMinLine",
+      "K7",
+      "K8",
+      "K9",
+      "K11",
+      "K12",
+      "k10",
+      "L1",
+      "L2",
+      "L3",
+      "L4",
+      "L7",
+      "MinPreiodBtn",
+      "T1",
+      "T2",
+      "T3",
+      "T4",
+      "T6",
+      "T9",
+      "T10",
+      "T14",
+      "TextT4",
+      "bg1",
+      "bg2",
+      "bg3",
+      "bg4",
+      "bg5",
+      "bg6",
+      "bg8",
+      "borderClr",
+      "clrBorder",
+      "clrBorderEditHot1",
+      "clrBorderEditNor1",
+      "crossline",
+      "fillcolor",
+      "line",
+      "outlinecolor",
+      "vol1",
+      "vol2",
   };
   // A configured black reads as "missing" to the chart colour getters, so
   // no colour of the skin may be black.
@@ -67,7 +103,7 @@ TEST_F(ShippedSkinTest, LayoutGivesFontStylesAndTradeTitleItems) {
     EXPECT_GE(f.lfWeight, 400) << "font style " << i;
     EXPECT_NE(f.lfFaceName[0], L'\0') << "font style " << i;
   }
-  const char* items[] = {"drawItemKT", "drawItemFDYK", "drawItemFXD", "drawItemDTQY", "drawItemTOOLTIP",
+  const char* items[] = {"drawItemKT",       "drawItemFDYK", "drawItemFXD",       "drawItemDTQY", "drawItemTOOLTIP",
                          "drawItemBrushBtn", "drawItemLogo", "drawItemSeparator", "drawItemText"};
   rapidjson::Document doc;
   ASSERT_TRUE(ZtCfg::ParseJson(prog_.Cfg("layout.json"), doc));
@@ -112,11 +148,28 @@ TEST_F(ShippedSkinTest, CataloguesNameEveryImageTheWindowsAskFor) {
   cfg_.GetZtNewImg(m);
   const auto& w = m.window;
   const std::string named[] = {
-      m.downarrow, w.bigwindows.bigwindows_nor, w.bigwindows.bigwindows_down, w.minwindows.miniwindow_nor,
-      w.minwindows.miniwindow_down, w.closewindows.closewindow_nor, m.upanddown.bigup, m.upanddown.midup,
-      m.upanddown.smlup, m.upanddown.bigdown, m.upanddown.middown, m.upanddown.smldown, m.indentbtn.left,
-      m.indentbtn.right, m.indentbtn.up, m.indentbtn.down, m.maxminicon.leftdown, m.maxminicon.rightdown,
-      m.maxminicon.rightup, m.maxminicon.leftup, m.btnicon.btn_list, m.btnicon.btn_press,
+      m.downarrow,
+      w.bigwindows.bigwindows_nor,
+      w.bigwindows.bigwindows_down,
+      w.minwindows.miniwindow_nor,
+      w.minwindows.miniwindow_down,
+      w.closewindows.closewindow_nor,
+      m.upanddown.bigup,
+      m.upanddown.midup,
+      m.upanddown.smlup,
+      m.upanddown.bigdown,
+      m.upanddown.middown,
+      m.upanddown.smldown,
+      m.indentbtn.left,
+      m.indentbtn.right,
+      m.indentbtn.up,
+      m.indentbtn.down,
+      m.maxminicon.leftdown,
+      m.maxminicon.rightdown,
+      m.maxminicon.rightup,
+      m.maxminicon.leftup,
+      m.btnicon.btn_list,
+      m.btnicon.btn_press,
   };
   for (const std::string& path : named) EXPECT_FALSE(path.empty());
   ASSERT_GE(m.icons.size(), 27u);

@@ -5,8 +5,7 @@
 
 namespace {
 
-TTradeMatchStopOrder Order(const char* user, const char* contract, const char* deal, const char* loss,
-                           const char* bs) {
+TTradeMatchStopOrder Order(const char* user, const char* contract, const char* deal, const char* loss, const char* bs) {
   return {user, contract, deal, loss, std::string(loss) + "+", bs};
 }
 

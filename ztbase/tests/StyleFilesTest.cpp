@@ -18,14 +18,11 @@ TEST(StyleFilesTest, NamedColoursAreCOLORREFAndTheFirstNameWins) {
   ZtCfg cfg;
   ASSERT_TRUE(cfg.LoadOtherFile());
   const std::pair<const char*, COLORREF> rows[] = {
-      {"T1", 0xFF0000},     // pure blue: blue sits in bits 16-23
-      {"bg1", 0x302010},
-      {"hash", 0},          // no "0x" prefix
-      {"num", 0},           // not a text: not in the map
-      {"upper", 0x00FF00},
-      {"long", 0x302010},   // only the lowest six digits count
-      {"empty", 0},
-      {"t1", 0},            // names are case-sensitive
+      {"T1", 0xFF0000},                         // pure blue: blue sits in bits 16-23
+      {"bg1", 0x302010},   {"hash", 0},         // no "0x" prefix
+      {"num", 0},                               // not a text: not in the map
+      {"upper", 0x00FF00}, {"long", 0x302010},  // only the lowest six digits count
+      {"empty", 0},        {"t1", 0},           // names are case-sensitive
       {"missing", 0},
   };
   for (const auto& [name, expected] : rows) EXPECT_EQ(cfg.GetColor(name), expected) << name;

@@ -74,14 +74,15 @@ TEST(UrlHandleTest, OwnSchemeFieldsAreParsed) {
   zt_test::ProgramFolder prog;
   zt_test::WriteFile(prog.Cfg("urlCfg.json"), kUrlFixture);
 
-  Parsed p = Parse("qw://openBrowser?resize=1;width=800;height=600;title=%E9%BB%84%E9%87%91%41+x;"
-                   "user=\xBB\xC6\xBD\xF0;price= -12abc;variety=Au(T+D);status=on;url=http://h/p?a[equal]1;b[equal]2");
+  Parsed p = Parse(
+      "qw://openBrowser?resize=1;width=800;height=600;title=%E9%BB%84%E9%87%91%41+x;"
+      "user=\xBB\xC6\xBD\xF0;price= -12abc;variety=Au(T+D);status=on;url=http://h/p?a[equal]1;b[equal]2");
   EXPECT_EQ(p.cmd, L"openBrowser");
   EXPECT_EQ(p.resize, 1);
   EXPECT_EQ(p.width, 802);
   EXPECT_EQ(p.height, 602);
   EXPECT_EQ(p.title, L"黄金%41 x");  // an escaped letter stays escaped
-  EXPECT_EQ(p.user, L"黄金");         // GBK text
+  EXPECT_EQ(p.user, L"黄金");        // GBK text
   EXPECT_EQ(p.price, L" -12abc");
   EXPECT_EQ(p.variety, L"Au(T+D)");
   EXPECT_EQ(p.status, L"on");
@@ -101,8 +102,9 @@ TEST(UrlHandleTest, OwnSchemeFieldsAreParsed) {
 
 TEST(UrlHandleTest, AFieldNameInsideAnotherValueIsNotAField) {
   zt_test::ProgramFolder prog;
-  Parsed p = Parse("qw://follow?title=a%20user=evil%3Burl=http://evil;status=width=5 url=http://evil2;"
-                   "user=real;url=http://good/");
+  Parsed p = Parse(
+      "qw://follow?title=a%20user=evil%3Burl=http://evil;status=width=5 url=http://evil2;"
+      "user=real;url=http://good/");
   EXPECT_EQ(p.title, L"a user=evil%3Burl=http://evil");
   EXPECT_EQ(p.status, L"width=5 url=http://evil2");
   EXPECT_EQ(p.user, L"real");
@@ -157,8 +159,8 @@ TEST(UrlHandleTest, ValuesTooLongForTheirFieldLeaveItEmpty) {
 }
 
 TEST(UrlHandleTest, OnlyWebAddressesAreHandedToTheOpener) {
-  for (const wchar_t* address : {L"", L"file:///etc/passwd", L"javascript:alert(1)", L"qw://login",
-                                 L"xhttp://a", L" http://a", L"/usr/bin/xterm", L"-e http://a"}) {
+  for (const wchar_t* address : {L"", L"file:///etc/passwd", L"javascript:alert(1)", L"qw://login", L"xhttp://a",
+                                 L" http://a", L"/usr/bin/xterm", L"-e http://a"}) {
     EXPECT_FALSE(zt::OpenAddressInBrowser(address)) << zt::WideToUtf8(address);
   }
 }

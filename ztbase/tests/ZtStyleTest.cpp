@@ -51,11 +51,10 @@ TEST(ZtStyleTest, TheDefaultSkinGivesItsColoursAndFonts) {
   EXPECT_EQ(current, "dark");
 
   const std::pair<const char*, Gdiplus::ARGB> colours[] = {
-      {"argb", 0xFF3366CC},   // the first entry of a name counts
-      {"rgb", 0x003366CC},    // six digits: fully transparent
-      {"empty", 0xFFFFFFFF},  // no prefix: opaque white
-      {"hash", 0xFFFFFFFF},
-      {"unknown", 0xFF000000},  // the DEFCOLOR fallback
+      {"argb", 0xFF3366CC},                            // the first entry of a name counts
+      {"rgb", 0x003366CC},                             // six digits: fully transparent
+      {"empty", 0xFFFFFFFF},                           // no prefix: opaque white
+      {"hash", 0xFFFFFFFF},  {"unknown", 0xFF000000},  // the DEFCOLOR fallback
       {"ARGB", 0xFF000000},
   };
   for (const auto& [name, argb] : colours) EXPECT_EQ(style.GetColor(name).GetValue(), argb) << name;
@@ -198,8 +197,8 @@ TEST(ZtStyleTest, SavingIntoAMissingFileCreatesEachSection) {
   ASSERT_TRUE(style.SaveStyleInfo(true, true));
   ASSERT_TRUE(ZtCfg::ParseJson(prog.Style("skins/dark.json"), doc));
   const rapidjson::Value& font = doc["globals"]["fonts"]["font"][0];
-  const char* keys[] = {"ztfontname", "facename", "height", "width", "weight", "itatic", "underline",
-                        "quality", "charset", "outprecision", "pitchandfamily", "des"};
+  const char* keys[] = {"ztfontname", "facename", "height",  "width",        "weight",         "itatic",
+                        "underline",  "quality",  "charset", "outprecision", "pitchandfamily", "des"};
   const char* values[] = {"NORMAL_FONT", "微软雅黑", "-12", "6", "700", "1", "1", "5", "134", "3", "34", "normal"};
   ASSERT_EQ(font.MemberCount(), std::size(keys));
   size_t i = 0;

@@ -29,10 +29,29 @@ namespace {
 
 // The keys of the page types; the first and last places are markers.
 constexpr std::array<const char*, 24> kUrlKeys = {
-    "数组开始",     "footRoll",    "callHtmlTypeDeal", "kfIndex",       "keyHelp",      "help",
-    "call",         "ask",         "about",            "registeredHq",  "newslist",     "entrance",
-    "newsIndex",    "f10",         "feature",          "cookieName",    "cookieDomain", "cookieUrl",
-    "accountPerson", "accountPersonCookie", "forgetPassword", "openCardMxtFromMoxuantai", "zetracom",
+    "数组开始",
+    "footRoll",
+    "callHtmlTypeDeal",
+    "kfIndex",
+    "keyHelp",
+    "help",
+    "call",
+    "ask",
+    "about",
+    "registeredHq",
+    "newslist",
+    "entrance",
+    "newsIndex",
+    "f10",
+    "feature",
+    "cookieName",
+    "cookieDomain",
+    "cookieUrl",
+    "accountPerson",
+    "accountPersonCookie",
+    "forgetPassword",
+    "openCardMxtFromMoxuantai",
+    "zetracom",
     "数组结束",
 };
 
@@ -109,9 +128,9 @@ std::vector<pid_t>& OpenerChildren() {
 
 void ReapOpeners() {
   auto& children = OpenerChildren();
-  children.erase(std::remove_if(children.begin(), children.end(),
-                                [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
-                 children.end());
+  children.erase(
+      std::remove_if(children.begin(), children.end(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
+      children.end());
 }
 
 }  // namespace
@@ -245,8 +264,17 @@ void CUrlHandle::CheckUrl(const std::string& address) {
   if (url.find(L"/about.html") == std::wstring::npos) {
     return;
   }
-  std::wstring query = L"?date=" L"2016-01-28" L"&version=" L"1.3.1.117" L" " L"Stable" L"&name=" L"默玄台"
-                       L"&copy=" + zt::Utf8ToWide(ZT_COPYRIGHT_NOTICE);
+  std::wstring query =
+      L"?date="
+      L"2016-01-28"
+      L"&version="
+      L"1.3.1.117"
+      L" "
+      L"Stable"
+      L"&name="
+      L"默玄台"
+      L"&copy=" +
+      zt::Utf8ToWide(ZT_COPYRIGHT_NOTICE);
   std::wstring full = url + query;
   if (full.size() < std::size(r.url)) {
     Put(r.url, full);

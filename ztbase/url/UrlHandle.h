@@ -19,10 +19,10 @@
 struct URL_HANDLE_RESULT {
   wchar_t cmd[256];
   std::int32_t resize;
-  std::int32_t width;   // after the default size and the 2-pixel border allowance
+  std::int32_t width;  // after the default size and the 2-pixel border allowance
   std::int32_t height;
-  wchar_t url[2048];    // "url=" or the whole address, plus the about page's version query
-  wchar_t title[512];   // percent-decoded
+  wchar_t url[2048];   // "url=" or the whole address, plus the about page's version query
+  wchar_t title[512];  // percent-decoded
   wchar_t user[256];
   wchar_t price[256];
   wchar_t variety[256];

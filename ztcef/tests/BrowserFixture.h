@@ -30,9 +30,11 @@ class BrowserHarness : public zt_test::WindowTest {
   // A host at `rect` with a browser showing `mainUrl`; the browser exists
   // once the loop has run.
   CZtCefBrowser& MakeBrowser(const CString& mainUrl = L"", RECT rect = {100, 100, 500, 400}) {
-    return MakeBrowser([&](CZtCefBrowser& b) {
-      if (!mainUrl.IsEmpty()) b.SetMainURL(mainUrl);
-    }, rect);
+    return MakeBrowser(
+        [&](CZtCefBrowser& b) {
+          if (!mainUrl.IsEmpty()) b.SetMainURL(mainUrl);
+        },
+        rect);
   }
   // The same, with `prepare` run on the browser window before its creation.
   CZtCefBrowser& MakeBrowser(const std::function<void(CZtCefBrowser&)>& prepare, RECT rect = {100, 100, 500, 400}) {

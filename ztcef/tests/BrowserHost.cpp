@@ -60,8 +60,8 @@ class HostWnd : public CWnd {
 
   BOOL Build(const std::wstring& page) {
     RECT w = host_layout::kWindow;
-    if (!CreateEx(0, nullptr, L"浏览器", WS_POPUP | WS_CLIPCHILDREN, w.left, w.top, w.right - w.left,
-                  w.bottom - w.top, nullptr, nullptr)) {
+    if (!CreateEx(0, nullptr, L"浏览器", WS_POPUP | WS_CLIPCHILDREN, w.left, w.top, w.right - w.left, w.bottom - w.top,
+                  nullptr, nullptr)) {
       return FALSE;
     }
     browser.SetMainURL(CString(page));

@@ -7,7 +7,7 @@
 namespace host_layout {
 
 inline constexpr RECT kWindow{120, 90, 120 + 720, 90 + 480};  // on the screen
-inline constexpr RECT kBrowser{16, 44, 720 - 16, 480 - 16};    // in the window's client area
+inline constexpr RECT kBrowser{16, 44, 720 - 16, 480 - 16};   // in the window's client area
 inline constexpr COLORREF kGround = RGB(0x1F, 0x3A, 0x5F);
 
 }  // namespace host_layout

@@ -204,9 +204,8 @@ TEST_F(BrowserTest, AHostThatNavigatesAndReloadsFromItsHandlerReturnsAndTheLoads
   EXPECT_EQ(Log().browses, (std::vector<std::wstring>{L"http://127.0.0.1:17080/test/first.html",
                                                       L"http://127.0.0.1:17080/test/second.html",
                                                       L"http://127.0.0.1:17080/test/second.html"}));
-  EXPECT_EQ(recorder::History(EngineOf(b)),
-            (std::vector<std::string>{"http://127.0.0.1:17080/test/first.html",
-                                      "http://127.0.0.1:17080/test/second.html"}));
+  EXPECT_EQ(recorder::History(EngineOf(b)), (std::vector<std::string>{"http://127.0.0.1:17080/test/first.html",
+                                                                      "http://127.0.0.1:17080/test/second.html"}));
 }
 
 TEST_F(BrowserTest, OneSetCookieIsSeenByEveryBrowserOnceItsTaskRan) {

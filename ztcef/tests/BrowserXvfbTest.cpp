@@ -37,7 +37,8 @@ std::string Page() {
   p { position: absolute; left: 24px; top: 150px; margin: 0; font-size: 16px; }
 </style></head>
 <body>
-  <a id="cmd" href=")") + kCommand + R"(">打开行情页面</a>
+  <a id="cmd" href=")") +
+         kCommand + R"(">打开行情页面</a>
   <h1>黄金 Au(T+D) 今日行情</h1>
   <p>上海黄金交易所 · 最新价 452.36 · 涨跌 +1.28</p>
 </body></html>

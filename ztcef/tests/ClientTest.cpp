@@ -122,8 +122,7 @@ TEST_F(ClientTest, OwnSchemeCommandsReachTheHostOnlyFromTheMainFrameOfItsOwnPage
     ASSERT_FALSE(recorder::Navigate(engine, c.sender)) << c.sender;  // the sender page loads
     log.browses.clear();
     EXPECT_TRUE(recorder::Navigate(engine, command, c.frame)) << c.sender;
-    EXPECT_EQ(log.browses, c.seen ? std::vector<std::wstring>{Wide(command)} : std::vector<std::wstring>{})
-        << c.sender;
+    EXPECT_EQ(log.browses, c.seen ? std::vector<std::wstring>{Wide(command)} : std::vector<std::wstring>{}) << c.sender;
     // Focus signals work from every page.
     EXPECT_TRUE(recorder::Navigate(engine, "qw://inputType?status=focus", c.frame));
     EXPECT_FALSE(recorder::Key(engine, KEYEVENT_RAWKEYDOWN, 'A', 0, true)) << c.sender;

@@ -31,8 +31,8 @@ bool IsServerAddress(const std::string& text) {
   }
   for (size_t i = 0; i < colon; ++i) {
     const char c = text[i];
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '-' || c == '_';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
     if (!ok) return false;
   }
   const std::string port = text.substr(colon + 1);
@@ -68,9 +68,8 @@ CBalanceLoad::CBalanceLoad() {
   }
 
   // A failed connection is reported to Update, which starts the reconnection.
-  m_pLink = std::make_unique<CBalanceTcpLink>([this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
-    Update(status, std::move(msg));
-  });
+  m_pLink = std::make_unique<CBalanceTcpLink>(
+      [this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) { Update(status, std::move(msg)); });
   m_pLink->Connect();
 
   // Until an answer comes, the configured addresses hold; written whole,
@@ -92,8 +91,8 @@ CBalanceLoad::~CBalanceLoad() {
   if (m_hThread.Joinable()) {
     const int handle = m_hThread.Handle();
     m_hThread.Join();
-    zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hThread, INFINITE); m_hThread = %d\n",
-                                        handle);
+    zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory,
+                                        "WaitForSingleObject(m_hThread, INFINITE); m_hThread = %d\n", handle);
   }
   // Closes the link and joins its receive thread.
   m_pLink.reset();
@@ -153,15 +152,15 @@ void CBalanceLoad::Update(std::int32_t status, std::shared_ptr<ztproto::BaseMsg>
     if (callback) callback(0);
   });
   if (!ours) {
-    zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory, "balance: dropped an answer to request %d, not asked for\n",
-                                        id);
+    zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory,
+                                        "balance: dropped an answer to request %d, not asked for\n", id);
   }
 }
 
 void CBalanceLoad::StoreAddress(const char* key, const std::string& value, std::string& kept) {
   if (!IsServerAddress(value)) {
-    zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory, "balance: %s keeps %s; the answer's address is no host:port\n",
-                                        key, kept.c_str());
+    zt_log::CLog::GetInstance().OutputA(
+        PRI_WARN, kLogCategory, "balance: %s keeps %s; the answer's address is no host:port\n", key, kept.c_str());
     return;
   }
   kept = value;

@@ -184,9 +184,8 @@ bool CBalanceTcpLink::ReceiveFrame(const CQuoteTcpLink::ReadExact& read) {
     if (failure == 0) {
       auto msg = std::make_shared<ztproto::BaseMsg>();
       if (!msg->ParseFromArray(body_.data(), static_cast<int>(length))) {
-        zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory,
-                                            "balance link: dropped an envelope of %u bytes that does not parse\n",
-                                            length);
+        zt_log::CLog::GetInstance().OutputA(
+            PRI_WARN, kLogCategory, "balance link: dropped an envelope of %u bytes that does not parse\n", length);
         return true;
       }
       listener_(0, std::move(msg));

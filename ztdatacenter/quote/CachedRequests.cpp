@@ -20,39 +20,26 @@ std::vector<std::string> Objects(const ztproto::Request& req) { return {req.objs
 
 CGuardedStore<std::map<std::int32_t, tagBSReq>>* CDataCenter::TableBS(std::int32_t kind) {
   switch (kind) {
-    case ReqKind_StaticReq:
-      return &m_staticReqTable;
-    case ReqKind_StaticCode:
-      return &m_staticCodeReqTable;
-    case ReqKind_Dyna:
-      return &m_dynaReqTable;
-    case ReqKind_Mmp:
-      return &m_mmpReqTable;
-    default:
-      return nullptr;
+    case ReqKind_StaticReq: return &m_staticReqTable;
+    case ReqKind_StaticCode: return &m_staticCodeReqTable;
+    case ReqKind_Dyna: return &m_dynaReqTable;
+    case ReqKind_Mmp: return &m_mmpReqTable;
+    default: return nullptr;
   }
 }
 
 CReplyRegistry<QuoteReplyCallback>* CDataCenter::RegistryBS(std::int32_t kind) {
   switch (kind) {
-    case ReqKind_StaticReq:
-      return &m_staticRegistry;
-    case ReqKind_StaticCode:
-      return &m_staticCodeRegistry;
-    case ReqKind_Dyna:
-      return &m_dynaRegistry;
-    case ReqKind_Mmp:
-      return &m_mmpRegistry;
-    case ReqKind_Tick:
-      return &m_tickRegistry;
+    case ReqKind_StaticReq: return &m_staticRegistry;
+    case ReqKind_StaticCode: return &m_staticCodeRegistry;
+    case ReqKind_Dyna: return &m_dynaRegistry;
+    case ReqKind_Mmp: return &m_mmpRegistry;
+    case ReqKind_Tick: return &m_tickRegistry;
     case ReqKind_Min:
-    case ReqKind_HistMin:
-      return &m_minRegistry;
+    case ReqKind_HistMin: return &m_minRegistry;
     case ReqKind_KLine:
-    case ReqKind_HistKLine:
-      return &m_klineRegistry;
-    default:
-      return nullptr;
+    case ReqKind_HistKLine: return &m_klineRegistry;
+    default: return nullptr;
   }
 }
 
@@ -170,8 +157,7 @@ int CDataCenter::Req_QuoteMinBS(ztproto::Request req, QuoteReplyCallback callbac
 int CDataCenter::Req_QuoteKLineBS(ztproto::Request req, QuoteReplyCallback callback,
                                   std::shared_ptr<ztproto::BaseMsg>& reply, int& reqId) {
   const std::int32_t kind = req.service() == ztproto::ServiceHistKline ? ReqKind_HistKLine : ReqKind_KLine;
-  return Req_SeriesBS(req, std::move(callback), reply, reqId, kind, m_klineCache, m_klineRegistry,
-                      m_klineReqTable);
+  return Req_SeriesBS(req, std::move(callback), reply, reqId, kind, m_klineCache, m_klineRegistry, m_klineReqTable);
 }
 
 int CDataCenter::ReqQuoteBS(const ztproto::Request& req, const QuoteReplyCallback& callback) {
@@ -219,22 +205,13 @@ void CDataCenter::CloseReqBS(const int& reqId) {
     case ReqKind_StaticReq:
     case ReqKind_StaticCode:
     case ReqKind_Dyna:
-    case ReqKind_Mmp:
-      TableBS(kind)->Erase(reqId);
-      break;
-    case ReqKind_Tick:
-      m_tickReqTable.Erase(reqId);
-      break;
+    case ReqKind_Mmp: TableBS(kind)->Erase(reqId); break;
+    case ReqKind_Tick: m_tickReqTable.Erase(reqId); break;
     case ReqKind_Min:
-    case ReqKind_HistMin:
-      m_minReqTable.Erase(reqId);
-      break;
+    case ReqKind_HistMin: m_minReqTable.Erase(reqId); break;
     case ReqKind_KLine:
-    case ReqKind_HistKLine:
-      m_klineReqTable.Erase(reqId);
-      break;
-    default:
-      return;
+    case ReqKind_HistKLine: m_klineReqTable.Erase(reqId); break;
+    default: return;
   }
   RegistryBS(kind)->Remove(reqId);
 }
@@ -258,7 +235,9 @@ void CDataCenter::RouteReplyBS(std::int32_t reqId, std::shared_ptr<ztproto::Base
     ztproto::Response rsp;
     if (msg->head().has_msgid() && msg->head().msgid() == ztproto::Msg_Response &&
         zt_quote::ParseInner(msg->body().msgdata(), rsp)) {
-      CQuoteCache& cache = kind == ReqKind_StaticCode ? m_staticCodeCache : kind == ReqKind_Dyna ? m_dynaCache : m_mmpCache;
+      CQuoteCache& cache = kind == ReqKind_StaticCode ? m_staticCodeCache
+                           : kind == ReqKind_Dyna     ? m_dynaCache
+                                                      : m_mmpCache;
       CChangedObjQueue& changed = kind == ReqKind_StaticCode ? m_staticCodeChanged
                                   : kind == ReqKind_Dyna     ? m_dynaChanged
                                                              : m_mmpChanged;
@@ -281,9 +260,9 @@ void CDataCenter::RouteReplyBS(std::int32_t reqId, std::shared_ptr<ztproto::Base
 
 void CDataCenter::InitCallBacksBS() {
   if (m_hThreadBS.Start([this] { CBThreadProcBS(this); })) {
-    zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory,
-                                        "m_hThreadBS = CreateThread(NULL, 0, CBThreadProcBS, this, 0, NULL)  m_hThreadBS = %d\n",
-                                        m_hThreadBS.Handle());
+    zt_log::CLog::GetInstance().OutputA(
+        PRI_INFO, kLogCategory,
+        "m_hThreadBS = CreateThread(NULL, 0, CBThreadProcBS, this, 0, NULL)  m_hThreadBS = %d\n", m_hThreadBS.Handle());
   }
 }
 

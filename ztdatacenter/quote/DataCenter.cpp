@@ -57,10 +57,9 @@ CDataCenter::CDataCenter() {
 
   // The link reports a failed first connection itself, through Update,
   // which wakes the reconnect thread.
-  m_pQuoteLink = std::make_unique<CQuoteTcpLink>(
-      [this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
-        static_cast<CDataUpdate*>(this)->Update(status, std::move(msg));
-      });
+  m_pQuoteLink = std::make_unique<CQuoteTcpLink>([this](std::int32_t status, std::shared_ptr<ztproto::BaseMsg> msg) {
+    static_cast<CDataUpdate*>(this)->Update(status, std::move(msg));
+  });
   // The client information is answered and changes nothing: it asks a
   // silent server whether it is still there.
   m_pQuoteLink->SetIdleProbe([this] { SendVisonInfo(); });
@@ -106,8 +105,7 @@ CDataCenter::~CDataCenter() {
   if (m_hLoginThread.Joinable()) {
     int handle = m_hLoginThread.Handle();
     m_hLoginThread.Join();
-    log.OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hLoginThread, INFINITE)  m_hLoginThread = %d\n",
-                handle);
+    log.OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hLoginThread, INFINITE)  m_hLoginThread = %d\n", handle);
   }
   if (m_hResetMarketThread.Joinable()) {
     int handle = m_hResetMarketThread.Handle();
@@ -128,9 +126,7 @@ CDataCenter::~CDataCenter() {
   m_pIndicatorLink.reset();
 }
 
-bool CDataCenter::Pause(int ms) {
-  return m_hStopEvent.Wait(static_cast<DWORD>(ms)) == WAIT_TIMEOUT;
-}
+bool CDataCenter::Pause(int ms) { return m_hStopEvent.Wait(static_cast<DWORD>(ms)) == WAIT_TIMEOUT; }
 
 unsigned CDataCenter::ReConnectThreadProc(CDataCenter* center) {
   while (center->m_nStop == 0) {

@@ -190,8 +190,8 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   // closed. The replies come on the cached-reply thread.
   int Req_StaticCodeBS(ztproto::StaticReq req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
                        int& reqId);
-  int Req_QuoteStaticCodeBS(ztproto::Request req, QuoteReplyCallback callback,
-                            std::shared_ptr<ztproto::BaseMsg>& reply, int& reqId);
+  int Req_QuoteStaticCodeBS(ztproto::Request req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
+                            int& reqId);
   int Req_QuoteDynaBS(ztproto::Request req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
                       int& reqId);
   int Req_QuoteMmpBS(ztproto::Request req, QuoteReplyCallback callback, std::shared_ptr<ztproto::BaseMsg>& reply,
@@ -318,9 +318,9 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
 
   // What a request of the cached path does when the cache can answer it.
   enum class EmAtOnce {
-    Record,           // answer, and keep the request recorded
-    ForgetUnlessKept, // answer; record it only when it is a subscription
-    Never,            // send it whatever the cache holds
+    Record,            // answer, and keep the request recorded
+    ForgetUnlessKept,  // answer; record it only when it is a subscription
+    Never,             // send it whatever the cache holds
   };
   // A static-exchange, static-code, dyna or book request under the id.
   int SubmitBS(std::int32_t kind, const google::protobuf::Message& body, std::vector<std::string> objs, bool keep,
@@ -403,7 +403,8 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   CGuardedStore<std::vector<std::string>> m_resetMarkets;
   CEvent m_hResetMarketEvent{FALSE, FALSE};
   std::mutex m_resetSubsLock;
-  std::map<std::string, std::vector<std::pair<std::int32_t, ztproto::ServiceType>>> m_resetSubs;  // under m_resetSubsLock
+  std::map<std::string, std::vector<std::pair<std::int32_t, ztproto::ServiceType>>>
+      m_resetSubs;  // under m_resetSubsLock
   // Indicator requests waiting for their answer; `lost` when the service
   // that had them is known to be gone.
   struct TIndicatorWait {
@@ -414,10 +415,10 @@ class ZTDATACENTER_API CDataCenter final : public CDataRead, public CDataUpdate 
   // for none), the live push subscriptions by id, and who hears of a login
   // sent again.
   std::mutex m_sessionLock;
-  std::optional<ztproto::UserLoginReq> m_sessionLogin;  // under m_sessionLock
-  std::int32_t m_nReloginReqId = -1;                     // under m_sessionLock
+  std::optional<ztproto::UserLoginReq> m_sessionLogin;     // under m_sessionLock
+  std::int32_t m_nReloginReqId = -1;                       // under m_sessionLock
   std::map<std::int32_t, ztproto::PushSubReq> m_pushSubs;  // under m_sessionLock
-  QuoteReplyCallback m_reloginHandler;                   // under m_sessionLock
+  QuoteReplyCallback m_reloginHandler;                     // under m_sessionLock
   std::mutex m_indicatorLock;
   std::map<std::int32_t, TIndicatorWait> m_indicatorWaits;  // under m_indicatorLock
   std::function<void()> m_indicatorStallHandler;            // under m_indicatorLock

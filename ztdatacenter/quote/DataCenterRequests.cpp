@@ -39,10 +39,8 @@ int CDataCenter::ReqQuote(ztproto::Request req, QuoteReplyCallback callback) {
   switch (req.service()) {
     case ztproto::ServiceStaticCode:
     case ztproto::ServiceDyna:
-    case ztproto::ServiceMmp:
-      return ReqQuoteBS(req, callback);
-    default:
-      break;
+    case ztproto::ServiceMmp: return ReqQuoteBS(req, callback);
+    default: break;
   }
   const int id = ReqQuote2(req, callback);
   if (id == -1) {
@@ -77,8 +75,7 @@ int CDataCenter::ReqQuote(ztproto::Request req, QuoteReplyCallback callback) {
       m_reqKindMap.Put(id, record.nKind);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return id;
 }

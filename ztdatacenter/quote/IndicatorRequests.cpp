@@ -111,8 +111,8 @@ void CDataCenter::FailExpiredIndicatorRequests() {
   if (expired.empty()) {
     return;
   }
-  zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory, "indicator service: %zu request(s) %s\n",
-                                      expired.size(), stalled ? "unanswered in time" : "lost with the service");
+  zt_log::CLog::GetInstance().OutputA(PRI_WARN, kLogCategory, "indicator service: %zu request(s) %s\n", expired.size(),
+                                      stalled ? "unanswered in time" : "lost with the service");
   for (const std::int32_t id : expired) {
     auto failed = std::make_shared<ztproto::BaseMsg>();
     failed->mutable_head()->set_reqid(zt_quote::WireReqId(id));

@@ -85,7 +85,9 @@ void CDataCenter::ReReqInstruments(std::shared_ptr<ztproto::BaseMsg>& msg) {
   m_mmpCache.EraseKeys(all);
   m_tickCache.EraseKeys(all);
 
-  const QuoteReplyCallback callback = [this](int reqId, google::protobuf::Message* reply) { UpdateReset(reqId, reply); };
+  const QuoteReplyCallback callback = [this](int reqId, google::protobuf::Message* reply) {
+    UpdateReset(reqId, reply);
+  };
   for (const auto& [exchange, contracts] : markets) {
     std::vector<std::pair<std::int32_t, ztproto::ServiceType>> previous;
     {

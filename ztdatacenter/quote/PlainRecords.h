@@ -53,7 +53,7 @@ struct tagStaticReq {
 
 // Dyna, order-book and tick requests.
 struct tagQuoteReq {
-  std::int32_t nSubType = 1;  // SubType; 2 (SubOn) stays registered after a delivery
+  std::int32_t nSubType = 1;         // SubType; 2 (SubOn) stays registered after a delivery
   std::vector<std::string> vecObjs;  // contract ids such as "Au(T+D).SGE"
 };
 using tagDynaReq = tagQuoteReq;

@@ -212,8 +212,7 @@ int CDataCenter::Req_StaticCode(const tagStaticReq& req, PlainReplyCallback call
 
 template <typename Group, typename Rsp>
 int CDataCenter::PlainQuoteRequest(Group& group, std::int32_t kind, int service, const std::vector<std::string>& objs,
-                                   std::int32_t sub, int period, PlainReplyCallback callback, Rsp& rsp,
-                                   int* reqId) {
+                                   std::int32_t sub, int period, PlainReplyCallback callback, Rsp& rsp, int* reqId) {
   const std::int32_t id = NewPlainReqID();
   if (reqId != nullptr) {
     *reqId = id;

@@ -113,8 +113,8 @@ class ZTDATACENTER_API CQuoteTcpLink {
   CZTCriticalSection queueLock_;
   std::deque<std::string> queue_;  // whole frames, header included
   KeptFrame kept_[2];
-  int nextKept_;  // 1 or 2; touched by the receive thread only
-  std::mutex stateLock_;  // serialises Connect and Close
+  int nextKept_;            // 1 or 2; touched by the receive thread only
+  std::mutex stateLock_;    // serialises Connect and Close
   std::vector<char> body_;  // the frame being read; receive thread only
   zt_quote::CWorkerThread recvThread_;
   zt_quote::CWorkerThread sendThread_;

@@ -107,9 +107,8 @@ void CDataCenter::SendAllReq() {
     sendMsgToServer(zt_quote::NewEnvelope(id, ztproto::Msg_Request, req), ServerType_Quote);
   }
 
-  for (auto [table, registry, service] :
-       {std::make_tuple(&m_klineReqTable, &m_klineRegistry, ztproto::ServiceKline),
-        std::make_tuple(&m_minReqTable, &m_minRegistry, ztproto::ServiceMin)}) {
+  for (auto [table, registry, service] : {std::make_tuple(&m_klineReqTable, &m_klineRegistry, ztproto::ServiceKline),
+                                          std::make_tuple(&m_minReqTable, &m_minRegistry, ztproto::ServiceMin)}) {
     std::map<std::int32_t, tagBSKLineReq> records;
     table->ReadCopy(records);
     for (const auto& [id, record] : records) {
@@ -123,8 +122,7 @@ void CDataCenter::SendAllReq() {
   }
 }
 
-void CDataCenter::ResendBS(const CGuardedStore<std::map<std::int32_t, tagBSReq>>& table,
-                           ztproto::ServiceType service) {
+void CDataCenter::ResendBS(const CGuardedStore<std::map<std::int32_t, tagBSReq>>& table, ztproto::ServiceType service) {
   std::map<std::int32_t, tagBSReq> records;
   table.ReadCopy(records);
   for (const auto& [id, record] : records) {
@@ -166,8 +164,9 @@ void CDataCenter::SendSessionLogin() {
   // The connection that one went out on is gone, and its answer with it.
   if (unanswered != -1) CloseReq(unanswered);
   if (!login) return;
-  const int id = PlainRequest(ztproto::Msg_UserLoginReq, *login, false,
-                              [this](int id, google::protobuf::Message* msg) { OnRelogin(id, msg); }, ServerType_Quote);
+  const int id = PlainRequest(
+      ztproto::Msg_UserLoginReq, *login, false, [this](int id, google::protobuf::Message* msg) { OnRelogin(id, msg); },
+      ServerType_Quote);
   std::lock_guard<std::mutex> lock(m_sessionLock);
   m_nReloginReqId = id;
 }
@@ -190,9 +189,9 @@ void CDataCenter::OnRelogin(int reqId, google::protobuf::Message* msg) {
     }
     handler = m_reloginHandler;
   }
-  zt_log::CLog::GetInstance().OutputA(accepted ? PRI_INFO : PRI_WARN, kLogCategory,
-                                      accepted ? "quote link: logged in again\n"
-                                               : "quote link: the login sent again was refused\n");
+  zt_log::CLog::GetInstance().OutputA(
+      accepted ? PRI_INFO : PRI_WARN, kLogCategory,
+      accepted ? "quote link: logged in again\n" : "quote link: the login sent again was refused\n");
   for (const auto& [id, req] : pushes) {
     sendMsgToServer(zt_quote::NewEnvelope(id, ztproto::Msg_PushSubReq, req), ServerType_Quote);
   }

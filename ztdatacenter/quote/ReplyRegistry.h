@@ -124,9 +124,9 @@ class CReplyRegistry : public CZTCriticalSection {
     explicit Entry(const Callback& cb) : callback(cb) {}
     Callback callback;
     std::int32_t useCount = 0;
-    bool removed = false;                    // a removal waits for the running calls
-    std::shared_ptr<CEvent> done;            // set when the last of them returns
-    std::vector<std::thread::id> runners;    // threads inside a call of this entry
+    bool removed = false;                  // a removal waits for the running calls
+    std::shared_ptr<CEvent> done;          // set when the last of them returns
+    std::vector<std::thread::id> runners;  // threads inside a call of this entry
   };
 
   std::map<std::int32_t, Entry> entries_;

@@ -22,9 +22,7 @@ thread_local int t_lastError = 0;
 
 using Clock = std::chrono::steady_clock;
 
-bool Stalled(Clock::time_point start, int stallMs) {
-  return Clock::now() - start > std::chrono::milliseconds(stallMs);
-}
+bool Stalled(Clock::time_point start, int stallMs) { return Clock::now() - start > std::chrono::milliseconds(stallMs); }
 
 // Linux lets a connection to a free local port of the ephemeral range pick
 // that very port as its own and connect to itself: it then reads back what

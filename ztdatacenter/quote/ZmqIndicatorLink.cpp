@@ -35,8 +35,8 @@ CZmqIndicatorLink::~CZmqIndicatorLink() {
   if (m_hThread.Joinable()) {
     const int handle = m_hThread.Handle();
     m_hThread.Join();
-    zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory, "WaitForSingleObject(m_hThread, INFINITE);  m_hThread = %d\n",
-                                        handle);
+    zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory,
+                                        "WaitForSingleObject(m_hThread, INFINITE);  m_hThread = %d\n", handle);
   }
   Release();
 }

@@ -226,8 +226,8 @@ TEST(SecretLeakTest, NoFileTheSystemWritesHoldsASecret) {
       {"proxy password", proxyPassword},
   };
   // The files the session must have written, so that the search is not empty.
-  for (const std::string& path : {folder.Cfg("config.json"), folder.Cfg("global.json"), dumpPath,
-                                  folder.Path() + "log/ztwnd.log"}) {
+  for (const std::string& path :
+       {folder.Cfg("config.json"), folder.Cfg("global.json"), dumpPath, folder.Path() + "log/ztwnd.log"}) {
     EXPECT_TRUE(zt_test::FileExists(path)) << path;
   }
   std::set<std::string> files;

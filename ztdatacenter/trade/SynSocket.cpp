@@ -57,9 +57,8 @@ CSynSocket::~CSynSocket() {
   io_.reset();
 }
 
-void CSynSocket::Request(int timeoutMs, std::uint64_t reqId, std::shared_ptr<zt_pb_msg> frame,
-                         const std::string& host, const std::string& port, FrameCallback onFrame,
-                         LinkErrorCallback onError) {
+void CSynSocket::Request(int timeoutMs, std::uint64_t reqId, std::shared_ptr<zt_pb_msg> frame, const std::string& host,
+                         const std::string& port, FrameCallback onFrame, LinkErrorCallback onError) {
   {
     Lock lock(mutex_);
     reqId_ = reqId;

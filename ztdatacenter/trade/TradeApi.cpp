@@ -59,13 +59,11 @@ std::uint64_t CTradeApi::Login(const std::string& userId, const std::string& pas
   return api_ ? api_->Login(userId, password, std::move(callback)) : kNoEngine;
 }
 
-std::uint64_t CTradeApi::UpExchPwd(const std::string& oldPwd, const std::string& newPwd,
-                                   TradeReplyCallback callback) {
+std::uint64_t CTradeApi::UpExchPwd(const std::string& oldPwd, const std::string& newPwd, TradeReplyCallback callback) {
   return ThroughTable("UpExchPwd", [&](zt_trade_api& a) { return a.UpExchPwd(oldPwd, newPwd, std::move(callback)); });
 }
 
-std::uint64_t CTradeApi::UpFundPwd(const std::string& oldPwd, const std::string& newPwd,
-                                   TradeReplyCallback callback) {
+std::uint64_t CTradeApi::UpFundPwd(const std::string& oldPwd, const std::string& newPwd, TradeReplyCallback callback) {
   return ThroughTable("UpFundPwd", [&](zt_trade_api& a) { return a.UpFundPwd(oldPwd, newPwd, std::move(callback)); });
 }
 
@@ -133,8 +131,7 @@ std::uint64_t CTradeApi::PositionQuery(TradeReplyCallback callback) {
   return ThroughTable("PositionQuery", [&](zt_trade_api& a) { return a.PositionQuery(std::move(callback)); });
 }
 
-std::uint64_t CTradeApi::FundDetailQuery(int pageSize, int pageNo, std::string accessWay,
-                                         TradeReplyCallback callback) {
+std::uint64_t CTradeApi::FundDetailQuery(int pageSize, int pageNo, std::string accessWay, TradeReplyCallback callback) {
   return ThroughTable("FundDetailQuery", [&](zt_trade_api& a) {
     return a.FundDetailQuery(pageSize, pageNo, accessWay, std::move(callback));
   });

@@ -34,12 +34,10 @@ inline std::string DecodeBase64Lines(const std::string& s) {
 }
 
 // "" when the key or IV is not set.
-ZTDATACENTER_API std::string EncryptTradeText(const std::string& text, const std::string& key,
-                                              const std::string& iv);
+ZTDATACENTER_API std::string EncryptTradeText(const std::string& text, const std::string& key, const std::string& iv);
 // "" when the text is empty, the key or IV is not set, or the cipher text
 // is malformed (not whole blocks, or a last byte, the padding length, that
 // is not 1 to 16). The other padding bytes are not checked.
-ZTDATACENTER_API std::string DecryptTradeText(const std::string& text, const std::string& key,
-                                              const std::string& iv);
+ZTDATACENTER_API std::string DecryptTradeText(const std::string& text, const std::string& key, const std::string& iv);
 
 ZTDATACENTER_API std::string Md5LowerHex(const std::string& text);

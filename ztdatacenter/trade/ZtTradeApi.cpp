@@ -23,8 +23,8 @@ void Wipe(std::string& secret) {
 zt_trade_api::zt_trade_api(const std::string& host, const std::string& port, TradeReplyCallback defaultCallback,
                            int timeoutMs)
     : defaultCallback_(std::move(defaultCallback)), serialMaker_(MakeSerialNo) {
-  client_ = std::make_shared<CZtTradeClient>(host, port, [this](auto reply) { OnReply(std::move(reply)); },
-                                             timeoutMs);
+  client_ = std::make_shared<CZtTradeClient>(
+      host, port, [this](auto reply) { OnReply(std::move(reply)); }, timeoutMs);
   client_->Init();
 }
 
@@ -154,8 +154,8 @@ void zt_trade_api::OnReply(std::shared_ptr<ztproto::BaseMsg> reply) {
 
 // ---- The request procedure ------------------------------------------------------
 
-bool zt_trade_api::ClaimRequestId(const std::string& userId, const TradeReplyCallback& callback,
-                                  std::string& serial, std::uint64_t& reqId) {
+bool zt_trade_api::ClaimRequestId(const std::string& userId, const TradeReplyCallback& callback, std::string& serial,
+                                  std::uint64_t& reqId) {
   for (int attempt = 0; attempt < kSerialAttempts; ++attempt) {
     serial = serialMaker_(userId);
     reqId = SerialToReqId(serial);
@@ -211,8 +211,7 @@ std::uint64_t zt_trade_api::Issue(ztproto::EnumMsgID msgId, TradeReplyCallback c
 
 // ---- The nineteen builders ----------------------------------------------------------
 
-std::uint64_t zt_trade_api::Login(const std::string& userId, const std::string& password,
-                                  TradeReplyCallback callback) {
+std::uint64_t zt_trade_api::Login(const std::string& userId, const std::string& password, TradeReplyCallback callback) {
   return Issue<ztproto::TradeReqLogin>(
       ztproto::Msg_LoginReq, std::move(callback),
       [&](ztproto::TradeReqLogin& b) { b.mutable_login()->set_userpwd(Md5LowerHex(password)); }, &userId);
@@ -276,11 +275,10 @@ void FillPage(Query* q, int pageSize, int pageNo, const std::string& prodCode, c
 std::uint64_t zt_trade_api::OrderQuery(int pageSize, int pageNo, TradeReplyCallback callback,
                                        const std::string& prodCode, const std::string& exchType,
                                        const std::string& offsetFlag) {
-  return Issue<ztproto::TradeReqOrderQuery>(ztproto::Msg_ReqOrderQuery, std::move(callback),
-                                            [&](ztproto::TradeReqOrderQuery& b) {
-                                              FillPage(b.mutable_orderquery(), pageSize, pageNo, prodCode, exchType,
-                                                       offsetFlag);
-                                            });
+  return Issue<ztproto::TradeReqOrderQuery>(
+      ztproto::Msg_ReqOrderQuery, std::move(callback), [&](ztproto::TradeReqOrderQuery& b) {
+        FillPage(b.mutable_orderquery(), pageSize, pageNo, prodCode, exchType, offsetFlag);
+      });
 }
 
 std::uint64_t zt_trade_api::OrderHisQuery(const std::string& startDate, const std::string& endDate, int pageSize,
@@ -298,11 +296,10 @@ std::uint64_t zt_trade_api::OrderHisQuery(const std::string& startDate, const st
 std::uint64_t zt_trade_api::MatchQuery(int pageSize, int pageNo, TradeReplyCallback callback,
                                        const std::string& prodCode, const std::string& exchType,
                                        const std::string& offsetFlag) {
-  return Issue<ztproto::TradeReqMatchQuery>(ztproto::Msg_ReqMatchQuery, std::move(callback),
-                                            [&](ztproto::TradeReqMatchQuery& b) {
-                                              FillPage(b.mutable_matchquery(), pageSize, pageNo, prodCode, exchType,
-                                                       offsetFlag);
-                                            });
+  return Issue<ztproto::TradeReqMatchQuery>(
+      ztproto::Msg_ReqMatchQuery, std::move(callback), [&](ztproto::TradeReqMatchQuery& b) {
+        FillPage(b.mutable_matchquery(), pageSize, pageNo, prodCode, exchType, offsetFlag);
+      });
 }
 
 std::uint64_t zt_trade_api::MatchHisQuery(const std::string& startDate, const std::string& endDate, int pageSize,
@@ -366,9 +363,8 @@ std::uint64_t zt_trade_api::FundDetailQuery(int pageSize, int pageNo, const std:
                                                  });
 }
 
-std::uint64_t zt_trade_api::FundDetailHisQuery(const std::string& startDate, const std::string& endDate,
-                                               int pageSize, int pageNo, const std::string& accessWay,
-                                               TradeReplyCallback callback) {
+std::uint64_t zt_trade_api::FundDetailHisQuery(const std::string& startDate, const std::string& endDate, int pageSize,
+                                               int pageNo, const std::string& accessWay, TradeReplyCallback callback) {
   return Issue<ztproto::TradeReqFundDetailHisQuery>(ztproto::Msg_ReqFundDetailHisQuery, std::move(callback),
                                                     [&](ztproto::TradeReqFundDetailHisQuery& b) {
                                                       auto* q = b.mutable_funddetailhisquery();

@@ -36,8 +36,7 @@ class ZTDATACENTER_API zt_trade_api {
  public:
   using SerialMaker = std::function<std::string(const std::string& userId)>;
 
-  zt_trade_api(const std::string& host, const std::string& port, TradeReplyCallback defaultCallback,
-               int timeoutMs);
+  zt_trade_api(const std::string& host, const std::string& port, TradeReplyCallback defaultCallback, int timeoutMs);
   ~zt_trade_api();
   zt_trade_api(const zt_trade_api&) = delete;
   zt_trade_api& operator=(const zt_trade_api&) = delete;
@@ -61,8 +60,8 @@ class ZTDATACENTER_API zt_trade_api {
   std::uint64_t Login(const std::string& userId, const std::string& password, TradeReplyCallback callback);
   std::uint64_t UpExchPwd(const std::string& oldPwd, const std::string& newPwd, TradeReplyCallback callback);
   std::uint64_t UpFundPwd(const std::string& oldPwd, const std::string& newPwd, TradeReplyCallback callback);
-  std::uint64_t Order(const std::string& prodCode, const std::string& bs, const std::string& offsetFlag,
-                      double price, int quantity, TradeReplyCallback callback);
+  std::uint64_t Order(const std::string& prodCode, const std::string& bs, const std::string& offsetFlag, double price,
+                      int quantity, TradeReplyCallback callback);
   std::uint64_t CancelOrder(const std::string& prodCode, const std::string& orderNo, TradeReplyCallback callback);
   std::uint64_t OrderQuery(int pageSize, int pageNo, TradeReplyCallback callback, const std::string& prodCode,
                            const std::string& exchType, const std::string& offsetFlag);
@@ -83,13 +82,13 @@ class ZTDATACENTER_API zt_trade_api {
   std::uint64_t StorageQuery(TradeReplyCallback callback);
   std::uint64_t PositionQuery(TradeReplyCallback callback);
   std::uint64_t FundDetailQuery(int pageSize, int pageNo, const std::string& accessWay, TradeReplyCallback callback);
-  std::uint64_t FundDetailHisQuery(const std::string& startDate, const std::string& endDate, int pageSize,
-                                   int pageNo, const std::string& accessWay, TradeReplyCallback callback);
+  std::uint64_t FundDetailHisQuery(const std::string& startDate, const std::string& endDate, int pageSize, int pageNo,
+                                   const std::string& accessWay, TradeReplyCallback callback);
   std::uint64_t NoticeQuery(const std::string& startDate, const std::string& endDate, const std::string& bulletinId,
                             const std::string& title, TradeReplyCallback callback);
   std::uint64_t RiskQuery(TradeReplyCallback callback);
-  std::uint64_t ReqAccountInfoQuery(const std::string& acctNo, const std::string& certType,
-                                    const std::string& certNum, TradeReplyCallback callback);
+  std::uint64_t ReqAccountInfoQuery(const std::string& acctNo, const std::string& certType, const std::string& certNum,
+                                    TradeReplyCallback callback);
   std::uint64_t FundHistoryQuery(const std::string& startDate, const std::string& endDate, int pageSize, int pageNo,
                                  TradeReplyCallback callback);
 

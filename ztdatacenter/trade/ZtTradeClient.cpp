@@ -36,7 +36,9 @@ CProducerConsumer::CProducerConsumer(Handler handler) : handler_(std::move(handl
 
 CProducerConsumer::~CProducerConsumer() { Stop(); }
 
-void CProducerConsumer::Start() { task_ = std::async(std::launch::async, [this] { Run(); }); }
+void CProducerConsumer::Start() {
+  task_ = std::async(std::launch::async, [this] { Run(); });
+}
 
 void CProducerConsumer::Produce(std::shared_ptr<ztproto::BaseMsg> item) {
   {

@@ -67,8 +67,8 @@ void CopyShare(const CommonOptionalShare& from, CommonOptionalShare* to) {
 CConfigCenter::CConfigCenter(const std::string& host, const std::string& port, TradeReplyCallback defaultCallback,
                              int timeoutMs)
     : defaultCallback_(std::move(defaultCallback)), serialMaker_(MakeSerialNo) {
-  client_ = std::make_shared<CZtTradeClient>(host, port, [this](auto reply) { OnReply(std::move(reply)); },
-                                             timeoutMs);
+  client_ = std::make_shared<CZtTradeClient>(
+      host, port, [this](auto reply) { OnReply(std::move(reply)); }, timeoutMs);
   client_->Init();
 }
 
@@ -157,22 +157,22 @@ std::uint64_t CConfigCenter::Issue(EnumMsgID msgId, const std::string& userId, c
 // ---- Operations --------------------------------------------------------------------------
 
 std::uint64_t CConfigCenter::TradeReqBaseConfigSet(const std::string& userId, const std::string& token,
-                                                   bool isShowFundsColumn, bool isOrdersConfirm,
-                                                   bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
-                                                   bool isOrderAllRemoveConfirm, bool isAutoBrackets,
-                                                   const std::string& actionTime, TradeReplyCallback callback) {
+                                                   bool isShowFundsColumn, bool isOrdersConfirm, bool isFastPcFsConfirm,
+                                                   bool isOrderRemoveConfirm, bool isOrderAllRemoveConfirm,
+                                                   bool isAutoBrackets, const std::string& actionTime,
+                                                   TradeReplyCallback callback) {
   return Issue<ztproto::TradeReqBaseConfigSet>(Config_ReqTradeBaseConfigSet, userId, token, std::move(callback),
-                                      [&](ztproto::TradeReqBaseConfigSet& b) {
-                                        b.set_allocated_head(NewReqConfigHead(userId, token));
-                                        auto* s = b.mutable_baseconfigset();
-                                        s->set_isshowfundscolumn(isShowFundsColumn);
-                                        s->set_isordersconfirm(isOrdersConfirm);
-                                        s->set_isfastpcfsconfirm(isFastPcFsConfirm);
-                                        s->set_isorderremoveconfirm(isOrderRemoveConfirm);
-                                        s->set_isorderallremoveconfirm(isOrderAllRemoveConfirm);
-                                        s->set_isautobrackets(isAutoBrackets);
-                                        s->set_actiontime(actionTime);
-                                      });
+                                               [&](ztproto::TradeReqBaseConfigSet& b) {
+                                                 b.set_allocated_head(NewReqConfigHead(userId, token));
+                                                 auto* s = b.mutable_baseconfigset();
+                                                 s->set_isshowfundscolumn(isShowFundsColumn);
+                                                 s->set_isordersconfirm(isOrdersConfirm);
+                                                 s->set_isfastpcfsconfirm(isFastPcFsConfirm);
+                                                 s->set_isorderremoveconfirm(isOrderRemoveConfirm);
+                                                 s->set_isorderallremoveconfirm(isOrderAllRemoveConfirm);
+                                                 s->set_isautobrackets(isAutoBrackets);
+                                                 s->set_actiontime(actionTime);
+                                               });
 }
 
 std::uint64_t CConfigCenter::TradeReqBaseConfigGet(const std::string& userId, const std::string& token,
@@ -209,12 +209,12 @@ std::uint64_t CConfigCenter::TradeReqGoldPriceWarningSet(
 
 std::uint64_t CConfigCenter::TradeReqGoldPriceWarningSet(const std::string& userId, const std::string& token,
                                                          const WarningRows& rows, TradeReplyCallback callback) {
-  return Issue<ztproto::TradeReqGoldPriceWarningSet>(
-      Config_ReqTradeReqGoldPriceWarningSet, userId, token, std::move(callback),
-      [&](ztproto::TradeReqGoldPriceWarningSet& b) {
-        b.set_allocated_head(NewReqConfigHead(userId, token));
-        for (const auto& row : rows) CopyWarning(row, b.add_goldpricewarningset());
-      });
+  return Issue<ztproto::TradeReqGoldPriceWarningSet>(Config_ReqTradeReqGoldPriceWarningSet, userId, token,
+                                                     std::move(callback), [&](ztproto::TradeReqGoldPriceWarningSet& b) {
+                                                       b.set_allocated_head(NewReqConfigHead(userId, token));
+                                                       for (const auto& row : rows)
+                                                         CopyWarning(row, b.add_goldpricewarningset());
+                                                     });
 }
 
 std::uint64_t CConfigCenter::TradeReqGoldPriceWarningGet(const std::string& userId, const std::string& token,
@@ -225,8 +225,8 @@ std::uint64_t CConfigCenter::TradeReqGoldPriceWarningGet(const std::string& user
 }
 
 std::uint64_t CConfigCenter::TradeReqGoldPriceWarningDelete(const std::string& userId, const std::string& token,
-                                                            const std::string& contractCode,
-                                                            const std::string& idNum, TradeReplyCallback callback) {
+                                                            const std::string& contractCode, const std::string& idNum,
+                                                            TradeReplyCallback callback) {
   return Issue<ztproto::TradeReqGoldPriceWarningDelete>(Config_ReqTradeReqGoldPriceWarningDelete, userId, token,
                                                         std::move(callback),
                                                         [&](ztproto::TradeReqGoldPriceWarningDelete& b) {
@@ -291,12 +291,12 @@ std::uint64_t CConfigCenter::TradeReqBracketsOrderSet(const std::string& userId,
 
 std::uint64_t CConfigCenter::TradeReqBracketsOrderSet(const std::string& userId, const std::string& token,
                                                       const BracketOrderRows& rows, TradeReplyCallback callback) {
-  return Issue<ztproto::TradeReqBracketsOrderSet>(
-      Config_ReqTradeReqBracketsOrderSet, userId, token, std::move(callback),
-      [&](ztproto::TradeReqBracketsOrderSet& b) {
-        b.set_allocated_head(NewReqConfigHead(userId, token));
-        for (const auto& row : rows) CopyBracketOrder(row, b.add_bracketsset());
-      });
+  return Issue<ztproto::TradeReqBracketsOrderSet>(Config_ReqTradeReqBracketsOrderSet, userId, token,
+                                                  std::move(callback), [&](ztproto::TradeReqBracketsOrderSet& b) {
+                                                    b.set_allocated_head(NewReqConfigHead(userId, token));
+                                                    for (const auto& row : rows)
+                                                      CopyBracketOrder(row, b.add_bracketsset());
+                                                  });
 }
 
 std::uint64_t CConfigCenter::TradeReqBracketsOrderGet(const std::string& userId, const std::string& token,
@@ -315,8 +315,8 @@ std::uint64_t CConfigCenter::TradeReqBracketsGet(const std::string& userId, cons
 
 std::uint64_t CConfigCenter::TradeReqBracketsSet(const std::string& userId, const std::string& token,
                                                  const std::string& contractCode, double earnMinPrice,
-                                                 double deficitMinPrice, const std::string& lastUpdateTime,
-                                                 bool isShow, const std::string& contractMechanismCode,
+                                                 double deficitMinPrice, const std::string& lastUpdateTime, bool isShow,
+                                                 const std::string& contractMechanismCode,
                                                  TradeReplyCallback callback) {
   return Issue<ztproto::TradeReqBracketsSet>(Config_ReqTradeReqBracketsSet, userId, token, std::move(callback),
                                              [&](ztproto::TradeReqBracketsSet& b) {
@@ -360,10 +360,9 @@ std::uint64_t CConfigCenter::CfgOptionalShareSet(const std::string& userId, cons
 
 std::uint64_t CConfigCenter::CfgOptionalShareGet(const std::string& userId, const std::string& token,
                                                  TradeReplyCallback callback) {
-  return Issue<ReqOptionalShareGet>(Config_ReqOptionalShareGet, userId, token, std::move(callback),
-                                    [&](ReqOptionalShareGet& b) {
-                                      b.set_allocated_head(NewReqConfigHead(userId, token));
-                                    });
+  return Issue<ReqOptionalShareGet>(
+      Config_ReqOptionalShareGet, userId, token, std::move(callback),
+      [&](ReqOptionalShareGet& b) { b.set_allocated_head(NewReqConfigHead(userId, token)); });
 }
 
 std::uint64_t CConfigCenter::CfgOptionalShareDelete(const std::string& userId, const std::string& token,

@@ -38,8 +38,7 @@ class ZTDATACENTER_API CConfigCenter {
 
   // The default callback is kept for the shape of the interface; nothing
   // calls it.
-  CConfigCenter(const std::string& host, const std::string& port, TradeReplyCallback defaultCallback,
-                int timeoutMs);
+  CConfigCenter(const std::string& host, const std::string& port, TradeReplyCallback defaultCallback, int timeoutMs);
   // Stops the transport first: callbacks still stored are never called.
   ~CConfigCenter();
   CConfigCenter(const CConfigCenter&) = delete;
@@ -52,10 +51,9 @@ class ZTDATACENTER_API CConfigCenter {
   // ---- Operations: each returns the request id (0: nothing was sent) -------
   std::uint64_t TradeReqBaseConfigSet(const std::string& userId, const std::string& token, bool isShowFundsColumn,
                                       bool isOrdersConfirm, bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
-                                      bool isOrderAllRemoveConfirm, bool isAutoBrackets,
-                                      const std::string& actionTime, TradeReplyCallback callback);
-  std::uint64_t TradeReqBaseConfigGet(const std::string& userId, const std::string& token,
+                                      bool isOrderAllRemoveConfirm, bool isAutoBrackets, const std::string& actionTime,
                                       TradeReplyCallback callback);
+  std::uint64_t TradeReqBaseConfigGet(const std::string& userId, const std::string& token, TradeReplyCallback callback);
   std::uint64_t TradeReqGoldPriceWarningSet(const std::string& userId, const std::string& token,
                                             const std::string& contractCode, double scores,
                                             ztproto::WarnMethodEnum warnMethod, const std::string& actionTime,
@@ -86,8 +84,7 @@ class ZTDATACENTER_API CConfigCenter {
                                          const BracketOrderRows& rows, TradeReplyCallback callback);
   std::uint64_t TradeReqBracketsOrderGet(const std::string& userId, const std::string& token,
                                          TradeReplyCallback callback);
-  std::uint64_t TradeReqBracketsGet(const std::string& userId, const std::string& token,
-                                    TradeReplyCallback callback);
+  std::uint64_t TradeReqBracketsGet(const std::string& userId, const std::string& token, TradeReplyCallback callback);
   std::uint64_t TradeReqBracketsSet(const std::string& userId, const std::string& token,
                                     const std::string& contractCode, double earnMinPrice, double deficitMinPrice,
                                     const std::string& lastUpdateTime, bool isShow,
@@ -99,8 +96,7 @@ class ZTDATACENTER_API CConfigCenter {
   // modifyTime travels only with a non-empty list.
   std::uint64_t CfgOptionalShareSet(const std::string& userId, const std::string& token, const ShareRows& rows,
                                     std::int64_t modifyTime, TradeReplyCallback callback);
-  std::uint64_t CfgOptionalShareGet(const std::string& userId, const std::string& token,
-                                    TradeReplyCallback callback);
+  std::uint64_t CfgOptionalShareGet(const std::string& userId, const std::string& token, TradeReplyCallback callback);
   std::uint64_t CfgOptionalShareDelete(const std::string& userId, const std::string& token, const ShareRows& rows,
                                        TradeReplyCallback callback);
 

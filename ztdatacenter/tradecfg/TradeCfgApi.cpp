@@ -85,8 +85,8 @@ CTradeCfgApi::CTradeCfgApi(TradeReplyCallback defaultCallback) : clock_(std::chr
   quoteUserId_ = user.id;
   token_ = user.token;
   const auto address = zt_trade_link::ParseServerAddress(ZtGlobal::GetInstance()->GetStr(zt::gkey::IpAddrConfig));
-  request_ = std::make_unique<CConfigCenter>(address.host, address.port, std::move(defaultCallback),
-                                             cfg.GetTradeCfgDelay());
+  request_ =
+      std::make_unique<CConfigCenter>(address.host, address.port, std::move(defaultCallback), cfg.GetTradeCfgDelay());
 }
 
 CTradeCfgApi::~CTradeCfgApi() = default;
@@ -139,10 +139,9 @@ void CTradeCfgApi::LogIfSuspect(const char* format, std::uint64_t reqId) {
 
 // ---- Quote identity ---------------------------------------------------------------
 
-std::uint64_t CTradeCfgApi::TradeReqBaseConfigSet(bool isShowFundsColumn, bool isOrdersConfirm,
-                                                  bool isFastPcFsConfirm, bool isOrderRemoveConfirm,
-                                                  bool isOrderAllRemoveConfirm, bool isAutoBrackets,
-                                                  TradeReplyCallback callback) {
+std::uint64_t CTradeCfgApi::TradeReqBaseConfigSet(bool isShowFundsColumn, bool isOrdersConfirm, bool isFastPcFsConfirm,
+                                                  bool isOrderRemoveConfirm, bool isOrderAllRemoveConfirm,
+                                                  bool isAutoBrackets, TradeReplyCallback callback) {
   if (!request_) return kNoRequestObject;
   const Identity id = QuoteIdentity();
   return request_->TradeReqBaseConfigSet(id.userId, id.token, isShowFundsColumn, isOrdersConfirm, isFastPcFsConfirm,
@@ -247,9 +246,9 @@ std::uint64_t CTradeCfgApi::TradeReqBracketsGet(TradeReplyCallback callback) {
   return request_->TradeReqBracketsGet(id.userId, id.token, std::move(callback));
 }
 
-std::uint64_t CTradeCfgApi::TradeReqBracketsSet(std::string ContractCode, double EarnMinPrice,
-                                                double DeficitMinPrice, bool isShow,
-                                                std::string ContractMechanismCode, TradeReplyCallback callback) {
+std::uint64_t CTradeCfgApi::TradeReqBracketsSet(std::string ContractCode, double EarnMinPrice, double DeficitMinPrice,
+                                                bool isShow, std::string ContractMechanismCode,
+                                                TradeReplyCallback callback) {
   if (!request_) return kNoRequestObject;
   const Identity id = TradeIdentity();
   return request_->TradeReqBracketsSet(id.userId, id.token, ContractCode, EarnMinPrice, DeficitMinPrice,
@@ -257,8 +256,7 @@ std::uint64_t CTradeCfgApi::TradeReqBracketsSet(std::string ContractCode, double
                                        std::move(callback));
 }
 
-std::uint64_t CTradeCfgApi::TradeReqBracketsSet(const std::vector<CfgApiBrackets>& rows,
-                                                TradeReplyCallback callback) {
+std::uint64_t CTradeCfgApi::TradeReqBracketsSet(const std::vector<CfgApiBrackets>& rows, TradeReplyCallback callback) {
   if (!request_) return kNoRequestObject;
   const Identity id = TradeIdentity();
   CConfigCenter::BracketRows entries;
@@ -275,11 +273,10 @@ std::uint64_t CTradeCfgApi::TradeReqBracketsSet(const std::vector<CfgApiBrackets
   return request_->TradeReqBracketsSet(id.userId, id.token, entries, std::move(callback));
 }
 
-std::uint64_t CTradeCfgApi::TradeReqBracketsOrderSet(std::string ContractCode, std::string OrderId,
-                                                     double OnEventPrice, double OrderPrice,
-                                                     ztproto::BracketSetEnum BracketSet, std::int64_t CountNumber,
-                                                     ztproto::BracketFlagSetEnum BracketFlag, std::string idNum,
-                                                     ztproto::BracketActionSetEnum BracketAction,
+std::uint64_t CTradeCfgApi::TradeReqBracketsOrderSet(std::string ContractCode, std::string OrderId, double OnEventPrice,
+                                                     double OrderPrice, ztproto::BracketSetEnum BracketSet,
+                                                     std::int64_t CountNumber, ztproto::BracketFlagSetEnum BracketFlag,
+                                                     std::string idNum, ztproto::BracketActionSetEnum BracketAction,
                                                      TradeReplyCallback callback) {
   if (!request_) return kNoRequestObject;
   const Identity id = TradeIdentity();

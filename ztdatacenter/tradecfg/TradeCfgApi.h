@@ -81,8 +81,7 @@ class ZTDATACENTER_API CTradeCfgApi {
   std::uint64_t TradeReqBaseConfigGet(TradeReplyCallback callback);
   // Logs a line in "ztwnd" when the id is 0 or the quote user id is empty.
   std::uint64_t TradeReqActiveContractCodeGet(TradeReplyCallback callback);
-  std::uint64_t TradeReqGoldPriceWarningSet(std::string ContractCode, double Scores,
-                                            ztproto::WarnMethodEnum WarnMethod,
+  std::uint64_t TradeReqGoldPriceWarningSet(std::string ContractCode, double Scores, ztproto::WarnMethodEnum WarnMethod,
                                             ztproto::GoldPriceWarningSetEnum ActionEnum, bool isShow,
                                             double CurrentPrice, std::string Direction, bool WarningFlag,
                                             double OpenPrice, std::string idNum, bool subIsActive,
@@ -102,8 +101,8 @@ class ZTDATACENTER_API CTradeCfgApi {
 
   // ---- Trade identity ----------------------------------------------------------
   std::uint64_t TradeReqBracketsGet(TradeReplyCallback callback);
-  std::uint64_t TradeReqBracketsSet(std::string ContractCode, double EarnMinPrice, double DeficitMinPrice,
-                                    bool isShow, std::string ContractMechanismCode, TradeReplyCallback callback);
+  std::uint64_t TradeReqBracketsSet(std::string ContractCode, double EarnMinPrice, double DeficitMinPrice, bool isShow,
+                                    std::string ContractMechanismCode, TradeReplyCallback callback);
   std::uint64_t TradeReqBracketsSet(const std::vector<CfgApiBrackets>& rows, TradeReplyCallback callback);
   // Always sends isActive false.
   std::uint64_t TradeReqBracketsOrderSet(std::string ContractCode, std::string OrderId, double OnEventPrice,

@@ -13,10 +13,10 @@
 
 // The contexts of a K-line chart, in the order they are made.
 inline constexpr DrawContext::DataType kKlineContextTypes[] = {
-    DrawContext::kKlineMain, DrawContext::kSpare,     DrawContext::kKlineMa,    DrawContext::kKlineBoll,
-    DrawContext::kKlineVol,  DrawContext::kKlineMacd, DrawContext::kKlineKdj,   DrawContext::kKlineRsi,
-    DrawContext::kKlineCr,   DrawContext::kKlinePsy,  DrawContext::kKlineWr,    DrawContext::kKlineDma,
-    DrawContext::kKlineTrix, DrawContext::kKlineBias, DrawContext::kKlineBrar,  DrawContext::kKlineCci,
+    DrawContext::kKlineMain, DrawContext::kSpare,      DrawContext::kKlineMa,    DrawContext::kKlineBoll,
+    DrawContext::kKlineVol,  DrawContext::kKlineMacd,  DrawContext::kKlineKdj,   DrawContext::kKlineRsi,
+    DrawContext::kKlineCr,   DrawContext::kKlinePsy,   DrawContext::kKlineWr,    DrawContext::kKlineDma,
+    DrawContext::kKlineTrix, DrawContext::kKlineBias,  DrawContext::kKlineBrar,  DrawContext::kKlineCci,
     DrawContext::kKlineDmi,  DrawContext::kKlineLabel, DrawContext::kKlineCross, DrawContext::kDateStrip,
 };
 

@@ -22,10 +22,8 @@ bool IsColumn(const FieldDescriptor& field) {
     case FieldDescriptor::CPPTYPE_UINT32:
     case FieldDescriptor::CPPTYPE_UINT64:
     case FieldDescriptor::CPPTYPE_DOUBLE:
-    case FieldDescriptor::CPPTYPE_FLOAT:
-      return true;
-    default:
-      return false;
+    case FieldDescriptor::CPPTYPE_FLOAT: return true;
+    default: return false;
   }
 }
 
@@ -53,15 +51,15 @@ void CopyCell(const Message& src, int from, Message& dst, int to, const FieldDes
   const Reflection* out = dst.GetReflection();
   const bool append = to == out->FieldSize(dst, f);
   switch (f->cpp_type()) {
-#define ZT_SERIES_CELL(CPP, Kind)                                \
-  case FieldDescriptor::CPP: {                                   \
-    const auto value = in->GetRepeated##Kind(src, f, from);      \
-    if (append) {                                                \
-      out->Add##Kind(&dst, f, value);                            \
-    } else {                                                     \
-      out->SetRepeated##Kind(&dst, f, to, value);                \
-    }                                                            \
-    break;                                                       \
+#define ZT_SERIES_CELL(CPP, Kind)                           \
+  case FieldDescriptor::CPP: {                              \
+    const auto value = in->GetRepeated##Kind(src, f, from); \
+    if (append) {                                           \
+      out->Add##Kind(&dst, f, value);                       \
+    } else {                                                \
+      out->SetRepeated##Kind(&dst, f, to, value);           \
+    }                                                       \
+    break;                                                  \
   }
     ZT_SERIES_CELL(CPPTYPE_INT32, Int32)
     ZT_SERIES_CELL(CPPTYPE_INT64, Int64)
@@ -70,8 +68,7 @@ void CopyCell(const Message& src, int from, Message& dst, int to, const FieldDes
     ZT_SERIES_CELL(CPPTYPE_DOUBLE, Double)
     ZT_SERIES_CELL(CPPTYPE_FLOAT, Float)
 #undef ZT_SERIES_CELL
-    default:
-      break;
+    default: break;
   }
 }
 

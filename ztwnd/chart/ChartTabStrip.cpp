@@ -2,8 +2,8 @@
 
 #include "ztwnd/chartdraw/ChartColors.h"
 
-void CreateChartTabStrip(CSSCustomTab& strip, CWnd* parent, UINT id, const std::vector<const wchar_t*>& tabs,
-                         int index, int width, int gap, int font) {
+void CreateChartTabStrip(CSSCustomTab& strip, CWnd* parent, UINT id, const std::vector<const wchar_t*>& tabs, int index,
+                         int width, int gap, int font) {
   strip.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), parent, id);
   strip.SetTabWidth(width);
   strip.SetTabGap(gap);

@@ -2,7 +2,6 @@
 
 #include <google/protobuf/descriptor.h>
 
-
 #include "protocol/msgid.pb.h"
 #include "protocol/service.pb.h"
 #include "ztwnd/chart/ChartRequests.h"
@@ -14,7 +13,7 @@ using google::protobuf::FieldDescriptor;
 
 // The order in which the types are asked for; long periods stop after VOL.
 constexpr ztproto::IndiType kTypeOrder[] = {
-    ztproto::MA,  ztproto::VOL,  ztproto::BOLL, ztproto::MACD, ztproto::PSY, ztproto::CCI,  ztproto::CR,  ztproto::DMI,
+    ztproto::MA,  ztproto::VOL,  ztproto::BOLL, ztproto::MACD, ztproto::PSY,  ztproto::CCI, ztproto::CR,  ztproto::DMI,
     ztproto::DMA, ztproto::TRIX, ztproto::BRAR, ztproto::WR,   ztproto::BIAS, ztproto::RSI, ztproto::KDJ,
 };
 

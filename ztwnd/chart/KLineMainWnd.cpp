@@ -43,15 +43,12 @@ constexpr KlineCycleEntry kCycles[] = {
 
 const std::map<std::string, int>& MenuPeriods() {
   static const std::map<std::string, int> table = {
-      {"menuitem_analyze_timeShare", 0},      {"menuitem_analyze_kline", 17},
-      {"menuitem_analyze_1Min", 8},           {"menuitem_analyze_3Min", 9},
-      {"menuitem_analyze_5Min", 10},          {"menuitem_analyze_15Min", 11},
-      {"menuitem_analyze_30Min", 12},         {"menuitem_analyze_60Min", 13},
-      {"menuitem_analyze_120Min", 14},        {"menuitem_analyze_180Min", 15},
-      {"menuitem_analyze_240Min", 16},        {"menuitem_analyze_klineDay", 2},
-      {"menuitem_analyze_klineWeek", 3},      {"menuitem_analyze_klineMonth", 4},
-      {"menuitem_analyze_klineSesaon", 5},    {"menuitem_analyze_klineHalfYear", 6},
-      {"menuitem_analyze_klineYear", 7},
+      {"menuitem_analyze_timeShare", 0},     {"menuitem_analyze_kline", 17},     {"menuitem_analyze_1Min", 8},
+      {"menuitem_analyze_3Min", 9},          {"menuitem_analyze_5Min", 10},      {"menuitem_analyze_15Min", 11},
+      {"menuitem_analyze_30Min", 12},        {"menuitem_analyze_60Min", 13},     {"menuitem_analyze_120Min", 14},
+      {"menuitem_analyze_180Min", 15},       {"menuitem_analyze_240Min", 16},    {"menuitem_analyze_klineDay", 2},
+      {"menuitem_analyze_klineWeek", 3},     {"menuitem_analyze_klineMonth", 4}, {"menuitem_analyze_klineSesaon", 5},
+      {"menuitem_analyze_klineHalfYear", 6}, {"menuitem_analyze_klineYear", 7},
   };
   return table;
 }
@@ -143,7 +140,8 @@ int CKLineMainWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pTabs->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, m_nNextChildId++);
   m_pTabs->SetTabWidth(40);
   m_pTabs->SetTabGap(4);
-  for (const wchar_t* tab : {L"分时", L"两日", L"日K", L"周K", L"月K", L"季度", L"半年", L"年K"}) m_pTabs->AddTab(tab, 1, 1);
+  for (const wchar_t* tab : {L"分时", L"两日", L"日K", L"周K", L"月K", L"季度", L"半年", L"年K"})
+    m_pTabs->AddTab(tab, 1, 1);
   m_pTabs->SetIndex(kTabIndex);
   m_pTabs->SetCurrentItem(0);
   m_pTabs->SetTabTextFont(5);
@@ -427,9 +425,7 @@ BOOL CKLineMainWnd::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_KEYDOWN) {
     switch (msg->wParam) {
       case VK_RETURN:
-      case VK_F5:
-        SetCurrentWndByKey();
-        return TRUE;
+      case VK_F5: SetCurrentWndByKey(); return TRUE;
       case VK_LEFT:
       case VK_RIGHT:
         if (m_pMinLine != nullptr) m_pMinLine->OnArrowKey(msg);

@@ -109,9 +109,9 @@ int CKLineWnd::OnCreate(LPCREATESTRUCT cs) {
   m_core.Open(m_hWnd, 4);
 
   m_pOverlayTab = MakeTabStrip(m_nNextChildId++, kOverlayTabIndex, {L"MA", L"BOLL"});
-  m_pIndicatorTab = MakeTabStrip(m_nNextChildId++, kIndicatorTabIndex,
-                                 {L"VOL", L"MACD", L"KDJ", L"RSI", L"CR", L"PSY", L"WR", L"DMA", L"TRIX", L"BIAS",
-                                  L"BRAR", L"CCI", L"DMI"});
+  m_pIndicatorTab = MakeTabStrip(
+      m_nNextChildId++, kIndicatorTabIndex,
+      {L"VOL", L"MACD", L"KDJ", L"RSI", L"CR", L"PSY", L"WR", L"DMA", L"TRIX", L"BIAS", L"BRAR", L"CCI", L"DMI"});
 
   ZtCfg cfg;
   const TImgIcon icon = cfg.GetZtNewImgIcon(kPaneButtonIcon);
@@ -153,9 +153,7 @@ void CKLineWnd::OnDestroy() {
 
 // ---- Contexts -------------------------------------------------------------------------
 
-void CKLineWnd::ResetDrawContexts() {
-  ResetContexts(m_mapContexts, kKlineContextTypes);
-}
+void CKLineWnd::ResetDrawContexts() { ResetContexts(m_mapContexts, kKlineContextTypes); }
 
 std::shared_ptr<DrawContext> CKLineWnd::GetContext(DrawContext::DataType type) const {
   return FindContext(m_mapContexts, type);
@@ -474,9 +472,7 @@ void CKLineWnd::DrawLayers() {
   DrawSelectionFrame(area);
 }
 
-void CKLineWnd::ComposeCanvas() {
-  m_core.Compose(DrawingArea());
-}
+void CKLineWnd::ComposeCanvas() { m_core.Compose(DrawingArea()); }
 
 void CKLineWnd::HideCrossHair() {
   CloseCrossInfoDlg();
@@ -527,8 +523,8 @@ void CKLineWnd::OnSize(UINT type, int cx, int cy) {
     const int indicators = m_pIndicatorTab->GetAllTabWidth();
     const int left = client.left + (client.Width() - overlay - indicators) / 2;
     m_rcOverlayTab = CRect(left, client.bottom - 23, left + overlay, client.bottom - 5);
-    m_rcIndicatorTab = CRect(m_rcOverlayTab.right + 1, client.bottom - 23, m_rcOverlayTab.right + 1 + indicators,
-                             client.bottom - 5);
+    m_rcIndicatorTab =
+        CRect(m_rcOverlayTab.right + 1, client.bottom - 23, m_rcOverlayTab.right + 1 + indicators, client.bottom - 5);
     m_pOverlayTab->MoveWindow(&m_rcOverlayTab);
     m_pIndicatorTab->MoveWindow(&m_rcIndicatorTab);
   }

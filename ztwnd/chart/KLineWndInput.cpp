@@ -105,7 +105,8 @@ DrawContext::DataType CKLineWnd::LabelKindAt(POINT point) const {
   // The date strip keeps its own kind, so no price box is drawn over it.
   for (int i = 0; i < m_pPanes->GetCount(); ++i) {
     MultiItemPtr pane = m_pPanes->GetItem(i);
-    if (StrictlyInside(pane->rect, point)) return pane->type == T::kDateStrip ? T::kDateStrip : m_pPanes->GetTypeAt(point);
+    if (StrictlyInside(pane->rect, point))
+      return pane->type == T::kDateStrip ? T::kDateStrip : m_pPanes->GetTypeAt(point);
   }
   return T::kNone;
 }
@@ -520,17 +521,17 @@ bool CKLineWnd::OnBusCommand(std::string target, std::string params) {
     return true;
   }
   const std::string group = "menuitem_analyze_picGroup";
-  if (command.size() == group.size() + 1 && command.compare(0, group.size(), group) == 0 &&
-      command.back() >= '1' && command.back() <= '6') {
+  if (command.size() == group.size() + 1 && command.compare(0, group.size(), group) == 0 && command.back() >= '1' &&
+      command.back() <= '6') {
     SetPaneCount(command.back() - '1' + 3);
     RequestRedraw();
     return true;
   }
   static const std::map<std::string, int> kIndicators = {
-      {"menuitem_tecIndex_vol", 0},   {"menuitem_tecIndex_macd", 1}, {"menuitem_tecIndex_kdj", 2},
-      {"menuitem_tecIndex_rsi", 3},   {"menuitem_tecIndex_cr", 4},   {"menuitem_tecIndex_psy", 5},
-      {"menuitem_tecIndex_kd", 6},    {"menuitem_tecIndex_dma", 7},  {"menuitem_tecIndex_trix", 8},
-      {"menuitem_tecIndex_bias", 9},  {"menuitem_tecIndex_arbr", 10}, {"menuitem_tecIndex_cci", 11},
+      {"menuitem_tecIndex_vol", 0},  {"menuitem_tecIndex_macd", 1},  {"menuitem_tecIndex_kdj", 2},
+      {"menuitem_tecIndex_rsi", 3},  {"menuitem_tecIndex_cr", 4},    {"menuitem_tecIndex_psy", 5},
+      {"menuitem_tecIndex_kd", 6},   {"menuitem_tecIndex_dma", 7},   {"menuitem_tecIndex_trix", 8},
+      {"menuitem_tecIndex_bias", 9}, {"menuitem_tecIndex_arbr", 10}, {"menuitem_tecIndex_cci", 11},
       {"menuitem_tecIndex_dmi", 12},
   };
   auto it = kIndicators.find(command);

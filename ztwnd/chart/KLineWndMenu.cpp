@@ -51,9 +51,16 @@ void CKLineWnd::OnContextMenu(CWnd*, CPoint) {
     const wchar_t* text = row.caption;
     bool separator = false;
     switch (row.id) {
-      case 22222: if (watched) text = row.altCaption; break;
-      case 22223: flags |= MF_GRAYED; separator = true; break;
-      case 22224: if (warning == 0 || warning == 2) flags |= MF_GRAYED; break;
+      case 22222:
+        if (watched) text = row.altCaption;
+        break;
+      case 22223:
+        flags |= MF_GRAYED;
+        separator = true;
+        break;
+      case 22224:
+        if (warning == 0 || warning == 2) flags |= MF_GRAYED;
+        break;
       case 22225:
         if (warning != 2) flags |= MF_GRAYED;
         separator = true;
@@ -70,11 +77,20 @@ void CKLineWnd::OnContextMenu(CWnd*, CPoint) {
       case 22227:
       case 22229: flags |= MF_GRAYED; break;
       case 22228:
-      case 22230: flags |= MF_GRAYED; separator = true; break;
-      case 22231: if (m_bOverlayShown == 0) text = row.altCaption; break;
-      case 22232: if (rightInfo) text = row.altCaption; break;
+      case 22230:
+        flags |= MF_GRAYED;
+        separator = true;
+        break;
+      case 22231:
+        if (m_bOverlayShown == 0) text = row.altCaption;
+        break;
+      case 22232:
+        if (rightInfo) text = row.altCaption;
+        break;
       case 22234: separator = true; break;
-      case 22235: if (panes >= kMaxPanes) flags |= MF_GRAYED; break;
+      case 22235:
+        if (panes >= kMaxPanes) flags |= MF_GRAYED;
+        break;
       case 22236:
         if (panes <= 3) flags |= MF_GRAYED;
         separator = true;

@@ -81,8 +81,8 @@ int CKlineMorePreiodWnd::TabOfPeriod(int period) {
   return -1;
 }
 
-CSSCustomTab* CKlineMorePreiodWnd::MakeTabStrip(int width, int gap, const std::vector<const wchar_t*>& tabs,
-                                                int index, int font) {
+CSSCustomTab* CKlineMorePreiodWnd::MakeTabStrip(int width, int gap, const std::vector<const wchar_t*>& tabs, int index,
+                                                int font) {
   auto* strip = new CSSCustomTab(this);
   CreateChartTabStrip(*strip, this, m_nNextChildId++, tabs, index, width, gap, font);
   return strip;
@@ -104,10 +104,9 @@ int CKlineMorePreiodWnd::OnCreate(LPCREATESTRUCT cs) {
   for (const PeriodTab& tab : kPeriodTabs) periods.push_back(tab.text);
   m_pPeriodTab = MakeTabStrip(29, 1, periods, kPeriodTabIndex, 5);
   m_pGridTab = MakeTabStrip(29, 1, {L"4图", L"6图", L"9图"}, kGridTabIndex, 5);
-  m_pIndicatorTab = MakeTabStrip(40, 0,
-                                 {L"VOL", L"MACD", L"KDJ", L"RSI", L"CR", L"PSY", L"WR", L"DMA", L"TRIX", L"BIAS",
-                                  L"BRAR", L"CCI", L"DMI"},
-                                 kIndicatorTabIndex, 6);
+  m_pIndicatorTab = MakeTabStrip(
+      40, 0, {L"VOL", L"MACD", L"KDJ", L"RSI", L"CR", L"PSY", L"WR", L"DMA", L"TRIX", L"BIAS", L"BRAR", L"CCI", L"DMI"},
+      kIndicatorTabIndex, 6);
   m_pIndicatorTab->SetBorderVisble(1);
   m_pIndicatorTab->SetBorderClr(GetColorVol1());
 
@@ -121,8 +120,8 @@ int CKlineMorePreiodWnd::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CKlineMorePreiodWnd::OnDestroy() {
-  for (CWnd* child : {static_cast<CWnd*>(m_pF10), static_cast<CWnd*>(m_pIndicatorTab),
-                      static_cast<CWnd*>(m_pPeriodTab), static_cast<CWnd*>(m_pGridTab)}) {
+  for (CWnd* child : {static_cast<CWnd*>(m_pF10), static_cast<CWnd*>(m_pIndicatorTab), static_cast<CWnd*>(m_pPeriodTab),
+                      static_cast<CWnd*>(m_pGridTab)}) {
     if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
     delete child;
   }

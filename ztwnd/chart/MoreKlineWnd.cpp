@@ -31,19 +31,16 @@ namespace {
 using T = DrawContext;
 constexpr const auto& kMargins = chart_layout::kCellKline;
 
-const CMoreChartWnd::Setup kSetup{L"CMoreKlineWnd",
-                                  "klineWnd",
-                                  WM_KLINE_REDRAW,
-                                  T::kKlineLabel,
-                                  T::kKlineCross,
-                                  CMoreKlineWnd::kMaxPanes,
-                                  kMargins.bottomBand,
-                                  {kMargins.plotLeft, kMargins.legend, kMargins.priceAxis, kMargins.dateStrip}};
+const CMoreChartWnd::Setup kSetup{
+    L"CMoreKlineWnd",    "klineWnd",
+    WM_KLINE_REDRAW,     T::kKlineLabel,
+    T::kKlineCross,      CMoreKlineWnd::kMaxPanes,
+    kMargins.bottomBand, {kMargins.plotLeft, kMargins.legend, kMargins.priceAxis, kMargins.dateStrip}};
 
 // The menu items of the indicator panes, in index order ("kd" is WR).
 const char* const kIndicatorItems[] = {
-    "menuitem_tecIndex_vol", "menuitem_tecIndex_macd", "menuitem_tecIndex_kdj",  "menuitem_tecIndex_rsi",
-    "menuitem_tecIndex_cr",  "menuitem_tecIndex_psy",  "menuitem_tecIndex_kd",   "menuitem_tecIndex_dma",
+    "menuitem_tecIndex_vol",  "menuitem_tecIndex_macd", "menuitem_tecIndex_kdj",  "menuitem_tecIndex_rsi",
+    "menuitem_tecIndex_cr",   "menuitem_tecIndex_psy",  "menuitem_tecIndex_kd",   "menuitem_tecIndex_dma",
     "menuitem_tecIndex_trix", "menuitem_tecIndex_bias", "menuitem_tecIndex_arbr", "menuitem_tecIndex_cci",
     "menuitem_tecIndex_dmi",
 };
@@ -133,9 +130,7 @@ void CMoreKlineWnd::OnDestroy() {
   CMoreChartWnd::OnDestroy();
 }
 
-void CMoreKlineWnd::CreateDrawContexts() {
-  ResetContexts(m_mapContexts, kKlineContextTypes);
-}
+void CMoreKlineWnd::CreateDrawContexts() { ResetContexts(m_mapContexts, kKlineContextTypes); }
 
 void CMoreKlineWnd::MarkDirty(bool keepCross) {
   for (auto& [type, context] : m_mapContexts) {
@@ -169,8 +164,8 @@ void CMoreKlineWnd::ShowObj(int period, const std::string& contract) {
 void CMoreKlineWnd::SendStaticCodeReq() {
   m_bHistRequested = false;
   if (m_pDataCenter == nullptr) return;
-  m_nStaticReqId =
-      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), m_core.ReplyCallback());
+  m_nStaticReqId = m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange),
+                                           m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::ReqStaticCodeAgain() {
@@ -180,8 +175,8 @@ void CMoreKlineWnd::ReqStaticCodeAgain() {
 
 void CMoreKlineWnd::ReqHistKline() {
   if (m_pDataCenter == nullptr) return;
-  m_nHistReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod), m_core.ReplyCallback());
+  m_nHistReqId = m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceHistKline, m_strContract, m_nPeriod),
+                                         m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::CancelAllReq() {
@@ -264,8 +259,8 @@ void CMoreKlineWnd::OnHistKlineReply(std::int64_t reqId, const ztproto::Response
     m_nLastHistReply = static_cast<int>(reqId);
   }
   if (m_pDataCenter == nullptr) return;
-  m_nKlineReqId =
-      m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod), m_core.ReplyCallback());
+  m_nKlineReqId = m_pDataCenter->ReqQuote(SubscribeRequest(ztproto::ServiceKline, m_strContract, m_nPeriod),
+                                          m_core.ReplyCallback());
 }
 
 void CMoreKlineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {

@@ -70,9 +70,7 @@ int CMoreMinLineWnd::OnCreate(LPCREATESTRUCT cs) {
   return 0;
 }
 
-void CMoreMinLineWnd::CreateDrawContexts() {
-  ResetContexts(m_mapContexts, kMinContextTypes);
-}
+void CMoreMinLineWnd::CreateDrawContexts() { ResetContexts(m_mapContexts, kMinContextTypes); }
 
 std::shared_ptr<ztproto::QuoteData> CMoreMinLineWnd::GetDay() const {
   auto main = GetContext(T::kMinMain);
@@ -95,10 +93,10 @@ void CMoreMinLineWnd::ShowMinLine(const std::string& contract) {
 
 void CMoreMinLineWnd::SendExchangeRequests() {
   if (m_pDataCenter == nullptr) return;
-  m_nStaticReqId =
-      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange), m_core.ReplyCallback());
-  m_nInfoReqId =
-      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceInformation, m_strExchange), m_core.ReplyCallback());
+  m_nStaticReqId = m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceStaticCode, m_strExchange),
+                                           m_core.ReplyCallback());
+  m_nInfoReqId = m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceInformation, m_strExchange),
+                                         m_core.ReplyCallback());
   m_bStaticSeen = false;
 }
 
@@ -108,7 +106,8 @@ void CMoreMinLineWnd::ReqStaticCodeAgain() {
 
 void CMoreMinLineWnd::RequestMinData() {
   if (m_pDataCenter == nullptr) return;
-  m_nMinReqId = m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceMin, m_strContract), m_core.ReplyCallback());
+  m_nMinReqId =
+      m_pDataCenter->ReqQuote(zt_quote::Subscription(ztproto::ServiceMin, m_strContract), m_core.ReplyCallback());
 }
 
 void CMoreMinLineWnd::CancelAllReq() {

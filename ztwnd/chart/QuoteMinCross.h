@@ -42,8 +42,7 @@ struct MinCrossCursor {
 ZTWND_API POINT MinLinePoint(const std::vector<LineRecord>& line, int i);
 
 // Places the cursor at the slot under x of the plot [plotLeft, plotRight).
-ZTWND_API void PlaceMinCrossAtX(const MinCrossLines& lines, int x, int plotLeft, int plotRight,
-                                MinCrossCursor& cursor);
+ZTWND_API void PlaceMinCrossAtX(const MinCrossLines& lines, int x, int plotLeft, int plotRight, MinCrossCursor& cursor);
 
 // Settles the cursor after its index was moved by one key press.
 ZTWND_API void StepMinCross(const MinCrossLines& lines, MinCrossCursor& cursor);

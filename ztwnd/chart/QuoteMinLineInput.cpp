@@ -196,9 +196,8 @@ void CQuoteMinLineWnd::SwitchContractByWheel(int direction) {
         lock.Unlock();
         return;
       }
-      const ztproto::InstrumentInfo& next =
-          m_vecInstruments[static_cast<std::size_t>(Neighbour(static_cast<int>(it - m_vecInstruments.begin()), n,
-                                                              direction))];
+      const ztproto::InstrumentInfo& next = m_vecInstruments[static_cast<std::size_t>(
+          Neighbour(static_cast<int>(it - m_vecInstruments.begin()), n, direction))];
       m_strCode = next.instrumentid();
       m_strName = next.instrumentname();
       lock.Unlock();
@@ -255,11 +254,8 @@ void CQuoteMinLineWnd::OnContextMenu(CWnd*, CPoint) {
         break;
       case kCmdDrawWarning:
       case kCmdOverlay:
-      case kCmdMultiPeriod:
-        state |= MF_GRAYED;
-        break;
-      default:
-        break;
+      case kCmdMultiPeriod: state |= MF_GRAYED; break;
+      default: break;
     }
     if (id == kCmdCancelOverlay || id == kCmdIndicators) {
       CMenu& sub = id == kCmdCancelOverlay ? overlays : indicators;
@@ -293,18 +289,10 @@ void CQuoteMinLineWnd::RunMenuCommand(UINT command) {
   CStepManager& steps = AfxGetStepManager();
   STEP_CONF step = steps.GetCurrentStep();
   switch (command) {
-    case kCmdOrder:
-      SendOrderEntry();
-      break;
-    case kCmdWatchList:
-      CZXPZ::getInstance()->HandleZXPZ(m_strContract);
-      break;
-    case kCmdRadarWarning:
-      CWarner::AfxGetWarnManager()->ShowWarningSettingWnd(m_strContract);
-      break;
-    case kCmdCancelWarning:
-      CDataStorage::GetInstance()->WarningDisable(m_strContract, true);
-      break;
+    case kCmdOrder: SendOrderEntry(); break;
+    case kCmdWatchList: CZXPZ::getInstance()->HandleZXPZ(m_strContract); break;
+    case kCmdRadarWarning: CWarner::AfxGetWarnManager()->ShowWarningSettingWnd(m_strContract); break;
+    case kCmdCancelWarning: CDataStorage::GetInstance()->WarningDisable(m_strContract, true); break;
     case kCmdRightInfo:
       step.m_ContractDetailsSC.bRightInfoShow = step.m_ContractDetailsSC.bRightInfoShow ? FALSE : TRUE;
       steps.GoStep(step);
@@ -313,21 +301,14 @@ void CQuoteMinLineWnd::RunMenuCommand(UINT command) {
       step.m_PageType = STEP_PAGE_F10;
       steps.GoStep(step);
       break;
-    case kCmdDeals:
-      Send(BusCommand("ztclientDlg", {{"Wnd", "tickmainWnd"}, {"Status", "Open"}}));
-      break;
+    case kCmdDeals: Send(BusCommand("ztclientDlg", {{"Wnd", "tickmainWnd"}, {"Status", "Open"}})); break;
     case kCmdKline:
       step.m_ContractDetailsSC.bIsKLineWnd = TRUE;
       step.m_ContractDetailsSC.emKlineCycle = 2;
       steps.GoStep(step);
       break;
-    case kCmdNextContract:
-      SwitchContractByWheel(2);
-      break;
-    case kCmdPreviousContract:
-      SwitchContractByWheel(1);
-      break;
-    default:
-      break;
+    case kCmdNextContract: SwitchContractByWheel(2); break;
+    case kCmdPreviousContract: SwitchContractByWheel(1); break;
+    default: break;
   }
 }

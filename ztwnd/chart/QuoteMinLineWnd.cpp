@@ -27,8 +27,8 @@
 namespace {
 
 constexpr const char* kBusTarget = "quoteMinWnd";
-constexpr DrawContext::DataType kPaneKinds[] = {DrawContext::kMinMain, DrawContext::kMinAverage,
-                                                DrawContext::kTimeAxis, DrawContext::kMinVolume};
+constexpr DrawContext::DataType kPaneKinds[] = {DrawContext::kMinMain, DrawContext::kMinAverage, DrawContext::kTimeAxis,
+                                                DrawContext::kMinVolume};
 
 void SetMinuteView(DrawContext& main, std::int64_t start, int dayMode) {
   main.m_View.m_nStartTime = start;
@@ -61,9 +61,7 @@ END_MESSAGE_MAP()
 
 // ---- Construction ------------------------------------------------------------------------------
 
-CQuoteMinLineWnd::CQuoteMinLineWnd() {
-  ResetContexts(m_mapContexts, kMinContextTypes);
-}
+CQuoteMinLineWnd::CQuoteMinLineWnd() { ResetContexts(m_mapContexts, kMinContextTypes); }
 
 CQuoteMinLineWnd::~CQuoteMinLineWnd() {
   if (GetSafeHwnd() != nullptr) DestroyWindow();
@@ -121,8 +119,7 @@ void CQuoteMinLineWnd::OnShowWindow(BOOL show, UINT status) {
 int CQuoteMinLineWnd::Request(ztproto::ServiceType service, const std::string& obj) {
   CDataCenter* center = m_pDataCenter != nullptr ? m_pDataCenter : CDataCenter::getInstance();
   if (center == nullptr) return -1;
-  return center->ReqQuote(zt_quote::Subscription(service, obj),
-                          m_core.ReplyCallback());
+  return center->ReqQuote(zt_quote::Subscription(service, obj), m_core.ReplyCallback());
 }
 
 void CQuoteMinLineWnd::QuoteCallback(int reqId, google::protobuf::Message* msg) {
@@ -226,20 +223,11 @@ void CQuoteMinLineWnd::HandleReply(const ztproto::BaseMsg& msg) {
   if (!ParseServiceReply(msg, rsp)) return;
   const int reqId = static_cast<int>(static_cast<std::int64_t>(msg.head().reqid()));
   switch (rsp.service()) {
-    case ztproto::ServiceStaticCode:
-      OnStaticCode(rsp);
-      break;
-    case ztproto::ServiceInformation:
-      OnInformation(rsp);
-      break;
-    case ztproto::ServicePredayMin:
-      OnPredayMin(rsp, reqId);
-      break;
-    case ztproto::ServiceMin:
-      OnMin(rsp, reqId);
-      break;
-    default:
-      break;
+    case ztproto::ServiceStaticCode: OnStaticCode(rsp); break;
+    case ztproto::ServiceInformation: OnInformation(rsp); break;
+    case ztproto::ServicePredayMin: OnPredayMin(rsp, reqId); break;
+    case ztproto::ServiceMin: OnMin(rsp, reqId); break;
+    default: break;
   }
 }
 
@@ -478,8 +466,8 @@ void CQuoteMinLineWnd::DrawCrossLayer() {
   if (layer == nullptr || cross == nullptr) return;
   RECT plot = PlotRect();
   ReadHold lock(ClassLock());
-  DrawMinLineCrossHair(m_tools, &m_mapContexts, &plot, layer, m_bCrossHair && cross->m_bUpdated != 0, &m_panes,
-                       layer, m_bKeyMode);
+  DrawMinLineCrossHair(m_tools, &m_mapContexts, &plot, layer, m_bCrossHair && cross->m_bUpdated != 0, &m_panes, layer,
+                       m_bKeyMode);
 }
 
 void CQuoteMinLineWnd::DrawLabelLayer() {

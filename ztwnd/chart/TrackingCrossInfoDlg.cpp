@@ -69,8 +69,7 @@ int CTrackingCrossInfoDlg::OnCreate(LPCREATESTRUCT cs) {
   m_pKlineInfo->Create(nullptr, L"m_pQuoteKlineInfoWnd", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this,
                        kKlineInfoId);
   m_pMinInfo = std::make_unique<CQuoteMinInfoWnd>();
-  m_pMinInfo->Create(nullptr, L"m_pQuoteMinInfoWnd", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this,
-                     kMinInfoId);
+  m_pMinInfo->Create(nullptr, L"m_pQuoteMinInfoWnd", WS_CHILD | WS_CLIPCHILDREN, CRect(0, 0, 0, 0), this, kMinInfoId);
   AppendIconStates(m_vecImages, ZtCfg().GetZtNewImgIcon(static_cast<EmImgIcon>(kCloseIcon)));
   m_pClose = std::make_unique<CZTButton>();
   m_pClose->CreateEx(WS_CHILD | WS_VISIBLE, this, kCloseId);

@@ -63,8 +63,8 @@ class ZTWND_API ChartGdiTools {
     HGDIOBJ old_;
   };
 
-  CPen m_pen;           // empty between lines
-  CBrush m_nullBrush;   // the stock NULL_BRUSH: outlines without fill
-  CBrush m_brushK8;     // falling candles
-  CBrush m_brushK7;     // rising bodies
+  CPen m_pen;          // empty between lines
+  CBrush m_nullBrush;  // the stock NULL_BRUSH: outlines without fill
+  CBrush m_brushK8;    // falling candles
+  CBrush m_brushK7;    // rising bodies
 };

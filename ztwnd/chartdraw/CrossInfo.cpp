@@ -44,8 +44,7 @@ bool CopyPair(Message& target, const Message* source, const char* countField, in
         case FieldDescriptor::CPPTYPE_DOUBLE:
           reflection->AddDouble(&target, field, has ? reflection->GetRepeatedDouble(*source, field, index) : 0.0);
           break;
-        default:
-          break;
+        default: break;
       }
     }
   }
@@ -106,8 +105,8 @@ void SendMinCrossInfo(double basePrice, const ztproto::QuoteMin* mins, int i) {
 
 std::optional<KlineInfoRecord> CrossInfoBar(const ztproto::QuoteKline* series, const std::string& contract) {
   if (series == nullptr) return std::nullopt;
-  const int n = Shortest(series->id(), series->time(), series->high(), series->open(), series->low(),
-                         series->close(), series->volume(), series->amount());
+  const int n = Shortest(series->id(), series->time(), series->high(), series->open(), series->low(), series->close(),
+                         series->volume(), series->amount());
   if (n < 2) return std::nullopt;
   const int last = n - 1;
   KlineInfoRecord bar;

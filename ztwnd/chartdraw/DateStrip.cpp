@@ -81,10 +81,10 @@ bool DrawKlineDateStrip(DrawContextMap* contexts, RECT* rect, CDC* dc) {
     const CandleRecord& r = records[static_cast<std::size_t>(i) * step];
     const int boundary = GetDateBoundary(r.time, previous);
     const float x = i == 0 ? r.high.X : r.high.X - 48;
-    labels.m_vecLabels.push_back(ChartTextElement(
-        LabelText(main->m_View.m_nPeriod, records.size(), boundary, r.time),
-        {x, static_cast<float>(rect->bottom - 25), 100, 20}, GetColorT1(),
-        i == 0 ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentCenter));
+    labels.m_vecLabels.push_back(
+        ChartTextElement(LabelText(main->m_View.m_nPeriod, records.size(), boundary, r.time),
+                         {x, static_cast<float>(rect->bottom - 25), 100, 20}, GetColorT1(),
+                         i == 0 ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentCenter));
     previous = r.time;
   }
   Gdiplus::Graphics graphics(dc->GetSafeHdc());

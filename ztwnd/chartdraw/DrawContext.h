@@ -34,15 +34,15 @@ class Message;
 // The view of a chart: what is visible, where, and at what scale. Main-pane
 // painters write the scale and positions; later painters read them.
 struct ZTWND_API ViewState {
-  double m_dTopPrice = 0.0;     // highest value of the visible range (price, or an indicator pane's largest)
-  double m_dBottomPrice = 0.0;  // lowest value of the visible range
+  double m_dTopPrice = 0.0;       // highest value of the visible range (price, or an indicator pane's largest)
+  double m_dBottomPrice = 0.0;    // lowest value of the visible range
   std::int32_t m_nShowCount = 0;  // visible bars
   // Scroll position, 0 or negative: the first visible bar is
   // m_nTotal + m_nOffset - m_nShowCount.
   std::int32_t m_nOffset = 0;
-  std::int32_t m_nPeriod = 9;  // the wire PeriodType of the K-lines (9 Day)
-  double m_dBarPitch = 0.0;    // pixels between two bars or minute slots
-  std::int64_t m_nTotal = 0;   // bars in the K-line slot
+  std::int32_t m_nPeriod = 9;        // the wire PeriodType of the K-lines (9 Day)
+  double m_dBarPitch = 0.0;          // pixels between two bars or minute slots
+  std::int64_t m_nTotal = 0;         // bars in the K-line slot
   std::int32_t m_nSessionMins = -1;  // time-share minute slots across the chart; below 1 nothing is drawn
   std::int64_t m_nStartTime = 0;     // time-share: time of the first slot, seconds since 1970
   double m_dBasePrice = 0.0;         // time-share reference price
@@ -61,14 +61,14 @@ class ZTWND_API DrawContext {
  public:
   // The kinds of contexts and panes; the same values choose the painter.
   enum DataType : std::int32_t {
-    kNone = -1,        // an info item before its kind is set; in pane lists an empty main-pane overlay
-    kKlineMain = 0,    // candles; the K-line chart's main context
-    kMinMain = 1,      // time-share price line; the time-share chart's main context
-    kSpare = 2,        // made by every chart window, read by none
-    kQuotePanel = 5,   // info layout of the quote panel
-    kKlineMa = 6,      // main-pane overlays
+    kNone = -1,       // an info item before its kind is set; in pane lists an empty main-pane overlay
+    kKlineMain = 0,   // candles; the K-line chart's main context
+    kMinMain = 1,     // time-share price line; the time-share chart's main context
+    kSpare = 2,       // made by every chart window, read by none
+    kQuotePanel = 5,  // info layout of the quote panel
+    kKlineMa = 6,     // main-pane overlays
     kKlineBoll = 7,
-    kKlineVol = 8,     // K-line indicator panes 8 to 20
+    kKlineVol = 8,  // K-line indicator panes 8 to 20
     kKlineMacd = 9,
     kKlineKdj = 10,
     kKlineRsi = 11,
@@ -83,7 +83,7 @@ class ZTWND_API DrawContext {
     kKlineDmi = 20,
     kMinAverage = 21,  // average-price line over the time-share main pane
     kMinVolume = 22,
-    kMinMacd = 23,     // time-share indicator panes 23 to 34
+    kMinMacd = 23,  // time-share indicator panes 23 to 34
     kMinKdj = 24,
     kMinRsi = 25,
     kMinCr = 26,
@@ -103,7 +103,7 @@ class ZTWND_API DrawContext {
     kMinLabel = 40,    // time-share axis label
     kKlineInfo = 41,   // info layouts of the cross-hair dialog's two data windows
     kMinInfo = 42,
-    kOrderBook = 43,   // info layout of the trade panel's five-level book
+    kOrderBook = 43,  // info layout of the trade panel's five-level book
   };
 
   explicit DrawContext(DataType type) : m_DataType(type) {}
@@ -156,8 +156,8 @@ class ZTWND_API DrawContext {
   ztproto::StaticCode m_StaticCode;  // the exchange's static data
   std::string m_strObj;              // CODE.EXCHANGE shown
   ztproto::InstrumentInfo m_Instrument;
-  std::int32_t m_nUnit = 1;          // trading unit; volumes are multiplied by it
-  std::wstring m_strName;            // the contract's display name
+  std::int32_t m_nUnit = 1;  // trading unit; volumes are multiplied by it
+  std::wstring m_strName;    // the contract's display name
 };
 
 // A chart window's contexts by kind, in ascending kind.

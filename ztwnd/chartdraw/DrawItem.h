@@ -30,7 +30,7 @@ struct ZTWND_API DrawElement {
   // the vertical one first, info layouts the horizontal one.
   int m_nAlign1 = 0;
   int m_nAlign2 = 0;
-  int m_nClickCode = 0;   // info layouts: the item's "onclck"
+  int m_nClickCode = 0;    // info layouts: the item's "onclck"
   std::string m_strObjId;  // info layouts: instrument id of the element
   std::string m_strField;  // info layouts: name of the value shown
 };
@@ -78,16 +78,16 @@ struct FillRecord {
 class ZTWND_API CDrawItem {
  public:
   enum Kind : int {
-    kCandles = 0,     // m_vecCandles
-    kLines = 1,       // m_vecLines
-    kBars = 2,        // m_vecBars and m_vecLines
-    kInfoLines = 4,   // m_vecLines
-    kTextBoxes = 6,   // m_vecBoxes
-    kLines2 = 7,      // m_vecLines2
-    kScale = 8,       // m_vecLabels, m_vecTexts, m_vecGrid, m_vecGrid2
-    kMinLine = 9,     // m_vecLines: the time-share price line
-    kFills = 10,      // m_vecFills and m_vecFillTexts
-    kImages = 11,     // m_vecImages
+    kCandles = 0,    // m_vecCandles
+    kLines = 1,      // m_vecLines
+    kBars = 2,       // m_vecBars and m_vecLines
+    kInfoLines = 4,  // m_vecLines
+    kTextBoxes = 6,  // m_vecBoxes
+    kLines2 = 7,     // m_vecLines2
+    kScale = 8,      // m_vecLabels, m_vecTexts, m_vecGrid, m_vecGrid2
+    kMinLine = 9,    // m_vecLines: the time-share price line
+    kFills = 10,     // m_vecFills and m_vecFillTexts
+    kImages = 11,    // m_vecImages
   };
 
   explicit CDrawItem(int kind) : m_nKind(kind) {}

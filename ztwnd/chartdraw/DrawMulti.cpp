@@ -9,9 +9,7 @@ bool IsOverlay(DrawContext::DataType type) {
   return type == DrawContext::kKlineMa || type == DrawContext::kKlineBoll || type == DrawContext::kNone;
 }
 
-bool StrictlyContains(const RECT& r, POINT p) {
-  return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
-}
+bool StrictlyContains(const RECT& r, POINT p) { return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom; }
 
 bool InHitArea(const MultiItem& item, POINT p) {
   const RECT& r = item.rect;

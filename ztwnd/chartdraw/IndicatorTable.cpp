@@ -41,9 +41,8 @@ constexpr IndicatorSeries kRsi[] = {
     {0, "Rsi3", C::kK11, "RSI3: ", C::kK11},
 };
 constexpr IndicatorSeries kCr[] = {
-    {0, "Cr", C::kK10, "CR: ", C::kK10},  {0, "Ma1", C::kK9, "MA1: ", C::kK9},
-    {0, "Ma2", C::kK11, "MA2: ", C::kK11}, {0, "Ma3", C::kK8, "MA3: ", C::kK8},
-    {0, "Ma4", C::kK7, "MA4: ", C::kK7},
+    {0, "Cr", C::kK10, "CR: ", C::kK10}, {0, "Ma1", C::kK9, "MA1: ", C::kK9}, {0, "Ma2", C::kK11, "MA2: ", C::kK11},
+    {0, "Ma3", C::kK8, "MA3: ", C::kK8}, {0, "Ma4", C::kK7, "MA4: ", C::kK7},
 };
 constexpr IndicatorSeries kPsy[] = {
     {0, "Psy", C::kK10, "PSY: ", C::kK10},

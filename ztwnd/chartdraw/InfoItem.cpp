@@ -20,8 +20,7 @@ CInfoItem::~CInfoItem() {
 
 int CInfoItem::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  m_mapContexts.emplace(m_nDataType,
-                        std::make_shared<DrawContext>(static_cast<DrawContext::DataType>(m_nDataType)));
+  m_mapContexts.emplace(m_nDataType, std::make_shared<DrawContext>(static_cast<DrawContext::DataType>(m_nDataType)));
   return 0;
 }
 

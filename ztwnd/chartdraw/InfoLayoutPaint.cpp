@@ -105,8 +105,14 @@ bool BuildInfoDrawList(DrawContext& context, const RECT& rect, DrawItemMap& map,
   switch (context.m_DataType) {
     case DrawContext::kQuotePanel: tableId = 0; break;
     case DrawContext::kOrderBook: tableId = 3; break;
-    case DrawContext::kKlineInfo: tableId = 1; allSets = false; break;
-    case DrawContext::kMinInfo: tableId = 2; allSets = false; break;
+    case DrawContext::kKlineInfo:
+      tableId = 1;
+      allSets = false;
+      break;
+    case DrawContext::kMinInfo:
+      tableId = 2;
+      allSets = false;
+      break;
     default: return false;
   }
   CDrawItem& texts = MakeInfoTextSet(map);
@@ -229,16 +235,16 @@ void PaintCandleSet(Graphics& g, const CDrawItem& set) {
       Gdiplus::Pen pen{Gdiplus::Color(set.m_clrUp), 1.0f};
       Gdiplus::GraphicsPath path;
       path.AddLine(c.high, c.close);
-      path.AddRectangle(Gdiplus::RectF(c.close.X - half, c.close.Y, set.m_fBodyWidth,
-                                       std::max(1.0f, c.open.Y - c.close.Y)));
+      path.AddRectangle(
+          Gdiplus::RectF(c.close.X - half, c.close.Y, set.m_fBodyWidth, std::max(1.0f, c.open.Y - c.close.Y)));
       path.AddLine(c.open, c.low);
       g.DrawPath(&pen, &path);
     } else {
       Gdiplus::Pen pen{Gdiplus::Color(set.m_clrDown), 1.0f};
       g.DrawLine(&pen, c.high, c.low);
       Gdiplus::SolidBrush brush{Gdiplus::Color(set.m_clrDown)};
-      g.FillRectangle(&brush, Gdiplus::RectF(c.open.X - half, c.open.Y, set.m_fBodyWidth,
-                                             std::max(1.0f, c.close.Y - c.open.Y)));
+      g.FillRectangle(
+          &brush, Gdiplus::RectF(c.open.X - half, c.open.Y, set.m_fBodyWidth, std::max(1.0f, c.close.Y - c.open.Y)));
     }
   }
 }

@@ -21,7 +21,6 @@ ZTWND_API void DrawIntradayGrid(ChartGdiTools* tools, const RECT& rect, CDC* dc,
 // rows + 1 lines in "line" from the pane's top edge to its bottom edge.
 ZTWND_API void DrawHorizontalGridLines(ChartGdiTools* tools, const RECT& rect, CDC* dc, int rows);
 
-ZTWND_API void DrawGridLineSolid(float x1, float y1, float x2, float y2, CDC* dc, ChartGdiTools& tools,
-                                 COLORREF color);
+ZTWND_API void DrawGridLineSolid(float x1, float y1, float x2, float y2, CDC* dc, ChartGdiTools& tools, COLORREF color);
 ZTWND_API void DrawGridLineDotted(float x1, float y1, float x2, float y2, CDC* dc, ChartGdiTools& tools,
                                   COLORREF color);

@@ -12,12 +12,9 @@ constexpr float kLabelGap = 4;
 
 bool Shown(LabelWidth width, float paneWidth) {
   switch (width) {
-    case LabelWidth::kFrom600:
-      return paneWidth >= 600;
-    case LabelWidth::kFrom1200:
-      return paneWidth >= 1200;
-    case LabelWidth::kAny:
-      break;
+    case LabelWidth::kFrom600: return paneWidth >= 600;
+    case LabelWidth::kFrom1200: return paneWidth >= 1200;
+    case LabelWidth::kAny: break;
   }
   return true;
 }

@@ -114,12 +114,12 @@ bool DrawCrossHairAxisLabels(DrawContextMap* contexts, RECT* rect, CDC* dc, bool
   }
   const Gdiplus::RectF timeBox(x - width / 2, static_cast<float>(rect->bottom), width, 18);
   box(timeBox);
-  DrawElementText(graphics, dc->GetSafeHdc(),
-                  ChartTextElement(when, timeBox, text, Gdiplus::StringAlignmentCenter));
+  DrawElementText(graphics, dc->GetSafeHdc(), ChartTextElement(when, timeBox, text, Gdiplus::StringAlignmentCenter));
 
   // Price box; never over the date strip, whose rectangle is no price scale.
   const DrawContext::DataType kind = label->m_LabelType;
-  const bool priced = kind == DrawContext::kKlineMain || (kind >= DrawContext::kKlineVol && kind <= DrawContext::kKlineDmi);
+  const bool priced =
+      kind == DrawContext::kKlineMain || (kind >= DrawContext::kKlineVol && kind <= DrawContext::kKlineDmi);
   std::shared_ptr<DrawContext> pane = priced ? FindContext(contexts, kind) : nullptr;
   if (pane != nullptr) {
     float y;

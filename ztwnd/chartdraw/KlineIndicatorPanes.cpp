@@ -53,8 +53,8 @@ void DrawIndicatorScaleLabels(const RECT& rect, CDC* dc, double maximum, double 
     if (i == 1 && height < 24) break;
     const double value = minimum + (maximum - minimum) * 0.5 * i;
     const std::string text = !whole && maximum < 1 ? FloatToText(static_cast<float>(value)) : WholeToText(value);
-    const float y = static_cast<float>(rect.top) +
-                    (static_cast<float>(height - 2) * 0.5f + 1) * static_cast<float>(2 - i) - lift;
+    const float y =
+        static_cast<float>(rect.top) + (static_cast<float>(height - 2) * 0.5f + 1) * static_cast<float>(2 - i) - lift;
     DrawElementText(graphics, dc->GetSafeHdc(),
                     ChartTextElement(text, {static_cast<float>(rect.right + 10), y, 100, 20}, GetColorT1(),
                                      Gdiplus::StringAlignmentNear));
@@ -87,8 +87,8 @@ bool DrawKlineIndicatorPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT
   Range range{0, 0, static_cast<double>(plot.top), static_cast<double>(plot.bottom)};
   // Seeded as the pane would read its latest value in view; volumes from 0.
   const IndicatorValues& seed = lists.front();
-  const int seedAt = static_cast<int>(std::clamp<std::int64_t>(
-                         seed.size() + main->m_View.m_nOffset, 1, seed.size())) - 1;
+  const int seedAt =
+      static_cast<int>(std::clamp<std::int64_t>(seed.size() + main->m_View.m_nOffset, 1, seed.size())) - 1;
   range.top = range.bottom = isVol ? 0.0 : (std::isfinite(seed[seedAt]) ? seed[seedAt] : 0.0);
   for (const IndicatorValues& values : lists) {
     for (int i = 0; i < window.records; ++i) {

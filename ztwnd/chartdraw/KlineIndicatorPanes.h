@@ -25,5 +25,4 @@ ZTWND_API void DrawKlineIndicatorFrame(ChartGdiTools& tools, const RECT& rect, C
 // Labels of the largest value and, from 24 px of height, the middle one,
 // right of the plotting area whose top `rect` gives. Values below 1 read
 // with two decimals, others as whole numbers (`whole` always: volumes).
-ZTWND_API void DrawIndicatorScaleLabels(const RECT& rect, CDC* dc, double maximum, double minimum,
-                                        bool whole = false);
+ZTWND_API void DrawIndicatorScaleLabels(const RECT& rect, CDC* dc, double maximum, double minimum, bool whole = false);

@@ -36,8 +36,8 @@ void Widen(double value, double& top, double& bottom) {
 }
 
 // A line through the values under the candle records, right to left.
-void DrawOverlayLine(ChartGdiTools& tools, CDC* dc, COLORREF color, const CDrawItem& candles,
-                     const KlineWindow& window, const IndicatorValues& values, const Scale& scale) {
+void DrawOverlayLine(ChartGdiTools& tools, CDC* dc, COLORREF color, const CDrawItem& candles, const KlineWindow& window,
+                     const IndicatorValues& values, const Scale& scale) {
   ChartGdiTools::BorrowedPen pen(tools, dc, color);
   bool started = false;
   for (int i = static_cast<int>(candles.m_vecCandles.size()) - 1; i >= 0; --i) {
@@ -118,8 +118,8 @@ bool PaintMainPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, D
     if (std::shared_ptr<DrawContext> own = FindContext(contexts, kind)) reply = own->GetKline();
     for (const IndicatorSeries& series : overlay->series) lines.emplace_back(reply.get(), *overlay, series);
   }
-  const bool drawOverlay =
-      overlay != nullptr && std::none_of(lines.begin(), lines.end(), [](const IndicatorValues& v) { return v.empty(); });
+  const bool drawOverlay = overlay != nullptr &&
+                           std::none_of(lines.begin(), lines.end(), [](const IndicatorValues& v) { return v.empty(); });
 
   // One scale for candles, labels, marks and overlay lines.
   double top = high;
@@ -163,8 +163,9 @@ bool PaintMainPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, D
   const bool lowLeft = static_cast<float>(lowAt - begin) > reach;
   auto mark = [&](double value, const Gdiplus::PointF& at, float y, bool left) {
     const float x = left ? at.X - kMarkReach : at.X + 12;
-    scaleItem->m_vecTexts.push_back(ChartTextElement(FormatForCurObj(value, "fmt_price"), {x, y, 80, 12}, GetColorT1(),
-                                                     left ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentNear));
+    scaleItem->m_vecTexts.push_back(
+        ChartTextElement(FormatForCurObj(value, "fmt_price"), {x, y, 80, 12}, GetColorT1(),
+                         left ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentNear));
   };
   mark(high, highPoint, highPoint.Y - 18, highLeft);
   mark(low, lowPoint, lowPoint.Y + 6, lowLeft);
@@ -205,8 +206,7 @@ bool PaintMainPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, D
 
 }  // namespace
 
-bool DrawKlineCandlePane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, DrawContext::DataType,
-                         CDC* dc) {
+bool DrawKlineCandlePane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, DrawContext::DataType, CDC* dc) {
   return PaintMainPane(tools, contexts, rect, DrawContext::kKlineMain, dc);
 }
 
@@ -214,8 +214,7 @@ bool DrawKlineMaPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect,
   return PaintMainPane(tools, contexts, rect, DrawContext::kKlineMa, dc);
 }
 
-bool DrawKlineBollPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, DrawContext::DataType,
-                       CDC* dc) {
+bool DrawKlineBollPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, DrawContext::DataType, CDC* dc) {
   return PaintMainPane(tools, contexts, rect, DrawContext::kKlineBoll, dc);
 }
 

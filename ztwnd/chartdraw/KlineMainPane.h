@@ -20,10 +20,10 @@
 // a K-line series and, for 6 and 7, when the overlay had no lines to draw.
 ZTWND_API bool DrawKlineCandlePane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect,
                                    DrawContext::DataType kind, CDC* dc);
-ZTWND_API bool DrawKlineMaPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect,
-                               DrawContext::DataType kind, CDC* dc);
-ZTWND_API bool DrawKlineBollPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect,
-                                 DrawContext::DataType kind, CDC* dc);
+ZTWND_API bool DrawKlineMaPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, DrawContext::DataType kind,
+                               CDC* dc);
+ZTWND_API bool DrawKlineBollPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, DrawContext::DataType kind,
+                                 CDC* dc);
 
 // Grid rows of a main pane of the height: 4 below 200 px, 6 below 400, else 9.
 ZTWND_API int MainPaneRows(int height);

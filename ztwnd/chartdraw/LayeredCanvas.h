@@ -49,7 +49,7 @@ class ZTWND_API CLayeredCanvas {
   CDC* LayerWithoutBitmap(int index) const;
 
   struct Layer {
-    std::unique_ptr<CDC> dc;  // made at first use
+    std::unique_ptr<CDC> dc;     // made at first use
     HGDIOBJ original = nullptr;  // the bitmap the context came with
     CBitmap bitmap;
     int width = 0;  // of the bitmap

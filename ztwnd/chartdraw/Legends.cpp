@@ -20,9 +20,9 @@ constexpr float kFirstGap = 30;  // from the title to the first value
 constexpr float kGap = 20;       // between two values
 
 // In wire period order, 1 (Min1) to 15 (Min3).
-constexpr const char* kPeriodTexts[] = {"[1分钟]",  "[5分钟]", "[15分钟]", "[30分钟]", "[60分钟]",
-                                        "[120分钟]", "[180分钟]", "[240分钟]", "[日K]",   "[周K]",
-                                        "[月K]",    "[季度线]", "[半年线]", "[年线]",   "[3分钟]"};
+constexpr const char* kPeriodTexts[] = {"[1分钟]",   "[5分钟]",   "[15分钟]",  "[30分钟]", "[60分钟]",
+                                        "[120分钟]", "[180分钟]", "[240分钟]", "[日K]",    "[周K]",
+                                        "[月K]",     "[季度线]",  "[半年线]",  "[年线]",   "[3分钟]"};
 
 // A legend text at x on the pane's top, as wide as it measures (100 when
 // it cannot be measured), 12 high.
@@ -42,12 +42,9 @@ std::string WholeOf(std::int64_t value) {
 
 std::string ValueText(ValueForm form, const IndicatorValues& values, int index) {
   switch (form) {
-    case ValueForm::kPrice:
-      return FormatForCurObj(values[index], "fmt_price");
-    case ValueForm::kTwoDecimals:
-      return FloatToText(static_cast<float>(values[index]));
-    case ValueForm::kWhole:
-      return values.IsWhole() ? WholeOf(values.Whole(index)) : WholeToText(values[index]);
+    case ValueForm::kPrice: return FormatForCurObj(values[index], "fmt_price");
+    case ValueForm::kTwoDecimals: return FloatToText(static_cast<float>(values[index]));
+    case ValueForm::kWhole: return values.IsWhole() ? WholeOf(values.Whole(index)) : WholeToText(values[index]);
   }
   return {};
 }
@@ -99,8 +96,8 @@ float DrawPeriodTitle(CDC* dc, const MultiItem& pane, int period) {
   return measured.Width;
 }
 
-void BuildIndicatorLegend(const IndicatorSpec& spec, CDrawItem& target, const google::protobuf::Message* reply,
-                          CDC* dc, const MultiItem& pane, int period, bool crossShown, int n, int c) {
+void BuildIndicatorLegend(const IndicatorSpec& spec, CDrawItem& target, const google::protobuf::Message* reply, CDC* dc,
+                          const MultiItem& pane, int period, bool crossShown, int n, int c) {
   if (dc == nullptr) return;
   float origin = 0;
   if (spec.title == nullptr) {
@@ -108,8 +105,8 @@ void BuildIndicatorLegend(const IndicatorSpec& spec, CDrawItem& target, const go
     if (reply == nullptr) return;
     origin = static_cast<float>(pane.rect.left + static_cast<int>(width));
   } else {
-    DrawElement title = LegendElement(spec.title, static_cast<float>(pane.rect.left) + kTitleIndent, pane,
-                                      GetColorT1(), dc);
+    DrawElement title =
+        LegendElement(spec.title, static_cast<float>(pane.rect.left) + kTitleIndent, pane, GetColorT1(), dc);
     origin = static_cast<float>(static_cast<int>(title.m_rcBox.X + title.m_rcBox.Width));
     target.m_vecTexts.push_back(std::move(title));
     if (reply == nullptr) return;
@@ -127,8 +124,7 @@ void BuildIndicatorLegend(const IndicatorSpec& spec, CDrawItem& target, const go
     const int index = crossShown ? length - (n - c) : length - 1;
     const std::string value = index >= 0 && index < length ? ValueText(spec.form, values, index) : "-";
     const float x = s == 0 ? origin + kFirstGap : next + kGap;
-    DrawElement label =
-        LegendElement(series.label + value, x, pane, GetChartColor(series.labelColor), dc);
+    DrawElement label = LegendElement(series.label + value, x, pane, GetChartColor(series.labelColor), dc);
     next = static_cast<float>(static_cast<int>(label.m_rcBox.X + label.m_rcBox.Width));
     // A narrow pane shows the values that fit; the rest would run over the
     // scale beside it and out of the window.
@@ -142,7 +138,6 @@ void BuildPaneLegends(DrawContextMap* contexts, const CDrawMulti* panes, CDC* dc
   BuildLegends(contexts, panes, dc, period, target, true, crossShown, n, c);
 }
 
-void BuildPaneLegendTitles(DrawContextMap* contexts, const CDrawMulti* panes, CDC* dc, int period,
-                           CDrawItem& target) {
+void BuildPaneLegendTitles(DrawContextMap* contexts, const CDrawMulti* panes, CDC* dc, int period, CDrawItem& target) {
   BuildLegends(contexts, panes, dc, period, target, false, false, 0, 0);
 }

@@ -24,8 +24,8 @@ ZTWND_API void BuildPaneLegendTitles(DrawContextMap* contexts, const CDrawMulti*
 // The legend of one pane from its indicator's row; a null reply gives the
 // title alone (overlays: the period title, drawn at once).
 ZTWND_API void BuildIndicatorLegend(const IndicatorSpec& spec, CDrawItem& target,
-                                    const google::protobuf::Message* reply, CDC* dc, const MultiItem& pane,
-                                    int period, bool crossShown, int n, int c);
+                                    const google::protobuf::Message* reply, CDC* dc, const MultiItem& pane, int period,
+                                    bool crossShown, int n, int c);
 
 // The contract's name ("QuoteCurObjName") followed by the period's text
 // ("[日K]"), drawn at the pane's left + 5 on its top without grey edges, as

@@ -13,8 +13,8 @@ constexpr Gdiplus::ARGB kAveragePriceColour = 0xFFD16D12;
 
 // One readout text at the pane's top: 12 px high, left-aligned.
 void AddReadout(CDrawItem& target, std::string text, float x, float top, float width, Gdiplus::ARGB colour) {
-  DrawElement element = ChartTextElement(std::move(text), Gdiplus::RectF(x, top, width, 12), 0,
-                                         Gdiplus::StringAlignmentNear);
+  DrawElement element =
+      ChartTextElement(std::move(text), Gdiplus::RectF(x, top, width, 12), 0, Gdiplus::StringAlignmentNear);
   element.m_clrText = colour;
   target.m_vecTexts.push_back(std::move(element));
 }
@@ -69,9 +69,8 @@ void BuildMinReadout(const CDrawMulti* panes, CDC* dc, bool shown, int i, const 
   // A unit the contract data left at 0 counts as 1.
   const int unit = main.m_nUnit > 0 ? main.m_nUnit : 1;
   const double amount = k < mins.amount_size() ? mins.amount(k) : 0.0;
-  texts.average = FormatForCurObj(volume(k) > 0 ? amount / (static_cast<double>(unit) * volume(k))
-                                                : main.m_View.m_dBasePrice,
-                                  "fmt_price");
+  texts.average = FormatForCurObj(
+      volume(k) > 0 ? amount / (static_cast<double>(unit) * volume(k)) : main.m_View.m_dBasePrice, "fmt_price");
   std::int64_t own = k > 0 ? volume(k) - volume(k - 1) : 0;
   if (!shown && count == 1) own = volume(0);
   texts.volume = WholeToText(static_cast<double>(own));

@@ -29,5 +29,4 @@ ZTWND_API void BuildMinReadout(const CDrawMulti* panes, CDC* dc, bool shown, int
                                CDrawItem& target, const DrawContext& main);
 
 // The same readout with fixed values, before there are minutes.
-ZTWND_API void BuildMinReadoutPlaceholder(const CDrawMulti* panes, CDC* dc, CDrawItem& target,
-                                          const DrawContext& main);
+ZTWND_API void BuildMinReadoutPlaceholder(const CDrawMulti* panes, CDC* dc, CDrawItem& target, const DrawContext& main);

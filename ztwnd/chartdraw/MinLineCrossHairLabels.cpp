@@ -66,8 +66,8 @@ std::string MinuteIndexToTime(const SessionLayout* layout, std::int64_t start, i
   return FormatHourMinute(time);
 }
 
-void FillLabelBox(Gdiplus::Graphics& graphics, Gdiplus::SolidBrush& brush, Gdiplus::ARGB inside,
-                  Gdiplus::ARGB border, float x, float y, float width, float height) {
+void FillLabelBox(Gdiplus::Graphics& graphics, Gdiplus::SolidBrush& brush, Gdiplus::ARGB inside, Gdiplus::ARGB border,
+                  float x, float y, float width, float height) {
   brush.SetColor(Gdiplus::Color(border));
   graphics.FillRectangle(&brush, x, y, width, height);
   brush.SetColor(Gdiplus::Color(inside));

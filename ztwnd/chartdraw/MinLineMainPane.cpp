@@ -120,9 +120,7 @@ void DrawLabels(Gdiplus::Graphics& graphics, HDC hdc, const std::vector<DrawElem
   }
 }
 
-float RowPitch(const RECT& pane) {
-  return (static_cast<float>(pane.bottom - pane.top) - kScaleRows) / kScaleRows + 1;
-}
+float RowPitch(const RECT& pane) { return (static_cast<float>(pane.bottom - pane.top) - kScaleRows) / kScaleRows + 1; }
 
 // Without the day's data the scale shows the base on every row.
 void DrawPlaceholderScale(Gdiplus::Graphics& graphics, HDC hdc, const RECT& pane, double base) {
@@ -132,8 +130,8 @@ void DrawPlaceholderScale(Gdiplus::Graphics& graphics, HDC hdc, const RECT& pane
     labels.push_back(ChartTextElement(FormatForCurObj(base, "fmt_price"),
                                       {static_cast<float>(pane.left - 73), y, 63, 20}, GetColorT1(),
                                       Gdiplus::StringAlignmentFar));
-    DrawElement percent = ChartTextElement("0.0%", {static_cast<float>(pane.right + 10), y, 73, 20}, 0,
-                                           Gdiplus::StringAlignmentNear);
+    DrawElement percent =
+        ChartTextElement("0.0%", {static_cast<float>(pane.right + 10), y, 73, 20}, 0, Gdiplus::StringAlignmentNear);
     percent.m_clrText = 0xFFFF0000;
     labels.push_back(percent);
   }
@@ -144,8 +142,9 @@ std::vector<DrawElement> ScaleLabels(const RECT& pane, const PriceRange& range, 
   std::vector<DrawElement> labels;
   for (int i = 0; i < kScaleRows; ++i) {
     const float y = static_cast<float>(pane.top) + static_cast<float>(kScaleRows - i) * RowPitch(pane);
-    const float level = i == kScaleRows / 2 ? static_cast<float>(base)
-                                            : static_cast<float>(range.bottom + (range.top - range.bottom) / kScaleRows * i);
+    const float level = i == kScaleRows / 2
+                            ? static_cast<float>(base)
+                            : static_cast<float>(range.bottom + (range.top - range.bottom) / kScaleRows * i);
     const COLORREF color = i < 5 ? GetColorT2() : i == 5 ? GetColorT1() : GetColorT3();
     labels.push_back(ChartTextElement(FormatForCurObj(level, "fmt_price"),
                                       {static_cast<float>(pane.left - 73), y, 63, 20}, color,

@@ -33,8 +33,7 @@ struct PlacedDay {
   // The minute's own volume out of the running total; a corrected total
   // that went down counts as none.
   double Volume(int minute) const {
-    const std::int64_t volume =
-        minute == 0 ? mins->volume(0) : mins->volume(minute) - mins->volume(minute - 1);
+    const std::int64_t volume = minute == 0 ? mins->volume(0) : mins->volume(minute) - mins->volume(minute - 1);
     return volume < 0 ? 0.0 : static_cast<double>(volume);
   }
 };
@@ -89,8 +88,7 @@ bool DrawMinLineAveragePane(ChartGdiTools& tools, DrawContextMap* contexts, cons
 
   const PlacedDay previous = Yesterday(*main, previousSlot);
   if (previous.Present()) {
-    AverageLine(dc, previous, std::min(previous.Records(), AveragedMinutes(*previous.mins)), *rect, top, bottom,
-                unit);
+    AverageLine(dc, previous, std::min(previous.Records(), AveragedMinutes(*previous.mins)), *rect, top, bottom, unit);
   }
   const PlacedDay today = Today(*main, todaySlot);
   if (today.Present()) {

@@ -33,7 +33,7 @@ constexpr PanePainterRow kRows[] = {
     {DrawContext::kKlineMain, &DrawKlineCandlePane},
     {DrawContext::kMinMain, &MinMain},
     {DrawContext::kSpare, nullptr},
-    {DrawContext::kQuotePanel, nullptr},   // info layouts paint themselves
+    {DrawContext::kQuotePanel, nullptr},  // info layouts paint themselves
     {DrawContext::kKlineMa, &DrawKlineMaPane},
     {DrawContext::kKlineBoll, &DrawKlineBollPane},
     {DrawContext::kKlineVol, &DrawKlineIndicatorPane},
@@ -64,7 +64,7 @@ constexpr PanePainterRow kRows[] = {
     {DrawContext::kMinCci, &DrawMinLineIndicatorPane},
     {DrawContext::kMinDmi, &DrawMinLineIndicatorPane},
     {DrawContext::kDateStrip, &DateStrip},
-    {DrawContext::kKlineCross, nullptr},   // cross-hairs and labels are painted on their own layers
+    {DrawContext::kKlineCross, nullptr},  // cross-hairs and labels are painted on their own layers
     {DrawContext::kTimeAxis, &TimeAxis},
 };
 

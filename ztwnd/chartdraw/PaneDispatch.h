@@ -22,8 +22,8 @@
 class CDrawMulti;
 class ChartGdiTools;
 
-using PanePainter = bool (*)(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect,
-                             DrawContext::DataType kind, CDC* dc);
+using PanePainter = bool (*)(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, DrawContext::DataType kind,
+                             CDC* dc);
 
 // A painter of null: the kind has no painter and draws nothing.
 struct PanePainterRow {

@@ -19,28 +19,57 @@ constexpr AxisLabel kLabels225[] = {
     {0, At(0)}, {75, At(1, 15), At(1, 30)}, {135, At(2, 30), At(4, 30)}, {165, At(5)}, {225, At(6)},
 };
 constexpr AxisLabel kLabels345[] = {
-    {0, At(0)},          {60, At(1)},          {120, At(2), At(12)}, {195, At(13, 15), At(13, 30)},
-    {255, At(14, 30), At(16, 30)}, {315, At(17, 30)}, {345, At(18)},
+    {0, At(0)},
+    {60, At(1)},
+    {120, At(2), At(12)},
+    {195, At(13, 15), At(13, 30)},
+    {255, At(14, 30), At(16, 30)},
+    {315, At(17, 30)},
+    {345, At(18)},
 };
 constexpr AxisLabel kLabels375[] = {
-    {0, At(0)},   {60, At(1)}, {120, At(2)}, {150, At(2, 30), At(12)}, {225, At(13, 15), At(13, 30)},
-    {285, At(14, 30), At(16, 30)}, {315, At(17)}, {375, At(18)},
+    {0, At(0)},
+    {60, At(1)},
+    {120, At(2)},
+    {150, At(2, 30), At(12)},
+    {225, At(13, 15), At(13, 30)},
+    {285, At(14, 30), At(16, 30)},
+    {315, At(17)},
+    {375, At(18)},
 };
 constexpr AxisLabel kLabels376[] = {
-    {0, At(0)}, {150, At(2, 30), At(12)}, {225, At(13, 15), At(13, 30)}, {285, At(14, 30), At(16, 30)},
-    {315, At(17)}, {375, At(18)},
+    {0, At(0)},
+    {150, At(2, 30), At(12)},
+    {225, At(13, 15), At(13, 30)},
+    {285, At(14, 30), At(16, 30)},
+    {315, At(17)},
+    {375, At(18)},
 };
 constexpr AxisLabel kLabels450[] = {
-    {0, At(0)},   {75, At(1, 15), At(1, 30)},  {135, At(2, 30), At(4, 30)}, {225, At(0)},
-    {300, At(1, 15), At(1, 30)}, {360, At(2, 30), At(4, 30)}, {450, At(6)},
+    {0, At(0)},   {75, At(1, 15), At(1, 30)},  {135, At(2, 30), At(4, 30)},
+    {225, At(0)}, {300, At(1, 15), At(1, 30)}, {360, At(2, 30), At(4, 30)},
+    {450, At(6)},
 };
 constexpr AxisLabel kLabels465[] = {
-    {0, At(0)},   {60, At(1)},  {120, At(2)}, {180, At(3)}, {240, At(4), At(12)}, {315, At(13, 15), At(13, 30)},
-    {375, At(14, 30), At(16, 30)}, {465, At(18)},
+    {0, At(0)},
+    {60, At(1)},
+    {120, At(2)},
+    {180, At(3)},
+    {240, At(4), At(12)},
+    {315, At(13, 15), At(13, 30)},
+    {375, At(14, 30), At(16, 30)},
+    {465, At(18)},
 };
 constexpr AxisLabel kLabels555[] = {
-    {0, At(0)},   {60, At(1)},  {120, At(2)}, {180, At(3)}, {240, At(4)}, {330, At(5, 30), At(12)},
-    {405, At(13, 15), At(13, 30)}, {465, At(14, 30), At(16, 30)}, {555, At(18)},
+    {0, At(0)},
+    {60, At(1)},
+    {120, At(2)},
+    {180, At(3)},
+    {240, At(4)},
+    {330, At(5, 30), At(12)},
+    {405, At(13, 15), At(13, 30)},
+    {465, At(14, 30), At(16, 30)},
+    {555, At(18)},
 };
 constexpr AxisLabel kLabels660[] = {
     {0, At(0)},
@@ -98,8 +127,8 @@ constexpr AxisLabel kLabels1080[] = {
     {0, At(0)}, {180, At(3)}, {360, At(6)}, {540, At(9)}, {720, At(12)}, {900, At(15)}, {1080, At(18)},
 };
 constexpr AxisLabel kLabels1110[] = {
-    {0, At(0)},     {330, At(12)},  {405, At(13, 30)},  {465, At(16, 30)},  {555, At(0)},
-    {885, At(12)},  {960, At(13, 30)}, {1020, At(16, 30)}, {1110, At(18)},
+    {0, At(0)},    {330, At(12)},     {405, At(13, 30)},  {465, At(16, 30)}, {555, At(0)},
+    {885, At(12)}, {960, At(13, 30)}, {1020, At(16, 30)}, {1110, At(18)},
 };
 constexpr AxisLabel kLabels1320[] = {
     {0, At(0)},
@@ -129,8 +158,8 @@ constexpr AxisLabel kLabels1440[] = {
     {900, At(15)}, {1080, At(18)}, {1260, At(21)}, {1440, At(24)},
 };
 constexpr AxisLabel kLabels2160[] = {
-    {0, At(0)},     {180, At(3)},   {360, At(6)},   {540, At(9)},   {720, At(12)},  {900, At(15)},   {1080, At(0)},
-    {1260, At(3)},  {1440, At(6)},  {1620, At(9)},  {1800, At(12)}, {1980, At(15)}, {2160, At(18)},
+    {0, At(0)},    {180, At(3)},  {360, At(6)},  {540, At(9)},   {720, At(12)},  {900, At(15)},  {1080, At(0)},
+    {1260, At(3)}, {1440, At(6)}, {1620, At(9)}, {1800, At(12)}, {1980, At(15)}, {2160, At(18)},
 };
 constexpr AxisLabel kLabels2880[] = {
     {0, At(0)},     {180, At(3)},   {360, At(6)},   {540, At(9)},   {720, At(12)},  {900, At(15)},
@@ -179,8 +208,7 @@ constexpr int kSolid2160[] = {0, 2160};
 constexpr int kDotted2160[] = {180, 360, 540, 720, 900, 1260, 1440, 1620, 1800, 1980, 2160};
 constexpr int kDivider2160[] = {1080};
 constexpr int kSolid2880[] = {0, 2880};
-constexpr int kDotted2880[] = {180,  360,  540,  720,  900,  1080, 1260, 1620,
-                               1800, 1980, 2160, 2340, 2520, 2700, 2880};
+constexpr int kDotted2880[] = {180, 360, 540, 720, 900, 1080, 1260, 1620, 1800, 1980, 2160, 2340, 2520, 2700, 2880};
 constexpr int kDivider2880[] = {1440};
 
 // ---- cross-hair skips, by the slot within the day ---------------------------
@@ -326,8 +354,14 @@ std::shared_ptr<const SessionLayout> MakeLayout(int sessionMins, int dayMode, co
   if (days == 2) made->divider.push_back(dayMins);
   std::sort(made->solid.begin(), made->solid.end());
   std::sort(made->dotted.begin(), made->dotted.end());
-  made->layout = {sessionMins,  made->labels, made->solid,  made->dotted, made->divider,
-                  days == 2 ? dayMins + 1 : 0, days == 2 ? dayMins : 0, made->skips};
+  made->layout = {sessionMins,
+                  made->labels,
+                  made->solid,
+                  made->dotted,
+                  made->divider,
+                  days == 2 ? dayMins + 1 : 0,
+                  days == 2 ? dayMins : 0,
+                  made->skips};
   return std::shared_ptr<const SessionLayout>(made, &made->layout);
 }
 

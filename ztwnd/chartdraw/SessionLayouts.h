@@ -23,10 +23,10 @@ enum class LabelWidth { kAny, kFrom600, kFrom1200 };
 struct AxisLabel {
   static constexpr int kNone = -1;
   int slot;
-  int first;                          // the time at the slot
-  int second = kNone;                 // a break: the time after it, written after a "/"
+  int first;           // the time at the slot
+  int second = kNone;  // a break: the time after it, written after a "/"
   LabelWidth width = LabelWidth::kAny;
-  bool secondAbove1200 = false;       // the time after the break only on panes wider than 1200 px
+  bool secondAbove1200 = false;  // the time after the break only on panes wider than 1200 px
 };
 
 // How the cross-hair reads slot m: a second day starts over at slot
@@ -69,6 +69,4 @@ ZTWND_API std::shared_ptr<const SessionLayout> SessionLayoutOf(const DrawContext
 
 // The slot columns a chart's width is divided into: a session of 376 or
 // 752 slots (one extra minute at the end) is laid out as 375 or 750.
-constexpr int SlotColumns(int sessionMins) {
-  return sessionMins == 376 ? 375 : sessionMins == 752 ? 750 : sessionMins;
-}
+constexpr int SlotColumns(int sessionMins) { return sessionMins == 376 ? 375 : sessionMins == 752 ? 750 : sessionMins; }

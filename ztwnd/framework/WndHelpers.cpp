@@ -93,8 +93,8 @@ LOGFONTW ParseFontSpec(const std::string& text, const LOGFONTW& fallback) {
   lf.lfWidth = number(1, fallback.lfWidth);
   lf.lfWeight = number(2, fallback.lfWeight);
   lf.lfUnderline = f.size() > 3 ? (number(3, 0) == 1 ? 1 : 0) : fallback.lfUnderline;
-  std::wstring face = f.size() > 4 && !f[4].empty() ? std::wstring(AnsiToUnicode(f[4]).GetString())
-                                                    : std::wstring(fallback.lfFaceName);
+  std::wstring face =
+      f.size() > 4 && !f[4].empty() ? std::wstring(AnsiToUnicode(f[4]).GetString()) : std::wstring(fallback.lfFaceName);
   face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
   std::wmemcpy(lf.lfFaceName, face.c_str(), face.size() + 1);
   return lf;

@@ -65,7 +65,6 @@ ZTWND_API int DrawGdipText(CDC* dc, COLORREF color, const CString& text, const R
 // text out before the paint).
 ZTWND_API int GdipTextWidth(const CString& text, int fontHeight, const CString& faceName, int weight);
 // Width and height of the text's outline in the font.
-ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat* format,
-                                         const CString& text);
+ZTWND_API Gdiplus::SizeF MeasureGdipText(Gdiplus::Font* font, const Gdiplus::StringFormat* format, const CString& text);
 // A one-pixel opaque line between the points.
 ZTWND_API void DrawGdipLine(CDC* dc, COLORREF color, POINT from, POINT to);

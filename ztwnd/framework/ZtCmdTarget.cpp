@@ -2,9 +2,7 @@
 
 #include "ztwnd/framework/MsgDipatch.h"
 
-CZtCmdTarget::CZtCmdTarget() : m_spAliveFlag(std::make_shared<bool>(true)) {
-  CMsgDipatch::GetInstance()->Attach(this);
-}
+CZtCmdTarget::CZtCmdTarget() : m_spAliveFlag(std::make_shared<bool>(true)) { CMsgDipatch::GetInstance()->Attach(this); }
 
 CZtCmdTarget::~CZtCmdTarget() {
   CMsgDipatch::GetInstance()->DisAttach(this);

@@ -63,9 +63,9 @@ class ZTWND_API CZtCmdTarget {
   std::shared_ptr<bool> m_spAliveFlag;
 };
 
-#define DECLARE_ZT_MSGMAP()                        \
- protected:                                        \
-  static const ZT_MSGMAP* ZtGetThisMessageMap();   \
+#define DECLARE_ZT_MSGMAP()                      \
+ protected:                                      \
+  static const ZT_MSGMAP* ZtGetThisMessageMap(); \
   const ZT_MSGMAP* ZtGetMessageMap() const override;
 
 // Kept as laid out: each macro leaves a brace open for the other to close.

@@ -81,8 +81,9 @@ bool LoadItemTables() {
   }
   std::map<int, CItemTable::Conditions> conditions;
   if (const rapidjson::Value* name = Member(root, "condition"); name != nullptr && name->IsString()) {
-    ReadSets(folder + FileName(*name), "conditions", "strategys", conditions,
-             [](CItemTable::Conditions& list, std::string key, int value) { list.emplace_back(std::move(key), value); });
+    ReadSets(
+        folder + FileName(*name), "conditions", "strategys", conditions,
+        [](CItemTable::Conditions& list, std::string key, int value) { list.emplace_back(std::move(key), value); });
   }
 
   const rapidjson::Value* layouts = ArrayMember(root, "layouts");

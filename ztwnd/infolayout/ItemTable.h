@@ -32,14 +32,14 @@ struct ZTWND_API InfoLayoutItem {
   int xoffsetbeg = 0, xoffsetend = 0;
   float ybeg = 0, yend = 0;
   int yoffsetbeg = 0, yoffsetend = 0;
-  int deep = 0;  // how many further rows a line's lower end reaches down
-  int align = 0;  // 0 near, 1 centre, 2 far
-  int font = 0;   // font style number; -1 when the item names none
-  std::string bkclr;     // skin colour of the background; empty: the panel's
-  std::string fmt_func;  // number format of the shown value
+  int deep = 0;                        // how many further rows a line's lower end reaches down
+  int align = 0;                       // 0 near, 1 centre, 2 far
+  int font = 0;                        // font style number; -1 when the item names none
+  std::string bkclr;                   // skin colour of the background; empty: the panel's
+  std::string fmt_func;                // number format of the shown value
   std::vector<std::string> ref_field;  // values the shown one is compared with for its colour
-  int arrow = 0;   // rise/fall arrow set: 0 none, 1, 2 or 3
-  int onclck = 0;  // click code carried into the drawn element
+  int arrow = 0;                       // rise/fall arrow set: 0 none, 1, 2 or 3
+  int onclck = 0;                      // click code carried into the drawn element
 };
 
 struct ZTWND_API InfoLayoutRow {

@@ -262,16 +262,11 @@ Value FieldValue(const google::protobuf::Message& m, const google::protobuf::Fie
   const google::protobuf::Reflection& r = *m.GetReflection();
   const bool repeated = f.is_repeated();
   switch (f.type()) {
-    case FieldDescriptor::TYPE_DOUBLE:
-      return repeated ? r.GetRepeatedDouble(m, &f, index) : r.GetDouble(m, &f);
-    case FieldDescriptor::TYPE_INT64:
-      return repeated ? r.GetRepeatedInt64(m, &f, index) : r.GetInt64(m, &f);
-    case FieldDescriptor::TYPE_UINT64:
-      return repeated ? r.GetRepeatedUInt64(m, &f, index) : r.GetUInt64(m, &f);
-    case FieldDescriptor::TYPE_STRING:
-      return repeated ? r.GetRepeatedString(m, &f, index) : r.GetString(m, &f);
-    default:
-      return std::int64_t{0};
+    case FieldDescriptor::TYPE_DOUBLE: return repeated ? r.GetRepeatedDouble(m, &f, index) : r.GetDouble(m, &f);
+    case FieldDescriptor::TYPE_INT64: return repeated ? r.GetRepeatedInt64(m, &f, index) : r.GetInt64(m, &f);
+    case FieldDescriptor::TYPE_UINT64: return repeated ? r.GetRepeatedUInt64(m, &f, index) : r.GetUInt64(m, &f);
+    case FieldDescriptor::TYPE_STRING: return repeated ? r.GetRepeatedString(m, &f, index) : r.GetString(m, &f);
+    default: return std::int64_t{0};
   }
 }
 

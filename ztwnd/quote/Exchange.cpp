@@ -161,9 +161,8 @@ int CExchange::SendQuoteRequest(const std::string& obj, ztproto::ServiceType ser
     req.set_count(1);
   }
   std::weak_ptr<ReplyStore> store = m_spReplies;
-  return m_pDataCenter->ReqQuote(std::move(req), [store](int reqId, google::protobuf::Message* msg) {
-    StoreReply(store, reqId, msg);
-  });
+  return m_pDataCenter->ReqQuote(std::move(req),
+                                 [store](int reqId, google::protobuf::Message* msg) { StoreReply(store, reqId, msg); });
 }
 
 void CExchange::StoreReply(const std::weak_ptr<ReplyStore>& store, int reqId, google::protobuf::Message* msg) {
@@ -267,8 +266,7 @@ void CExchange::ApplyResponse(const ztproto::Response& rsp) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

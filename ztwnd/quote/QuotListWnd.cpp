@@ -215,9 +215,9 @@ void CQuotListWnd::OnDestroy() {
   }
   CZXPZ::getInstance()->Cancel(m_nZXPZReg);
   m_nZXPZReg = -1;
-  for (CWnd* child : {static_cast<CWnd*>(m_pTab.get()), static_cast<CWnd*>(m_pGrid.get()),
-                      static_cast<CWnd*>(m_pLeftBtn.get()), static_cast<CWnd*>(m_pRightBtn.get()),
-                      static_cast<CWnd*>(m_pRatio.get())}) {
+  for (CWnd* child :
+       {static_cast<CWnd*>(m_pTab.get()), static_cast<CWnd*>(m_pGrid.get()), static_cast<CWnd*>(m_pLeftBtn.get()),
+        static_cast<CWnd*>(m_pRightBtn.get()), static_cast<CWnd*>(m_pRatio.get())}) {
     if (child != nullptr && child->m_hWnd != nullptr) child->DestroyWindow();
   }
   m_pTab.reset();

@@ -111,8 +111,8 @@ class ZTWND_API CQuotListWnd : public CWnd {
   int TabOf(const std::string& marketId) const;
   CRect InnerRect() const;
 
-  COLORREF m_clrFrame, m_clrInnerBack, m_clrStripBack, m_clrTabNormal, m_clrTabHover, m_clrTabText,
-      m_clrTabCurrent, m_clrGridLine, m_clrRow1, m_clrRow2, m_clrSelect, m_clrHover;
+  COLORREF m_clrFrame, m_clrInnerBack, m_clrStripBack, m_clrTabNormal, m_clrTabHover, m_clrTabText, m_clrTabCurrent,
+      m_clrGridLine, m_clrRow1, m_clrRow2, m_clrSelect, m_clrHover;
   std::unique_ptr<CSSCustomTab> m_pTab;
   std::unique_ptr<CGridCtrlEx> m_pGrid;
   std::unique_ptr<CZTButton> m_pLeftBtn;
@@ -128,5 +128,5 @@ class ZTWND_API CQuotListWnd : public CWnd {
   int m_nZXPZReg = -1;
   std::vector<TMarketsInfo> m_vecMarkets;
   bool m_bRowsFilled = false;  // the load's first contract table has come
-  bool m_bGridStale = true;  // the next RedrawGrid builds every cell
+  bool m_bGridStale = true;    // the next RedrawGrid builds every cell
 };

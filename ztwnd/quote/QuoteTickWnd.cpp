@@ -159,8 +159,7 @@ const std::vector<CQuoteTickWnd::tagGVTickRow>& CQuoteTickWnd::GetRows() const {
   return m_vecRows;
 }
 
-void CQuoteTickWnd::SelectRows(int grid, int dataRowsPerGrid, int dataRowsPerPage, size_t& first,
-                               size_t& count) const {
+void CQuoteTickWnd::SelectRows(int grid, int dataRowsPerGrid, int dataRowsPerPage, size_t& first, size_t& count) const {
   first = 0;
   count = 0;
   if (m_nCurPage < 0 || dataRowsPerGrid <= 0) return;
@@ -170,8 +169,8 @@ void CQuoteTickWnd::SelectRows(int grid, int dataRowsPerGrid, int dataRowsPerPag
     count = std::min(perGrid, kept);
     first = kept - count;
   } else if (m_emAlign == EmTickAlignPaged) {
-    const size_t start = static_cast<size_t>(m_nCurPage) * static_cast<size_t>(dataRowsPerPage) +
-                         static_cast<size_t>(grid) * perGrid;
+    const size_t start =
+        static_cast<size_t>(m_nCurPage) * static_cast<size_t>(dataRowsPerPage) + static_cast<size_t>(grid) * perGrid;
     if (start < kept) {
       first = start;
       count = std::min(perGrid, kept - start);
@@ -180,9 +179,8 @@ void CQuoteTickWnd::SelectRows(int grid, int dataRowsPerGrid, int dataRowsPerPag
 }
 
 void CQuoteTickWnd::RedrawGrid() {
-  std::vector<Column> columns = {{L"时间", &tagGVTickRow::strTime},
-                                 {L"价格", &tagGVTickRow::strPrice},
-                                 {L"手数", &tagGVTickRow::strVolume}};
+  std::vector<Column> columns = {
+      {L"时间", &tagGVTickRow::strTime}, {L"价格", &tagGVTickRow::strPrice}, {L"手数", &tagGVTickRow::strVolume}};
   // Contracts of the quote panel's second class trade without volumes.
   if (std::shared_ptr<CItemTable> table = GetInfoLayoutConfig().Find(0); table && table->GetIndex(m_strKey) == 1) {
     columns.pop_back();
@@ -203,11 +201,10 @@ void CQuoteTickWnd::RedrawGrid() {
     const int dataRowsPerGrid = rows - 1;
     const int dataRowsPerPage = dataRowsPerGrid * gridCount;
     // A grid too low for a data row has no pages.
-    const int pageCount =
-        dataRowsPerPage > 0
-            ? static_cast<int>((m_vecTicks.size() + static_cast<size_t>(dataRowsPerPage) - 1) /
-                               static_cast<size_t>(dataRowsPerPage))
-            : 0;
+    const int pageCount = dataRowsPerPage > 0
+                              ? static_cast<int>((m_vecTicks.size() + static_cast<size_t>(dataRowsPerPage) - 1) /
+                                                 static_cast<size_t>(dataRowsPerPage))
+                              : 0;
     if (pageCount != m_nPageCount) {
       m_nPageCount = pageCount;
       if (m_bFollow) m_nCurPage = pageCount - 1;
@@ -250,8 +247,7 @@ void CQuoteTickWnd::RedrawGrid() {
 BOOL CQuoteTickWnd::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN || !m_bKeyDown) return CWnd::PreTranslateMessage(msg);
   switch (msg->wParam) {
-    case VK_RETURN:
-      return TRUE;
+    case VK_RETURN: return TRUE;
     case VK_PRIOR:
     case VK_UP:
       if (m_nCurPage > 0) {
@@ -266,8 +262,7 @@ BOOL CQuoteTickWnd::PreTranslateMessage(MSG* msg) {
         if (m_nCurPage == m_nPageCount - 1) m_bFollow = true;
       }
       break;
-    default:
-      return CWnd::PreTranslateMessage(msg);
+    default: return CWnd::PreTranslateMessage(msg);
   }
   RedrawGrid();
   return CWnd::PreTranslateMessage(msg);

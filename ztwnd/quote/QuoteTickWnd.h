@@ -35,11 +35,11 @@ class ZTWND_API CQuoteTickWnd : public CWnd {
 
   // The contract whose ticks are shown.
   struct tagGVStatic {
-    std::string strCode;      // InstrumentID
-    std::string strName;      // InstrumentName, UTF-8
+    std::string strCode;  // InstrumentID
+    std::string strName;  // InstrumentName, UTF-8
     std::string strExchange;
-    double dPreClose = 0;     // PreClosePrice
-    double dPreSettle = 0;    // PreSettlementPrice
+    double dPreClose = 0;   // PreClosePrice
+    double dPreSettle = 0;  // PreSettlementPrice
   };
 
   // One formatted row.

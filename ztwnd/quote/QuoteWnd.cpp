@@ -63,8 +63,7 @@ BEGIN_ZT_MSGMAP(CQuoteWnd, CZtCmdTarget)
   ON_ZT_MSG(ZTM_WARNINGS_UPDATED, &CQuoteWnd::CallBackWarn)
 END_ZT_MSGMAP()
 
-CQuoteWnd::CQuoteWnd(int dataType)
-    : m_vecZXPZImages(IconImages({21, 20})), m_vecWarnImages(IconImages({18, 17, 19})) {
+CQuoteWnd::CQuoteWnd(int dataType) : m_vecZXPZImages(IconImages({21, 20})), m_vecWarnImages(IconImages({18, 17, 19})) {
   m_nDataType = dataType;
   m_clrBack = ZtCfg().GetColor("bg1");
 }
@@ -202,9 +201,7 @@ void CQuoteWnd::ZXPZCallback(unsigned, long) { RefreshZXPZButton(); }
 
 LRESULT CQuoteWnd::OnSswmSsbuttonexButtondown(WPARAM, LPARAM lParam) {
   switch (static_cast<UINT>(lParam)) {
-    case kZXPZBtnId:
-      CZXPZ::getInstance()->HandleZXPZ(m_strCurObj);
-      break;
+    case kZXPZBtnId: CZXPZ::getInstance()->HandleZXPZ(m_strCurObj); break;
     case kWarnBtnId:
       // The button shows the new state when the store reports the change.
       if (m_emWarn == kWarnNone) {
@@ -213,8 +210,7 @@ LRESULT CQuoteWnd::OnSswmSsbuttonexButtondown(WPARAM, LPARAM lParam) {
         CDataStorage::GetInstance()->WarningDisable(m_strCurObj, m_emWarn == kWarnOn);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

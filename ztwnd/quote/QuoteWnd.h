@@ -27,9 +27,9 @@ class ZTWND_API CQuoteWnd : public CInfoItem, public CZtCmdTarget {
  public:
   // The contract's static data.
   struct tagIVStatic {
-    std::string strObj;       // code "." exchange
-    std::string strCode;      // InstrumentID
-    std::string strName;      // InstrumentName, UTF-8
+    std::string strObj;   // code "." exchange
+    std::string strCode;  // InstrumentID
+    std::string strName;  // InstrumentName, UTF-8
     std::string strExchange;
     std::string strReserved;  // not read
     double dPreClose = 0;

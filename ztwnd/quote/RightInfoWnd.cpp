@@ -147,9 +147,7 @@ int CRightInfoWnd::GetReqId(ztproto::ServiceType service) const {
   return const_cast<CRightInfoWnd*>(this)->ReqIdOf(service);
 }
 
-void CRightInfoWnd::CancelRequest(ztproto::ServiceType service) {
-  zt_quote_detail::Cancel(ReqIdOf(service), service);
-}
+void CRightInfoWnd::CancelRequest(ztproto::ServiceType service) { zt_quote_detail::Cancel(ReqIdOf(service), service); }
 
 int CRightInfoWnd::Req(const std::string& id, ztproto::ServiceType service) {
   const zt_quote_detail::TickRange lastTicks{-1, kTickCount};
@@ -209,8 +207,8 @@ void CRightInfoWnd::ApplyReply(const ztproto::BaseMsg& msg) {
       case ztproto::ServiceMmp: {
         if (!data.has_mmps()) break;
         const ztproto::QuoteMmp& m = data.mmps();
-        const google::protobuf::RepeatedField<double>* buyPrices[] = {
-            &m.buyprice1(), &m.buyprice2(), &m.buyprice3(), &m.buyprice4(), &m.buyprice5()};
+        const google::protobuf::RepeatedField<double>* buyPrices[] = {&m.buyprice1(), &m.buyprice2(), &m.buyprice3(),
+                                                                      &m.buyprice4(), &m.buyprice5()};
         const google::protobuf::RepeatedField<std::int64_t>* buyVolumes[] = {
             &m.buyvolume1(), &m.buyvolume2(), &m.buyvolume3(), &m.buyvolume4(), &m.buyvolume5()};
         const google::protobuf::RepeatedField<double>* sellPrices[] = {
@@ -276,8 +274,7 @@ void CRightInfoWnd::ApplyReply(const ztproto::BaseMsg& msg) {
         ReqQuote(m_strCurObj);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -27,8 +27,8 @@ CString Figure(const char* format, double value) {
 
 }  // namespace
 
-const char* const CUnivGoldIndiInfoWnd::kSlotIds[kSlots] = {"XAU.GOLD",    "XAG.GOLD",    "XPD.GOLD",
-                                                            "XAP.GOLD",    "Ag(T+D).SGE", "USDCNY.FOREX"};
+const char* const CUnivGoldIndiInfoWnd::kSlotIds[kSlots] = {"XAU.GOLD", "XAG.GOLD",    "XPD.GOLD",
+                                                            "XAP.GOLD", "Ag(T+D).SGE", "USDCNY.FOREX"};
 
 BEGIN_MESSAGE_MAP(CUnivGoldIndiInfoWnd, CWnd)
   ON_WM_CREATE()
@@ -103,19 +103,15 @@ CString CUnivGoldIndiInfoWnd::GetValueText(int group) const {
   };
   const Slot* v = m_slots;
   switch (group) {
-    case 0:
-      return ok({kGold, kSilver}) ? Figure("%.2lf", v[kGold].value / v[kSilver].value) : CString(L"-");
-    case 1:
-      return ok({kGold, kPalladium}) ? Figure("%.2lf", v[kGold].value / v[kPalladium].value) : CString(L"-");
-    case 2:
-      return ok({kGold, kPlatinum}) ? Figure("%.2lf", v[kGold].value / v[kPlatinum].value) : CString(L"-");
+    case 0: return ok({kGold, kSilver}) ? Figure("%.2lf", v[kGold].value / v[kSilver].value) : CString(L"-");
+    case 1: return ok({kGold, kPalladium}) ? Figure("%.2lf", v[kGold].value / v[kPalladium].value) : CString(L"-");
+    case 2: return ok({kGold, kPlatinum}) ? Figure("%.2lf", v[kGold].value / v[kPlatinum].value) : CString(L"-");
     case 3:
       // Dollars per ounce to yuan per kilogram, with the traders' 31.05 grams.
       return ok({kShanghaiSilver, kSilver, kDollar})
                  ? Figure("%.0lf", v[kShanghaiSilver].value - v[kSilver].value / 31.05 * v[kDollar].value * 1000)
                  : CString(L"-");
-    default:
-      return CString(L"-");
+    default: return CString(L"-");
   }
 }
 

@@ -97,8 +97,8 @@ bool CWizardSrvContractData::Update(int) {
     entry.bBusCmd = bus;
     // Choosing a contract is a new page the user can go back from.
     entry.bNewStep = true;
-    zt_log::CLog::GetInstance().OutputA(PRI_INFO, "TRADER", "key1 =%s key2 =%s obj =%s", code.c_str(),
-                                        initials.c_str(), contract->strName.c_str());
+    zt_log::CLog::GetInstance().OutputA(PRI_INFO, "TRADER", "key1 =%s key2 =%s obj =%s", code.c_str(), initials.c_str(),
+                                        contract->strName.c_str());
     // A contract seen before its static data (from the active list) comes
     // back with its name: renewed, not listed twice.
     auto sameContract = [&](const WIZARD_DATA& d) { return d.strType == entry.strType && d.strCmd == entry.strCmd; };

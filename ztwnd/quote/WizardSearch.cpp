@@ -64,8 +64,9 @@ WizardSearchLevel WizardSearch::FirstLevel(wchar_t c) const {
 WizardSearchLevel WizardSearch::Narrowed(WizardSearchLevel level, wchar_t c) {
   for (WizardMatchGroup& group : level.vecGroups) {
     const size_t next = static_cast<size_t>(group.nCurPos) + 1;
-    std::erase_if(group.vecCandidates,
-                  [&](const auto& candidate) { return next >= candidate.first.size() || Upper(candidate.first[next]) != c; });
+    std::erase_if(group.vecCandidates, [&](const auto& candidate) {
+      return next >= candidate.first.size() || Upper(candidate.first[next]) != c;
+    });
     ++group.nCurPos;
   }
   std::erase_if(level.vecGroups, [](const WizardMatchGroup& g) { return g.vecCandidates.empty(); });

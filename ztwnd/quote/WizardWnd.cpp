@@ -78,8 +78,18 @@ END_MESSAGE_MAP()
 int CWizardWnd::CEditFilter::IsAcceptChar(UINT ch) {
   if ((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) return TRUE;
   switch (ch) {
-    case '!': case '#': case '$': case '%': case '&': case '*': case '+':
-    case '.': case '@': case '^': case '_': case '~': return TRUE;
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '*':
+    case '+':
+    case '.':
+    case '@':
+    case '^':
+    case '_':
+    case '~': return TRUE;
     default: return FALSE;
   }
 }
@@ -188,8 +198,8 @@ void CWizardWnd::OnDestroy() {
     CCmdCenter::getInstance()->UnRegister(kBusTarget);
     m_bRegistered = false;
   }
-  for (CWnd* child : {static_cast<CWnd*>(m_pList.get()), static_cast<CWnd*>(m_pEdit.get()),
-                      static_cast<CWnd*>(m_pClose.get())}) {
+  for (CWnd* child :
+       {static_cast<CWnd*>(m_pList.get()), static_cast<CWnd*>(m_pEdit.get()), static_cast<CWnd*>(m_pClose.get())}) {
     if (child != nullptr) child->DestroyWindow();
   }
   m_pList.reset();
@@ -422,9 +432,7 @@ void CWizardWnd::PreProcessMsg(MSG* msg) {
           Notify();
           Close();
           return;
-        case VK_ESCAPE:
-          Close();
-          return;
+        case VK_ESCAPE: Close(); return;
         case VK_PRIOR:
         case VK_NEXT:
         case VK_UP:
@@ -436,8 +444,7 @@ void CWizardWnd::PreProcessMsg(MSG* msg) {
           m_pList->SendMessage(WM_KEYDOWN, msg->wParam, msg->lParam);
           return;
         }
-        default:
-          return;
+        default: return;
       }
     case WM_CHAR: {
       const UINT ch = static_cast<UINT>(msg->wParam);
@@ -460,8 +467,7 @@ void CWizardWnd::PreProcessMsg(MSG* msg) {
     case WM_RBUTTONDBLCLK:
       if (!member && IsWindowVisible()) Close();
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -29,8 +29,7 @@ CZXPZ* CZXPZ::getInstance() {
   return &instance;
 }
 
-CZXPZ::CZXPZ()
-    : m_vecDefault{"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE", "XAU.GOLD", "XAG.GOLD", "USD.FOREX"} {
+CZXPZ::CZXPZ() : m_vecDefault{"Au(T+D).SGE", "Ag(T+D).SGE", "mAu(T+D).SGE", "XAU.GOLD", "XAG.GOLD", "USD.FOREX"} {
   CallbackLock();  // made before any registration can race for it
   if (!CDataStorage::GetInstance()->IsLogin(false)) m_vecCurrent = m_vecDefault;
 }

@@ -111,7 +111,7 @@ class ZTWND_API CDownloadDlg : public CDialog {
   UpdateInfo m_info;  // the description as the dialog was made
 
   bool m_bTimerPending = false;
-  bool m_bAwaitingResult = false;  // cleared by the worker's kMsgFinished, or when the window goes
+  bool m_bAwaitingResult = false;     // cleared by the worker's kMsgFinished, or when the window goes
   std::atomic<bool> m_cancel{false};  // set when the window goes: the worker's download ends soon
   std::thread m_worker;
 };

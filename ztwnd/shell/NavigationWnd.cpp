@@ -28,9 +28,9 @@ struct NavButtonRow {
   COLORREF hover;
 };
 constexpr NavButtonRow kNavButtons[CNavigationWnd::kButtonCount] = {
-    {L"自选", "zixuan", kBack},     {L"行情", "hangqing", kBack}, {L"直播", "zhibo", kBack},
-    {L"资讯", "zixun", kBack},      {L"特色F10", "zixun", RGB(31, 50, 81)},
-    {L"特色", "tese", kBack},       {L"客服", "kefu", kBack},
+    {L"自选", "zixuan", kBack}, {L"行情", "hangqing", kBack},           {L"直播", "zhibo", kBack},
+    {L"资讯", "zixun", kBack},  {L"特色F10", "zixun", RGB(31, 50, 81)}, {L"特色", "tese", kBack},
+    {L"客服", "kefu", kBack},
 };
 
 TUserInfo ReadUser() {

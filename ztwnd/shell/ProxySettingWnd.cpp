@@ -22,7 +22,7 @@ constexpr COLORREF kDisabled = RGB(204, 204, 204);
 constexpr COLORREF kLabel = RGB(47, 47, 47);
 
 constexpr const wchar_t* kProtocolTexts[CProxySettingWnd::kProtocols] = {L"HTTP协议", L"SOCK4协议", L"SOCKET4A协议",
-                                                                          L"SOCK5协议"};
+                                                                         L"SOCK5协议"};
 
 DLGTEMPLATEEX ProxyTemplate() {
   DLGTEMPLATEEX t;
@@ -54,7 +54,8 @@ int ParsePort(const std::wstring& text) {
 void GiveImages(CCheckEx& box, const char* unchecked, const char* checked, const char* uncheckedDisabled,
                 const char* checkedDisabled) {
   box.SetImageEx(CImageOpt::AddImage(std::string(unchecked)), CImageOpt::AddImage(std::string(checked)),
-                 CImageOpt::AddImage(std::string(uncheckedDisabled)), CImageOpt::AddImage(std::string(checkedDisabled)));
+                 CImageOpt::AddImage(std::string(uncheckedDisabled)),
+                 CImageOpt::AddImage(std::string(checkedDisabled)));
 }
 
 }  // namespace
@@ -221,7 +222,8 @@ void CProxySettingWnd::PlaceControls() {
   place(m_pOk.get(), l.ok);
   place(m_pCancel.get(), l.cancel);
   place(m_pUseProxy.get(), l.useProxy);
-  for (int i = 0; i < kProtocols; ++i) place(m_pProtocols[static_cast<size_t>(i)].get(), l.protocols[static_cast<size_t>(i)]);
+  for (int i = 0; i < kProtocols; ++i)
+    place(m_pProtocols[static_cast<size_t>(i)].get(), l.protocols[static_cast<size_t>(i)]);
   place(m_pAddress.get(), l.address);
   place(m_pPort.get(), l.port);
   place(m_pUser.get(), l.user);

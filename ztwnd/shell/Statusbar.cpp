@@ -156,9 +156,7 @@ int CStatusbar::Subscribe(ztproto::ServiceType service, const std::string& obj) 
   return center->ReqQuote(req, PostReplyTo(m_hWnd, kMsgReply));
 }
 
-int CStatusbar::ReqStaticStatus(const std::string& exchange) {
-  return Subscribe(ztproto::ServiceStaticCode, exchange);
-}
+int CStatusbar::ReqStaticStatus(const std::string& exchange) { return Subscribe(ztproto::ServiceStaticCode, exchange); }
 
 void CStatusbar::KeepRequest(int reqId, ztproto::ServiceType service) {
   if (m_bOpen) {

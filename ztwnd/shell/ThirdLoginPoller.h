@@ -114,8 +114,8 @@ class ZTWND_API CThirdLoginPoller {
   ThirdLoginCallback m_callback;
   bool m_bStopped = true;
   std::string m_strLoginId;
-  std::mutex m_mutex;               // the stopped flag, the login id, the callback and the period
-  std::condition_variable m_wake;   // Stop cuts the wait between polls short
+  std::mutex m_mutex;              // the stopped flag, the login id, the callback and the period
+  std::condition_variable m_wake;  // Stop cuts the wait between polls short
   std::wstring m_strWeixinUrl;
   std::wstring m_strWeiboUrl;
   std::wstring m_strQqUrl;

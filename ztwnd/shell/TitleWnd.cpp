@@ -581,14 +581,9 @@ LRESULT CTitleWnd::OnVersionChecked(WPARAM, LPARAM lParam) {
   if (!answer || !m_bChecking) return 0;
   m_bChecking = false;
   switch (answer->check) {
-    case VersionCheck::kFailed:
-      CZTMessageBox(m_hWnd, L"检查新版本失败，请稍后再试！\n", L"提示", MB_OK);
-      return 0;
-    case VersionCheck::kNotNewer:
-      CZTMessageBox(m_hWnd, L"没有发现新版本！\n", L"提示", MB_OK);
-      return 0;
-    case VersionCheck::kNewer:
-      break;
+    case VersionCheck::kFailed: CZTMessageBox(m_hWnd, L"检查新版本失败，请稍后再试！\n", L"提示", MB_OK); return 0;
+    case VersionCheck::kNotNewer: CZTMessageBox(m_hWnd, L"没有发现新版本！\n", L"提示", MB_OK); return 0;
+    case VersionCheck::kNewer: break;
   }
   CCheckNewVersion notice(IDD_CHECK_NEW_VERSION, this);
   notice.SetNewVersion(zt::Utf8ToWide(answer->info.Version).c_str());

@@ -78,8 +78,8 @@ void DrawCentred(CDC& dc, CZTPicture* picture, const CRect& place) {
 
 void DrawLink(CDC& dc, const CString& text, const CRect& place, bool hot) {
   const LOGFONTW& font = TradeSkin.ForgetTxtFont;
-  DrawGdipText(&dc, hot ? TradeSkin.ForgetTxtClrHot : kLink, text, place, std::abs(font.lfHeight), font.lfFaceName,
-               0, 1, 400);
+  DrawGdipText(&dc, hot ? TradeSkin.ForgetTxtClrHot : kLink, text, place, std::abs(font.lfHeight), font.lfFaceName, 0,
+               1, 400);
 }
 
 void DrawBox(Gdiplus::Graphics& graphics, const CRect& box, COLORREF color) {
@@ -325,8 +325,8 @@ void CTradeLoginDlg::OnPaint() {
   DrawLink(dc, kForgetPassword, m_layout.forgetPassword, m_bHoverForget);
   if (!m_strTip.IsEmpty()) {
     const LOGFONTW& font = TradeSkin.LoginToolTipTxtFont;
-    DrawGdipText(&dc, TradeSkin.LoginToolTipTxt, m_strTip, m_layout.tip, std::abs(font.lfHeight), font.lfFaceName, 0,
-                 1, font.lfWeight != 0 ? font.lfWeight : 400);
+    DrawGdipText(&dc, TradeSkin.LoginToolTipTxt, m_strTip, m_layout.tip, std::abs(font.lfHeight), font.lfFaceName, 0, 1,
+                 font.lfWeight != 0 ? font.lfWeight : 400);
   }
   DrawCentred(dc, m_pUserIcon.get(), m_layout.userIcon);
   DrawCentred(dc, m_pLockIcon.get(), m_layout.lockIcon);
@@ -339,9 +339,9 @@ void CTradeLoginDlg::OnDestroy() {
     if (m_pHistoryList->IsWindowVisible()) m_pHistoryList->HideListWnd();
     m_pHistoryList->DestroyWindow();
   }
-  for (CWnd* child : std::initializer_list<CWnd*>{m_pAccountEdit.get(), m_pPasswordEdit.get(), m_pRememberBox.get(),
-                                                   m_pLoginBtn.get(), m_pArrowBtn.get(), m_pProxyBtn.get(),
-                                                   m_pBrowser.get()}) {
+  for (CWnd* child :
+       std::initializer_list<CWnd*>{m_pAccountEdit.get(), m_pPasswordEdit.get(), m_pRememberBox.get(),
+                                    m_pLoginBtn.get(), m_pArrowBtn.get(), m_pProxyBtn.get(), m_pBrowser.get()}) {
     if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
   }
   m_pHistoryList.reset();
@@ -466,7 +466,7 @@ LRESULT CTradeLoginDlg::OnQueryPaste(WPARAM, LPARAM) {
 void CTradeLoginDlg::ShowForm(bool form) {
   const int show = form ? SW_SHOW : SW_HIDE;
   for (CWnd* wnd : std::initializer_list<CWnd*>{m_pAccountEdit.get(), m_pPasswordEdit.get(), m_pRememberBox.get(),
-                                                 m_pLoginBtn.get(), m_pArrowBtn.get()}) {
+                                                m_pLoginBtn.get(), m_pArrowBtn.get()}) {
     if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) wnd->ShowWindow(show);
   }
   if (m_pBrowser && m_pBrowser->GetSafeHwnd() != nullptr) m_pBrowser->ShowWindow(form ? SW_HIDE : SW_SHOW);
@@ -576,7 +576,8 @@ void CTradeLoginDlg::OnOK() {
 }
 
 LRESULT CTradeLoginDlg::OnLoginReply(WPARAM, LPARAM lParam) {
-  std::unique_ptr<std::shared_ptr<ztproto::BaseMsg>> reply = zt::win::TakeOwned<std::shared_ptr<ztproto::BaseMsg>>(lParam);
+  std::unique_ptr<std::shared_ptr<ztproto::BaseMsg>> reply =
+      zt::win::TakeOwned<std::shared_ptr<ztproto::BaseMsg>>(lParam);
   m_nLoginReqId = kNoRequest;
   SetTip(L"");
   EnableControls(true);

@@ -24,8 +24,8 @@ inline constexpr const char* kSignatureSuffix = ".sig";
 
 // What a download may take: bytes, time, and a flag that ends it early.
 struct DownloadBounds {
-  std::uint64_t maxBytes = 0;           // 0: no bound
-  std::chrono::milliseconds total{0};   // 0: no bound
+  std::uint64_t maxBytes = 0;          // 0: no bound
+  std::chrono::milliseconds total{0};  // 0: no bound
   const std::atomic<bool>* cancel = nullptr;
 };
 // A description is a few lines of release notes; the signature is one

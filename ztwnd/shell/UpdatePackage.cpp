@@ -24,8 +24,8 @@ std::string PackageFileName(const std::string& url) {
   if (cut == std::string::npos) return {};
   std::string name = url.substr(cut + 1);
   // The name becomes a path in the update folder: it must stay a plain name there.
-  const bool unsafe = std::any_of(name.begin(), name.end(),
-                                  [](unsigned char c) { return c < 0x20 || c == 0x7F || c == '/'; });
+  const bool unsafe =
+      std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F || c == '/'; });
   if (name == "." || name == ".." || unsafe) return {};
   return name;
 }
@@ -76,5 +76,6 @@ std::wstring VerifyPackage(int kind) {
   while (in.read(block, sizeof block) || in.gcount() > 0) Sha512Update(context, block, in.gcount());
   Sha512Final(context);
   const UpdatePatch& patch = PackageOf(info, kind);
-  return SameTextNoCase(patch.hashfunc, "sha512") && SameTextNoCase(context.text, patch.hashvalue) ? path : std::wstring();
+  return SameTextNoCase(patch.hashfunc, "sha512") && SameTextNoCase(context.text, patch.hashvalue) ? path
+                                                                                                   : std::wstring();
 }

@@ -226,10 +226,10 @@ void CUserLoginWnd::CalcChildElemArea() {
 
 void CUserLoginWnd::LoadElemImage() {
   const std::pair<CZTPicture*, const char*> pictures[] = {
-      {m_pLogo.get(), g_layout.logo},        {m_pTipIcon.get(), g_layout.tip},
-      {m_pUserIcon.get(), g_layout.user},    {m_pLockIcon.get(), g_layout.lock},
-      {m_pDivider.get(), g_layout.divider},  {m_pBackground.get(), g_layout.background},
-      {m_pWeixin.get(), g_layout.weixin},    {m_pWeibo.get(), g_layout.weibo}};
+      {m_pLogo.get(), g_layout.logo},       {m_pTipIcon.get(), g_layout.tip},
+      {m_pUserIcon.get(), g_layout.user},   {m_pLockIcon.get(), g_layout.lock},
+      {m_pDivider.get(), g_layout.divider}, {m_pBackground.get(), g_layout.background},
+      {m_pWeixin.get(), g_layout.weixin},   {m_pWeibo.get(), g_layout.weibo}};
   for (const auto& [picture, path] : pictures) {
     // The holder keeps a copy of its own; the cache's reference goes back at once.
     const CSkinImage image{std::string(path)};
@@ -305,9 +305,9 @@ void CUserLoginWnd::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
   CalcChildElemArea();
   const std::pair<CWnd*, const CRect*> placed[] = {
-      {m_pClose.get(), &m_areas.close},        {m_pMinimise.get(), &m_areas.minimise},
-      {m_pAccount.get(), &m_areas.account},    {m_pPassword.get(), &m_areas.password},
-      {m_pRemember.get(), &m_areas.remember},  {m_pLogin.get(), &m_areas.login},
+      {m_pClose.get(), &m_areas.close},       {m_pMinimise.get(), &m_areas.minimise},
+      {m_pAccount.get(), &m_areas.account},   {m_pPassword.get(), &m_areas.password},
+      {m_pRemember.get(), &m_areas.remember}, {m_pLogin.get(), &m_areas.login},
       {m_pProxy.get(), &m_areas.proxy}};
   for (const auto& [wnd, rc] : placed) {
     if (wnd != nullptr && wnd->GetSafeHwnd() != nullptr) wnd->MoveWindow(*rc);
@@ -356,8 +356,8 @@ void CUserLoginWnd::DrawEditArea(CDC* pDC) {
   Gdiplus::Graphics graphics(pDC->m_hDC);
   graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
   const COLORREF focused = ZtCfg().GetColor("L7");
-  for (auto [box, focus] : {std::pair{&m_areas.accountBox, m_bAccountFocus},
-                            std::pair{&m_areas.passwordBox, m_bPasswordFocus}}) {
+  for (auto [box, focus] :
+       {std::pair{&m_areas.accountBox, m_bAccountFocus}, std::pair{&m_areas.passwordBox, m_bPasswordFocus}}) {
     CImageOpt::FillRoundRectangle(graphics, OpaqueColor(g_layout.back), box->left, box->top, box->Width(),
                                   box->Height(), 3, 3);
     CImageOpt::DrawRoundRectange(graphics, OpaqueColor(focus ? focused : g_layout.back), box->left, box->top,

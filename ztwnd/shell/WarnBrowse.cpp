@@ -1,6 +1,5 @@
 #include "ztwnd/shell/WarnBrowse.h"
 
-
 #include "ZTControls/ControlMessages.h"
 #include "ZTControls/button/ZTButton.h"
 #include "ZTControls/drawing/MemDC.h"
@@ -18,8 +17,8 @@
 namespace {
 
 using zt::warn::ChangeColour;
-using zt::warn::ShortCode;
 using zt::warn::Format;
+using zt::warn::ShortCode;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kPageBack = RGB(237, 239, 242);
@@ -319,8 +318,7 @@ LRESULT CWarnBrowse::OnButtonDown(WPARAM, LPARAM lParam) {
       m_pResultGrid->UpdateWindow();
       store->WaringClearHistory();
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -353,8 +351,7 @@ LRESULT CWarnBrowse::OnGridClick(WPARAM wParam, LPARAM lParam) {
       store->WarningDisable(warning.strContract, enabled);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

@@ -21,8 +21,8 @@
 namespace {
 
 using zt::warn::ChangeColour;
-using zt::warn::ShortCode;
 using zt::warn::Format;
+using zt::warn::ShortCode;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlue = RGB(51, 153, 255);
@@ -132,7 +132,7 @@ int CWarnSetting::OnCreate(LPCREATESTRUCT cs) {
 
   const TImgIcon box = cfg.GetZtNewImgIcon(1);
   const TImgIcon radio = cfg.GetZtNewImgIcon(2);
-  const wchar_t* const captions[] = {L"价格涨到", L"价格跌到", L"日涨幅(%)", L"日跌幅(%)",
+  const wchar_t* const captions[] = {L"价格涨到", L"价格跌到", L"日涨幅(%)",      L"日跌幅(%)",
                                      L"涨停提醒", L"跌停提醒", L"每个交易日一次", L"只此一次"};
   for (UINT id = kPriceUpCheckId; id <= kOnlyOnceId; ++id) {
     const TImgIcon& look = id >= kEveryDayId ? radio : box;

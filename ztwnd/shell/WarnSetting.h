@@ -114,9 +114,9 @@ class ZTWND_API CWarnSetting : public CWnd {
   bool m_bValid[4] = {true, true, true, true};
   std::vector<std::string> m_vecWarningContracts;
   std::unique_ptr<CComBoxEx> m_pCombo;
-  std::vector<std::unique_ptr<CZTButton>> m_labels;     // 1002, 1003, 1005, 1006, 1019-1022
-  std::vector<std::unique_ptr<CCheckEx>> m_checks;      // 1007-1014
-  std::vector<std::unique_ptr<CComEditEx>> m_edits;     // 1015-1018
+  std::vector<std::unique_ptr<CZTButton>> m_labels;  // 1002, 1003, 1005, 1006, 1019-1022
+  std::vector<std::unique_ptr<CCheckEx>> m_checks;   // 1007-1014
+  std::vector<std::unique_ptr<CComEditEx>> m_edits;  // 1015-1018
   CSkinImage m_pUpArrow;
   CSkinImage m_pDownArrow;
   LOGFONTW m_font{};

@@ -21,7 +21,7 @@ class ZTWND_API CWarningWnd : public CPopupWindow, public CZtCmdTarget {
   DECLARE_DYNAMIC(CWarningWnd)
 
  public:
-  static constexpr int kWidth = 690;            // without the frame
+  static constexpr int kWidth = 690;  // without the frame
   static constexpr int kSettingWidth = 500;
   static constexpr int kSettingHeight = 320;
   static constexpr int kListHeight = 232;

@@ -133,13 +133,12 @@ void CAnnouncementQuery::OnQuery() {
   if (!history_strip::ReadDates(*m_pStartEdit, *m_pEndEdit, start, end)) return;
   m_requests.DropAll();
   // A refusal on the spot may already have answered; keep only what waits.
-  m_requests.Add(
-      AfxGetTradeApi()->NoticeQuery(start, end, "", "", trade_query::ReplyCallback(m_hWnd, &OnQueryReply)));
+  m_requests.Add(AfxGetTradeApi()->NoticeQuery(start, end, "", "", trade_query::ReplyCallback(m_hWnd, &OnQueryReply)));
 }
 
 void CAnnouncementQuery::OnQueryReply(HWND view, const ztproto::BaseMsg& reply) {
-  trade_query::PostAnswer<ztproto::TradeRspNoticeQuery>(view, WM_NOTICE_QUERY_RESPONSE, 0,
-                                                         ztproto::Msg_RspNoticeQuery, reply);
+  trade_query::PostAnswer<ztproto::TradeRspNoticeQuery>(view, WM_NOTICE_QUERY_RESPONSE, 0, ztproto::Msg_RspNoticeQuery,
+                                                        reply);
 }
 
 LRESULT CAnnouncementQuery::OnNoticeResponse(WPARAM, LPARAM lParam) {

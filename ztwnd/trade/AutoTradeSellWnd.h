@@ -70,7 +70,7 @@ ZTWND_API std::vector<AutoStopRow>& AutoStopRows();
 // stored record of the same code; stored contracts that are not tradable
 // are dropped.
 ZTWND_API std::vector<AutoStopRecord> MergeAutoStopLists(std::vector<AutoStopRecord> tradable,
-                                                        const std::vector<AutoStopRecord>& stored);
+                                                         const std::vector<AutoStopRecord>& stored);
 
 // The caption strip over the list's entries, shifted with them sideways.
 class ZTWND_API CScrollWndTitle : public CWnd {

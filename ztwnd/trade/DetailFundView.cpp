@@ -14,8 +14,8 @@ constexpr int kWidth = 100;
 constexpr UINT kMargin = CDetailFundView::kCellMargin;
 
 const std::vector<InquiryColumn> kColumns = {
-    {0, L"日期", kLeft, kWidth, kMargin},       {1, L"转账方向", kLeft, kWidth, kMargin},
-    {2, L"转账金额", kRight, kWidth, kMargin},  {3, L"转账流水号", kRight, kWidth, kMargin},
+    {0, L"日期", kLeft, kWidth, kMargin},      {1, L"转账方向", kLeft, kWidth, kMargin},
+    {2, L"转账金额", kRight, kWidth, kMargin}, {3, L"转账流水号", kRight, kWidth, kMargin},
     {4, L"是否入金", kLeft, kWidth, kMargin},
 };
 
@@ -29,8 +29,7 @@ CDetailFundView::~CDetailFundView() = default;
 void CDetailFundView::InitColumns() { m_vecColumns = kColumns; }
 
 void CDetailFundView::SendQuery() {
-  AddRequest(
-      AfxGetTradeApi()->FundDetailQuery(kPageSize, 1, "", ReplyCallback(&CDetailFundView::OnFundDetailReply)));
+  AddRequest(AfxGetTradeApi()->FundDetailQuery(kPageSize, 1, "", ReplyCallback(&CDetailFundView::OnFundDetailReply)));
 }
 
 void CDetailFundView::OnFundDetailReply(HWND view, const ztproto::BaseMsg& reply) {
@@ -50,21 +49,11 @@ CString CDetailFundView::CellText(int kind, const ztproto::TradeRspFundDetailQue
                   static_cast<int>(v % 100));
       break;
     }
-    case 1:
-      text = transfer.accessway() == "1" ? L"存入" : transfer.accessway() == "2" ? L"取出" : L"";
-      break;
-    case 2:
-      text.Format(L"%.2f", transfer.exchbal());
-      break;
-    case 3:
-      text = transfer.has_serialno() ? AnsiToUnicode(transfer.serialno()) : CString(L"-");
-      break;
-    case 4:
-      text = transfer.inaccountflag() == "1" ? L"是" : L"否";
-      break;
-    default:
-      text = L"--";
-      break;
+    case 1: text = transfer.accessway() == "1" ? L"存入" : transfer.accessway() == "2" ? L"取出" : L""; break;
+    case 2: text.Format(L"%.2f", transfer.exchbal()); break;
+    case 3: text = transfer.has_serialno() ? AnsiToUnicode(transfer.serialno()) : CString(L"-"); break;
+    case 4: text = transfer.inaccountflag() == "1" ? L"是" : L"否"; break;
+    default: text = L"--"; break;
   }
   return text;
 }

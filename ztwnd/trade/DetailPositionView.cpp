@@ -12,9 +12,9 @@ namespace {
 using Position = ztproto::TradeRspPositionSplitQuery::RspPositionQuery;
 
 const std::vector<InquiryColumn> kColumns = {
-    {0, L"合约"},     {1, L"持仓方向"}, {2, L"开仓数量"}, {3, L"可用"},         {4, L"开仓均价"},
-    {5, L"持仓均价"}, {6, L"持仓盈亏"}, {7, L"止损手数"}, {8, L"止盈手数"},     {9, L"平仓冻结数量"},
-    {10, L"平仓数量"}, {11, L"总持仓"}, {12, L"昨仓"},    {13, L"今仓"},
+    {0, L"合约"},      {1, L"持仓方向"}, {2, L"开仓数量"}, {3, L"可用"},     {4, L"开仓均价"},
+    {5, L"持仓均价"},  {6, L"持仓盈亏"}, {7, L"止损手数"}, {8, L"止盈手数"}, {9, L"平仓冻结数量"},
+    {10, L"平仓数量"}, {11, L"总持仓"},  {12, L"昨仓"},    {13, L"今仓"},
 };
 
 // Lots opened today and still held; never below 0.
@@ -69,35 +69,22 @@ void CDetailPositionView::TakeReply(LPARAM key) {
 
 CString CDetailPositionView::CellText(int kind, const Position& p) {
   switch (kind) {
-    case 0:
-      return p.has_prodcode() ? AnsiToUnicode(p.prodcode()) : CString(L"-");
-    case 1:
-      return p.longorshort() == "long" ? L"多仓" : p.longorshort() == "short" ? L"空仓" : L"未知";
-    case 2:
-      return Lots(p.dayopen());
+    case 0: return p.has_prodcode() ? AnsiToUnicode(p.prodcode()) : CString(L"-");
+    case 1: return p.longorshort() == "long" ? L"多仓" : p.longorshort() == "short" ? L"空仓" : L"未知";
+    case 2: return Lots(p.dayopen());
     case 3:
     // The reply has no stop-loss or take-profit lots: the usable lots stand in.
     case 7:
-    case 8:
-      return Lots(p.canuse());
-    case 4:
-      return Price(p.openprice());
-    case 5:
-      return Price(p.posiprice());
-    case 6:
-      return Floating(p);
-    case 9:
-      return Lots(p.amt() - p.canuse());
-    case 10:
-      return L"-";
-    case 11:
-      return Lots(p.amt());
-    case 12:
-      return Lots(p.amt() - TodayPart(p));
-    case 13:
-      return Lots(TodayPart(p));
-    default:
-      return L"--";
+    case 8: return Lots(p.canuse());
+    case 4: return Price(p.openprice());
+    case 5: return Price(p.posiprice());
+    case 6: return Floating(p);
+    case 9: return Lots(p.amt() - p.canuse());
+    case 10: return L"-";
+    case 11: return Lots(p.amt());
+    case 12: return Lots(p.amt() - TodayPart(p));
+    case 13: return Lots(TodayPart(p));
+    default: return L"--";
   }
 }
 

@@ -37,36 +37,16 @@ CString CDetailTransactionView::CellText(int kind, const ztproto::TradeRspMatchQ
                   static_cast<int>(v % 100));
       break;
     }
-    case 1:
-      text = deal.has_prodcode() ? AnsiToUnicode(deal.prodcode()) : CString(L"-");
-      break;
-    case 2:
-      text = deal.has_exchtype() ? CString(zt::Utf8ToWide(TradeTypeText(deal.exchtype()))) : CString(L"-");
-      break;
-    case 3:
-      text.Format(L"%.2f", deal.matchprice());
-      break;
-    case 4:
-      text.Format(L"%d", static_cast<int>(static_cast<std::uint32_t>(deal.matchamount())));
-      break;
-    case 5:
-      text.Format(L"%.2f", deal.exchbal());
-      break;
-    case 6:
-      text.Format(L"%.2f", deal.exchfare());
-      break;
-    case 7:
-      text.Format(L"%.2f", deal.margin());
-      break;
-    case 8:
-      text = L"-";
-      break;
-    case 9:
-      text = deal.has_matchno() ? AnsiToUnicode(deal.matchno()) : CString(L"-");
-      break;
-    default:
-      text = L"--";
-      break;
+    case 1: text = deal.has_prodcode() ? AnsiToUnicode(deal.prodcode()) : CString(L"-"); break;
+    case 2: text = deal.has_exchtype() ? CString(zt::Utf8ToWide(TradeTypeText(deal.exchtype()))) : CString(L"-"); break;
+    case 3: text.Format(L"%.2f", deal.matchprice()); break;
+    case 4: text.Format(L"%d", static_cast<int>(static_cast<std::uint32_t>(deal.matchamount()))); break;
+    case 5: text.Format(L"%.2f", deal.exchbal()); break;
+    case 6: text.Format(L"%.2f", deal.exchfare()); break;
+    case 7: text.Format(L"%.2f", deal.margin()); break;
+    case 8: text = L"-"; break;
+    case 9: text = deal.has_matchno() ? AnsiToUnicode(deal.matchno()) : CString(L"-"); break;
+    default: text = L"--"; break;
   }
   return text;
 }

@@ -75,14 +75,11 @@ CString CEntrustedOrderView::CellText(int kind, const ztproto::TradeRspOrderQuer
       if (order.has_entramt() && order.has_unmatchamt())
         text.Format(L"%lld", static_cast<long long>(order.entramt() - order.unmatchamt()));
       break;
-    case 7:
-      text = L"-";
-      break;
+    case 7: text = L"-"; break;
     case 8:
       if (order.has_orderno()) text = ZtCfg::GBKtoUNICODE(order.orderno()).c_str();
       break;
-    default:
-      break;
+    default: break;
   }
   return text;
 }

@@ -117,7 +117,7 @@ std::unique_ptr<CZTButton> MakeQueryButton(CWnd* parent, UINT id, COLORREF disab
   auto button = std::make_unique<CZTButton>();
   if (!button->CreateEx(WS_CHILD | WS_VISIBLE, parent, id)) return nullptr;
   button->SetPureButton(1, zt_controls::kTradeBlue, zt_controls::kTradeBlueHover, zt_controls::kTradeBluePressed,
-                         zt_controls::kFaceDisabled);
+                        zt_controls::kFaceDisabled);
   button->SetBackColor(kPageBack);
   button->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), disabledText);
   button->SetButtonText(L"查询");

@@ -27,7 +27,7 @@
 // What a query's date texts give.
 enum class DateRangeCheck {
   kOk,
-  kTooLong,      // more than 32 days, or a text that is not a calendar day
+  kTooLong,  // more than 32 days, or a text that is not a calendar day
   kStartLater,
 };
 

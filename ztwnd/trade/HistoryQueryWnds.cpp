@@ -33,7 +33,6 @@ CString SelectedText(const CComBoxEx* combo) {
   return text != nullptr ? CString(text) : CString();
 }
 
-
 CString Number(const wchar_t* format, double value) {
   CString text;
   text.Format(format, value);
@@ -145,9 +144,8 @@ CString CHistoryInOutMoneyWnd::CellText(int kind, int record) const {
 }
 
 std::vector<CHistoryQueryBase::Column> CHistoryMoneyChangeWnd::Columns() const {
-  return {{L"日期", false, false},     {L"时间", false, false},   {L"存取方向", false, false},
-          {L"发生金额", true, true},   {L"备注", false, false},   {L"流水号", true, true},
-          {L"操作来源", false, false}};
+  return {{L"日期", false, false}, {L"时间", false, false}, {L"存取方向", false, false}, {L"发生金额", true, true},
+          {L"备注", false, false}, {L"流水号", true, true}, {L"操作来源", false, false}};
 }
 
 int CHistoryMoneyChangeWnd::ColumnWidth(int) const { return 150; }
@@ -194,7 +192,8 @@ CString CHistoryContractWnd::PriceFormat(const std::string& prodCode) {
 int CHistoryContractWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CHistoryQueryBase::OnCreate(cs) == -1) return -1;
   std::vector<CString> contracts;
-  for (const std::string& id : CDataStorage::GetInstance()->GetActiveContractsVec()) contracts.push_back(ContractText(id));
+  for (const std::string& id : CDataStorage::GetInstance()->GetActiveContractsVec())
+    contracts.push_back(ContractText(id));
   contracts.emplace_back(kAll);
   m_pContract = MakeFilter(this, kContractId, contracts);
   m_pTradeType = MakeFilter(this, kTradeTypeId, {kAll, L"延期开多仓", L"延期开空仓", L"延期平多仓", L"延期平空仓"});
@@ -233,8 +232,8 @@ void CHistoryContractWnd::SendQuery(const std::string& start, const std::string&
   ReplaceRequests(Send(start, end, prodCode, exchType));
 }
 
-std::uint64_t CHistoryOrderQueryWnd::Send(const std::string& start, const std::string& end,
-                                          const std::string& prodCode, const std::string& exchType) {
+std::uint64_t CHistoryOrderQueryWnd::Send(const std::string& start, const std::string& end, const std::string& prodCode,
+                                          const std::string& exchType) {
   return AfxGetTradeApi()->OrderHisQuery(start, end, kPageSize, 1, ReplyCallback(&CHistoryOrderQueryWnd::OnOrderReply),
                                          prodCode, exchType, "");
 }
@@ -252,9 +251,9 @@ void CHistoryOrderQueryWnd::TakeReply(std::unique_ptr<google::protobuf::Message>
 }
 
 std::vector<CHistoryQueryBase::Column> CHistoryOrderQueryWnd::Columns() const {
-  return {{L"委托日期", false, false}, {L"时间", false, false},     {L"合约代码", false, false},
-          {L"交易类型", false, false}, {L"委托价格", true, true},   {L"委托数量", true, true},
-          {L"已成交", true, true},     {L"已撤单", true, true},     {L"可撤单", true, true},
+  return {{L"委托日期", false, false}, {L"时间", false, false},   {L"合约代码", false, false},
+          {L"交易类型", false, false}, {L"委托价格", true, true}, {L"委托数量", true, true},
+          {L"已成交", true, true},     {L"已撤单", true, true},   {L"可撤单", true, true},
           {L"委托状态", false, false}, {L"委托单号", true, true}};
 }
 
@@ -276,8 +275,8 @@ CString CHistoryOrderQueryWnd::CellText(int kind, int record) const {
   }
 }
 
-std::uint64_t CHistoryTradeQueryWnd::Send(const std::string& start, const std::string& end,
-                                          const std::string& prodCode, const std::string& exchType) {
+std::uint64_t CHistoryTradeQueryWnd::Send(const std::string& start, const std::string& end, const std::string& prodCode,
+                                          const std::string& exchType) {
   return AfxGetTradeApi()->MatchHisQuery(start, end, kPageSize, 1, ReplyCallback(&CHistoryTradeQueryWnd::OnMatchReply),
                                          prodCode, exchType, "");
 }
@@ -295,9 +294,9 @@ void CHistoryTradeQueryWnd::TakeReply(std::unique_ptr<google::protobuf::Message>
 }
 
 std::vector<CHistoryQueryBase::Column> CHistoryTradeQueryWnd::Columns() const {
-  return {{L"成交日期", false, false}, {L"时间", false, false},   {L"合约代码", false, false},
-          {L"交易类型", false, false}, {L"成交价", true, true},   {L"成交量", true, true},
-          {L"成交额", true, true},     {L"手续费", true, true},   {L"成交流水号", true, true}};
+  return {{L"成交日期", false, false}, {L"时间", false, false}, {L"合约代码", false, false},
+          {L"交易类型", false, false}, {L"成交价", true, true}, {L"成交量", true, true},
+          {L"成交额", true, true},     {L"手续费", true, true}, {L"成交流水号", true, true}};
 }
 
 int CHistoryTradeQueryWnd::ColumnWidth(int column) const {

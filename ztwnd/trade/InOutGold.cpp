@@ -64,8 +64,8 @@ BOOL CInOutGold::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CInOutGold::OnDestroy() {
   CTradeView::OnDestroy();
-  for (CWnd* pane : {static_cast<CWnd*>(m_pInfo.get()), static_cast<CWnd*>(m_pCapital.get()),
-                     static_cast<CWnd*>(m_pMoney.get())}) {
+  for (CWnd* pane :
+       {static_cast<CWnd*>(m_pInfo.get()), static_cast<CWnd*>(m_pCapital.get()), static_cast<CWnd*>(m_pMoney.get())}) {
     if (pane != nullptr && pane->GetSafeHwnd() != nullptr) pane->DestroyWindow();
   }
   m_pInfo.reset();

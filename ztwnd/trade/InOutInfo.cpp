@@ -149,8 +149,8 @@ void CInOutInfo::ReqAccountInfo() {
   texts.code = AnsiToUnicode(user.UserId);
   texts.name = CString(zt::Utf8ToWide(user.UserName).c_str());
   texts.agency = AnsiToUnicode(user.BranchId);
-  m_requests.Add(AfxGetTradeApi()->ReqAccountInfoQuery(user.UserId, "", "",
-                                                      trade_query::ReplyCallback(m_hWnd, &OnAccountReply)));
+  m_requests.Add(
+      AfxGetTradeApi()->ReqAccountInfoQuery(user.UserId, "", "", trade_query::ReplyCallback(m_hWnd, &OnAccountReply)));
 }
 
 void CInOutInfo::OnAccountReply(HWND pane, const ztproto::BaseMsg& reply) {
@@ -220,14 +220,14 @@ int CInOutCapitalInfo::OnCreate(LPCREATESTRUCT cs) {
   };
   for (auto& title : m_pTitles) make(title, kTitleBack, TradeSkin.NormalBtnFont, 2, 0);
   for (int i = 0; i < kLabels; ++i) {
-    const LOGFONTW& font = i == 0 ? TradeSkin.BalanceNameBtnFont
+    const LOGFONTW& font = i == 0   ? TradeSkin.BalanceNameBtnFont
                            : i == 5 ? TradeSkin.DynamicRightsNameBtnFont
                                     : TradeSkin.NormalBtnFont;
     make(m_pLabels[i], m_clrBack, font, 2, 0);
     m_pLabels[i]->SetCornorSize(0);
   }
   for (int v = 0; v < kValues; ++v) {
-    m_valueFonts[v] = v == kBalance          ? TradeSkin.BalanceDataBtnFont
+    m_valueFonts[v] = v == kBalance         ? TradeSkin.BalanceDataBtnFont
                       : v == kDynamicRights ? TradeSkin.DynamicRightsDataBtnFont
                                             : TradeSkin.NormalBtnFont;
     make(m_pValues[v], m_clrBack, m_valueFonts[v], 1, -1);
@@ -263,8 +263,7 @@ void CInOutCapitalInfo::OnSize(UINT type, int cx, int cy) {
     Place(m_pLabels[row].get(), kOriginX, RowY(row), kLabelWidth, kRowHeight);
     Place(m_pValues[row].get(), kOriginX + kLabelWidth, RowY(row), kValueWidth, kRowHeight);
   }
-  Place(m_pLabels[kWideRow].get(), kOriginX, RowY(3) + kRowHeight + kWideRowGap, kLabelWidth + kValueWidth,
-        kRowHeight);
+  Place(m_pLabels[kWideRow].get(), kOriginX, RowY(3) + kRowHeight + kWideRowGap, kLabelWidth + kValueWidth, kRowHeight);
   for (int row = 0; row < 3; ++row) {
     Place(m_pLabels[5 + row].get(), kRightX, RowY(row), kLabelWidth, kRowHeight);
     Place(m_pValues[kDynamicRights + row].get(), kRightX + kLabelWidth, RowY(row), kValueWidth, kRowHeight);
@@ -290,8 +289,7 @@ void CInOutCapitalInfo::OnPaint() {
                                     {kRightX, 1, RGB(225, 225, 225)}};
   for (const Line& line : kLines) {
     const int y = rc.top + RowY(line.row) + kRowHeight + 1;
-    DrawGdipLine(&dc, line.color, POINT{rc.left + line.x, y},
-                 POINT{rc.left + line.x + kLabelWidth + kValueWidth, y});
+    DrawGdipLine(&dc, line.color, POINT{rc.left + line.x, y}, POINT{rc.left + line.x + kLabelWidth + kValueWidth, y});
   }
 }
 
@@ -315,9 +313,9 @@ void CInOutCapitalInfo::OnFundReply(HWND pane, const ztproto::BaseMsg& reply) {
   rsp.ParsePartialFromString(reply.body().msgdata());
   if (rsp.fundquery_size() == 0) return;
   const auto& f = rsp.fundquery(0);
-  auto copy = std::make_unique<FundQueryCopy>(
-      FundQueryCopy{f.currencyid(), f.currbal(), f.currcanuse(), f.currcanget(), f.exchfrozbal(), f.posimargin(),
-                    f.stormargin(), f.exchfare(), f.floatsurplus()});
+  auto copy = std::make_unique<FundQueryCopy>(FundQueryCopy{f.currencyid(), f.currbal(), f.currcanuse(), f.currcanget(),
+                                                            f.exchfrozbal(), f.posimargin(), f.stormargin(),
+                                                            f.exchfare(), f.floatsurplus()});
   zt::win::PostOwned(pane, WM_INOUT_DATA, ztproto::Msg_RspFundQuery, std::move(copy));
 }
 
@@ -360,8 +358,8 @@ void CInOutCapitalInfo::ShowValues() {
   ShowText(m_pValues[kPosiMargin].get(), m_vecTexts[5]);
   ShowText(m_pValues[kFloatSurplus].get(), m_vecTexts[8]);
   CString rights;
-  rights.Format(L"%.2f", std::wcstod(m_vecTexts[1].GetString(), nullptr) +
-                             std::wcstod(m_vecTexts[8].GetString(), nullptr));
+  rights.Format(L"%.2f",
+                std::wcstod(m_vecTexts[1].GetString(), nullptr) + std::wcstod(m_vecTexts[8].GetString(), nullptr));
   ShowText(m_pValues[kDynamicRights].get(), rights);
   AlignValues();
 }

@@ -39,9 +39,7 @@ bool EndsWith(const std::wstring& text, const std::wstring& tail) {
 }
 
 // The amount of a text; 0 for an empty or unreadable one.
-double AmountOf(const CString& text) {
-  return text.IsEmpty() ? 0.0 : std::wcstod(text.GetString(), nullptr);
-}
+double AmountOf(const CString& text) { return text.IsEmpty() ? 0.0 : std::wcstod(text.GetString(), nullptr); }
 
 }  // namespace
 
@@ -161,7 +159,7 @@ int CInOutMoney::OnCreate(LPCREATESTRUCT cs) {
   CZTButton* confirm = MakeLabel(kConfirm, L"确定", font);
   confirm->SetPureTextColor(0xFFFFFF, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xFFFFFF);
   confirm->SetPureButton(TRUE, zt_controls::kTradeBlue, zt_controls::kTradeBlueHover, zt_controls::kTradeBluePressed,
-                          zt_controls::kFaceDisabled);
+                         zt_controls::kFaceDisabled);
   confirm->SetCornorSize(2);
   CZTButton* echo = MakeLabel(kEcho, L"", font);
   echo->SetDefAlign(FALSE, 1, 0);
@@ -217,9 +215,9 @@ void CInOutMoney::OnSize(UINT type, int cx, int cy) {
   };
   const Place places[] = {
       {m_pChecks[0].get(), 18, 20, 123, 23},        {m_pChecks[1].get(), 146, 20, 123, 23},
-      {GetButton(kAmountLabel), 41, 63, 35, 25},     {m_pAmountEdit.get(), 81, 63, 168, 25},
-      {GetButton(kEchoLabel), 18, 108, 60, 25},      {GetButton(kEcho), 81, 108, 168, 25},
-      {GetButton(kPasswordLabel), 18, 153, 60, 25},  {m_pPasswordEdit.get(), 81, 153, 168, 25},
+      {GetButton(kAmountLabel), 41, 63, 35, 25},    {m_pAmountEdit.get(), 81, 63, 168, 25},
+      {GetButton(kEchoLabel), 18, 108, 60, 25},     {GetButton(kEcho), 81, 108, 168, 25},
+      {GetButton(kPasswordLabel), 18, 153, 60, 25}, {m_pPasswordEdit.get(), 81, 153, 168, 25},
       {GetButton(kConfirm), 81, 188, 100, 30},
   };
   for (const Place& p : places) {
@@ -335,7 +333,7 @@ void CInOutMoney::ReqFundTransfer(const std::string& accessWay, double amount, c
   const CTradePassword* login = GetTradeLoginPassword();
   const std::string digest = login != nullptr ? login->Digest() : std::string();
   m_requests.Add(AfxGetTradeApi()->FundTransferHashed(accessWay, amount, digest, fundPwd,
-                                                     trade_query::ReplyCallback(m_hWnd, &OnTransferReply)));
+                                                      trade_query::ReplyCallback(m_hWnd, &OnTransferReply)));
 }
 
 void CInOutMoney::OnTransferReply(HWND form, const ztproto::BaseMsg& reply) {

@@ -49,7 +49,7 @@ int CInformationDlg::OnCreate(LPCREATESTRUCT cs) {
   m_pClose = std::make_unique<CZTButton>();
   m_pClose->CreateEx(WS_CHILD | WS_VISIBLE, this, kCloseId);
   m_pClose->SetPureButton(1, zt_controls::kTradeBlue, zt_controls::kTradeBlueHover, zt_controls::kTradeBluePressed,
-                           zt_controls::kFaceDisabled);
+                          zt_controls::kFaceDisabled);
   m_pClose->SetBackColor(kWhite);
   m_pClose->SetPureTextColor(0xE6E6E6, static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0xE6E6E6);
   m_pClose->SetButtonText(L"关闭");

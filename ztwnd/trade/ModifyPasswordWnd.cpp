@@ -195,9 +195,7 @@ void CModifyPasswordWnd::Confirm() {
 
 void CModifyPasswordWnd::SubmitModify(const std::string&, const std::string&) {}
 
-void CModifyPasswordWnd::AddRequest(std::uint64_t id) {
-  m_requests.Add(id);
-}
+void CModifyPasswordWnd::AddRequest(std::uint64_t id) { m_requests.Add(id); }
 
 void CModifyPasswordWnd::EmptyEdits() {
   for (auto& edit : m_pEdits) {
@@ -239,8 +237,8 @@ void CExchModifyPwdWnd::SubmitModify(const std::string& oldPwd, const std::strin
     if (!reply) return;
     if (!reply->head().has_error() || reply->head().error().code() == 0) {
       ztproto::TradeRspUpExchPwd parsed;
-      if (reply->head().msgid() == ztproto::Msg_RspUpExchPwd && parsed.ParsePartialFromString(reply->body().msgdata()) &&
-          parsed.head().hrspcode() == 0) {
+      if (reply->head().msgid() == ztproto::Msg_RspUpExchPwd &&
+          parsed.ParsePartialFromString(reply->body().msgdata()) && parsed.head().hrspcode() == 0) {
         auto changed = std::make_unique<WipedDigest>();
         changed->digest = digest->digest;
         zt::win::PostOwned(page, WM_EXCH_PWD_CHANGED, 0, std::move(changed));
@@ -258,5 +256,5 @@ LRESULT CExchModifyPwdWnd::OnPasswordChanged(WPARAM, LPARAM lParam) {
 
 void CFundModifyPwdWnd::SubmitModify(const std::string& oldPwd, const std::string& newPwd) {
   AddRequest(AfxGetTradeApi()->UpFundPwd(oldPwd, newPwd,
-                                    ReplyCallback<ztproto::TradeRspUpFundPwd>(ztproto::Msg_RspUpFundPwd)));
+                                         ReplyCallback<ztproto::TradeRspUpFundPwd>(ztproto::Msg_RspUpFundPwd)));
 }

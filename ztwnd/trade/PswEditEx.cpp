@@ -15,7 +15,8 @@ BEGIN_MESSAGE_MAP(CPswEditEx, CEditEx)
 END_MESSAGE_MAP()
 
 CPswEditEx::CPswEditEx()
-    : m_pImgNormal(std::string("img0/keyboard/jianpan_01.png")), m_pImgHover(std::string("img0/keyboard/jianpan_03.png")) {}
+    : m_pImgNormal(std::string("img0/keyboard/jianpan_01.png")),
+      m_pImgHover(std::string("img0/keyboard/jianpan_03.png")) {}
 
 CPswEditEx::~CPswEditEx() = default;
 

@@ -26,8 +26,7 @@ BEGIN_MESSAGE_MAP(CSoftKeyboard, CWnd)
   ON_WM_ERASEBKGND()
   ON_WM_PAINT()
   ON_CONTROL_RANGE(BN_CLICKED, CSoftKeyboard::kFirstDigitKey, CSoftKeyboard::kBackspaceKey, &CSoftKeyboard::OnKey)
-  ON_CONTROL_RANGE(BN_DOUBLECLICKED, CSoftKeyboard::kFirstDigitKey, CSoftKeyboard::kBackspaceKey,
-                   &CSoftKeyboard::OnKey)
+  ON_CONTROL_RANGE(BN_DOUBLECLICKED, CSoftKeyboard::kFirstDigitKey, CSoftKeyboard::kBackspaceKey, &CSoftKeyboard::OnKey)
   ON_CONTROL_RANGE(BN_KILLFOCUS, CSoftKeyboard::kFirstDigitKey, CSoftKeyboard::kBackspaceKey,
                    &CSoftKeyboard::OnKeyKillFocus)
   ON_MESSAGE(CSoftKeyboard::WM_CHECK_FOCUS, &CSoftKeyboard::OnCheckFocus)

@@ -47,7 +47,8 @@ class CLinesLabel : public CZTButton {
  public:
   explicit CLinesLabel(const CString& text) {
     int start = 0;
-    for (int end; (end = text.Find(L'\n', start)) >= 0; start = end + 1) m_lines.push_back(text.Mid(start, end - start));
+    for (int end; (end = text.Find(L'\n', start)) >= 0; start = end + 1)
+      m_lines.push_back(text.Mid(start, end - start));
     m_lines.push_back(text.Mid(start));
     EnableCustomDarw(TRUE);
   }
@@ -58,7 +59,8 @@ class CLinesLabel : public CZTButton {
     GetClientRect(&rc);
     const int pitch = m_lines.empty() ? 0 : rc.Height() / static_cast<int>(m_lines.size());
     for (size_t i = 0; i < m_lines.size(); ++i) {
-      const RECT line{rc.left, rc.top + pitch * static_cast<int>(i), rc.right, rc.top + pitch * static_cast<int>(i + 1)};
+      const RECT line{rc.left, rc.top + pitch * static_cast<int>(i), rc.right,
+                      rc.top + pitch * static_cast<int>(i + 1)};
       DrawGdipText(pDC, RGB(0, 0, 0), m_lines[i], line, TradeSkin.NormalFont.lfHeight, TradeSkin.NormalFont.lfFaceName,
                    0, 1, FW_NORMAL);
     }
@@ -88,8 +90,7 @@ BEGIN_MESSAGE_MAP(CSurplusLoss, CWnd)
 END_MESSAGE_MAP()
 
 CSurplusLoss::CSurplusLoss()
-    : m_pList(std::make_unique<CTradeScrollWnd>()), m_spSaved(std::make_shared<CEvent>()),
-      m_clrBack(kWhite) {}
+    : m_pList(std::make_unique<CTradeScrollWnd>()), m_spSaved(std::make_shared<CEvent>()), m_clrBack(kWhite) {}
 
 CSurplusLoss::~CSurplusLoss() = default;
 
@@ -262,15 +263,14 @@ LRESULT CSurplusLoss::OnButtonDown(WPARAM, LPARAM lParam) {
 
 // ---- Rows ------------------------------------------------------------------------------------
 
-void CSurplusLoss::AddRow(const CString& lots, const CString& takeProfit, const CString& stopLoss,
-                          const CString& idNum, const CString& setTime) {
+void CSurplusLoss::AddRow(const CString& lots, const CString& takeProfit, const CString& stopLoss, const CString& idNum,
+                          const CString& setTime) {
   if (!m_pList || m_pList->GetSafeHwnd() == nullptr) return;
   if (idNum.GetLength() < 2) {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
     CString time;
-    time.Format(L"%d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                now.wSecond);
+    time.Format(L"%d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
     m_pList->AppendRow(MakeBracketIdNum(), time, L"", L"", L"");
   } else {
     m_pList->AppendRow(UnicodeToAnsi(idNum), setTime, lots, stopLoss, takeProfit);
@@ -309,8 +309,8 @@ std::string CSurplusLoss::MakeBracketIdNum() {
   const auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
   const auto ofDay = static_cast<std::uint32_t>(micros % (86400LL * 1000 * 1000));
   std::srand(++seed);
-  std::string id = UnicodeToAnsi(CTradeSysWnd::m_cstrAccount) + std::to_string(ofDay) +
-                   std::to_string(std::rand() % 10000);
+  std::string id =
+      UnicodeToAnsi(CTradeSysWnd::m_cstrAccount) + std::to_string(ofDay) + std::to_string(std::rand() % 10000);
   if (id.size() > 20) id.erase(0, id.size() - 20);
   return id;
 }
@@ -367,7 +367,8 @@ void CSurplusLoss::ClosePopup() {
 }
 
 std::wstring CSurplusLoss::BracketsSetAnswerText(const ztproto::TradeRspBracketsOrderSet& answer) {
-  const bool success = answer.has_head() && answer.head().has_hrspcode() && answer.head().hrspcode() == ztproto::SUCCESS;
+  const bool success =
+      answer.has_head() && answer.head().has_hrspcode() && answer.head().hrspcode() == ztproto::SUCCESS;
   if (success) return L"止盈止损订单成功!";
   std::wstring message = zt::Utf8ToWide(answer.head().hrspmsg());
   if (message.size() > kAnswerChars) message.resize(kAnswerChars);

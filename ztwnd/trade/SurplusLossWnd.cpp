@@ -24,8 +24,7 @@ int CSurplusLossWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CPopupWindow::OnCreate(cs) == -1) return -1;
   if (m_pView) {
     if (m_pOwner != nullptr) m_pView->SetAnswerWindow(m_pOwner->GetSafeHwnd());
-    m_pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
-                    static_cast<UINT>(m_nNextId++));
+    m_pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, static_cast<UINT>(m_nNextId++));
   }
   return 0;
 }

@@ -215,9 +215,8 @@ void CTabListArea::CancelOrphanStopOrders() {
   }
   CTradeCfgApi* cfg = CTradeCfgApi::GetInstance();
   if (cfg == nullptr) return;
-  const std::uint64_t id = cfg->TradeReqBracketsOrderSet(UnicodeToAnsi(CTradeSysWnd::m_cstrAccount),
-                                                          UnicodeToAnsi(CTradeSysWnd::m_cstrToken), rows,
-                                                          ReplyCallback());
+  const std::uint64_t id = cfg->TradeReqBracketsOrderSet(
+      UnicodeToAnsi(CTradeSysWnd::m_cstrAccount), UnicodeToAnsi(CTradeSysWnd::m_cstrToken), rows, ReplyCallback());
   if (id != CTradeRequestIds::kNotSent) m_vecCfgIds.push_back(id);
 }
 

@@ -497,8 +497,7 @@ void CTabListArea::OnTradeReply(const ReplyTarget& target, const std::shared_ptr
       answer->message = rsp.head().hrspmsg();
       break;
     }
-    default:
-      return;
+    default: return;
   }
   if (answer->code == kTradeSessionUnknown) {
     PostTradeNotifyError(kTradeSessionUnknown, answer->message);
@@ -569,7 +568,8 @@ void CTabListArea::FillGrid(CGridCtrlEx* grid, const std::vector<std::string>& c
   grid->SetRowCount(rows);
   CRect client;
   GetClientRect(&client);
-  const int width = cols > 0 ? static_cast<int>(static_cast<unsigned>(client.Width()) / static_cast<unsigned>(cols)) : 0;
+  const int width =
+      cols > 0 ? static_cast<int>(static_cast<unsigned>(client.Width()) / static_cast<unsigned>(cols)) : 0;
   const LOGFONTW font = TradeSkin.AppBarTxtFont;
   for (int r = 0; r < rows; ++r) {
     int height = r == 0 ? kHeaderHeight : kRowHeight;
@@ -638,8 +638,7 @@ void CTabListArea::FillDealGrid() {
   grid->Refresh();
 }
 
-int CTabListArea::FormatPositionCell(int column, int row, GV_ITEM& item, const TPositionInfo& info,
-                                     CGridCtrlEx& grid) {
+int CTabListArea::FormatPositionCell(int column, int row, GV_ITEM& item, const TPositionInfo& info, CGridCtrlEx& grid) {
   const auto kind = PrepareCell(TradeSkin.PositionColName, column, row, item, &trade_list::PositionColumnOf);
   if (row == 0) return kHeaderHeight;
   const ztwnd_data::Contract* contract = trade_list::FindContract(info.ProdCode);
@@ -710,9 +709,18 @@ bool CTabListArea::HasCell(int grid, int row, int column) const {
 void CTabListArea::GetSelectedRowTexts(CString& first, CString& second) const {
   int grid = 0, column = 0;
   switch (GetCurrentTab()) {
-    case kPositionsTab: grid = kPositionGrid; column = 0; break;
-    case kOrdersTab: grid = kOrderGrid; column = 2; break;
-    case kDealsTab: grid = kDealGrid; column = 3; break;
+    case kPositionsTab:
+      grid = kPositionGrid;
+      column = 0;
+      break;
+    case kOrdersTab:
+      grid = kOrderGrid;
+      column = 2;
+      break;
+    case kDealsTab:
+      grid = kDealGrid;
+      column = 3;
+      break;
     default: return;
   }
   const int row = GetGrid(grid)->GetClickedRow();
@@ -731,8 +739,8 @@ void CTabListArea::MakePositionPick(int row) {
   if (HasCell(kPositionGrid, row, 1)) {
     pick.lots = static_cast<int>(std::wcstol(Text(kPositionGrid, row, 1).GetString(), nullptr, 10));
   }
-  if (CWnd* parent = GetParent()) parent->SendMessage(WM_TRADE_POSITION_PICK, static_cast<WPARAM>(row),
-                                                      reinterpret_cast<LPARAM>(&pick));
+  if (CWnd* parent = GetParent())
+    parent->SendMessage(WM_TRADE_POSITION_PICK, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&pick));
 }
 
 // ---- Tabs, buttons, clicks -----------------------------------------------------------------
@@ -853,7 +861,8 @@ LRESULT CTabListArea::OnButtonDown(WPARAM, LPARAM lParam) {
       case kHalfBtn:
       case kThirdBtn:
         if (HasCell(kPositionGrid, m_nSelPosition, 1)) {
-          const int total = static_cast<int>(std::wcstol(Text(kPositionGrid, m_nSelPosition, 1).GetString(), nullptr, 10));
+          const int total =
+              static_cast<int>(std::wcstol(Text(kPositionGrid, m_nSelPosition, 1).GetString(), nullptr, 10));
           ClosePosition(PartLots(total, index == kHalfBtn));
         }
         break;

@@ -479,8 +479,8 @@ void CTabVeneerBar::UpdateMaxLots() {
     // A contract the store lacks, or one without a price, unit or margin,
     // shows 0 rather than the last contract's figure.
     const double last = contract != nullptr ? contract->GetDyna().dLastPrice : 0;
-    const bool known = contract != nullptr && last > 0 && contract->nTradingUnit > 0 &&
-                       contract->dMarginRatio + contract->dFee > 0;
+    const bool known =
+        contract != nullptr && last > 0 && contract->nTradingUnit > 0 && contract->dMarginRatio + contract->dFee > 0;
     std::int64_t perOrderMax = 0;
     const std::string code = UnicodeToAnsi(m_strContractCode);
     if (code == "Au(T+D)") perOrderMax = m_nAuMax;
@@ -821,36 +821,36 @@ bool CTabVeneerBar::Confirm() const {
   return RunConfirmation(m_hWnd, L"下单确认", nullptr, &CTabVeneerBar::DrawOrderConfirmation) == IDOK;
 }
 
-void CTabVeneerBar::SendOrder(const std::string& code, const std::string& side, const std::string& offsetFlag,
-                              int lots, double price, bool clearStops) {
+void CTabVeneerBar::SendOrder(const std::string& code, const std::string& side, const std::string& offsetFlag, int lots,
+                              double price, bool clearStops) {
   CTradeApi* api = AfxGetTradeApi();
   if (api == nullptr) return;
   const HWND panel = m_hWnd;
   OrderPick pick = m_lastPick;
   // The callback holds the panel's handle only: a reply after the panel is
   // gone fails its post and is freed there.
-  const std::uint64_t id = api->Order(
-      code, side, offsetFlag, price, lots, [panel, clearStops, pick](std::shared_ptr<ztproto::BaseMsg> reply) {
-        if (!reply) return;
-        const auto& error = reply->head().error();
-        auto answer = std::make_unique<OrderAnswer>();
-        if (reply->head().has_error() && error.code() != 0) {
-          // The window acts on some codes itself; the panel still says
-          // what became of the order.
-          PostTradeNotifyError(static_cast<int>(error.code()), error.message());
-          answer->error = error.code();
-          answer->message = error.message();
-        } else {
-          if (reply->head().msgid() != ztproto::Msg_RspOrder) return;
-          ztproto::TradeRspOrder rsp;
-          rsp.ParsePartialFromString(reply->body().msgdata());
-          answer->code = rsp.head().hrspcode();
-          answer->message = rsp.head().hrspmsg();
-        }
-        answer->clearStops = clearStops;
-        answer->pick = pick;
-        zt::win::PostOwned(panel, WM_VENEER_ORDER_ANSWER, 0, std::move(answer));
-      });
+  const std::uint64_t id = api->Order(code, side, offsetFlag, price, lots,
+                                      [panel, clearStops, pick](std::shared_ptr<ztproto::BaseMsg> reply) {
+                                        if (!reply) return;
+                                        const auto& error = reply->head().error();
+                                        auto answer = std::make_unique<OrderAnswer>();
+                                        if (reply->head().has_error() && error.code() != 0) {
+                                          // The window acts on some codes itself; the panel still says
+                                          // what became of the order.
+                                          PostTradeNotifyError(static_cast<int>(error.code()), error.message());
+                                          answer->error = error.code();
+                                          answer->message = error.message();
+                                        } else {
+                                          if (reply->head().msgid() != ztproto::Msg_RspOrder) return;
+                                          ztproto::TradeRspOrder rsp;
+                                          rsp.ParsePartialFromString(reply->body().msgdata());
+                                          answer->code = rsp.head().hrspcode();
+                                          answer->message = rsp.head().hrspmsg();
+                                        }
+                                        answer->clearStops = clearStops;
+                                        answer->pick = pick;
+                                        zt::win::PostOwned(panel, WM_VENEER_ORDER_ANSWER, 0, std::move(answer));
+                                      });
   if (id != static_cast<std::uint64_t>(-1)) m_vecPendingOrders.push_back(id);
 }
 

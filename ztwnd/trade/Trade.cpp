@@ -131,10 +131,10 @@ void CTrade::SubscribeStaticCodes() {
 void CTrade::SubscribeContract(const std::string& instrumentId) {
   if (m_pDataCenter == nullptr || m_setContracts.count(instrumentId) != 0) return;
   for (ztproto::ServiceType service : {ztproto::ServiceDyna, ztproto::ServiceMmp}) {
-    const int id = m_pDataCenter->ReqQuote(
-        zt_quote::Subscription(service, instrumentId), [](int reqId, google::protobuf::Message* msg) {
-          OnQuoteReply(reqId, dynamic_cast<const ztproto::BaseMsg*>(msg));
-        });
+    const int id = m_pDataCenter->ReqQuote(zt_quote::Subscription(service, instrumentId),
+                                           [](int reqId, google::protobuf::Message* msg) {
+                                             OnQuoteReply(reqId, dynamic_cast<const ztproto::BaseMsg*>(msg));
+                                           });
     if (id != -1) m_mapQuoteIds[id] = service;
   }
   m_setContracts.insert(instrumentId);

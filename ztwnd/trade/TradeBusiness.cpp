@@ -116,8 +116,7 @@ bool ITradeBusiness::DispatchCallBack(int id) {
     case ZTM_BUSINESS_QUOTE_RSP:
       if (queue.quoteFlag.TestAndClear() && queue.spQuoteData->Size() != 0) return ReqQuoteCallBack();
       break;
-    default:
-      break;
+    default: break;
   }
   return false;
 }

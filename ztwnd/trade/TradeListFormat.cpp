@@ -30,30 +30,31 @@ CString Wide(const std::string& utf8) { return CString(zt::Utf8ToWide(utf8)); }
 
 PositionColumn PositionColumnOf(const CString& name) {
   static const std::pair<const wchar_t*, PositionColumn> names[] = {
-      {L"合约代码", PositionColumn::kContract}, {L"合约", PositionColumn::kContract},
-      {L"方向", PositionColumn::kDirection},    {L"交易类型", PositionColumn::kDirection},
-      {L"持仓量", PositionColumn::kLots},       {L"持仓", PositionColumn::kLots},
-      {L"总持仓", PositionColumn::kLots},       {L"开仓均价", PositionColumn::kOpenPrice},
+      {L"合约代码", PositionColumn::kContract},  {L"合约", PositionColumn::kContract},
+      {L"方向", PositionColumn::kDirection},     {L"交易类型", PositionColumn::kDirection},
+      {L"持仓量", PositionColumn::kLots},        {L"持仓", PositionColumn::kLots},
+      {L"总持仓", PositionColumn::kLots},        {L"开仓均价", PositionColumn::kOpenPrice},
       {L"持仓均价", PositionColumn::kHoldPrice}, {L"浮动盈亏", PositionColumn::kFloating},
-      {L"占用保证金", PositionColumn::kMargin}, {L"止损盈", PositionColumn::kStop},
+      {L"占用保证金", PositionColumn::kMargin},  {L"止损盈", PositionColumn::kStop},
   };
   return Lookup(names, name);
 }
 
 OrderColumn OrderColumnOf(const CString& name) {
   static const std::pair<const wchar_t*, OrderColumn> names[] = {
-      {L"合约代码", OrderColumn::kContract}, {L"合约", OrderColumn::kContract},   {L"委托价格", OrderColumn::kPrice},
-      {L"委托状态", OrderColumn::kStatus},   {L"委托类型", OrderColumn::kType},   {L"委托数量", OrderColumn::kLots},
-      {L"已成交", OrderColumn::kFilled},     {L"已撤单", OrderColumn::kCancelled}, {L"可撤单", OrderColumn::kCancelable},
-      {L"委托时间", OrderColumn::kTime},
+      {L"合约代码", OrderColumn::kContract}, {L"合约", OrderColumn::kContract},
+      {L"委托价格", OrderColumn::kPrice},    {L"委托状态", OrderColumn::kStatus},
+      {L"委托类型", OrderColumn::kType},     {L"委托数量", OrderColumn::kLots},
+      {L"已成交", OrderColumn::kFilled},     {L"已撤单", OrderColumn::kCancelled},
+      {L"可撤单", OrderColumn::kCancelable}, {L"委托时间", OrderColumn::kTime},
   };
   return Lookup(names, name);
 }
 
 DealColumn DealColumnOf(const CString& name) {
   static const std::pair<const wchar_t*, DealColumn> names[] = {
-      {L"合约代码", DealColumn::kContract}, {L"合约", DealColumn::kContract}, {L"成交价格", DealColumn::kPrice},
-      {L"交易类型", DealColumn::kType},     {L"成交数量", DealColumn::kLots}, {L"手续费", DealColumn::kFee},
+      {L"合约代码", DealColumn::kContract}, {L"合约", DealColumn::kContract},   {L"成交价格", DealColumn::kPrice},
+      {L"交易类型", DealColumn::kType},     {L"成交数量", DealColumn::kLots},   {L"手续费", DealColumn::kFee},
       {L"成交额", DealColumn::kAmount},     {L"平仓盈亏", DealColumn::kProfit}, {L"成交时间", DealColumn::kTime},
   };
   return Lookup(names, name);

@@ -238,12 +238,12 @@ void CTradeScrollWnd::AppendRow(const std::string& idNum, const CString& setTime
       CSkinImage(std::string("img0\\TradeDeleteBtn\\delete_disable.png")),
   };
   row.deleteButton.reset(CZTButton::GetBtnCtrlEx(L"", kWhite, static_cast<COLORREF>(-1),
-                                                 static_cast<int>(NextBracketRowId()), images[0], images[1],
-                                                 images[2], images[3], this));
+                                                 static_cast<int>(NextBracketRowId()), images[0], images[1], images[2],
+                                                 images[3], this));
   // The button holds no reference of its own: the images are the row's to give back.
   for (CSkinImage& image : images) row.images.push_back(std::move(image));
   for (CWnd* control : std::initializer_list<CWnd*>{row.lotsEdit.get(), row.stopLossEdit.get(),
-                                                     row.takeProfitEdit.get(), row.deleteButton.get()}) {
+                                                    row.takeProfitEdit.get(), row.deleteButton.get()}) {
     if (control != nullptr && control->GetSafeHwnd() != nullptr)
       BracketRowIds()[static_cast<UINT>(control->GetDlgCtrlID())] = index;
   }
@@ -258,7 +258,7 @@ void CTradeScrollWnd::DeleteRow(int index) {
     if (row.index <= index) continue;
     --row.index;
     for (CWnd* control : std::initializer_list<CWnd*>{row.lotsEdit.get(), row.stopLossEdit.get(),
-                                                       row.takeProfitEdit.get(), row.deleteButton.get()}) {
+                                                      row.takeProfitEdit.get(), row.deleteButton.get()}) {
       if (control != nullptr && control->GetSafeHwnd() != nullptr)
         ids[static_cast<UINT>(control->GetDlgCtrlID())] = row.index;
     }
@@ -266,7 +266,7 @@ void CTradeScrollWnd::DeleteRow(int index) {
   for (auto it = rows.begin(); it != rows.end(); ++it) {
     if (it->index != index) continue;
     for (CWnd* control : std::initializer_list<CWnd*>{it->lotsEdit.get(), it->stopLossEdit.get(),
-                                                       it->takeProfitEdit.get(), it->deleteButton.get()}) {
+                                                      it->takeProfitEdit.get(), it->deleteButton.get()}) {
       Drop(ids, control);
     }
     DestroyRowControls(*it);

@@ -52,8 +52,8 @@ void CTradeSettingsWnd::RefreshView() { CDataStorage::GetInstance()->ReqTradeSet
 int CTradeSettingsWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CTradeView::OnCreate(cs) == -1) return -1;
   RefreshView();
-  m_pSave =
-      zt_controls::MakeFacedButton(this, kSaveId, L"确定", zt_controls::TradeBlueFace(kPageBack), &TradeSkin.NormalFont);
+  m_pSave = zt_controls::MakeFacedButton(this, kSaveId, L"确定", zt_controls::TradeBlueFace(kPageBack),
+                                         &TradeSkin.NormalFont);
   for (int i = 0; i < kCheckCount; ++i) {
     auto check = std::make_unique<CCheckEx>();
     check->Create(this, ztwnd_tables::TradeSettingsControls[i].id);

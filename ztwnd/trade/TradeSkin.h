@@ -23,8 +23,8 @@ struct TTradeSkin {
   COLORREF DropDownListNormal, DropDownListSel, DropDownListBorder, DropDownListTxtNormal, DropDownListTxtSel;
   int DropDownListItemHight;
   int AppBarWidth;
-  COLORREF AppBarBorder, AppBarSecondLevelItemBk, AppBarSecondLevelItemBkHot, AppBarSecondLevelItemBkPres,
-      AppbarTxtHot, AppbarSelectTxtClr;
+  COLORREF AppBarBorder, AppBarSecondLevelItemBk, AppBarSecondLevelItemBkHot, AppBarSecondLevelItemBkPres, AppbarTxtHot,
+      AppbarSelectTxtClr;
   int BtnWidth, BtnHight;
   COLORREF GridLineColor;
   // [TabVeneerBar]; font3's height is always -14.
@@ -34,16 +34,15 @@ struct TTradeSkin {
   // [TabListArea]
   LOGFONTW TabFont;
   int BtnRightMargin, StopBtnWidth, Hight, AllCloseBtnWidth, Close13BtnWidth, Close12BtnWidth, Interval;
-  COLORREF StopBtnNormal, StopBtnHover, StopBtnPres, StopBtnDisable, StopBtnTxtNormal, StopBtnTxtHover,
-      StopBtnTxtPres, StopBtnTxtDisable;
-  std::vector<std::string> PositionColName, OrderColNames, TradeColNames, HistoryOrderColNames,
-      HistoryTradeColNames, HistoryInOutMoneyColNames, HistoryMoneyChangeColNames;
+  COLORREF StopBtnNormal, StopBtnHover, StopBtnPres, StopBtnDisable, StopBtnTxtNormal, StopBtnTxtHover, StopBtnTxtPres,
+      StopBtnTxtDisable;
+  std::vector<std::string> PositionColName, OrderColNames, TradeColNames, HistoryOrderColNames, HistoryTradeColNames,
+      HistoryInOutMoneyColNames, HistoryMoneyChangeColNames;
   // [TradePorxySetting]; ProxyCheckerGap is read from ProxyCheckerTopMargin too.
   int ProxyCheckerLeftMargin, ProxyCheckerLeftInterval, ProcxyInterval2, ProcxyInterval3, ProxyCheckerTopMargin,
       ProxyCheckerGap, ProcxyBtnRightMargin, ProcxyBtnBttomMargin;
   // [InOutGold]
-  LOGFONTW BalanceNameBtnFont, BalanceDataBtnFont, DynamicRightsNameBtnFont, DynamicRightsDataBtnFont,
-      NormalBtnFont;
+  LOGFONTW BalanceNameBtnFont, BalanceDataBtnFont, DynamicRightsNameBtnFont, DynamicRightsDataBtnFont, NormalBtnFont;
 };
 
 ZTWND_API extern TTradeSkin TradeSkin;

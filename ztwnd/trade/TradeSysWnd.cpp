@@ -343,8 +343,8 @@ std::vector<std::pair<CString, CString>> CTradeSysWnd::TitleFigures() const {
   auto it = m_mapFunds.find("1");
   const FundSummary* summary = it == m_mapFunds.end() ? nullptr : &it->second;
   std::vector<std::pair<CString, CString>> figures;
-  for (const CString& label :
-       {CString(zt::Utf8ToWide(m_layFirst.text).c_str()), CString(L"动态权益"), CString(L"浮动盈亏"), CString(L"风险度")}) {
+  for (const CString& label : {CString(zt::Utf8ToWide(m_layFirst.text).c_str()), CString(L"动态权益"),
+                               CString(L"浮动盈亏"), CString(L"风险度")}) {
     figures.emplace_back(label, FigureValue(label, summary));
   }
   return figures;
@@ -404,8 +404,8 @@ void CTradeSysWnd::DrawTitle(CTitleBar* title, CDC* pDC) {
   for (const TitleLayout::Figure& figure : m_title.figures) {
     DrawGdipText(pDC, m_clrTitleText, figure.label, figure.labelRect, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0, 1,
                  400);
-    DrawGdipText(pDC, figure.valueColor, figure.value, figure.valueRect, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0,
-                 1, 400);
+    DrawGdipText(pDC, figure.valueColor, figure.value, figure.valueRect, m_lfTitle.lfHeight, m_lfTitle.lfFaceName, 0, 1,
+                 400);
   }
   DrawGdipLine(pDC, kSeparator, CPoint(m_laySeparator.left, m_laySeparator.top),
                CPoint(m_laySeparator.left, bar.Height() - m_laySeparator.top));
@@ -493,7 +493,8 @@ LRESULT CTradeSysWnd::OnFundReply(WPARAM, LPARAM lParam) {
   LayoutTitle();
   if (auto it = m_mapFunds.find("1"); it != m_mapFunds.end()) {
     for (auto& [type, page] : m_mapPages) {
-      if (page->GetSafeHwnd() != nullptr) page->SendMessage(WM_TRADE_FUNDS_UPDATED, 0, reinterpret_cast<LPARAM>(&it->second));
+      if (page->GetSafeHwnd() != nullptr)
+        page->SendMessage(WM_TRADE_FUNDS_UPDATED, 0, reinterpret_cast<LPARAM>(&it->second));
     }
   }
   // What filled on the server (or an action whose answer was lost) shows

@@ -69,7 +69,8 @@ bool CTradeTaskMgr::ExcuteTask(int) {
     }
   }
   // In the order they were added.
-  std::sort(ready.begin(), ready.end(), [](const TaskPtr& a, const TaskPtr& b) { return a->GetTaskId() < b->GetTaskId(); });
+  std::sort(ready.begin(), ready.end(),
+            [](const TaskPtr& a, const TaskPtr& b) { return a->GetTaskId() < b->GetTaskId(); });
   for (const TaskPtr& task : ready) {
     zt_log::CLog::GetInstance().OutputA(PRI_INFO, kLogCategory, "CTradeTaskMgr::ExcuteTask taskId = %llu",
                                         static_cast<unsigned long long>(task->GetTaskId()));

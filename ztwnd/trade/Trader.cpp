@@ -171,8 +171,7 @@ void CTrader::OnTradeRespone(std::shared_ptr<ztproto::BaseMsg> msg) {
       m_spReplies->Push(ZTM_TRADE_RISK_DATA, true, std::move(msg));
       dispatcher->Dispatch(ZTM_TRADE_RISK_DATA);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -181,8 +180,8 @@ void CTrader::UpdateCfgTrade(std::shared_ptr<ztproto::BaseMsg> msg) {
   const ztproto::BaseHead& head = msg->head();
   // Shown on the UI thread, with the prefix of the configuration errors.
   if (head.error().code() != 0) {
-    AddCfgSrvErrInfo({head.error().code(), head.reqid(), static_cast<std::uint64_t>(head.msgid()), 0,
-                      head.error().message()});
+    AddCfgSrvErrInfo(
+        {head.error().code(), head.reqid(), static_cast<std::uint64_t>(head.msgid()), 0, head.error().message()});
   }
 }
 

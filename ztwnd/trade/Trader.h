@@ -32,8 +32,8 @@
 class ZTWND_API CTrader : public CZtCmdTarget {
  public:
   using FundPtr = std::shared_ptr<zt_trade::AccountMoneyInfo>;
-  using FundVec = std::vector<FundPtr>;                         // in reply order
-  using FundMap = std::unordered_map<std::string, FundPtr>;     // by currency id
+  using FundVec = std::vector<FundPtr>;                      // in reply order
+  using FundMap = std::unordered_map<std::string, FundPtr>;  // by currency id
   // Runs the trade-account login dialog modally and returns how it ended
   // (IDOK after a login, which called Init); the dialog is gone on return.
   using LoginDlgOpener = std::function<INT_PTR()>;

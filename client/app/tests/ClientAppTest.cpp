@@ -60,7 +60,8 @@ class TracedApp : public CZTClientApp {
   // The steps without the balance wait's pauses, and how many there were.
   Steps Calls() const {
     Steps calls;
-    std::copy_if(steps.begin(), steps.end(), std::back_inserter(calls), [](const std::string& s) { return s != "Sleep"; });
+    std::copy_if(steps.begin(), steps.end(), std::back_inserter(calls),
+                 [](const std::string& s) { return s != "Sleep"; });
     return calls;
   }
   long Pauses() const { return std::count(steps.begin(), steps.end(), "Sleep"); }
@@ -161,9 +162,18 @@ class ClientAppTest : public ::testing::Test {
   std::unique_ptr<ztsim::Simulator> sim_;
 };
 
-const Steps kStartUp = {"CreateMutex", "KillDataService", "CMsgDipatch::Init", "SetUnhandledExceptionFilter",
-                        "LockExceptionFilter", "InitCommonControlsEx", "LoadClientConfig", "CLog::Init",
-                        "WSAStartup", "GdiplusStartup", "CZtCefBrowser::GlobInit", "ReqBalanceServerAddr",
+const Steps kStartUp = {"CreateMutex",
+                        "KillDataService",
+                        "CMsgDipatch::Init",
+                        "SetUnhandledExceptionFilter",
+                        "LockExceptionFilter",
+                        "InitCommonControlsEx",
+                        "LoadClientConfig",
+                        "CLog::Init",
+                        "WSAStartup",
+                        "GdiplusStartup",
+                        "CZtCefBrowser::GlobInit",
+                        "ReqBalanceServerAddr",
                         "CUserLoginWnd::DoModal"};
 
 Steps Joined(Steps a, const Steps& b) {
@@ -207,10 +217,10 @@ TEST_F(ClientAppTest, ALoggedInRunStartsAndEndsEveryServiceInOrder) {
   EXPECT_FALSE(app.InitInstance());
   EXPECT_EQ(app.ExitInstance(), 0);
 
-  EXPECT_EQ(app.Calls(), Joined(kStartUp, {"CDataStorage::Init", "CreateProcess", "CZTCLIENTDlg::DoModal",
-                                           "GdiplusShutdown", "TerminateProcess", "CloseHandle",
-                                           "CDataStorage::Exit", "DestroyBalanceLoad", "DestroyDataCenter",
-                                           "CMsgDipatch::UnInit", "CLog::UnInit", "WSACleanup"}));
+  EXPECT_EQ(app.Calls(),
+            Joined(kStartUp, {"CDataStorage::Init", "CreateProcess", "CZTCLIENTDlg::DoModal", "GdiplusShutdown",
+                              "TerminateProcess", "CloseHandle", "CDataStorage::Exit", "DestroyBalanceLoad",
+                              "DestroyDataCenter", "CMsgDipatch::UnInit", "CLog::UnInit", "WSACleanup"}));
   EXPECT_LE(app.Pauses(), 1);  // the simulator answers at once
   ASSERT_NE(service, 0);
   EXPECT_NE(::kill(service, 0), 0);  // killed and reaped by the client
@@ -369,8 +379,8 @@ TEST_F(ClientAppTest, ASecondCopyBringsTheFirstCopysWindowForwardAndEnds) {
   };
   app.main = [&] {
     HWND main = ::CreateWindowEx(0, zt_client::kMainWindowClass, zt_client::kProductTitle,
-                                 WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX, 100, 100, 600, 400, nullptr, nullptr,
-                                 nullptr, nullptr);
+                                 WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX, 100, 100, 600, 400, nullptr, nullptr, nullptr,
+                                 nullptr);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(zt_test::WaitUntil([&] { return Recorded().size() == 1; }));
     const pid_t service = Recorded().front();

@@ -185,7 +185,8 @@ TEST_F(EndToEndXvfbTest, LogInChartTradeQueryAndCloseLeavingNothingRunning) {
     auto gold = [&](int x) {
       for (int y = trade.y + 6; y < trade.y + 34; ++y) {
         const std::uint32_t c = s.At(x, y);
-        const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF), b = static_cast<int>(c & 0xFF);
+        const int r = static_cast<int>(c >> 16 & 0xFF), g = static_cast<int>(c >> 8 & 0xFF),
+                  b = static_cast<int>(c & 0xFF);
         if (r > 150 && g > 90 && r - b > 90) return true;
       }
       return false;

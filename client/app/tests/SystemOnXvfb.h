@@ -260,7 +260,8 @@ class SystemOnXvfb {
                            "exec '" + kBin + "ztsim' --always-open --state-file none --log-level debug " +
                                (clockStopped ? "--speed 0 " : "") +
                                "--balance-port 0 --quote-port 0 --trade-port 0 --tradecfg-port 0 --web-port 0 "
-                               "--ports-file '" + ports + "' 2> '" + simLog_ + "'"},
+                               "--ports-file '" +
+                               ports + "' 2> '" + simLog_ + "'"},
                           xharness::EnvironmentWithout({})));
     ASSERT_TRUE(WaitFor([&] { return !zt_test::ReadFile(ports).empty(); }, 30000));
     rapidjson::Document simPorts;
@@ -309,8 +310,8 @@ class SystemOnXvfb {
 
   xharness::Child sim;
   xharness::Child client;
-  std::string service;            // the path of the folder's indicator service
-  std::vector<std::string> env;   // the client's environment
+  std::string service;           // the path of the folder's indicator service
+  std::vector<std::string> env;  // the client's environment
 
  private:
   std::string simLog_;

@@ -227,7 +227,8 @@ class CrashTest : public testing::Test {
 std::string LogText(const std::string& log) {
   std::wstring wide;
   for (size_t i = 0; i + 3 < log.size(); i += 2) {
-    wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(log[i]) | (static_cast<unsigned char>(log[i + 1]) << 8)));
+    wide.push_back(
+        static_cast<wchar_t>(static_cast<unsigned char>(log[i]) | (static_cast<unsigned char>(log[i + 1]) << 8)));
   }
   return ZtCfg::UNICODEtoUTF8(wide);
 }
@@ -240,11 +241,12 @@ void ExpectLogLine(const std::string& log, const std::string& dumpPath, const st
   std::string text = LogText(log);
   std::smatch m;
   const std::string n = "([1-9][0-9]*|0)";
-  ASSERT_TRUE(std::regex_match(text, m, std::regex("\\[([0-9]{4})/" + n + "/" + n + " " + n + ":" + n + ":" + n + "\\].*")))
+  ASSERT_TRUE(
+      std::regex_match(text, m, std::regex("\\[([0-9]{4})/" + n + "/" + n + " " + n + ":" + n + ":" + n + "\\].*")))
       << text;
   std::string stamp = text.substr(1, text.find(']') - 1);
-  std::string expected = "[" + stamp + "]   [FileName: " + dumpPath + "]   [MINIDUMP_TYPE: 4468]   [MiniDumpSuccessful: " +
-                         (written ? "1" : "0") + "]   ";
+  std::string expected = "[" + stamp + "]   [FileName: " + dumpPath +
+                         "]   [MINIDUMP_TYPE: 4468]   [MiniDumpSuccessful: " + (written ? "1" : "0") + "]   ";
   EXPECT_EQ(log, Utf16Le(ZtCfg::UTF8toUNICODE(expected)) + "\r\n") << text;
   char digits[32];
   std::snprintf(digits, sizeof digits, "%04d%02d%02d-%02d%02d%02d", std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]),
@@ -263,8 +265,8 @@ TEST_F(CrashTest, EachCrashWritesOneDumpLogsItStartsTheReportAndEndsByItsSignal)
     int signal;
     bool onWorker;
   } cases[] = {
-      {"segv", SIGSEGV, false}, {"abort", SIGABRT, false},   {"fpe", SIGFPE, false},       {"ill", SIGILL, false},
-      {"bus", SIGBUS, false},   {"thread", SIGSEGV, true},   {"overflow", SIGSEGV, false},
+      {"segv", SIGSEGV, false}, {"abort", SIGABRT, false}, {"fpe", SIGFPE, false},       {"ill", SIGILL, false},
+      {"bus", SIGBUS, false},   {"thread", SIGSEGV, true}, {"overflow", SIGSEGV, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

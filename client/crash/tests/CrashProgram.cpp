@@ -78,7 +78,9 @@ void Bus() {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  struct rlimit none {0, 0};
+  struct rlimit none {
+    0, 0
+  };
   ::setrlimit(RLIMIT_CORE, &none);
   ::prctl(PR_SET_DUMPABLE, 0);
 

@@ -101,10 +101,10 @@ inline Response Compute(const Request& q, const KLine& k) {
 
 // The fifteen indicators with the parameters a chart starts with.
 inline std::vector<Request> DefaultSets() {
-  return {{"MA", {5}},           {"MA", {10}},         {"MA", {20}},           {"BOLL", {20, 2}},
-          {"MACD", {12, 9, 26}}, {"KDJ", {9, 3, 3}},   {"RSI", {6, 12, 24}},   {"CR", {26, 10, 20, 40, 62}},
-          {"PSY", {12, 6}},      {"WR", {10, 6}},      {"DMA", {10, 50, 10}},  {"TRIX", {12, 20}},
-          {"BIAS", {6, 12, 24}}, {"BRAR", {26}},       {"CCI", {14}},          {"DMI", {14, 6}},
+  return {{"MA", {5}},           {"MA", {10}},       {"MA", {20}},          {"BOLL", {20, 2}},
+          {"MACD", {12, 9, 26}}, {"KDJ", {9, 3, 3}}, {"RSI", {6, 12, 24}},  {"CR", {26, 10, 20, 40, 62}},
+          {"PSY", {12, 6}},      {"WR", {10, 6}},    {"DMA", {10, 50, 10}}, {"TRIX", {12, 20}},
+          {"BIAS", {6, 12, 24}}, {"BRAR", {26}},     {"CCI", {14}},         {"DMI", {14, 6}},
           {"VOL", {5, 10, 20}}};
 }
 

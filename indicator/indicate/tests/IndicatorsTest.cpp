@@ -235,7 +235,7 @@ TEST(IndicatorsTest, EachParameterBelowOneGives4002) {
 TEST(IndicatorsTest, ShortestInputThatComputes) {
   // Below these lengths every default set answers 4003; at them it computes.
   const std::pair<const char*, size_t> shortest[] = {
-      {"MA", 5},   {"BOLL", 20}, {"MACD", 34}, {"KDJ", 16}, {"RSI", 2},  {"CR", 113}, {"PSY", 12}, {"WR", 10},
+      {"MA", 5},   {"BOLL", 20}, {"MACD", 34}, {"KDJ", 16},  {"RSI", 2},  {"CR", 113}, {"PSY", 12}, {"WR", 10},
       {"DMA", 50}, {"TRIX", 35}, {"BIAS", 24}, {"BRAR", 27}, {"CCI", 14}, {"DMI", 2},  {"VOL", 20}};
   for (const Request& q : OneOfEachKind()) {
     size_t n = 0;
@@ -253,13 +253,14 @@ TEST(IndicatorsTest, ShortestInputThatComputes) {
 
 TEST(IndicatorsTest, ListsOfDifferentLengthsGive4004WhereUsedTogether) {
   // The lists each kind reads together; a Close-only kind reads Close alone.
-  const std::map<std::string, std::string> together = {
-      {"KDJ", "CLH"}, {"WR", "CLH"}, {"CCI", "CLH"}, {"CR", "LH"}, {"BRAR", "OCLH"}, {"DMI", "CLH"}};
+  const std::map<std::string, std::string> together = {{"KDJ", "CLH"}, {"WR", "CLH"},    {"CCI", "CLH"},
+                                                       {"CR", "LH"},   {"BRAR", "OCLH"}, {"DMI", "CLH"}};
   for (const char column : std::string("OCLH")) {
     for (int change : {-1, +1}) {
       Columns kl = MakeMarket(Market::Walk, 200, 9);
       std::vector<double>& v = column == 'O' ? kl.Open : column == 'C' ? kl.Close : column == 'L' ? kl.Low : kl.High;
-      if (change < 0) v.pop_back(); else v.push_back(v.back());
+      if (change < 0) v.pop_back();
+      else v.push_back(v.back());
       for (const Request& q : OneOfEachKind()) {
         auto it = together.find(q.kind);
         const bool mismatched = it != together.end() && it->second.find(column) != std::string::npos;

@@ -29,8 +29,12 @@ enum class Market {
 // n K-lines one minute apart; the same seed gives the same market.
 inline Columns MakeMarket(Market kind, size_t n, uint64_t seed) {
   std::mt19937_64 rng(seed);
-  auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (static_cast<double>(rng() >> 11) / 9007199254740992.0); };
-  auto ticks = [&](int lo, int hi) { return static_cast<int>(lo + static_cast<int>(rng() % static_cast<uint64_t>(hi - lo + 1))); };
+  auto uniform = [&](double lo, double hi) {
+    return lo + (hi - lo) * (static_cast<double>(rng() >> 11) / 9007199254740992.0);
+  };
+  auto ticks = [&](int lo, int hi) {
+    return static_cast<int>(lo + static_cast<int>(rng() % static_cast<uint64_t>(hi - lo + 1)));
+  };
   Columns c;
   double last = 395.27;
   for (size_t i = 0; i < n; ++i) {
@@ -63,8 +67,7 @@ inline Columns MakeMarket(Market kind, size_t n, uint64_t seed) {
         open = high = low = close = 395.27;
         volume = 1200;
         break;
-      case Market::Zero:
-        break;
+      case Market::Zero: break;
     }
     last = close;
     c.Open.push_back(open);

@@ -22,9 +22,7 @@ class LogCapture {
   size_t DebugsStartingWith(const std::string& prefix) const {
     return std::count_if(debugs.begin(), debugs.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
   }
-  bool HasError(const std::string& line) const {
-    return std::find(errors.begin(), errors.end(), line) != errors.end();
-  }
+  bool HasError(const std::string& line) const { return std::find(errors.begin(), errors.end(), line) != errors.end(); }
 
  private:
   static void Sink(indicate::LogLevel level, const char* line, void* self) {

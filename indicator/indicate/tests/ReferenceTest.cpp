@@ -28,9 +28,9 @@ struct Case {
   std::vector<Request> requests;
 };
 
-const std::map<std::string, int> kParamCount = {{"MA", 1},   {"BOLL", 2}, {"MACD", 3}, {"KDJ", 3},  {"RSI", 3},
-                                                {"CR", 5},   {"PSY", 2},  {"WR", 2},   {"DMA", 3},  {"TRIX", 2},
-                                                {"BIAS", 3}, {"BRAR", 1}, {"CCI", 1},  {"DMI", 2},  {"VOL", 3}};
+const std::map<std::string, int> kParamCount = {{"MA", 1},   {"BOLL", 2}, {"MACD", 3}, {"KDJ", 3}, {"RSI", 3},
+                                                {"CR", 5},   {"PSY", 2},  {"WR", 2},   {"DMA", 3}, {"TRIX", 2},
+                                                {"BIAS", 3}, {"BRAR", 1}, {"CCI", 1},  {"DMI", 2}, {"VOL", 3}};
 
 // Defaults, sets of small windows (1 included) and windows near the length,
 // and one set with an unusable parameter per indicator.
@@ -136,8 +136,8 @@ void ExpectAgreement(const std::vector<Case>& cases) {
   const std::string in = zt_test::TempDir() + "cases.txt";
   const std::string out = zt_test::TempDir() + "responses.txt";
   WriteCases(in, cases);
-  const std::string cmd = "/usr/bin/python3 " + zt_test::SourceDir() + "indicator/indicate/tests/indicator_reference.py " +
-                          in + " " + out + " 2>&1";
+  const std::string cmd = "/usr/bin/python3 " + zt_test::SourceDir() +
+                          "indicator/indicate/tests/indicator_reference.py " + in + " " + out + " 2>&1";
   FILE* p = ::popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string messages;

@@ -401,8 +401,7 @@ void DownNet_TCP::WriteTo(connInfo& conn) {
       io.outAt = 0;
       io.writing = true;
     }
-    const ssize_t n =
-        ::send(conn.Tcpconn, io.out.Data.data() + io.outAt, io.out.Data.size() - io.outAt, MSG_NOSIGNAL);
+    const ssize_t n = ::send(conn.Tcpconn, io.out.Data.data() + io.outAt, io.out.Data.size() - io.outAt, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       Poll(conn, (io.parked ? 0 : kReading) | kWriting);
@@ -493,7 +492,8 @@ void DownNet_TCP::CheckDeadlines(Clock::time_point now) {
 }
 
 int32_t DownNet_TCP::FrameBodyLength(const unsigned char head[4]) {
-  const auto length = static_cast<int32_t>(static_cast<uint32_t>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3]);
+  const auto length =
+      static_cast<int32_t>(static_cast<uint32_t>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3]);
   return length > kMaxFrame || length < 1 ? -1 : length;
 }
 

@@ -58,18 +58,18 @@ class DownNet_TCP {
 
     const std::string addr;
     const int Tcpconn;
-    utils::Chan<NetData> SendChan{kClientCapacity};  // framed replies
-    utils::StopSignal closeChan;                    // closed when the client is dropped
-    std::atomic<size_t> queued{0};                   // bytes of frames queued or being written
+    utils::Chan<NetData> SendChan{kClientCapacity};        // framed replies
+    utils::StopSignal closeChan;                           // closed when the client is dropped
+    std::atomic<size_t> queued{0};                         // bytes of frames queued or being written
     std::atomic<std::chrono::steady_clock::rep> taken{0};  // when bytes of them were last written
 
     // The I/O task's own state of the connection.
     struct Io {
-      std::string in;      // bytes read and not yet taken as frames
-      size_t inAt = 0;     // where the next frame starts in `in`
+      std::string in;                                    // bytes read and not yet taken as frames
+      size_t inAt = 0;                                   // where the next frame starts in `in`
       std::chrono::steady_clock::time_point frameStart;  // when the frame under way began
-      NetData out;         // the frame being written
-      size_t outAt = 0;    // bytes of it written
+      NetData out;                                       // the frame being written
+      size_t outAt = 0;                                  // bytes of it written
       bool writing = false;
       bool polled = false;  // registered with the poller
       bool parked = false;  // not read until requests have room again

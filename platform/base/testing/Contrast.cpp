@@ -242,7 +242,8 @@ testing::AssertionResult AllTextApart(HWND hwnd, const zt::gdi::TextSpy& spy) {
       const RECT& b = marks[j].inkBox;
       if (a.right <= a.left || b.right <= b.left) continue;
       // Ink boxes that touch run together as much as ones that overlap.
-      if (std::max(a.left, b.left) > std::min(a.right, b.right) || std::max(a.top, b.top) > std::min(a.bottom, b.bottom)) {
+      if (std::max(a.left, b.left) > std::min(a.right, b.right) ||
+          std::max(a.top, b.top) > std::min(a.bottom, b.bottom)) {
         continue;
       }
       ++failures;

@@ -17,7 +17,8 @@ inline int PdfPageCount(const std::string& path) {
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (bytes.rfind("%PDF-", 0) != 0) return -1;
   static const std::regex page(R"(/Type\s*/Page(?![s\w]))");
-  return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
 }
 
 inline std::string PdfText(const std::string& path) {

@@ -181,8 +181,7 @@ testing::AssertionResult MatchesPictureFile(const Picture& actual, const std::st
     failure << c.differentPixels << " pixels off by more than " << tolerance.channel << " (at most "
             << tolerance.differentPixels << " allowed), the largest difference " << c.largestChannelDifference;
   }
-  return failure << "\n  snapshot:   " << snapshot << "\n  reference:  " << reference
-                 << "\n  difference: " << diffPath;
+  return failure << "\n  snapshot:   " << snapshot << "\n  reference:  " << reference << "\n  difference: " << diffPath;
 }
 
 std::string ReferencePicturePath(const std::string& testFile, const std::string& name) {

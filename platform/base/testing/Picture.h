@@ -78,8 +78,7 @@ inline testing::AssertionResult MatchesPicture(HWND hwnd, const std::string& nam
                                                std::source_location where = std::source_location::current()) {
   return MatchesPicture(PictureOf(hwnd), name, tolerance, where);
 }
-inline testing::AssertionResult MatchesPicture(HDC memoryDc, const std::string& name,
-                                               PictureTolerance tolerance = {},
+inline testing::AssertionResult MatchesPicture(HDC memoryDc, const std::string& name, PictureTolerance tolerance = {},
                                                std::source_location where = std::source_location::current()) {
   return MatchesPicture(PictureOf(memoryDc), name, tolerance, where);
 }

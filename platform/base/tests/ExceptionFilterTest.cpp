@@ -20,7 +20,9 @@ namespace {
 
 // The child leaves no core file, whatever the system's limit.
 void NoCoreFile() {
-  struct rlimit none {0, 0};
+  struct rlimit none {
+    0, 0
+  };
   ::setrlimit(RLIMIT_CORE, &none);
   ::prctl(PR_SET_DUMPABLE, 0);
 }

@@ -160,8 +160,8 @@ TEST(ProcessTest, GetExitCodeProcessTellsARunningChildFromAnEndedOne) {
     ::chmod(script.c_str(), 0755);
     STARTUPINFOW start;
     PROCESS_INFORMATION info;
-    ASSERT_TRUE(CreateProcessW(Wide(script).c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
-                               &info));
+    ASSERT_TRUE(
+        CreateProcessW(Wide(script).c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &info));
     DWORD code = 0;
     if (c.signal != 0) {
       ASSERT_TRUE(GetExitCodeProcess(info.hProcess, &code));

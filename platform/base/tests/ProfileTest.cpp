@@ -49,7 +49,7 @@ TEST_F(ProfileTest, StringsFollowTheWindowsRules) {
       {"FONTS", "NAME", "Microsoft Yahei"},  // names ignore case
       {"Fonts", "Empty", ""},                // present but empty: not the default
       {"Fonts", "NoEquals", "dflt"},
-      {"Fonts", "Late", "dflt"},             // only the first section of a name
+      {"Fonts", "Late", "dflt"},  // only the first section of a name
       {"Fonts", "top", "dflt"},
       {"Other", "Name", "other"},
       {"Missing", "Name", "dflt"},
@@ -69,8 +69,7 @@ TEST_F(ProfileTest, IntegersReadTheirLeadingDigits) {
     const char* key;
     UINT want;
   } cases[] = {{"Size", 12u}, {"Neg", static_cast<UINT>(-7)}, {"Junk", 0u}, {"Empty", 0u}, {"Missing", 99u}};
-  for (const Case& c : cases)
-    EXPECT_EQ(GetPrivateProfileIntA("fonts", c.key, 99, path_.c_str()), c.want) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(GetPrivateProfileIntA("fonts", c.key, 99, path_.c_str()), c.want) << c.key;
 }
 
 TEST(ProfileFileTest, MissingOrBinaryFilesGiveTheDefaults) {

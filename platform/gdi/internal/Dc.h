@@ -84,8 +84,8 @@ class Dc {
     if (r.left >= r.right || r.top >= r.bottom) return;
     const Region& clip = Clip();
     if (clipSimple_) {
-      RECT c{std::max(r.left, clipBounds_.left), std::max(r.top, clipBounds_.top),
-             std::min(r.right, clipBounds_.right), std::min(r.bottom, clipBounds_.bottom)};
+      RECT c{std::max(r.left, clipBounds_.left), std::max(r.top, clipBounds_.top), std::min(r.right, clipBounds_.right),
+             std::min(r.bottom, clipBounds_.bottom)};
       if (c.left < c.right && c.top < c.bottom) fn(c);
       return;
     }

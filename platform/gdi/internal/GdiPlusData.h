@@ -67,8 +67,8 @@ class GraphicsData {
   void ClipChanged() { clipDirty_ = true; }
 
   std::shared_ptr<zt::gdi::PixelSurface> target;
-  HDC hdc = nullptr;          // the context it was made on
-  HDC ownDc = nullptr;        // a context over an image, made by GetHDC
+  HDC hdc = nullptr;    // the context it was made on
+  HDC ownDc = nullptr;  // a context over an image, made by GetHDC
   HBITMAP ownBitmap = nullptr;
   DrawState state;
   std::vector<DrawState> saved;

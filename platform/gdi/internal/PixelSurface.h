@@ -30,7 +30,9 @@ class PixelSurface {
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Stride() const { return stride_; }
-  std::uint32_t* Row(int y) { return reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::ptrdiff_t>(y) * stride_); }
+  std::uint32_t* Row(int y) {
+    return reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::ptrdiff_t>(y) * stride_);
+  }
   const std::uint32_t* Row(int y) const {
     return reinterpret_cast<const std::uint32_t*>(data_ + static_cast<std::ptrdiff_t>(y) * stride_);
   }

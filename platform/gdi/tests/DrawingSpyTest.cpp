@@ -12,8 +12,8 @@
 #include "platform/mfc/Gdi.h"
 
 using namespace Gdiplus;
-using zt::gdi::Drawn;
 using zt::gdi::DrawingSpy;
+using zt::gdi::Drawn;
 
 namespace {
 

@@ -185,11 +185,9 @@ TEST(GdiPlusBrushes, GradientAlphaBlendsOverTheBackground) {
     auto expect = [bg](double c, double a) { return static_cast<int>(c * a + bg * (1 - a) + 0.5); };
     EXPECT_TRUE(Near(c.At(1, 0), 196, 218, 247));
     COLORREF mid = c.At(1, 50);
-    EXPECT_TRUE(Near(mid, expect(225.5, 0.5), expect(236.5, 0.5), expect(251, 0.5)))
-        << std::hex << mid;
+    EXPECT_TRUE(Near(mid, expect(225.5, 0.5), expect(236.5, 0.5), expect(251, 0.5))) << std::hex << mid;
     COLORREF quarter = c.At(1, 75);
-    EXPECT_TRUE(Near(quarter, expect(240.25, 0.25), expect(245.75, 0.25), expect(253, 0.25)))
-        << std::hex << quarter;
+    EXPECT_TRUE(Near(quarter, expect(240.25, 0.25), expect(245.75, 0.25), expect(253, 0.25))) << std::hex << quarter;
     EXPECT_EQ(c.At(1, 100), background);  // outside the fill
   }
 }

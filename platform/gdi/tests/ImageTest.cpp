@@ -60,9 +60,9 @@ TEST(ImageDecoding, EachFormatFromFileAndMemory) {
   };
   const Case cases[] = {
       {"sample.png", 4, 2, 2, 0, 0xFF0000FF, 0},
-      {"sample.png", 4, 2, 3, 0, 0x00000000, 0},    // fully transparent
-      {"sample.png", 4, 2, 0, 1, 0x80FFFFFF, 1},    // half transparent white
-      {"sample.bmp", 3, 2, 0, 0, 0xFFFF0000, 0},    // top row first, though stored last
+      {"sample.png", 4, 2, 3, 0, 0x00000000, 0},  // fully transparent
+      {"sample.png", 4, 2, 0, 1, 0x80FFFFFF, 1},  // half transparent white
+      {"sample.bmp", 3, 2, 0, 0, 0xFFFF0000, 0},  // top row first, though stored last
       {"sample.bmp", 3, 2, 2, 1, 0xFF010203, 0},
       {"sample.jpg", 16, 8, 2, 3, 0xFFC81E28, 12},  // lossy: near (200, 30, 40)
       {"sample.jpg", 16, 8, 13, 4, 0xFF143CDC, 12},
@@ -128,10 +128,7 @@ TEST(ImageOps, CloneThumbnailRotateAndFlip) {
   wide.SetPixel(2, 0, Color(0xFF0000FF));
   const Case cases[] = {
       {Rotate90FlipNone, 2, 1, 2},  // a quarter turn clockwise
-      {Rotate180FlipNone, 3, 0, 1},
-      {Rotate270FlipNone, 2, 0, 0},
-      {RotateNoneFlipX, 3, 0, 0},
-      {Rotate90FlipX, 2, 0, 2},
+      {Rotate180FlipNone, 3, 0, 1}, {Rotate270FlipNone, 2, 0, 0}, {RotateNoneFlipX, 3, 0, 0}, {Rotate90FlipX, 2, 0, 2},
   };
   for (const Case& k : cases) {
     Bitmap* turned = static_cast<Bitmap*>(wide.Clone());
@@ -148,7 +145,7 @@ TEST(ImageOps, BridgesToAndFromGdiBitmaps) {
   ASSERT_EQ(png.GetHBITMAP(Color(255, 0, 0, 0), &hbm), Ok);
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, hbm);
-  EXPECT_EQ(GetPixel(mem, 3, 0), RGB(0, 0, 0));      // transparent shows the background
+  EXPECT_EQ(GetPixel(mem, 3, 0), RGB(0, 0, 0));  // transparent shows the background
   EXPECT_EQ(GetPixel(mem, 2, 0), RGB(0, 0, 255));
   SelectObject(mem, old);
   DeleteDC(mem);

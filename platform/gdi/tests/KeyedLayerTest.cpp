@@ -62,10 +62,12 @@ struct Way {
 
 std::vector<Way> WaysOfDrawing() {
   return {
-      {"thin line", [](HDC dc) { WithPen(dc, PS_SOLID, 1, [&] { MoveToEx(dc, 3, 70, nullptr), LineTo(dc, 110, 9); }); }},
+      {"thin line",
+       [](HDC dc) { WithPen(dc, PS_SOLID, 1, [&] { MoveToEx(dc, 3, 70, nullptr), LineTo(dc, 110, 9); }); }},
       {"wide line past the edge",
        [](HDC dc) { WithPen(dc, PS_SOLID, 7, [&] { MoveToEx(dc, -5, 40, nullptr), LineTo(dc, 60, 90); }); }},
-      {"dashed line", [](HDC dc) { WithPen(dc, PS_DASH, 1, [&] { MoveToEx(dc, 0, 50, nullptr), LineTo(dc, 120, 52); }); }},
+      {"dashed line",
+       [](HDC dc) { WithPen(dc, PS_DASH, 1, [&] { MoveToEx(dc, 0, 50, nullptr), LineTo(dc, 120, 52); }); }},
       {"rectangle, ellipse and rounded rectangle",
        [](HDC dc) {
          WithPen(dc, PS_SOLID, 3, [&] {

@@ -180,7 +180,8 @@ void DrawScene(HDC dc) {
   GraphicsPath area;
   area.AddLines(average.data(), static_cast<INT>(average.size()));
   area.AddLine(average.back(), PointF(average.back().X, static_cast<REAL>(cy + ch)));
-  area.AddLine(PointF(average.back().X, static_cast<REAL>(cy + ch)), PointF(average.front().X, static_cast<REAL>(cy + ch)));
+  area.AddLine(PointF(average.back().X, static_cast<REAL>(cy + ch)),
+               PointF(average.front().X, static_cast<REAL>(cy + ch)));
   area.CloseFigure();
   LinearGradientBrush under(PointF(0, static_cast<REAL>(cy)), PointF(0, static_cast<REAL>(cy + ch)),
                             Color(160, 57, 133, 230), Color(0, 57, 133, 230));
@@ -256,7 +257,7 @@ TEST(GdiScene, RendersControlsLikeDrawingToPng) {
   written.GetPixel(1, 29, &c);
   EXPECT_GT(c.GetR(), 150);  // the title bar starts red
   written.GetPixel(12 + 37, 44, &c);
-  EXPECT_GT(c.GetB(), c.GetR());  // a blue button face
+  EXPECT_GT(c.GetB(), c.GetR());                                         // a blue button face
   EXPECT_EQ(GetPixel(dc, 385, 150), RGB(255 - 24, 255 - 28, 255 - 36));  // the inverted resize line
   SelectObject(dc, old);
   DeleteObject(bitmap);

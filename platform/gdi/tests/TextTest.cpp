@@ -75,10 +75,10 @@ TEST(DrawTextLayout, CalcRectMeasuresLinesAndWordBreaks) {
   const Case cases[] = {
       {L"abcdef", DT_SINGLELINE | DT_CALCRECT, 36, 12},
       {L"ab\r\ncdef\nx", DT_CALCRECT, 24, 36},
-      {L"aa bb cc", DT_WORDBREAK | DT_CALCRECT, 30, 24},            // "aa bb" fills the 30 px exactly
-      {L"aaaaaaaaaa", DT_WORDBREAK | DT_CALCRECT, 30, 24},          // a long word is cut
-      {L"中文中文", DT_WORDBREAK | DT_CALCRECT, 24, 24},            // CJK breaks anywhere
-      {L"a&bc", DT_SINGLELINE | DT_CALCRECT, 18, 12},               // the prefix mark takes no room
+      {L"aa bb cc", DT_WORDBREAK | DT_CALCRECT, 30, 24},    // "aa bb" fills the 30 px exactly
+      {L"aaaaaaaaaa", DT_WORDBREAK | DT_CALCRECT, 30, 24},  // a long word is cut
+      {L"中文中文", DT_WORDBREAK | DT_CALCRECT, 24, 24},    // CJK breaks anywhere
+      {L"a&bc", DT_SINGLELINE | DT_CALCRECT, 18, 12},       // the prefix mark takes no room
       {L"a&bc", DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT, 24, 12},
       {L"", DT_SINGLELINE | DT_CALCRECT, 0, 12},
   };

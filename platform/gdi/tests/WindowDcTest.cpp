@@ -97,8 +97,8 @@ TEST_F(WindowDcTest, DefaultEraseFillsWithTheClassBrush) {
     return RegisterClass(&wc);
   }();
   ASSERT_NE(atom, 0);
-  HWND w = CreateWindowEx(0, L"ZtGreenBackground", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr,
-                          nullptr, nullptr);
+  HWND w = CreateWindowEx(0, L"ZtGreenBackground", L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr, nullptr,
+                          nullptr);
   InvalidateRect(w, nullptr, TRUE);
   UpdateWindow(w);
   EXPECT_EQ(At(w, 0, 0), kGreen);

@@ -39,7 +39,7 @@ namespace {
 constexpr UINT WM_GALLERY_COMMAND = WM_APP + 1;  // lParam: the key of an owned std::string
 constexpr COLORREF kKey = RGB(255, 0, 255);
 constexpr RECT kKeyedWindow{300, 180, 460, 300};  // screen, over the gallery's ground
-constexpr RECT kHole{50, 40, 110, 80};             // in the keyed window
+constexpr RECT kHole{50, 40, 110, 80};            // in the keyed window
 
 using xharness::Say;
 
@@ -109,8 +109,8 @@ class GalleryWnd : public CWnd {
 
   BOOL Build() {
     RECT w = gallery::kWindow;
-    if (!CreateEx(0, nullptr, L"Gallery", WS_POPUP | WS_CLIPCHILDREN, w.left, w.top, w.right - w.left,
-                  w.bottom - w.top, nullptr, nullptr)) {
+    if (!CreateEx(0, nullptr, L"Gallery", WS_POPUP | WS_CLIPCHILDREN, w.left, w.top, w.right - w.left, w.bottom - w.top,
+                  nullptr, nullptr)) {
       return FALSE;
     }
     LOGFONTW lf = gallery::EditFont();
@@ -196,8 +196,8 @@ class GalleryWnd : public CWnd {
         Say("keyed failed");
       } else {
         Say("keyed " + std::to_string(kKeyedWindow.left + kHole.left) + " " +
-            std::to_string(kKeyedWindow.top + kHole.top) + " " + std::to_string(kKeyedWindow.left + kHole.right) +
-            " " + std::to_string(kKeyedWindow.top + kHole.bottom));
+            std::to_string(kKeyedWindow.top + kHole.top) + " " + std::to_string(kKeyedWindow.left + kHole.right) + " " +
+            std::to_string(kKeyedWindow.top + kHole.bottom));
       }
     } else if (*line == "keyed fill" || *line == "keyed hole") {
       keyed_.PaintHole(*line == "keyed fill");

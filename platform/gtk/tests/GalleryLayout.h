@@ -10,8 +10,8 @@ namespace gallery {
 
 constexpr RECT kWindow{40, 30, 520, 350};  // screen
 constexpr DWORD kLineStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-constexpr DWORD kMultiStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL |
-                              ES_WANTRETURN;
+constexpr DWORD kMultiStyle =
+    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 
 struct EditLayout {
   UINT id;

@@ -22,7 +22,9 @@ inline void Say(const std::string& line) {
 
 inline void ReadCommands(HWND target, UINT message) {
   std::thread reader([target, message] {
-    auto post = [&](const std::string& line) { zt::win::PostOwned(target, message, 0, std::make_unique<std::string>(line)); };
+    auto post = [&](const std::string& line) {
+      zt::win::PostOwned(target, message, 0, std::make_unique<std::string>(line));
+    };
     std::string line;
     while (std::getline(std::cin, line)) {
       post(line);

@@ -198,8 +198,8 @@ Shot Client::Screenshot() {
   XWindowAttributes wa{};
   XGetWindowAttributes(d, root, &wa);
   Shot s;
-  XImage* img = XGetImage(d, root, 0, 0, static_cast<unsigned>(wa.width), static_cast<unsigned>(wa.height), AllPlanes,
-                          ZPixmap);
+  XImage* img =
+      XGetImage(d, root, 0, 0, static_cast<unsigned>(wa.width), static_cast<unsigned>(wa.height), AllPlanes, ZPixmap);
   if (img == nullptr) return s;
   s.width = wa.width;
   s.height = wa.height;
@@ -352,7 +352,8 @@ namespace {
 
 int Distance(std::uint32_t a, std::uint32_t b) {
   int d = 0;
-  for (int shift : {0, 8, 16}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  for (int shift : {0, 8, 16})
+    d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
   return d;
 }
 
@@ -392,8 +393,8 @@ bool SavePng(const Shot& s, const std::string& path) {
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < s.height; ++y) {
-    std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride, &s.rgb[static_cast<size_t>(y) * static_cast<size_t>(s.width)],
-                static_cast<size_t>(s.width) * 4);
+    std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride,
+                &s.rgb[static_cast<size_t>(y) * static_cast<size_t>(s.width)], static_cast<size_t>(s.width) * 4);
   }
   cairo_surface_mark_dirty(surface);
   bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
@@ -413,7 +414,8 @@ Shot LoadPng(const std::string& path) {
     s.rgb.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
     for (int y = 0; y < s.height; ++y) {
       const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      for (int x = 0; x < s.width; ++x) s.rgb[static_cast<size_t>(y) * static_cast<size_t>(s.width) + x] = row[x] & 0xFFFFFF;
+      for (int x = 0; x < s.width; ++x)
+        s.rgb[static_cast<size_t>(y) * static_cast<size_t>(s.width) + x] = row[x] & 0xFFFFFF;
     }
   }
   cairo_surface_destroy(png);

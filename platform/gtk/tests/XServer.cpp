@@ -217,8 +217,8 @@ void XServer::Start(const std::string& xvfb, int width, int height) {
   // With -terminate the server ends once its last client goes: the harness's
   // own connection lasts as long as the XServer, and the programs quit at
   // the end of their input, so a test that dies takes the server with it.
-  std::vector<std::string> argv = {xvfb, "-screen", "0", screen, "-nolisten", "tcp",
-                                   "-auth", auth_, "-displayfd", "3", "-terminate"};
+  std::vector<std::string> argv = {xvfb,    "-screen", "0",          screen, "-nolisten", "tcp",
+                                   "-auth", auth_,     "-displayfd", "3",    "-terminate"};
   std::vector<char*> a;
   for (std::string& s : argv) a.push_back(s.data());
   a.push_back(nullptr);

@@ -38,8 +38,8 @@
 
 namespace {
 
-using xharness::Clock;
 using xharness::Child;
+using xharness::Clock;
 using xharness::XServer;
 
 // Dark pixels (text, not the white ground) inside a rectangle less its border.
@@ -58,8 +58,8 @@ int Ink(const xdriver::Shot& s, RECT r) {
 // process, for comparing with what the X server shows.
 std::vector<std::uint32_t> HeadlessEdit(const gallery::EditLayout& layout, const std::wstring& text, int* width,
                                         int* height) {
-  HWND parent = CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                               nullptr);
+  HWND parent =
+      CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   HWND edit = CreateWindowEx(0, L"EDIT", L"", layout.style, layout.rect.left, layout.rect.top,
                              layout.rect.right - layout.rect.left, layout.rect.bottom - layout.rect.top, parent,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(layout.id)), nullptr, nullptr);

@@ -39,8 +39,7 @@ class BrowserImpl final : public CefBrowser, public PageEvents {
   bool BeforeBrowse(const std::string& url, bool mainFrame, const std::string& frameUrl, cef_handler_navtype_t type,
                     bool redirect) override;
   void TitleChanged(const std::wstring& title) override;
-  bool KeyEvent(cef_handler_keyevent_type_t type, int code, int modifiers, bool systemKey,
-                bool afterScript) override;
+  bool KeyEvent(cef_handler_keyevent_type_t type, int code, int modifiers, bool systemKey, bool afterScript) override;
   bool ContextMenu(int x, int y) override;
 
  private:

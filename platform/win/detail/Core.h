@@ -87,7 +87,7 @@ struct Window {
   bool framePending = false;
   bool internalPaint = false;
   ScrollBarState bars[2];
-  RECT normalRect{};            // placement to restore to
+  RECT normalRect{};  // placement to restore to
   bool restoreToMaximized = false;
   POINT maxPosition{0, 0};
   SIZE sentSize{-1, -1};
@@ -165,17 +165,17 @@ struct ThreadQueue {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
-  BYTE keys[256]{};  // key state as of the current message
+  BYTE keys[256]{};            // key state as of the current message
   wchar_t layoutChars[256]{};  // what each key made on its last press, from the backend
-  std::optional<MSG> cooked;  // input made into a message but not removed yet
+  std::optional<MSG> cooked;   // input made into a message but not removed yet
   DWORD msgTime = 0;
   POINT msgPos{0, 0};
   POINT lastMouse{0, 0};  // where the last mouse input the thread took happened
-  int sendDepth = 0;  // > 0 while handling a message sent from another thread
+  int sendDepth = 0;      // > 0 while handling a message sent from another thread
   // Owned payloads between the queue and the end of their dispatch.
   std::vector<RetrievedPayload> retrieved;
   std::vector<DispatchedPayload> dispatched;  // innermost last
-  int dispatchDepth = 0;  // DispatchMessage calls running on the thread
+  int dispatchDepth = 0;                      // DispatchMessage calls running on the thread
   // Mouse tracking.
   HWND mouseWindow = nullptr;
   LRESULT mouseHit = HTNOWHERE;

@@ -33,7 +33,8 @@ TEST(WebBadInputTest, RefusedRequestsGetTheirStatusAndAClose) {
       {"header fields over 64 KiB", "GET /web/help.html HTTP/1.1\r\nX-Big: " + std::string(70000, 'a') + "\r\n\r\n",
        "HTTP/1.1 431 ", false},
       {"a body announced over 64 MiB", Upload("Content-Length: 67108865\r\n\r\n"), "HTTP/1.1 413 ", false},
-      {"a chunk announced over 64 MiB", Upload("Transfer-Encoding: chunked\r\n\r\n4000001\r\n"), "HTTP/1.1 413 ", false},
+      {"a chunk announced over 64 MiB", Upload("Transfer-Encoding: chunked\r\n\r\n4000001\r\n"), "HTTP/1.1 413 ",
+       false},
       {"a length that is no number", Upload("Content-Length: abc\r\n\r\n"), "HTTP/1.1 400 ", false},
       {"two lengths that differ", Upload("Content-Length: 3\r\nContent-Length: 4\r\n\r\nabcd"), "HTTP/1.1 400 ", false},
       {"a chunk size that is no number", Upload("Transfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"),
@@ -78,7 +79,8 @@ TEST(WebBadInputTest, StalledPeersAreDroppedWhileOthersAreServed) {
   ASSERT_TRUE(reader.Connect(sim->WebPort(), 4096));
   ASSERT_TRUE(silent.Connect(sim->WebPort()));
   std::string asks;
-  for (int i = 0; i < kAsks; ++i) asks += "GET /update/packages/ztclient-1.3.1.117-complete.pkg HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (int i = 0; i < kAsks; ++i)
+    asks += "GET /update/packages/ztclient-1.3.1.117-complete.pkg HTTP/1.1\r\nHost: x\r\n\r\n";
   ASSERT_TRUE(reader.SendRaw(asks));
   EXPECT_EQ(simtest::Fetch(sim->WebPort(), "GET", "/web/help.html").status, 200);
 

@@ -128,7 +128,8 @@ TEST_F(WebSideTest, ExternalLoginWaitsUntilTheLinkIsVisitedThenSucceedsOnce) {
   // The address the client builds for WeChat (the fragment stays in the browser).
   const WebReply page = Fetch(Port(), "GET",
                               "/oauth/weixin?appid=ztsim-weixin&response_type=code&scope=snsapi_login&state=111"
-                              "&redirect_uri=" + root + "/cas/weixin.jsp?data=0_" + sid);
+                              "&redirect_uri=" +
+                                  root + "/cas/weixin.jsp?data=0_" + sid);
   ASSERT_EQ(page.status, 200) << page.body;
   const std::string link = LinkById(page.body, "authorise");
   ASSERT_EQ(link.rfind(root + "/cas/weixin.jsp?data=0_" + sid, 0), 0u) << link;
@@ -158,8 +159,9 @@ TEST_F(WebSideTest, ExternalLoginWaitsUntilTheLinkIsVisitedThenSucceedsOnce) {
 
   // Weibo carries the id in its state; a link may name another account.
   const std::string other = "18446744072255619999";
-  const WebReply weibo = Fetch(Port(), "GET", "/oauth/weibo?client_id=ztsim-weibo&response_type=code&redirect_uri=" +
-                                                  root + "/cas/weibo.jsp&state=0_" + other);
+  const WebReply weibo = Fetch(
+      Port(), "GET",
+      "/oauth/weibo?client_id=ztsim-weibo&response_type=code&redirect_uri=" + root + "/cas/weibo.jsp&state=0_" + other);
   ASSERT_EQ(weibo.status, 200);
   EXPECT_EQ(Fetch(Port(), "GET", "/cas/weibo.jsp?code=x&state=0_" + other + "&account=nobody").status, 404);
   EXPECT_EQ(Fetch(Port(), "GET", "/cas/weibo.jsp?code=x&state=0_" + other + "&account=trader").status, 200);
@@ -189,8 +191,8 @@ TEST_F(WebSideTest, EveryQuoteAccountHasItsPicture) {
     EXPECT_EQ(picture.Header("Content-Type"), "image/jpeg");
     EXPECT_EQ(picture.body.substr(0, 3), "\xff\xd8\xff") << user;
   }
-  for (const char* target : {"/img/user/nobody.jpg", "/img/user/../../data/accounts.json", "/img/%2e%2e/pages/help.html",
-                             "/img/user/demo.txt"}) {
+  for (const char* target : {"/img/user/nobody.jpg", "/img/user/../../data/accounts.json",
+                             "/img/%2e%2e/pages/help.html", "/img/user/demo.txt"}) {
     EXPECT_EQ(Fetch(Port(), "GET", target).status, 404) << target;
   }
 }
@@ -205,9 +207,10 @@ TEST_F(WebSideTest, UpdateReleaseIsSignedAndItsDigestsHold) {
   };
   auto verify = [&](const std::string& file) {
     int status = -1;
-    const std::string out = RunCommand("openssl pkeyutl -verify -pubin -inkey " + zt_test::SourceDir() +
-                                    "cfg/updatekey.pub.pem -rawin -in " + dir + file + " -sigfile " + dir + "update.sig",
-                                &status);
+    const std::string out =
+        RunCommand("openssl pkeyutl -verify -pubin -inkey " + zt_test::SourceDir() +
+                       "cfg/updatekey.pub.pem -rawin -in " + dir + file + " -sigfile " + dir + "update.sig",
+                   &status);
     return status == 0 && out.find("Signature Verified Successfully") != std::string::npos;
   };
 
@@ -231,7 +234,8 @@ TEST_F(WebSideTest, UpdateReleaseIsSignedAndItsDigestsHold) {
     const WebReply package = fetchFile(simtest::TargetOf(url), name);
     EXPECT_EQ(package.Header("Content-Length"), patch["size"].GetString());
     EXPECT_STREQ(patch["hashfunc"].GetString(), "sha512");
-    EXPECT_EQ(RunCommand("cd " + dir + " && sha512sum " + name), std::string(patch["hashvalue"].GetString()) + "  " + name + "\n");
+    EXPECT_EQ(RunCommand("cd " + dir + " && sha512sum " + name),
+              std::string(patch["hashvalue"].GetString()) + "  " + name + "\n");
   }
 
   // A newer release without an incremental package, sent chunked with damaged bytes.
@@ -254,7 +258,8 @@ TEST_F(WebSideTest, UpdateReleaseIsSignedAndItsDigestsHold) {
   EXPECT_EQ(package.Header("Content-Length"), "");
   EXPECT_EQ(package.Header("Transfer-Encoding"), "chunked");
   EXPECT_EQ(std::to_string(package.body.size()), full["size"].GetString());
-  EXPECT_NE(RunCommand("cd " + dir + " && sha512sum full.pkg"), std::string(full["hashvalue"].GetString()) + "  full.pkg\n");
+  EXPECT_NE(RunCommand("cd " + dir + " && sha512sum full.pkg"),
+            std::string(full["hashvalue"].GetString()) + "  full.pkg\n");
   EXPECT_EQ(Fetch(Port(), "GET", "/update/packages/ztclient-1.3.2.0-partial.pkg").status, 404);
   EXPECT_EQ(Fetch(Port(), "POST", "/update/1.3.1.117.5").status, 405);
 }
@@ -264,11 +269,11 @@ TEST_F(WebSideTest, UploadIsRecordedByteForByte) {
   const std::string boundary = "----devevud----";
   std::string dump;
   for (int i = 0; i < 70000; ++i) dump.push_back(static_cast<char>(i * 7));
-  const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"recordid\"\r\n\r\n1\r\n--" +
-                           boundary + "\r\nContent-Disposition: form-data; name=\"upfile\"; filename=\"v1.3.dmp\"\r\n" +
-                           "Content-Type: application/x-www-form-urlencoded\r\nContent-Transfer-Encoding: binary\r\n\r\n" +
-                           dump + "\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"submitted\"\r\n\r\n" +
-                           "hello\r\n--" + boundary + "--\r\n";
+  const std::string body =
+      "--" + boundary + "\r\nContent-Disposition: form-data; name=\"recordid\"\r\n\r\n1\r\n--" + boundary +
+      "\r\nContent-Disposition: form-data; name=\"upfile\"; filename=\"v1.3.dmp\"\r\n" +
+      "Content-Type: application/x-www-form-urlencoded\r\nContent-Transfer-Encoding: binary\r\n\r\n" + dump + "\r\n--" +
+      boundary + "\r\nContent-Disposition: form-data; name=\"submitted\"\r\n\r\n" + "hello\r\n--" + boundary + "--\r\n";
   const ztsim::http::HeaderList headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary},
                                            {"Accept", "*/*"}};
   const WebReply ok = Fetch(Port(), "POST", "/bugreport/upload", body, headers);
@@ -281,9 +286,9 @@ TEST_F(WebSideTest, UploadIsRecordedByteForByte) {
   // A client that waits for leave before its body gets it.
   simtest::TestClient peer;
   ASSERT_TRUE(peer.Connect(Port()));
-  ASSERT_TRUE(peer.SendRaw("POST /bugreport/upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=" +
-                        boundary + "\r\nContent-Length: " + std::to_string(body.size()) +
-                        "\r\nExpect: 100-continue\r\n\r\n"));
+  ASSERT_TRUE(peer.SendRaw(
+      "POST /bugreport/upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=" + boundary +
+      "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n\r\n"));
   EXPECT_EQ(peer.ReadRaw(5000, "\r\n\r\n").rfind("HTTP/1.1 100 Continue\r\n", 0), 0u);
   ASSERT_TRUE(peer.SendRaw(body));
   EXPECT_EQ(peer.ReadRaw(5000, "ok").rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
@@ -297,7 +302,8 @@ TEST_F(WebSideTest, UploadIsRecordedByteForByte) {
       {"not multipart", "text/plain", body},
       {"another boundary", "multipart/form-data; boundary=other", body},
       {"no closing boundary", headers[0].second, body.substr(0, body.size() - 20)},
-      {"a part without disposition", headers[0].second, "--" + boundary + "\r\nX: y\r\n\r\n1\r\n--" + boundary + "--\r\n"},
+      {"a part without disposition", headers[0].second,
+       "--" + boundary + "\r\nX: y\r\n\r\n1\r\n--" + boundary + "--\r\n"},
       {"no part", headers[0].second, "--" + boundary + "--\r\n"},
       {"empty", headers[0].second, ""},
   };
@@ -318,8 +324,10 @@ TEST_F(WebSideTest, EveryPageOfTheShippedAddressesAnswersWithItsLinks) {
       {"footroll.html", {"qw://webkitdlg?resize="}},
       {"calldeal.html", {"qw://dealLogin"}},
       {"register.html", {"qw://login?user=", "qw://webkitdlg?", "qw://openBrowser?url="}},
-      {"news/list.html", {"qw://fold?status=open;", "qw://fold?status=close;", "qw://moreinfo?url=", "qw://follow?price="}},
-      {"news/index.html", {"qw://fold?status=open;", "qw://fold?status=close;", "qw://moreinfo?url=", "qw://follow?price="}},
+      {"news/list.html",
+       {"qw://fold?status=open;", "qw://fold?status=close;", "qw://moreinfo?url=", "qw://follow?price="}},
+      {"news/index.html",
+       {"qw://fold?status=open;", "qw://fold?status=close;", "qw://moreinfo?url=", "qw://follow?price="}},
       {"entrance.html", {"欢迎您", "qw://openBrowser?url="}},
       {"feature.html", {"qw://webkitdlg?", "qw://follow?price="}},
   };
@@ -352,7 +360,8 @@ TEST_F(WebSideTest, EveryPageOfTheShippedAddressesAnswersWithItsLinks) {
       if (page.body.find("url=" + sim_->WebRoot()) != std::string::npos) {
         EXPECT_NE(page.body.find("url=" + sim_->WebRoot() + prefix), std::string::npos) << target;
       }
-      for (const std::string& link : expected) EXPECT_NE(page.body.find(link), std::string::npos) << target << " " << link;
+      for (const std::string& link : expected)
+        EXPECT_NE(page.body.find(link), std::string::npos) << target << " " << link;
       // An own-scheme link with a blank after its scheme names no command.
       EXPECT_EQ(page.body.find("qw:// "), std::string::npos) << target;
       if (key == "f10") {

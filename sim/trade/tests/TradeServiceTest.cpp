@@ -26,14 +26,15 @@ const std::string kUser = "1008600001";
 class SimTradeServiceTest : public ::testing::Test {
  protected:
   SimTradeServiceTest()
-      : accounts_({{kUser, "trade123", "fund123", "Zhang San", 1000000, kKey, kIv}},
-                  [this](const std::string& code, QuoteView& q) {
-                    auto it = quotes_.find(code);
-                    if (it == quotes_.end()) return false;
-                    q = it->second;
-                    return true;
-                  },
-                  [] { return int64_t{1718000000}; }),
+      : accounts_(
+            {{kUser, "trade123", "fund123", "Zhang San", 1000000, kKey, kIv}},
+            [this](const std::string& code, QuoteView& q) {
+              auto it = quotes_.find(code);
+              if (it == quotes_.end()) return false;
+              q = it->second;
+              return true;
+            },
+            [] { return int64_t{1718000000}; }),
         service_(accounts_, kKey, kIv) {
     quotes_["Au(T+D)"] = {399.9, 400.0, 399.95, 1000, true, "1", "SGE"};
   }

@@ -68,7 +68,8 @@ TEST(TradeCfgServer, RefusalsAnswerWithAFailureHead) {
        Config_ReqOptionalShareGet, "用户ID为空"},
       {"another sender", ConfigFrame(5, Config_ReqOptionalShareGet, "u2", ConfigBody("u1", ReqOptionalShareGet())),
        Config_ReqOptionalShareGet, "请求用户与报文头不符"},
-      {"a condition outside 1 to 6", ConfigFrame(6, Config_ReqTradeReqGoldPriceWarningSet, "u1", ConfigBody("u1", badCondition)),
+      {"a condition outside 1 to 6",
+       ConfigFrame(6, Config_ReqTradeReqGoldPriceWarningSet, "u1", ConfigBody("u1", badCondition)),
        Config_ReqTradeReqGoldPriceWarningSet, "预警参数无效"},
       {"changing an unknown warning",
        ConfigFrame(7, Config_ReqTradeReqGoldPriceWarningSet, "u1", ConfigBody("u1", unknownWarning)),
@@ -126,12 +127,14 @@ TEST(TradeCfgServer, KeepsEachUsersStateAndAnswersTheMarketsContracts) {
   ASSERT_TRUE(client.SendRaw(ConfigFrame(1, Config_ReqOptionalShareSet, "u1", ConfigBody("u1", set))));
   EXPECT_EQ(ConfigAnswer<RspOptionalShareSet>(client, 1, Config_ReqOptionalShareSet).head().hrspcode(), SUCCESS);
   // An empty write carries no time and changes nothing.
-  ASSERT_TRUE(client.SendRaw(ConfigFrame(2, Config_ReqOptionalShareSet, "u1", ConfigBody("u1", ReqOptionalShareSet()))));
+  ASSERT_TRUE(
+      client.SendRaw(ConfigFrame(2, Config_ReqOptionalShareSet, "u1", ConfigBody("u1", ReqOptionalShareSet()))));
   EXPECT_EQ(ConfigAnswer<RspOptionalShareSet>(client, 2, Config_ReqOptionalShareSet).head().hrspcode(), SUCCESS);
 
   for (const auto& [user, entries] : {std::pair{"u1", 1}, {"u2", 0}}) {
     SCOPED_TRACE(user);
-    ASSERT_TRUE(client.SendRaw(ConfigFrame(3, Config_ReqOptionalShareGet, user, ConfigBody(user, ReqOptionalShareGet()))));
+    ASSERT_TRUE(
+        client.SendRaw(ConfigFrame(3, Config_ReqOptionalShareGet, user, ConfigBody(user, ReqOptionalShareGet()))));
     const auto got = ConfigAnswer<RspOptionalShareGet>(client, 3, Config_ReqOptionalShareGet);
     EXPECT_EQ(got.head().huserid(), user);
     ASSERT_EQ(got.common_size(), entries);
@@ -179,9 +182,11 @@ TEST(TradeCfgServer, AFiredWarningIsPushedToItsQuoteUser) {
 
   // A fall to a level far above the price: met at the next move.
   const auto set = PriceWarning("w1", "2", 100000);
-  ASSERT_TRUE(config.SendRaw(ConfigFrame(3, Config_ReqTradeReqGoldPriceWarningSet, "100001", ConfigBody("100001", set))));
-  EXPECT_EQ(ConfigAnswer<TradeRspGoldPriceWarningSet>(config, 3, Config_ReqTradeReqGoldPriceWarningSet).head().hrspcode(),
-            SUCCESS);
+  ASSERT_TRUE(
+      config.SendRaw(ConfigFrame(3, Config_ReqTradeReqGoldPriceWarningSet, "100001", ConfigBody("100001", set))));
+  EXPECT_EQ(
+      ConfigAnswer<TradeRspGoldPriceWarningSet>(config, 3, Config_ReqTradeReqGoldPriceWarningSet).head().hrspcode(),
+      SUCCESS);
   sim->Advance(1);
 
   auto push = quote.ReadFor(2, Msg_PushData);
@@ -245,8 +250,8 @@ TEST(TradeCfgServer, ANewUserStartsWithTheWatchListOfTheAccountsFile) {
   EXPECT_EQ(ConfigAnswer<RspOptionalShareGet>(client, reqId, Config_ReqOptionalShareGet).common_size(), 0);
 
   const std::string broken = zt_test::TempDir() + "broken-accounts.json";
-  zt_test::WriteFile(broken, R"({"accounts": [{"UserId": "u", "ID": "1", "PasswordSha256": ")" +
-                                 std::string(64, 'a') + R"(", "WatchList": [{"marketCode": "SGE"}]}]})");
+  zt_test::WriteFile(broken, R"({"accounts": [{"UserId": "u", "ID": "1", "PasswordSha256": ")" + std::string(64, 'a') +
+                                 R"(", "WatchList": [{"marketCode": "SGE"}]}]})");
   options.accountsFile = broken;
   ztsim::Simulator refused(options);
   std::string error;

@@ -94,8 +94,7 @@ class Harness {
     w->set_currentprice(0);
     w->set_warningflag(false);
     w->set_openprice(0);
-    EXPECT_EQ(Call<TradeRspGoldPriceWarningSet>(Config_ReqTradeReqGoldPriceWarningSet, req).head().hrspcode(),
-              SUCCESS);
+    EXPECT_EQ(Call<TradeRspGoldPriceWarningSet>(Config_ReqTradeReqGoldPriceWarningSet, req).head().hrspcode(), SUCCESS);
   }
   int Results() {
     TradeReqWarningResultGet req;

@@ -52,8 +52,8 @@ Rsp ConfigAnswer(TestClient& client, uint64_t reqId, int msgId) {
 
 // One price warning on Au(T+D) as the client sets it: once only, shown, active.
 inline ztproto::TradeReqGoldPriceWarningSet PriceWarning(const std::string& id, const std::string& direction,
-                                                          double scores,
-                                                          ztproto::GoldPriceWarningSetEnum action = ztproto::INSERT) {
+                                                         double scores,
+                                                         ztproto::GoldPriceWarningSetEnum action = ztproto::INSERT) {
   ztproto::TradeReqGoldPriceWarningSet set;
   auto* w = set.add_goldpricewarningset();
   w->set_contractcode("Au(T+D)");

@@ -103,8 +103,8 @@ class BalanceLoadTest : public ::testing::Test {
 
   // The balance-load server and the three configured servers.
   void Configure(const std::string& blIp, int blPort) {
-    zt_test::WriteFile(prog.Cfg("config.json"), R"({"BL": {"ip": ")" + blIp + R"(", "port": )" +
-                                                    std::to_string(blPort) + R"(},
+    zt_test::WriteFile(prog.Cfg("config.json"),
+                       R"({"BL": {"ip": ")" + blIp + R"(", "port": )" + std::to_string(blPort) + R"(},
         "TCP": {"ip": "10.0.0.1", "port": 7001}, "Trade": {"ip": "10.0.0.2", "port": 7002},
         "TradeCfg": {"ip": "10.0.0.3", "port": 7003}})");
     ZtCfg cfg;
@@ -155,8 +155,8 @@ TEST_F(BalanceLoadTest, TheSimulatorsAddressesAreStoredByPositionBeforeTheCallba
 // 0: the link tries nothing and reports nothing.
 TEST_F(BalanceLoadTest, NoBalanceLoadServerMeansNoAttempt) {
   ScriptedPeer peer;
-  for (const auto& [ip, port] : std::vector<std::pair<std::string, int>>{
-           {"127.0.0.1", peer.Port()}, {"", peer.Port()}, {"localhost", 0}}) {
+  for (const auto& [ip, port] :
+       std::vector<std::pair<std::string, int>>{{"127.0.0.1", peer.Port()}, {"", peer.Port()}, {"localhost", 0}}) {
     SCOPED_TRACE(ip + ":" + std::to_string(port));
     Configure(ip, port);
     LinkRecorder recorder;
@@ -242,12 +242,14 @@ TEST_F(BalanceLoadTest, AStatusCallbackDuringTheDestructionReachesTheOldInstance
   ASSERT_TRUE(WaitUntil([] { return ThreadsNamed("zt-lb-reconnect") == 1; }));
   std::atomic<bool> inside{false};
   std::atomic<CBalanceLoad*> seen{nullptr};
-  ASSERT_EQ(lb->ReqBalanceServerAddr(Types({0}), [&](int) {
-    inside = true;
-    // The reconnection thread is gone once the destruction runs.
-    EXPECT_TRUE(WaitUntil([] { return ThreadsNamed("zt-lb-reconnect") == 0; }));
-    seen = CBalanceLoad::getInstance();
-  }), 1);
+  ASSERT_EQ(lb->ReqBalanceServerAddr(Types({0}),
+                                     [&](int) {
+                                       inside = true;
+                                       // The reconnection thread is gone once the destruction runs.
+                                       EXPECT_TRUE(WaitUntil([] { return ThreadsNamed("zt-lb-reconnect") == 0; }));
+                                       seen = CBalanceLoad::getInstance();
+                                     }),
+            1);
   ztproto::BaseMsg sent;
   ASSERT_TRUE(peer.ReadEnvelope(sent));
   ASSERT_TRUE(peer.WriteEnvelope(Answer(1, {"10.9.0.1:1"})));
@@ -268,8 +270,7 @@ TEST(ServerAddressTest, OnlyHostColonPortPasses) {
   const std::string longHost(90, 'h');
   for (const std::string& bad : {std::string(""), std::string("host"), std::string(":80"), std::string("h:0"),
                                  std::string("h:65536"), std::string("h:80:81"), std::string("h:8x"),
-                                 std::string("a b:80"), std::string("h:"), std::string("h:000080"),
-                                 longHost + ":80"}) {
+                                 std::string("a b:80"), std::string("h:"), std::string("h:000080"), longHost + ":80"}) {
     EXPECT_FALSE(IsServerAddress(bad)) << bad;
   }
 }

@@ -89,9 +89,7 @@ TEST(ZTLockTest, GuardReentersAndLeavesOnce) {
   CZTCriticalSection section;
   std::atomic<bool> otherIn{false};
   section.Lock();
-  {
-    CZTLock guard(section);
-  }
+  { CZTLock guard(section); }
   std::thread other([&] {
     CZTLock guard(section);
     otherIn = true;

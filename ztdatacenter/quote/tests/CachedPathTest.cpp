@@ -73,7 +73,8 @@ class CachedPathTest : public ::testing::Test {
 TEST_F(CachedPathTest, CachedStaticCodesAnswerOnTheCallersThreadOnceAndOnlyOnce) {
   Started();
   ReplyLog first;
-  const int firstId = dc->ReqQuote(MakeRequest(ztproto::ServiceStaticCode, ztproto::SubNone, {"SGE"}), first.Callback());
+  const int firstId =
+      dc->ReqQuote(MakeRequest(ztproto::ServiceStaticCode, ztproto::SubNone, {"SGE"}), first.Callback());
   ztproto::BaseMsg sent = Next();
   EXPECT_EQ(static_cast<int>(sent.head().reqid()), firstId);
   EXPECT_EQ(ObjsOf(RequestOf(sent)), Objs{"SGE"});
@@ -243,11 +244,12 @@ TEST_F(CachedPathTest, BlackListedInstrumentsLeaveTheSgeStaticCodesOnly) {
   Started();  // reads the black list
 
   ReplyLog codes;
-  const int id = dc->ReqQuote(MakeRequest(ztproto::ServiceStaticCode, ztproto::SubOn, {"sge", "SHFE"}), codes.Callback());
+  const int id =
+      dc->ReqQuote(MakeRequest(ztproto::ServiceStaticCode, ztproto::SubOn, {"sge", "SHFE"}), codes.Callback());
   Next();
-  ASSERT_TRUE(peer.WriteEnvelope(ResponseEnvelope(
-      id, ztproto::ServiceStaticCode,
-      {StaticCodeData("sge", {"Au(T+D)", "Ag(T+D)", "ag(t+d)", "au2702"}), StaticCodeData("SHFE", {"au2702", "Ag(T+D)"})})));
+  ASSERT_TRUE(peer.WriteEnvelope(ResponseEnvelope(id, ztproto::ServiceStaticCode,
+                                                  {StaticCodeData("sge", {"Au(T+D)", "Ag(T+D)", "ag(t+d)", "au2702"}),
+                                                   StaticCodeData("SHFE", {"au2702", "Ag(T+D)"})})));
   ASSERT_TRUE(codes.WaitFor(1));
   ztproto::Response rsp = ResponseOf(codes.At(0).msg);
   ASSERT_EQ(rsp.data_size(), 2);
@@ -306,9 +308,9 @@ TEST_F(CachedPathTest, MarketResetResubscribesEveryMarketItNamesWithoutPilingUp)
   EXPECT_EQ(codes.service, ztproto::ServiceStaticCode);
   EXPECT_EQ(codes.sub, ztproto::SubOn);
   EXPECT_EQ(codes.objs, (Objs{"SGE", "SHFE"}));
-  ASSERT_TRUE(peer.WriteEnvelope(ResponseEnvelope(
-      codes.id, ztproto::ServiceStaticCode,
-      {StaticCodeData("SGE", {"Au(T+D)", "Ag(T+D)"}), StaticCodeData("SHFE", {"au2702"})})));
+  ASSERT_TRUE(peer.WriteEnvelope(
+      ResponseEnvelope(codes.id, ztproto::ServiceStaticCode,
+                       {StaticCodeData("SGE", {"Au(T+D)", "Ag(T+D)"}), StaticCodeData("SHFE", {"au2702"})})));
   std::vector<Sent> first;
   for (int i = 0; i < 6; ++i) first.push_back(next());
   const ztproto::ServiceType order[] = {ztproto::ServiceDyna, ztproto::ServiceMmp, ztproto::ServiceTick};
@@ -331,8 +333,8 @@ TEST_F(CachedPathTest, MarketResetResubscribesEveryMarketItNamesWithoutPilingUp)
   EXPECT_EQ(again.service, ztproto::ServiceStaticCode);
   EXPECT_EQ(again.objs, Objs{"SGE"});
   // A static-code reply under another id starts nothing.
-  ASSERT_TRUE(peer.WriteEnvelope(
-      ResponseEnvelope(codes.id, ztproto::ServiceStaticCode, {StaticCodeData("SGE", {"Au(T+D)"})})));
+  ASSERT_TRUE(
+      peer.WriteEnvelope(ResponseEnvelope(codes.id, ztproto::ServiceStaticCode, {StaticCodeData("SGE", {"Au(T+D)"})})));
   ASSERT_TRUE(
       peer.WriteEnvelope(ResponseEnvelope(again.id, ztproto::ServiceStaticCode, {StaticCodeData("SGE", {"Au(T+D)"})})));
   for (int i = 0; i < 3; ++i) {

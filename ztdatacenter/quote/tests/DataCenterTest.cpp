@@ -369,14 +369,15 @@ TEST_F(DataCenterTest, ThreadsAreLoggedAndSecretsAreNot) {
   zt_log::CLog::GetInstance().UnInit();
 
   const std::string log = zt_test::ReadFile(prog.Path() + "log/ztwnd.log");
-  for (const char* line : {"INFO m_hReconnetThread = CreateThread  m_hReconnetThread = ",
-                           "INFO m_hLoginThread = CreateThread  m_hLoginThread = ",
-                           "INFO m_hRecvThread = CreateThread(NULL, 0, ThreadProc, this, 0, NULL);  m_hRecvThread = ",
-                           "INFO m_hSendThread = CreateThread(NULL, 0, ThreadProcSend, this, 0, NULL);  m_hSendThread = ",
-                           "INFO WaitForSingleObject(m_hReconnetThread, INFINITE)  m_hReconnetThread = ",
-                           "INFO WaitForSingleObject(m_hLoginThread, INFINITE)  m_hLoginThread = ",
-                           "INFO WaitForSingleObject(m_hRecvThread, INFINITE)  m_hRecvThread = ",
-                           "INFO WaitForSingleObject(m_hSendThread, INFINITE)  m_hSendThread = "}) {
+  for (const char* line :
+       {"INFO m_hReconnetThread = CreateThread  m_hReconnetThread = ",
+        "INFO m_hLoginThread = CreateThread  m_hLoginThread = ",
+        "INFO m_hRecvThread = CreateThread(NULL, 0, ThreadProc, this, 0, NULL);  m_hRecvThread = ",
+        "INFO m_hSendThread = CreateThread(NULL, 0, ThreadProcSend, this, 0, NULL);  m_hSendThread = ",
+        "INFO WaitForSingleObject(m_hReconnetThread, INFINITE)  m_hReconnetThread = ",
+        "INFO WaitForSingleObject(m_hLoginThread, INFINITE)  m_hLoginThread = ",
+        "INFO WaitForSingleObject(m_hRecvThread, INFINITE)  m_hRecvThread = ",
+        "INFO WaitForSingleObject(m_hSendThread, INFINITE)  m_hSendThread = "}) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(log.find("s3cr3t-pw"), std::string::npos);

@@ -122,7 +122,8 @@ class IndicatorServiceTest : public ::testing::Test {
   // The data centre, made with the indicator service on `port`, once its
   // quote link is up; null when that failed.
   CDataCenter* StartCenter(int port) {
-    zt_test::WriteFile(prog.Cfg("config.json"), R"({"ZMQ": {"ip": "127.0.0.1", "port": )" + std::to_string(port) + "}}");
+    zt_test::WriteFile(prog.Cfg("config.json"),
+                       R"({"ZMQ": {"ip": "127.0.0.1", "port": )" + std::to_string(port) + "}}");
     ZtCfg cfg;
     if (!cfg.LoadConfigFile("config.json")) return nullptr;
     CDataCenter* dc = CDataCenter::getInstance();

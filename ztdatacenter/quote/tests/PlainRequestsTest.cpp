@@ -23,7 +23,9 @@ using zt_test::WaitUntil;
 constexpr const char* kAu = "Au(T+D).SGE";
 constexpr const char* kAg = "Ag(T+D).SGE";
 
-std::shared_ptr<ztproto::BaseMsg> Shared(const ztproto::BaseMsg& msg) { return std::make_shared<ztproto::BaseMsg>(msg); }
+std::shared_ptr<ztproto::BaseMsg> Shared(const ztproto::BaseMsg& msg) {
+  return std::make_shared<ztproto::BaseMsg>(msg);
+}
 
 // A Response of the service with one QuoteData per (object, last prices).
 std::shared_ptr<ztproto::BaseMsg> DynaReply(ztproto::ServiceType service,

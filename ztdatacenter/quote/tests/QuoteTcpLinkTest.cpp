@@ -171,7 +171,7 @@ TEST_F(QuoteTcpLinkTest, OversizedHeaderDumpsTheTwoLastFramesOlderFirst) {
     const std::string folder = zt::GetProductFolder();
     const std::string path = folder + "errorData.txt";
     EXPECT_EQ(zt_test::ReadFile(path), tc.dump);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
@@ -197,9 +197,9 @@ TEST_F(QuoteTcpLinkTest, TheDumpKeepsNoCredentialOrContactOfALoginReply) {
   const std::string other = Envelope(8);
   // A byte stream fed to the reader itself: the reply, a plain frame, then
   // a refused header.
-  const CQuoteTcpLink::ReadExact read = zt_test::ReadFrom(ScriptedPeer::Frame(reply.SerializeAsString()) +
-                                                        ScriptedPeer::Frame(other) +
-                                                        ScriptedPeer::Header(CQuoteTcpLink::kMaxRecvFrame));
+  const CQuoteTcpLink::ReadExact read =
+      zt_test::ReadFrom(ScriptedPeer::Frame(reply.SerializeAsString()) + ScriptedPeer::Frame(other) +
+                        ScriptedPeer::Header(CQuoteTcpLink::kMaxRecvFrame));
   LinkRecorder rec;
   CQuoteTcpLink link(rec.Listener());
   while (link.ReceiveFrame(read)) {

@@ -58,11 +58,22 @@ ztproto::Request KLineLike(ztproto::ServiceType service, ztproto::SubType sub, z
 
 TEST(ReconnectCodes, LinkStatusesMapToTheErrorCodes) {
   const std::pair<std::int32_t, std::int64_t> rows[] = {
-      {WSAEINTR, 101},        {WSAEINVAL, 104},         {WSAECONNRESET, 124},      {WSAECONNREFUSED, 130},
-      {WSAEHOSTUNREACH, 132}, {WSAEPROCLIM, 133},       {WSASYSNOTREADY, 134},     {WSANOTINITIALISED, 136},
-      {10094, 137},           {WSAHOST_NOT_FOUND, 138}, {WSATRY_AGAIN, 139},
+      {WSAEINTR, 101},
+      {WSAEINVAL, 104},
+      {WSAECONNRESET, 124},
+      {WSAECONNREFUSED, 130},
+      {WSAEHOSTUNREACH, 132},
+      {WSAEPROCLIM, 133},
+      {WSASYSNOTREADY, 134},
+      {WSANOTINITIALISED, 136},
+      {10094, 137},
+      {WSAHOST_NOT_FOUND, 138},
+      {WSATRY_AGAIN, 139},
       // Not in the list: Winsock's own WSAEDISCON, a gap, the link's own statuses.
-      {WSAEDISCON, 140},      {WSAETOOMANYREFS, 140},   {STATUS_LINK_CLOSED, 140}, {STATUS_FRAME_TOO_LONG, 140},
+      {WSAEDISCON, 140},
+      {WSAETOOMANYREFS, 140},
+      {STATUS_LINK_CLOSED, 140},
+      {STATUS_FRAME_TOO_LONG, 140},
   };
   for (const auto& [status, code] : rows) {
     EXPECT_EQ(CDataCenter::ErrorCodeOfStatus(status), code) << status;
@@ -99,7 +110,8 @@ TEST_F(ReconnectTest, KeptSubscriptionsAreResentInTableOrderUnderTheirOwnIds) {
   ReplyLog kline, minute, klineOnce, other;
   const int klineId = dc->ReqQuote(KLineLike(ztproto::ServiceKline, ztproto::SubOn, ztproto::Day), kline.Callback());
   const int tickId = dc->ReqQuote(MakeRequest(ztproto::ServiceTick, ztproto::SubOn, {kAu}), other.Callback());
-  const int dynaId = dc->ReqQuote(MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {kAu, "au2702.SHFE"}), other.Callback());
+  const int dynaId =
+      dc->ReqQuote(MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {kAu, "au2702.SHFE"}), other.Callback());
   const int minId = dc->ReqQuote(KLineLike(ztproto::ServiceMin, ztproto::SubOn, ztproto::Min1), minute.Callback());
   const int codesId = dc->ReqQuote(MakeRequest(ztproto::ServiceStaticCode, ztproto::SubOn, {"SGE"}), other.Callback());
   const int bookId = dc->ReqQuote(MakeRequest(ztproto::ServiceMmp, ztproto::SubOn, {kAu}), other.Callback());
@@ -125,9 +137,12 @@ TEST_F(ReconnectTest, KeptSubscriptionsAreResentInTableOrderUnderTheirOwnIds) {
     Objs objs;
   };
   const Expected resent[] = {
-      {codesId, ztproto::ServiceStaticCode, {"SGE"}}, {dynaId, ztproto::ServiceDyna, {kAu, "au2702.SHFE"}},
-      {bookId, ztproto::ServiceMmp, {kAu}},           {tickId, ztproto::ServiceTick, {kAu}},
-      {countedId, ztproto::ServiceTick, {kAu}},       {klineId, ztproto::ServiceKline, {kAu}},
+      {codesId, ztproto::ServiceStaticCode, {"SGE"}},
+      {dynaId, ztproto::ServiceDyna, {kAu, "au2702.SHFE"}},
+      {bookId, ztproto::ServiceMmp, {kAu}},
+      {tickId, ztproto::ServiceTick, {kAu}},
+      {countedId, ztproto::ServiceTick, {kAu}},
+      {klineId, ztproto::ServiceKline, {kAu}},
       {minId, ztproto::ServiceMin, {kAu}},
   };
   auto expectResend = [&](int round) {
@@ -203,11 +218,11 @@ TEST_F(ReconnectTest, AStalledOrSilentServerIsLeftAndConnectedAgain) {
   const int id = dc->ReqQuote(MakeRequest(ztproto::ServiceTick, ztproto::SubOn, {kAu}), ticks.Callback());
   Next(peer);
 
-  const std::string half = ScriptedPeer::Frame(zt_test::MakeEnvelope(id, ztproto::Msg_Response,
-                                                                     MakeRequest(ztproto::ServiceTick, ztproto::SubOn,
-                                                                                 {kAu}))
-                                                   .SerializeAsString())
-                               .substr(0, 9);
+  const std::string half =
+      ScriptedPeer::Frame(
+          zt_test::MakeEnvelope(id, ztproto::Msg_Response, MakeRequest(ztproto::ServiceTick, ztproto::SubOn, {kAu}))
+              .SerializeAsString())
+          .substr(0, 9);
   for (const std::string& bytes : {half, std::string()}) {
     SCOPED_TRACE(bytes.empty() ? "silent" : "half a frame");
     if (bytes.empty()) {

@@ -175,17 +175,11 @@ TEST_F(SimQuoteTest, ManyThreadsRequestAndCancelWhilePushesFlowAndTheLinkResets)
         const std::string obj = kContracts[rng() % 3];
         // Mostly snapshots: K-lines cost the simulator far more to answer.
         switch (rng() % 8) {
-          case 0:
-            live.push_back(dc->ReqQuote(Kline(obj, ztproto::SubOn), count));
-            break;
+          case 0: live.push_back(dc->ReqQuote(Kline(obj, ztproto::SubOn), count)); break;
           case 1:
           case 2:
-          case 3:
-            live.push_back(dc->ReqQuote2(Dyna(obj, ztproto::SubOn), count));
-            break;
-          case 4:
-            dc->ReqQuote2(Dyna(obj, ztproto::SubNone), count);
-            break;
+          case 3: live.push_back(dc->ReqQuote2(Dyna(obj, ztproto::SubOn), count)); break;
+          case 4: dc->ReqQuote2(Dyna(obj, ztproto::SubNone), count); break;
           default:
             if (!live.empty()) {
               dc->ReqCancel(live.front(), ztproto::ServiceKline);
@@ -232,7 +226,8 @@ TEST_F(SimQuoteTest, ManyThreadsRequestAndCancelWhilePushesFlowAndTheLinkResets)
 TEST_F(SimQuoteTest, CachedSubscriptionHearsAStormAtMostTenTimesASecond) {
   ASSERT_EQ(GetQuoteTimings().cachedPassMs, 100);
   std::atomic<int> cached{0}, plain{0};
-  const ztproto::Request req = zt_test::MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {kContracts[0], kContracts[1]});
+  const ztproto::Request req =
+      zt_test::MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {kContracts[0], kContracts[1]});
   ASSERT_GT(dc->ReqQuote(req, [&](int, google::protobuf::Message*) { ++cached; }), 0);
   ASSERT_GT(dc->ReqQuote2(req, [&](int, google::protobuf::Message*) { ++plain; }), 0);
   ASSERT_TRUE(WaitUntil([&] { return cached > 0 && plain > 0; }));

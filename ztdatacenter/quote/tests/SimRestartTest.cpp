@@ -41,13 +41,36 @@ class SimProcess {
       : log_(zt_test::TempDir() + "sim" + std::to_string(index) + ".log"),
         ports_(zt_test::TempDir() + "ports" + std::to_string(index) + ".json") {
     zt_test::WriteFile(zt_test::TempDir() + "market.json", zt_test::kSmallMarket);
-    std::vector<std::string> args = {ZTSIM_PROGRAM, "--market", zt_test::TempDir() + "market.json",
-                                     "--accounts", zt_test::SourceDir() + "sim/data/accounts.json",
-                                     "--balance-port", "0", "--trade-port", "0", "--tradecfg-port", "0", "--web-port", "0",
-                                     "--quote-port", std::to_string(quotePort), "--ports-file", ports_,
-                                     "--always-open", "--start", "2026-03-03 10:00:00", "--speed", speed,
-                                     "--interval-ms", "5", "--control", "--frame-seq", "--log-level", "debug",
-                                     "--state-file", "none"};
+    std::vector<std::string> args = {ZTSIM_PROGRAM,
+                                     "--market",
+                                     zt_test::TempDir() + "market.json",
+                                     "--accounts",
+                                     zt_test::SourceDir() + "sim/data/accounts.json",
+                                     "--balance-port",
+                                     "0",
+                                     "--trade-port",
+                                     "0",
+                                     "--tradecfg-port",
+                                     "0",
+                                     "--web-port",
+                                     "0",
+                                     "--quote-port",
+                                     std::to_string(quotePort),
+                                     "--ports-file",
+                                     ports_,
+                                     "--always-open",
+                                     "--start",
+                                     "2026-03-03 10:00:00",
+                                     "--speed",
+                                     speed,
+                                     "--interval-ms",
+                                     "5",
+                                     "--control",
+                                     "--frame-seq",
+                                     "--log-level",
+                                     "debug",
+                                     "--state-file",
+                                     "none"};
     int in[2];
     EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
@@ -152,7 +175,8 @@ class SimRestartTest : public ::testing::Test {
     kline.set_count(10);
     ztproto::Request minute = MakeRequest(ztproto::ServiceMin, ztproto::SubOn, {kAu});
     minute.set_period(ztproto::Min1);
-    subs.push_back(std::make_unique<Sub>("static codes", MakeRequest(ztproto::ServiceStaticCode, ztproto::SubOn, {"SGE"}), false));
+    subs.push_back(
+        std::make_unique<Sub>("static codes", MakeRequest(ztproto::ServiceStaticCode, ztproto::SubOn, {"SGE"}), false));
     subs.push_back(std::make_unique<Sub>("dyna", MakeRequest(ztproto::ServiceDyna, ztproto::SubOn, {kAu}), false));
     subs.push_back(std::make_unique<Sub>("book", MakeRequest(ztproto::ServiceMmp, ztproto::SubOn, {kAu}), false));
     subs.push_back(std::make_unique<Sub>("tick", MakeRequest(ztproto::ServiceTick, ztproto::SubOn, {kAu}), true));

@@ -28,9 +28,7 @@ ztproto::BaseMsg Echo(const ztproto::BaseMsg& req) {
 
 class TradeApiTest : public ::testing::Test {
  protected:
-  void UseAddress(const std::string& address) {
-    ZtGlobal::GetInstance()->Set(zt::gkey::IpAddrTrade, address, false);
-  }
+  void UseAddress(const std::string& address) { ZtGlobal::GetInstance()->Set(zt::gkey::IpAddrTrade, address, false); }
   void TearDown() override { CTradeApi::DeleteTradeApi(); }
 };
 

@@ -184,10 +184,12 @@ TEST(SynSocketTest, SilentServerTimesOutCountedFromTheRequest) {
   ASSERT_TRUE(WaitUntil([&] { return r.ErrorCount() == 1; }, 3s));
   // The peer's thread may run late on a busy machine, so the full delay is
   // counted from the request's start and the bound above from its arrival.
-  ASSERT_TRUE(WaitUntil([&] {
-    std::lock_guard lock(m);
-    return requestSeen.has_value();
-  }, 3s));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::lock_guard lock(m);
+        return requestSeen.has_value();
+      },
+      3s));
   std::lock_guard lock(m);
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;

@@ -216,7 +216,8 @@ std::vector<BuilderRow> Rows() {
          EXPECT_TRUE(q.has_acctno() && q.has_certnum());
          EXPECT_EQ(q.certtypeid(), "1");
        }},
-      {"FundHistoryQuery", [](zt_trade_api& a, auto cb) { return a.FundHistoryQuery("20240101", "20240105", 30, 1, cb); },
+      {"FundHistoryQuery",
+       [](zt_trade_api& a, auto cb) { return a.FundHistoryQuery("20240101", "20240105", 30, 1, cb); },
        Msg_ReqFundHisQuery,
        [](const BaseMsg& e) {
          auto q = Decrypted<TradeReqFundHisQuery>(e).fundhisquery();

@@ -136,5 +136,4 @@ std::string RefusedPort() {
   return std::to_string(port);
 }
 
-
 }  // namespace zt_test

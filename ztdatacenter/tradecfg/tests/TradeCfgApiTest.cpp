@@ -285,8 +285,8 @@ TEST_F(TradeCfgApiTest, TimeStampsComeFromTheClock) {
       api->TradeReqBaseConfigSet(true, true, true, true, true, true, nullptr));
   EXPECT_EQ(base.baseconfigset().actiontime(), "20260303100507");
 
-  const auto limits = peer.BodyOf<ztproto::TradeReqBracketsSet>(
-      api->TradeReqBracketsSet("Au(T+D)", 1, 2, true, "SGE", nullptr));
+  const auto limits =
+      peer.BodyOf<ztproto::TradeReqBracketsSet>(api->TradeReqBracketsSet("Au(T+D)", 1, 2, true, "SGE", nullptr));
   ASSERT_EQ(limits.bracketsset_size(), 1);
   EXPECT_EQ(limits.bracketsset(0).lastupdatetime(), "20260303100507");
   const auto listed = peer.BodyOf<ztproto::TradeReqBracketsSet>(
@@ -312,9 +312,9 @@ TEST_F(TradeCfgApiTest, TimeStampsComeFromTheClock) {
   const auto watch = peer.BodyOf<ztproto::ReqOptionalShareSet>(api->CfgOptionalShareSet({share}, nullptr));
   EXPECT_EQ(watch.modifytime(), 1772532307123);
 
-  const auto order = peer.BodyOf<ztproto::TradeReqBracketsOrderSet>(api->TradeReqBracketsOrderSet(
-      "Au(T+D)", "7", 900, 3, ztproto::S, 2, ztproto::BRACKETFLAG_DEFICIT, "id1", ztproto::BRACKETACTION_UPDATE,
-      nullptr));
+  const auto order = peer.BodyOf<ztproto::TradeReqBracketsOrderSet>(
+      api->TradeReqBracketsOrderSet("Au(T+D)", "7", 900, 3, ztproto::S, 2, ztproto::BRACKETFLAG_DEFICIT, "id1",
+                                    ztproto::BRACKETACTION_UPDATE, nullptr));
   ASSERT_EQ(order.bracketsset_size(), 1);
   const auto& o = order.bracketsset(0);
   EXPECT_TRUE(o.has_isactive());
@@ -341,8 +341,8 @@ TEST_F(TradeCfgApiTest, ListFormsSetEveryFieldWithItsSchemaDefault) {
   shares[0].set_contractname("黄金延期");
   shares[1].set_orderby(3);
 
-  const auto o = peer.BodyOf<ztproto::TradeReqBracketsOrderSet>(
-      api->TradeReqBracketsOrderSet("caller-7", "t", orders, nullptr));
+  const auto o =
+      peer.BodyOf<ztproto::TradeReqBracketsOrderSet>(api->TradeReqBracketsOrderSet("caller-7", "t", orders, nullptr));
   ASSERT_EQ(o.bracketsset_size(), 1);
   EXPECT_TRUE(o.bracketsset(0).IsInitialized());
   EXPECT_TRUE(o.bracketsset(0).has_orderid());
@@ -357,22 +357,23 @@ TEST_F(TradeCfgApiTest, ListFormsSetEveryFieldWithItsSchemaDefault) {
   EXPECT_FALSE(w.goldpricewarningset(0).warningflag());
   EXPECT_EQ(w.goldpricewarningset(0).warnmethod(), ztproto::EVERYDAY_ONE_TIME);
 
-  const auto d = peer.BodyOf<ztproto::TradeReqGoldPriceWarningDelete>(
-      api->TradeReqGoldPriceWarningDeleteAll(deletes, nullptr));
+  const auto d =
+      peer.BodyOf<ztproto::TradeReqGoldPriceWarningDelete>(api->TradeReqGoldPriceWarningDeleteAll(deletes, nullptr));
   ASSERT_EQ(d.goldpricewarningdelete_size(), 1);
   EXPECT_TRUE(d.goldpricewarningdelete(0).IsInitialized());
   EXPECT_EQ(d.goldpricewarningdelete(0).idnum(), "w9");
 
-  for (const auto& s : {peer.BodyOf<ztproto::ReqOptionalShareSet>(api->CfgOptionalShareSet(shares, nullptr)).common(),
-                        peer.BodyOf<ztproto::ReqOptionalShareDelete>(api->CfgOptionalShareDelete(shares, nullptr))
-                            .common()}) {
+  for (const auto& s :
+       {peer.BodyOf<ztproto::ReqOptionalShareSet>(api->CfgOptionalShareSet(shares, nullptr)).common(),
+        peer.BodyOf<ztproto::ReqOptionalShareDelete>(api->CfgOptionalShareDelete(shares, nullptr)).common()}) {
     ASSERT_EQ(s.size(), 2);
     EXPECT_TRUE(s[0].IsInitialized() && s[1].IsInitialized());
     EXPECT_EQ(s[0].contractname(), "黄金延期");  // bytes as given
     EXPECT_EQ(s[1].orderby(), 3);
   }
 
-  const auto b = peer.BodyOf<ztproto::TradeReqBracketsSet>(api->TradeReqBracketsSet(std::vector<CfgApiBrackets>(2), nullptr));
+  const auto b =
+      peer.BodyOf<ztproto::TradeReqBracketsSet>(api->TradeReqBracketsSet(std::vector<CfgApiBrackets>(2), nullptr));
   ASSERT_EQ(b.bracketsset_size(), 2);
   EXPECT_TRUE(b.bracketsset(1).IsInitialized());
 }
@@ -387,12 +388,12 @@ TEST_F(TradeCfgApiTest, EmptyListsAreSentWithoutEntries) {
   EXPECT_EQ(peer.BodyOf<ztproto::TradeReqGoldPriceWarningDelete>(api->TradeReqGoldPriceWarningDeleteAll({}, nullptr))
                 .goldpricewarningdelete_size(),
             0);
-  EXPECT_EQ(peer.BodyOf<ztproto::TradeReqGoldPriceWarningSet>(api->TradeReqGoldPriceWarningSet(
-                                                                  CTradeCfgApi::WarningRows{}, nullptr))
+  EXPECT_EQ(peer.BodyOf<ztproto::TradeReqGoldPriceWarningSet>(
+                    api->TradeReqGoldPriceWarningSet(CTradeCfgApi::WarningRows{}, nullptr))
                 .goldpricewarningset_size(),
             0);
   EXPECT_EQ(peer.BodyOf<ztproto::TradeReqBracketsOrderSet>(
-                api->TradeReqBracketsOrderSet("caller-7", "t", CTradeCfgApi::BracketOrderRows{}, nullptr))
+                    api->TradeReqBracketsOrderSet("caller-7", "t", CTradeCfgApi::BracketOrderRows{}, nullptr))
                 .bracketsset_size(),
             0);
   EXPECT_EQ(peer.BodyOf<ztproto::ReqOptionalShareDelete>(api->CfgOptionalShareDelete({}, nullptr)).common_size(), 0);

@@ -133,7 +133,9 @@ TEST_F(TradeCfgSimTest, WatchListIsSetReadAndDeleted) {
   ag.set_contractcode("Ag(T+D)");
   ag.set_contractname("白银延期");
   ag.set_orderby(1);
-  EXPECT_EQ(Code(RoundTrip<ztproto::RspOptionalShareSet>([&](auto cb) { return api_->CfgOptionalShareSet({au, ag}, cb); })),
+  EXPECT_EQ(Code(RoundTrip<ztproto::RspOptionalShareSet>([&](auto cb) {
+              return api_->CfgOptionalShareSet({au, ag}, cb);
+            })),
             ztproto::SUCCESS);
   auto list = RoundTrip<ztproto::RspOptionalShareGet>([&](auto cb) { return api_->CfgOptionalShareGet(cb); });
   ASSERT_EQ(list.common_size(), 2);
@@ -141,8 +143,9 @@ TEST_F(TradeCfgSimTest, WatchListIsSetReadAndDeleted) {
   EXPECT_EQ(list.common(1).contractname(), "黄金延期");
   EXPECT_EQ(list.modifytime(), zt_trade_cfg::LocalEpochMillis(kWhen));
 
-  EXPECT_EQ(Code(RoundTrip<ztproto::RspOptionalShareDelete>([&](auto cb) { return api_->CfgOptionalShareDelete({ag}, cb); })),
-            ztproto::SUCCESS);
+  EXPECT_EQ(
+      Code(RoundTrip<ztproto::RspOptionalShareDelete>([&](auto cb) { return api_->CfgOptionalShareDelete({ag}, cb); })),
+      ztproto::SUCCESS);
   list = RoundTrip<ztproto::RspOptionalShareGet>([&](auto cb) { return api_->CfgOptionalShareGet(cb); });
   ASSERT_EQ(list.common_size(), 1);
   EXPECT_EQ(list.common(0).contractcode(), "Au(T+D)");
@@ -161,8 +164,8 @@ TEST_F(TradeCfgSimTest, WarningsAreAddedChangedSwitchedFiredAndDeleted) {
   EXPECT_EQ(Code(RoundTrip<ztproto::TradeRspGoldPriceWarningSet>(
                 [&](auto cb) { return api_->TradeReqGoldPriceWarningSet(rows, cb); })),
             ztproto::FAILURE);
-  auto list = RoundTrip<ztproto::TradeRspGoldPriceWarningGet>(
-      [&](auto cb) { return api_->TradeReqGoldPriceWarningGet(cb); });
+  auto list =
+      RoundTrip<ztproto::TradeRspGoldPriceWarningGet>([&](auto cb) { return api_->TradeReqGoldPriceWarningGet(cb); });
   ASSERT_EQ(list.goldpricewarningget_size(), 6);
   EXPECT_EQ(list.goldpricewarningget(5).direction(), "6");
   EXPECT_FALSE(list.goldpricewarningget(0).subisactive());
@@ -170,8 +173,8 @@ TEST_F(TradeCfgSimTest, WarningsAreAddedChangedSwitchedFiredAndDeleted) {
 
   // Switched off, it does not fire.
   sim_->Advance(1);
-  const auto none = RoundTrip<ztproto::TradeRsqWarningResultGet>(
-      [&](auto cb) { return api_->TradeReqWarningResultGet(cb); });
+  const auto none =
+      RoundTrip<ztproto::TradeRsqWarningResultGet>([&](auto cb) { return api_->TradeReqWarningResultGet(cb); });
   EXPECT_EQ(none.warningresultget_size(), 0);
 
   // Switched on (changing the one row), it fires once.
@@ -180,31 +183,32 @@ TEST_F(TradeCfgSimTest, WarningsAreAddedChangedSwitchedFiredAndDeleted) {
                                                        last, "1", false, last, "w1", true, "SGE", cb);
             })),
             ztproto::SUCCESS);
-  list = RoundTrip<ztproto::TradeRspGoldPriceWarningGet>(
-      [&](auto cb) { return api_->TradeReqGoldPriceWarningGet(cb); });
+  list =
+      RoundTrip<ztproto::TradeRspGoldPriceWarningGet>([&](auto cb) { return api_->TradeReqGoldPriceWarningGet(cb); });
   EXPECT_TRUE(list.goldpricewarningget(0).subisactive());
   EXPECT_EQ(list.goldpricewarningget(0).actiontime(), std::to_string(zt_trade_cfg::LocalEpochMillis(kWhen)));
   sim_->Advance(1);
   sim_->Advance(1);
-  const auto fired = RoundTrip<ztproto::TradeRsqWarningResultGet>(
-      [&](auto cb) { return api_->TradeReqWarningResultGet(cb); });
+  const auto fired =
+      RoundTrip<ztproto::TradeRsqWarningResultGet>([&](auto cb) { return api_->TradeReqWarningResultGet(cb); });
   ASSERT_EQ(fired.warningresultget_size(), 1);
   EXPECT_EQ(fired.warningresultget(0).contractcode(), "Au(T+D)");
   EXPECT_NE(fired.warningresultget(0).warningreason().find("\"directionFlag\":\"1\""), std::string::npos);
   EXPECT_EQ(Code(RoundTrip<ztproto::TradeRsqWarningResultClearAll>(
                 [&](auto cb) { return api_->TradeReqWarningResultClearAll(cb); })),
             ztproto::SUCCESS);
-  EXPECT_EQ(RoundTrip<ztproto::TradeRsqWarningResultGet>([&](auto cb) { return api_->TradeReqWarningResultGet(cb); })
-                .warningresultget_size(),
+  EXPECT_EQ(RoundTrip<ztproto::TradeRsqWarningResultGet>([&](auto cb) {
+              return api_->TradeReqWarningResultGet(cb);
+            }).warningresultget_size(),
             0);
 
   // Deleted one by one, or all at once.
   EXPECT_EQ(Code(RoundTrip<ztproto::TradeRspGoldPriceWarningDelete>(
                 [&](auto cb) { return api_->TradeReqGoldPriceWarningDelete("Au(T+D)", "w1", cb); })),
             ztproto::SUCCESS);
-  EXPECT_EQ(RoundTrip<ztproto::TradeRspGoldPriceWarningGet>(
-                [&](auto cb) { return api_->TradeReqGoldPriceWarningGet(cb); })
-                .goldpricewarningget_size(),
+  EXPECT_EQ(RoundTrip<ztproto::TradeRspGoldPriceWarningGet>([&](auto cb) {
+              return api_->TradeReqGoldPriceWarningGet(cb);
+            }).goldpricewarningget_size(),
             0);
   rows.resize(2);
   rows[1].set_idnum("w2");
@@ -218,9 +222,9 @@ TEST_F(TradeCfgSimTest, WarningsAreAddedChangedSwitchedFiredAndDeleted) {
   EXPECT_EQ(Code(RoundTrip<ztproto::TradeRspGoldPriceWarningDelete>(
                 [&](auto cb) { return api_->TradeReqGoldPriceWarningDeleteAll(all, cb); })),
             ztproto::SUCCESS);
-  EXPECT_EQ(RoundTrip<ztproto::TradeRspGoldPriceWarningGet>(
-                [&](auto cb) { return api_->TradeReqGoldPriceWarningGet(cb); })
-                .goldpricewarningget_size(),
+  EXPECT_EQ(RoundTrip<ztproto::TradeRspGoldPriceWarningGet>([&](auto cb) {
+              return api_->TradeReqGoldPriceWarningGet(cb);
+            }).goldpricewarningget_size(),
             0);
 }
 
@@ -247,8 +251,9 @@ TEST_F(TradeCfgSimTest, BracketLimitsBelongToTheTradeUser) {
   TradeUserInfo other;
   other.UserId = "1008600002";
   ZtCfg().SetTradeUserInfo(other);
-  EXPECT_EQ(RoundTrip<ztproto::TradeRspBracketsGet>([&](auto cb) { return api_->TradeReqBracketsGet(cb); })
-                .bracketsget_size(),
+  EXPECT_EQ(RoundTrip<ztproto::TradeRspBracketsGet>([&](auto cb) {
+              return api_->TradeReqBracketsGet(cb);
+            }).bracketsget_size(),
             0);
 }
 
@@ -271,10 +276,11 @@ TEST_F(TradeCfgSimTest, BracketOrderOnAPositionSendsItsClosingOrder) {
                 .hrspcode(),
             0);
   const double last = LastPrice("Au(T+D).SGE");
-  ASSERT_EQ(RoundTrip<ztproto::TradeRspOrder>([&](auto cb) { return trade->Order("Au(T+D)", "b", "0", last * 1.05, 1, cb); })
-                .head()
-                .hrspcode(),
-            0);
+  ASSERT_EQ(
+      RoundTrip<ztproto::TradeRspOrder>([&](auto cb) { return trade->Order("Au(T+D)", "b", "0", last * 1.05, 1, cb); })
+          .head()
+          .hrspcode(),
+      0);
 
   // A pair on the long position: take profit below the price (met), stop loss far below (not met).
   CTradeCfgApi::BracketOrderRows pair(2);
@@ -319,8 +325,7 @@ TEST_F(TradeCfgSimTest, BracketOrderOnAPositionSendsItsClosingOrder) {
   ASSERT_NE(sent.orderid(), "-1");
 
   // The order it is bound to closes the position on the trade server.
-  const auto list =
-      RoundTrip<ztproto::TradeRspOrderQuery>([&](auto cb) { return trade->OrderQuery(20, 1, cb); });
+  const auto list = RoundTrip<ztproto::TradeRspOrderQuery>([&](auto cb) { return trade->OrderQuery(20, 1, cb); });
   ASSERT_EQ(list.orderquery_size(), 2);
   EXPECT_EQ(list.orderquery(1).orderno(), sent.orderid());
   EXPECT_EQ(list.orderquery(1).bs(), "s");

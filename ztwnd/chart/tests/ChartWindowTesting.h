@@ -96,7 +96,8 @@ class KLineWindowTest : public ChartWindowTest {
     ChartWindowTest::SetUp();
     if (HasFatalFailure()) return;
     wnd_ = std::make_unique<CKLineWnd>();
-    ASSERT_TRUE(wnd_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), CWnd::FromHandle(host_), 100));
+    ASSERT_TRUE(
+        wnd_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), CWnd::FromHandle(host_), 100));
     Step([](STEP_CONF& s) { s.m_PageType = STEP_PAGE_CONTRACT_DETAILS; });
   }
   void TearDown() override {
@@ -106,7 +107,8 @@ class KLineWindowTest : public ChartWindowTest {
   }
   void ShowDay() {
     wnd_->ShowContract(ztproto::Day, "Au(T+D).SGE");
-    ASSERT_TRUE(zt::headless::RunUntil([&] { return Main().m_View.m_nTotal > 0 && wnd_->GetFrames().GetCount() > 0; }, 15000));
+    ASSERT_TRUE(
+        zt::headless::RunUntil([&] { return Main().m_View.m_nTotal > 0 && wnd_->GetFrames().GetCount() > 0; }, 15000));
     zt::headless::RunUntilIdle();
   }
   DrawContext& Main() { return *wnd_->GetContext(DrawContext::kKlineMain); }
@@ -125,9 +127,7 @@ class KLineWindowTest : public ChartWindowTest {
     for (int i = 0; i < wnd_->GetPanes().GetCount(); ++i) out.push_back(wnd_->GetPanes().GetItem(i)->type);
     return out;
   }
-  bool Bus(const std::string& params) {
-    return CCmdCenter::getInstance()->SendCmdToWnd("klineWnd?" + params);
-  }
+  bool Bus(const std::string& params) { return CCmdCenter::getInstance()->SendCmdToWnd("klineWnd?" + params); }
 
   std::unique_ptr<CKLineWnd> wnd_;
 };

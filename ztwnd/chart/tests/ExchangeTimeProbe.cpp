@@ -51,8 +51,8 @@ class CProbeApp : public CWinApp {
     Say("cross " + MinuteIndexToTime(mins, start, 0) + " " + MinuteIndexToTime(mins, start, 391));
 
     Say("dates " + FormatTimeYmd(kUtc0300 + 18 * 3600) + " " + FormatTimeMd(kUtc0300 - 4 * 3600) + " " +
-        FormatTimeYmdHm(kUtc0300) + " " + FormatTimeYm(kUtc0300) + " " + FormatTimeDay(kUtc0300 + 14 * 3600) +
-        " " + std::to_string(TradingDayToTime("20260303")));
+        FormatTimeYmdHm(kUtc0300) + " " + FormatTimeYm(kUtc0300) + " " + FormatTimeDay(kUtc0300 + 14 * 3600) + " " +
+        std::to_string(TradingDayToTime("20260303")));
     std::fflush(stdout);
     return FALSE;
   }

@@ -52,14 +52,13 @@ class ChartPageTest : public zt_chart_test::ChartWindowTest {
     ChartWindowTest::SetUp();
     if (HasFatalFailure()) return;
     if (recordTimeShare_) {
-      CKLineMainWnd::SetTimeShareFactory([this](CWnd* parent, UINT id) {
-        return std::make_unique<RecordingTimeShare>(parent, id, minCalls_);
-      });
+      CKLineMainWnd::SetTimeShareFactory(
+          [this](CWnd* parent, UINT id) { return std::make_unique<RecordingTimeShare>(parent, id, minCalls_); });
     }
     ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjID, std::string("Au(T+D).SGE"), false);
     page_ = std::make_unique<CKLineMainWnd>("Au(T+D).SGE");
-    ASSERT_TRUE(page_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1180, 700), CWnd::FromHandle(host_),
-                              200));
+    ASSERT_TRUE(
+        page_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1180, 700), CWnd::FromHandle(host_), 200));
   }
   void TearDown() override {
     if (page_ != nullptr && page_->m_hWnd != nullptr) page_->DestroyWindow();
@@ -99,11 +98,13 @@ class ChartPageTimeShareTest : public ChartPageTest {
   CQuoteMinLineWnd& Min() { return *dynamic_cast<CQuoteMinLineWnd*>(page_->GetTimeShare()->Window()); }
   // Waits until the time-share window drew the contract's minutes in the day mode.
   testing::AssertionResult Loaded(const std::string& contract, int dayMode) {
-    if (RunUntil([&] {
-          const std::shared_ptr<DrawContext> main = Min().Main();
-          return Min().Contract() == contract && Min().DayMode() == dayMode && main->GetKline() != nullptr &&
-                 (dayMode == 0 || main->GetMin() != nullptr) && main->m_MainItem != nullptr;
-        }, 15000)) {
+    if (RunUntil(
+            [&] {
+              const std::shared_ptr<DrawContext> main = Min().Main();
+              return Min().Contract() == contract && Min().DayMode() == dayMode && main->GetKline() != nullptr &&
+                     (dayMode == 0 || main->GetMin() != nullptr) && main->m_MainItem != nullptr;
+            },
+            15000)) {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << contract << " in day mode " << dayMode << " did not load";
@@ -114,9 +115,15 @@ TEST(ChartPeriods, TheTableOfPeriods) {
   const struct {
     int code, tab, wire;
     const char* text;
-  } rows[] = {{0, 0, 0, ""},  {1, 1, 0, ""},  {2, 2, 9, "klinepreiod_day"}, {6, 6, 13, "klinepreiod_harfyear"},
-              {7, 7, 14, "klinepreiod_year"}, {8, -1, 1, "klinepreiod_min1"}, {9, -1, 15, "klinepreiod_min3"},
-              {10, -1, 2, "klinepreiod_min5"}, {16, -1, 8, "klinepreiod_min240"}};
+  } rows[] = {{0, 0, 0, ""},
+              {1, 1, 0, ""},
+              {2, 2, 9, "klinepreiod_day"},
+              {6, 6, 13, "klinepreiod_harfyear"},
+              {7, 7, 14, "klinepreiod_year"},
+              {8, -1, 1, "klinepreiod_min1"},
+              {9, -1, 15, "klinepreiod_min3"},
+              {10, -1, 2, "klinepreiod_min5"},
+              {16, -1, 8, "klinepreiod_min240"}};
   for (const auto& r : rows) {
     const KlineCycleEntry* entry = FindKlineCycle(r.code);
     ASSERT_NE(entry, nullptr) << r.code;
@@ -186,7 +193,8 @@ TEST_F(ChartPageTest, TheBusTargetStepsAndKeepsTheGlobalKeys) {
 
   zt_chart_test::BusRecorder kline({"klineWnd"});
   EXPECT_TRUE(Bus("NextWnd=klineWnd&MenuItemCall=menuitem_tecIndex_kdj"));
-  EXPECT_EQ(kline.sent, std::vector<std::string>{"klineWnd?MenuItemCall=menuitem_tecIndex_kdj&NextWnd=klineWnd&Wnd=klineWnd"});
+  EXPECT_EQ(kline.sent,
+            std::vector<std::string>{"klineWnd?MenuItemCall=menuitem_tecIndex_kdj&NextWnd=klineWnd&Wnd=klineWnd"});
 }
 
 TEST_F(ChartPageTest, ACommandsContractIsTheOneShown) {
@@ -331,7 +339,8 @@ TEST_F(ChartPageTimeShareTest, TheTimeSharePeriodsShowThePagesOwnWindow) {
   EXPECT_FALSE(MinVisible());
   EXPECT_EQ(Min().MinReqId(), -1);
   EXPECT_EQ(Min().Main()->GetKline(), nullptr);
-  ASSERT_TRUE(RunUntil([&] { return zt_chart_test::JournalCancelled(market_.Sim(), ztproto::ServiceMin, minReq); }, 5000));
+  ASSERT_TRUE(
+      RunUntil([&] { return zt_chart_test::JournalCancelled(market_.Sim(), ztproto::ServiceMin, minReq); }, 5000));
 
   // Enter goes back to the one-day chart of the step's contract.
   EXPECT_TRUE(Key(VK_RETURN));
@@ -342,7 +351,8 @@ TEST_F(ChartPageTimeShareTest, TheTimeSharePeriodsShowThePagesOwnWindow) {
 
 TEST_F(ChartPageTest, PictureOfTheDayChartWithAZoomStrip) {
   CZoomCtrlWnd strip(CZoomCtrlWnd::kLeftRight);
-  ASSERT_TRUE(strip.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(1180, 0, 1192, 700), CWnd::FromHandle(host_), 300));
+  ASSERT_TRUE(
+      strip.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(1180, 0, 1192, 700), CWnd::FromHandle(host_), 300));
   Period(2, true);
   CKLineWnd& kline = *page_->GetKLineWnd();
   ASSERT_TRUE(RunUntil([&] { return kline.GetContext(T::kKlineMacd)->GetKline() != nullptr; }, 15000));

@@ -35,9 +35,7 @@ int Closes(const zt_chart_test::BusRecorder& dialog) {
 TEST_F(KLineInputTest, UpHalvesTheViewDownToSeventeenBars) {
   ShowDay();
   View(70, 60);
-  const struct {
-    int shown, cross;
-  } steps[] = {{35, 25}, {17, 7}, {17, 7}};
+  const struct { int shown, cross; } steps[] = {{35, 25}, {17, 7}, {17, 7}};
   for (const auto& s : steps) {
     Main().m_View.m_dTopPrice = 1;
     EXPECT_TRUE(Key(VK_UP));
@@ -178,8 +176,8 @@ TEST_F(KLineInputTest, TheOverlayStripAddsAndRemovesPanes) {
   EXPECT_EQ(wnd_->SendMessage(WM_CUSTOMTAB_CLICK, 4, strip), 0);  // nothing left to remove
   EXPECT_EQ(wnd_->GetPanes().GetCount(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(wnd_->SendMessage(WM_CUSTOMTAB_CLICK, 3, strip), 0);
-  EXPECT_EQ(PaneTypes(), (std::vector<int>{T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol, T::kKlineMacd,
-                                           T::kKlineKdj}));
+  EXPECT_EQ(PaneTypes(),
+            (std::vector<int>{T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol, T::kKlineMacd, T::kKlineKdj}));
   EXPECT_EQ(wnd_->SendMessage(WM_CUSTOMTAB_CLICK, 3, strip), -1);
 
   wnd_->SendMessage(WM_CUSTOMTAB_CLICK, 1, strip);
@@ -202,7 +200,7 @@ TEST_F(KLineInputTest, ThePaneButtonRemovesItsPaneAndTheStepRemembers) {
   wnd_->SendMessage(WM_ZTBUTTON_UP, 0, 0);
   EXPECT_EQ(wnd_->GetPanes().GetCount(), 3);
   EXPECT_EQ(AfxGetStepManager().GetCurrentStep().m_ContractDetailsSC.emKlineMapCount, 3);  // not below 3
-  wnd_->SendMessage(WM_ZTBUTTON_UP, 0, 0);  // no pane there
+  wnd_->SendMessage(WM_ZTBUTTON_UP, 0, 0);                                                 // no pane there
   EXPECT_EQ(wnd_->GetPanes().GetCount(), 3);
 }
 
@@ -246,8 +244,8 @@ TEST_F(KLineInputTest, TheStepsLayoutIsAppliedWhenAChartIsShown) {
     s.m_ContractDetailsSC.emKlineMaOrOther = 1;
   });
   wnd_->ApplyStepLayout();
-  EXPECT_EQ(PaneTypes(), (std::vector<int>{T::kKlineMain, T::kKlineBoll, T::kDateStrip, T::kKlineRsi, T::kKlineMacd,
-                                           T::kKlineKdj}));
+  EXPECT_EQ(PaneTypes(),
+            (std::vector<int>{T::kKlineMain, T::kKlineBoll, T::kDateStrip, T::kKlineRsi, T::kKlineMacd, T::kKlineKdj}));
   EXPECT_EQ(wnd_->GetPaneCountSetting(), 6);
   EXPECT_EQ(wnd_->GetOverlayChoice(), 1);
 }

@@ -153,13 +153,16 @@ TEST_F(KLineMenuTest, TheLayoutTogglesStepToTheChangedPage) {
   step = AfxGetStepManager().GetCurrentStep();
   EXPECT_TRUE(step.m_ContractDetailsSC.bRightInfoShow);
   EXPECT_TRUE(step.m_ContractDetailsSC.bDownInfoShow);
-  Step([](STEP_CONF& s) { s.m_ContractDetailsSC.bIsKLineWnd = TRUE; s.m_ContractDetailsSC.emKlineCycle = 2; });
+  Step([](STEP_CONF& s) {
+    s.m_ContractDetailsSC.bIsKLineWnd = TRUE;
+    s.m_ContractDetailsSC.emKlineCycle = 2;
+  });
   Menu(22233);
   step = AfxGetStepManager().GetCurrentStep();
   EXPECT_FALSE(step.m_ContractDetailsSC.bIsKLineWnd);
   EXPECT_EQ(step.m_ContractDetailsSC.emKlineCycle, 0);
   EXPECT_EQ(AfxGetStepManager().GetStepCount(), steps + 5);
-  Menu(0);  // dismissed
+  Menu(0);      // dismissed
   Menu(22227);  // greyed, no command
   EXPECT_EQ(AfxGetStepManager().GetStepCount(), steps + 5);
 }
@@ -167,8 +170,8 @@ TEST_F(KLineMenuTest, TheLayoutTogglesStepToTheChangedPage) {
 TEST_F(KLineMenuTest, PanesAreAddedAndTheSelectedOneRemoved) {
   ShowDay();
   Menu(22235);
-  EXPECT_EQ(PaneTypes(), (std::vector<int>{T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol, T::kKlineMacd,
-                                           T::kKlineKdj}));
+  EXPECT_EQ(PaneTypes(),
+            (std::vector<int>{T::kKlineMain, T::kKlineMa, T::kDateStrip, T::kKlineVol, T::kKlineMacd, T::kKlineKdj}));
   EXPECT_EQ(AfxGetStepManager().GetCurrentStep().m_ContractDetailsSC.emKlineMapCount, 5);
   Menu(22235);  // full: nothing
   EXPECT_EQ(wnd_->GetPanes().GetCount(), 6);

@@ -34,8 +34,8 @@ using zt::headless::RunUntilIdle;
 constexpr DWORD kPauseMs = 1000;  // long enough for a burst on a loaded machine
 
 TEST(KLineIndicatorRequest, TypesAndParametersByPeriod) {
-  const std::vector<int> all = {ztproto::MA,  ztproto::VOL,  ztproto::BOLL, ztproto::MACD, ztproto::PSY,
-                                ztproto::CCI, ztproto::CR,   ztproto::DMI,  ztproto::DMA,  ztproto::TRIX,
+  const std::vector<int> all = {ztproto::MA,   ztproto::VOL, ztproto::BOLL, ztproto::MACD, ztproto::PSY,
+                                ztproto::CCI,  ztproto::CR,  ztproto::DMI,  ztproto::DMA,  ztproto::TRIX,
                                 ztproto::BRAR, ztproto::WR,  ztproto::BIAS, ztproto::RSI,  ztproto::KDJ};
   const std::vector<int> shortList = {ztproto::MA, ztproto::VOL};
   const struct {
@@ -44,10 +44,8 @@ TEST(KLineIndicatorRequest, TypesAndParametersByPeriod) {
     std::vector<int> vol;
     std::vector<int> types;
   } cases[] = {
-      {ztproto::Year, {5, 10, 20}, {1, 2, 3}, shortList},
-      {ztproto::HalfYear, {5, 10, 20}, {1, 2, 3}, shortList},
-      {ztproto::Season, {5, 10, 20}, {1, 2, 3}, shortList},
-      {ztproto::Day, {5, 10, 20}, {5, 10, 20}, all},
+      {ztproto::Year, {5, 10, 20}, {1, 2, 3}, shortList},   {ztproto::HalfYear, {5, 10, 20}, {1, 2, 3}, shortList},
+      {ztproto::Season, {5, 10, 20}, {1, 2, 3}, shortList}, {ztproto::Day, {5, 10, 20}, {5, 10, 20}, all},
       {ztproto::Min3, {5, 10, 20}, {5, 10, 20}, all},
   };
   ztproto::QuoteKline klines;
@@ -68,15 +66,15 @@ TEST(KLineIndicatorRequest, TypesAndParametersByPeriod) {
     EXPECT_EQ(std::vector<int>(req.types().begin(), req.types().end()), c.types) << c.period;
     // Every parameter list goes out, even when its type is not asked for.
     EXPECT_EQ(req.boll_size() + req.macd_size() + req.kdj_size() + req.psy_size() + req.cci_size() + req.cr_size() +
-                  req.dmi_size() + req.rsi_size() + req.wr_size() + req.dma_size() + req.trix_size() +
-                  req.bias_size() + req.brar_size(),
+                  req.dmi_size() + req.rsi_size() + req.wr_size() + req.dma_size() + req.trix_size() + req.bias_size() +
+                  req.brar_size(),
               13);
     EXPECT_EQ(req.srcdata().time_size(), 20);
   }
   // An average is asked for once the chart holds its bars: the year chart
   // of five bars gets MA5 alone, and MA10 and MA20 read "-".
-  for (const auto& [bars, ma] : std::vector<std::pair<int, std::vector<int>>>{
-           {4, {}}, {5, {5}}, {19, {5, 10}}, {20, {5, 10, 20}}}) {
+  for (const auto& [bars, ma] :
+       std::vector<std::pair<int, std::vector<int>>>{{4, {}}, {5, {5}}, {19, {5, 10}}, {20, {5, 10, 20}}}) {
     ztproto::QuoteKline few;
     for (int i = 0; i < bars; ++i) few.add_close(1);
     const ztproto::IndiReq req = BuildKLineIndiReq(ztproto::Year, few);
@@ -103,7 +101,8 @@ class KLineWndTest : public zt_chart_test::ChartTest {
     if (HasFatalFailure()) return;
     host_ = zt_test::MakePopup({0, 0, 1200, 700});
     wnd_ = std::make_unique<CKLineWnd>();  // after the pause is set: its worker reads it
-    ASSERT_TRUE(wnd_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), CWnd::FromHandle(host_), 100));
+    ASSERT_TRUE(
+        wnd_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), CWnd::FromHandle(host_), 100));
     spy_.emplace(std::initializer_list<HWND>{wnd_->m_hWnd});
     spy_->Only({WM_KLINE_REDRAW, WM_KLINE_REFRESH});
   }
@@ -231,8 +230,8 @@ TEST_F(KLineWndTest, ShowingAContractRunsTheChainToTheIndicatorPanes) {
   // Hiding closes the three quote requests.
   const int before = static_cast<int>(Journal().size());
   const std::pair<int, ztproto::ServiceType> open[] = {{wnd_->GetStaticReqId(), ztproto::ServiceStaticCode},
-                                                        {wnd_->GetHistReqId(), ztproto::ServiceHistKline},
-                                                        {wnd_->GetKlineReqId(), ztproto::ServiceKline}};
+                                                       {wnd_->GetHistReqId(), ztproto::ServiceHistKline},
+                                                       {wnd_->GetKlineReqId(), ztproto::ServiceKline}};
   wnd_->ShowWindow(SW_HIDE);
   EXPECT_EQ(wnd_->GetKlineReqId(), -1);
   EXPECT_FALSE(wnd_->IsIndicatorPending());
@@ -392,8 +391,8 @@ class KLineBareTest : public zt_chart_test::ChartTest {
  protected:
   void Create(int width, int height) {
     host_ = zt_test::MakePopup({0, 0, 1400, 900});
-    ASSERT_TRUE(wnd_.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), CWnd::FromHandle(host_),
-                            100));
+    ASSERT_TRUE(
+        wnd_.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), CWnd::FromHandle(host_), 100));
   }
   void TearDown() override {
     if (wnd_.m_hWnd != nullptr) wnd_.DestroyWindow();
@@ -415,15 +414,21 @@ TEST_F(KLineBareTest, PaneRectanglesForFixedClientSizes) {
     std::vector<RECT> legends;
     std::vector<RECT> frames;
   } cases[] = {
-      {800, 600, 5,
+      {800,
+       600,
+       5,
        {{10, 16, 727, 279}, {10, 16, 727, 279}, {10, 555, 727, 580}, {10, 302, 727, 417}, {10, 440, 727, 555}},
        {{10, 2, 727, 16}, {10, 288, 727, 302}, {10, 426, 727, 440}},
        {{10, 288, 727, 417}, {10, 426, 727, 555}}},
-      {1280, 800, 5,
+      {1280,
+       800,
+       5,
        {{10, 16, 1207, 379}, {10, 16, 1207, 379}, {10, 755, 1207, 780}, {10, 402, 1207, 567}, {10, 590, 1207, 755}},
        {{10, 2, 1207, 16}, {10, 388, 1207, 402}, {10, 576, 1207, 590}},
        {{10, 388, 1207, 567}, {10, 576, 1207, 755}}},
-      {1280, 800, 4,
+      {1280,
+       800,
+       4,
        {{10, 16, 1207, 504}, {10, 16, 1207, 504}, {10, 755, 1207, 780}, {10, 527, 1207, 755}},
        {{10, 2, 1207, 16}, {10, 513, 1207, 527}},
        {{10, 513, 1207, 755}}},
@@ -437,8 +442,8 @@ TEST_F(KLineBareTest, PaneRectanglesForFixedClientSizes) {
     ASSERT_EQ(panes.GetCount(), static_cast<int>(c.rects.size()));
     for (int i = 0; i < panes.GetCount(); ++i) {
       const RECT r = panes.GetItem(i)->rect;
-      EXPECT_TRUE(same(r, c.rects[i])) << c.width << " pane " << i << ": " << r.left << "," << r.top << ","
-                                       << r.right << "," << r.bottom;
+      EXPECT_TRUE(same(r, c.rects[i])) << c.width << " pane " << i << ": " << r.left << "," << r.top << "," << r.right
+                                       << "," << r.bottom;
     }
     ASSERT_EQ(wnd_.GetLegends().GetCount(), static_cast<int>(c.legends.size()));
     for (int i = 0; i < wnd_.GetLegends().GetCount(); ++i) {

@@ -72,8 +72,7 @@ TEST(MoreKlineIndicatorRequest, RsiSixTwelveTwentyFourOverTheFullChartsLists) {
                               static_cast<int>(day.rsi(0).n3())}),
             (std::vector<int>{6, 12, 24}));
   const ztproto::IndiReq year = BuildMoreKlineIndiReq(ztproto::Year, klines);
-  EXPECT_EQ(std::vector<int>(year.types().begin(), year.types().end()),
-            (std::vector<int>{ztproto::MA, ztproto::VOL}));
+  EXPECT_EQ(std::vector<int>(year.types().begin(), year.types().end()), (std::vector<int>{ztproto::MA, ztproto::VOL}));
   EXPECT_EQ(year.ma_size(), 0);  // one bar: no average yet
   EXPECT_EQ(year.vol(0).m1(), 1);
   EXPECT_EQ(year.vol(0).m3(), 3);
@@ -86,8 +85,7 @@ class MoreKlineTest : public zt_chart_test::ChartTest {
  protected:
   void Create(int width, int height) {
     page_ = zt_test::MakePopup({0, 0, 1400, 900});
-    host_.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, width + 2, height + 2), CWnd::FromHandle(page_),
-                 50);
+    host_.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, width + 2, height + 2), CWnd::FromHandle(page_), 50);
     ASSERT_TRUE(wnd_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(1, 1, width + 1, height + 1), &host_, 100));
   }
   void TearDown() override {
@@ -287,8 +285,8 @@ TEST_F(MoreKlineBareTest, MergesKeysAndDroppedReplies) {
 
   // Up halves down to 17, then stops; Down doubles, never past the bars held.
   ViewState& view = wnd_->GetContext(T::kKlineMain)->m_View;
-  for (const auto& [key, count] : std::vector<std::pair<WPARAM, int>>{
-           {VK_UP, 17}, {VK_UP, 17}, {VK_DOWN, 34}, {VK_DOWN, 61}, {VK_DOWN, 61}}) {
+  for (const auto& [key, count] :
+       std::vector<std::pair<WPARAM, int>>{{VK_UP, 17}, {VK_UP, 17}, {VK_DOWN, 34}, {VK_DOWN, 61}, {VK_DOWN, 61}}) {
     Key(key);
     EXPECT_EQ(view.m_nShowCount, count) << key;
   }

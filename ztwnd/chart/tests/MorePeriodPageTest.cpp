@@ -84,8 +84,15 @@ TEST_F(MorePeriodPageTest, CellsGridTabsKeysAndShownAgain) {
   page_.SendReq("Au(T+D).SGE");
   EXPECT_TRUE(Shown(Cell(0)->GetMinLine()));
   EXPECT_FALSE(Shown(Cell(0)->GetKline()));
-  const int periods[] = {0, ztproto::Min1, ztproto::Min5, ztproto::Min15, ztproto::Min30,
-                         ztproto::Min60, ztproto::Min120, ztproto::Min180, ztproto::Min240};
+  const int periods[] = {0,
+                         ztproto::Min1,
+                         ztproto::Min5,
+                         ztproto::Min15,
+                         ztproto::Min30,
+                         ztproto::Min60,
+                         ztproto::Min120,
+                         ztproto::Min180,
+                         ztproto::Min240};
   for (int i = 1; i < 9; ++i) {
     EXPECT_TRUE(Shown(Cell(i)->GetKline())) << i;
     EXPECT_EQ(Cell(i)->GetKline()->GetPeriod(), periods[i]) << i;
@@ -106,8 +113,8 @@ TEST_F(MorePeriodPageTest, CellsGridTabsKeysAndShownAgain) {
     EXPECT_EQ(page_.GetCellCount(), g.cells);
     const RECT first = Placed(0);
     const RECT last = Placed(g.cells - 1);
-    EXPECT_TRUE(same(first, g.first)) << g.cells << ": " << first.left << "," << first.top << "," << first.right
-                                      << "," << first.bottom;
+    EXPECT_TRUE(same(first, g.first)) << g.cells << ": " << first.left << "," << first.top << "," << first.right << ","
+                                      << first.bottom;
     EXPECT_TRUE(same(last, g.last)) << g.cells << ": " << last.left << "," << last.top << "," << last.right << ","
                                     << last.bottom;
     for (int i = 0; i < 9; ++i) EXPECT_EQ(Shown(Cell(i)), i < g.cells) << g.cells << " cell " << i;
@@ -186,7 +193,12 @@ TEST_F(MorePeriodPageTest, NineCellsUnderPushesAndTheirPicture) {
   for (int round = 0; round < 6; ++round) {
     market_.Sim().Advance(60);
     page_.MoveWindow(0, 0, 1600 + round * 50, 900 + round * 30);
-    MSG key{Cell(round + 1)->GetKline()->m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(round % 2 == 0 ? VK_UP : VK_DOWN), 0, 0, {}};
+    MSG key{Cell(round + 1)->GetKline()->m_hWnd,
+            WM_KEYDOWN,
+            static_cast<WPARAM>(round % 2 == 0 ? VK_UP : VK_DOWN),
+            0,
+            0,
+            {}};
     Cell(round + 1)->GetKline()->PreTranslateMessage(&key);
     page_.SendMessage(WM_CUSTOMTAB_CLICK, round % 3, CKlineMorePreiodWnd::kIndicatorTabIndex);
     RunUntil([] { return false; }, 100);

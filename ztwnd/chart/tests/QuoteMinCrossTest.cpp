@@ -24,7 +24,9 @@ std::vector<LineRecord> Line(int n, int first, float from, float pitch) {
 POINT Start(const std::vector<LineRecord>& l, int i) {
   return {static_cast<LONG>(l[i].from.X), static_cast<LONG>(l[i].from.Y)};
 }
-POINT End(const std::vector<LineRecord>& l) { return {static_cast<LONG>(l.back().to.X), static_cast<LONG>(l.back().to.Y)}; }
+POINT End(const std::vector<LineRecord>& l) {
+  return {static_cast<LONG>(l.back().to.X), static_cast<LONG>(l.back().to.Y)};
+}
 
 bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
@@ -86,11 +88,8 @@ TEST_F(QuoteMinCrossOneDay, Steps) {
     int index;
     Expect e;
   } cases[] = {
-      {-1, {0, 10, Start(today, 0)}},
-      {2, {2, 12, Start(today, 2)}},
-      {4, {4, 14, End(today)}},
-      {5, {5, 15, End(today)}},
-      {7, {5, 15, End(today)}},
+      {-1, {0, 10, Start(today, 0)}}, {2, {2, 12, Start(today, 2)}}, {4, {4, 14, End(today)}},
+      {5, {5, 15, End(today)}},       {7, {5, 15, End(today)}},
   };
   for (const auto& c : cases) {
     MinCrossCursor cursor;
@@ -142,10 +141,10 @@ TEST_F(QuoteMinCrossTwoDays, IndexFromXWithOneLine) {
     int x;
     Expect e;
   } cases[] = {
-      {kLeft, {0, 663, Start(today, 0)}},                  // anything left of the first
-      {kLeft + 660 + 10, {2, 665, Start(today, 2)}},       // segment 2 starts at 660 + 2 * (3 + 2)
-      {kLeft + 1300, {5, 668, End(today)}},                // past the last: its end, index = length
-      {kLeft + 660 + 14, {0, 663, {0, 0}}},                // the last segment's start: no match, right half
+      {kLeft, {0, 663, Start(today, 0)}},             // anything left of the first
+      {kLeft + 660 + 10, {2, 665, Start(today, 2)}},  // segment 2 starts at 660 + 2 * (3 + 2)
+      {kLeft + 1300, {5, 668, End(today)}},           // past the last: its end, index = length
+      {kLeft + 660 + 14, {0, 663, {0, 0}}},           // the last segment's start: no match, right half
   };
   for (const auto& c : cases) {
     MinCrossCursor at;

@@ -18,8 +18,8 @@
 namespace {
 
 using zt_chart_test::BusRecorder;
-using zt_chart_test::SentTo;
 using zt_chart_test::MinLineWndTest;
+using zt_chart_test::SentTo;
 
 constexpr const char* kAu = "Au(T+D).SGE";
 
@@ -222,12 +222,12 @@ TEST_F(MinLineInputTest, TheMenuOfAGuestAndItsCommands) {
     return seen;
   };
   const MenuView menu = choose(CQuoteMinLineWnd::kCmdOrder);
-  EXPECT_EQ(menu.items, 18);  // fifteen rows and three separators
+  EXPECT_EQ(menu.items, 18);                                              // fifteen rows and three separators
   EXPECT_EQ(menu.text.at(CQuoteMinLineWnd::kCmdWatchList), L"删除自选");  // the guest list holds it
   EXPECT_EQ(menu.text.at(CQuoteMinLineWnd::kCmdRightInfo), L"隐藏右侧盘口信息");
-  for (UINT id : {CQuoteMinLineWnd::kCmdDrawWarning, CQuoteMinLineWnd::kCmdRadarWarning,
-                  CQuoteMinLineWnd::kCmdCancelWarning, CQuoteMinLineWnd::kCmdOverlay,
-                  CQuoteMinLineWnd::kCmdMultiPeriod}) {
+  for (UINT id :
+       {CQuoteMinLineWnd::kCmdDrawWarning, CQuoteMinLineWnd::kCmdRadarWarning, CQuoteMinLineWnd::kCmdCancelWarning,
+        CQuoteMinLineWnd::kCmdOverlay, CQuoteMinLineWnd::kCmdMultiPeriod}) {
     EXPECT_TRUE(menu.grayed.at(id)) << id;
   }
   for (UINT id : {CQuoteMinLineWnd::kCmdOrder, CQuoteMinLineWnd::kCmdF10, CQuoteMinLineWnd::kCmdDeals,
@@ -238,10 +238,11 @@ TEST_F(MinLineInputTest, TheMenuOfAGuestAndItsCommands) {
 
   ZtGlobal::GetInstance()->Set(zt::gkey::TradeisLogin, true, false);
   choose(CQuoteMinLineWnd::kCmdOrder);
-  EXPECT_EQ(SentTo(bus, "TradeSysWnd"), std::vector<std::string>{"Event=tradeUpdtaeQutoItem&Obj=Au(T+D).SGE&Wnd=trade"});
+  EXPECT_EQ(SentTo(bus, "TradeSysWnd"),
+            std::vector<std::string>{"Event=tradeUpdtaeQutoItem&Obj=Au(T+D).SGE&Wnd=trade"});
   choose(CQuoteMinLineWnd::kCmdDeals);
-  EXPECT_EQ(SentTo(bus, "ztclientDlg"), (std::vector<std::string>{"MenuItemCall=menuitem_btnVirtualFollowPrice",
-                                                                   "Status=Open&Wnd=tickmainWnd"}));
+  EXPECT_EQ(SentTo(bus, "ztclientDlg"),
+            (std::vector<std::string>{"MenuItemCall=menuitem_btnVirtualFollowPrice", "Status=Open&Wnd=tickmainWnd"}));
 
   CStepManager& steps = AfxGetStepManager();
   choose(CQuoteMinLineWnd::kCmdKline);

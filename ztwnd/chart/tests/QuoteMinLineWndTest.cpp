@@ -73,9 +73,8 @@ TEST_F(MinLineWndTest, TwoDaysSubscribeTodayOnlyAfterThePreviousDayArrived) {
   EXPECT_EQ(wnd->MinReqId(), -1);
   EXPECT_EQ(wnd->PredayReqId(), -1);
   EXPECT_EQ(Today(), nullptr);
-  EXPECT_TRUE(zt_test::WaitUntil([&] {
-    return Cancelled(ztproto::ServiceMin, minId) && Cancelled(ztproto::ServicePredayMin, predayId);
-  }));
+  EXPECT_TRUE(zt_test::WaitUntil(
+      [&] { return Cancelled(ztproto::ServiceMin, minId) && Cancelled(ztproto::ServicePredayMin, predayId); }));
 }
 
 TEST_F(MinLineWndTest, AReplyOfThePreviousSubscriptionIsDropped) {

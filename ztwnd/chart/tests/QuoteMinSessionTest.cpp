@@ -26,11 +26,9 @@ TEST(QuoteMinSessionTest, TradingTimesBecomeLocalTimesOfTheTradingDay) {
     std::int64_t duration;
     std::int64_t expected;
   } cases[] = {
-      {-2100, LocalTime(2026, 3, 1, 21, 0)},  // the evening before
-      {-2130, LocalTime(2026, 3, 1, 21, 30)},
-      {2400, LocalTime(2026, 3, 3, 0, 0)},  // the midnight ending the day
-      {900, LocalTime(2026, 3, 2, 9, 0)},
-      {1530, LocalTime(2026, 3, 2, 15, 30)},
+      {-2100, LocalTime(2026, 3, 1, 21, 0)},                                        // the evening before
+      {-2130, LocalTime(2026, 3, 1, 21, 30)}, {2400, LocalTime(2026, 3, 3, 0, 0)},  // the midnight ending the day
+      {900, LocalTime(2026, 3, 2, 9, 0)},     {1530, LocalTime(2026, 3, 2, 15, 30)},
   };
   for (const auto& c : cases) EXPECT_EQ(DurationToTime(c.duration, day), c.expected) << c.duration;
 }
@@ -61,16 +59,12 @@ TEST_F(QuoteMinSessionLength, FromPairsConfigurationAndTheCloseSlot) {
     int dayMode;
     int expected;
   } cases[] = {
-      {"SGE", "Au(T+D).SGE", sge, 0, 660},
-      {"SGE", "Au(T+D).SGE", sge, 1, 1320},
+      {"SGE", "Au(T+D).SGE", sge, 0, 660},      {"SGE", "Au(T+D).SGE", sge, 1, 1320},
       {"SHFE", "au2702.SHFE", sge, 0, 555},  // futurestradetimes.json, not the pairs
-      {"SHFE", "au2702.SHFE", sge, 1, 1110},
-      {"SHFE", "cu9999.SHFE", sge, 0, 0},  // not configured
+      {"SHFE", "au2702.SHFE", sge, 1, 1110},    {"SHFE", "cu9999.SHFE", sge, 0, 0},  // not configured
       {"SHFE", "au2702.SHFE", allDay, 0, 1440},  // a market open all day: its own hours
-      {"SHFE", "au2702.SHFE", allDay, 1, 2880},
-      {"CZCE", "SR609.CZCE", czce, 0, 376},
-      {"CZCE", "SR609.CZCE", czce, 1, 752},
-      {"SGE", "Au(T+D).SGE", {}, 0, 0},
+      {"SHFE", "au2702.SHFE", allDay, 1, 2880}, {"CZCE", "SR609.CZCE", czce, 0, 376},
+      {"CZCE", "SR609.CZCE", czce, 1, 752},     {"SGE", "Au(T+D).SGE", {}, 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SessionLength(c.exchange, c.contract, c.times, c.dayMode), c.expected) << c.contract << " " << c.dayMode;
@@ -113,16 +107,17 @@ ztproto::QuoteData Day(std::initializer_list<std::int64_t> times) {
       p->Add(v);
     }
     for (auto* p : {m.mutable_buyvolume1(), m.mutable_buyvolume2(), m.mutable_buyvolume3(), m.mutable_buyvolume4(),
-                    m.mutable_buyvolume5(), m.mutable_sellvolume1(), m.mutable_sellvolume2(),
-                    m.mutable_sellvolume3(), m.mutable_sellvolume4(), m.mutable_sellvolume5(), m.mutable_inner(),
-                    m.mutable_outter()}) {
+                    m.mutable_buyvolume5(), m.mutable_sellvolume1(), m.mutable_sellvolume2(), m.mutable_sellvolume3(),
+                    m.mutable_sellvolume4(), m.mutable_sellvolume5(), m.mutable_inner(), m.mutable_outter()}) {
       p->Add(t);
     }
   }
   return data;
 }
 
-std::vector<std::int64_t> Times(const ztproto::QuoteData& d) { return {d.mins().time().begin(), d.mins().time().end()}; }
+std::vector<std::int64_t> Times(const ztproto::QuoteData& d) {
+  return {d.mins().time().begin(), d.mins().time().end()};
+}
 
 TEST(QuoteMinMergeTest, SameTimeReplacesNewerAppendsOlderIsDropped) {
   const ztproto::QuoteData stored = Day({60, 120, 180});
@@ -173,7 +168,7 @@ TEST(QuoteMinMergeTest, ShortColumnsAndMissingMinutes) {
 
   ztproto::QuoteData none;
   none.set_obj("Au(T+D).SGE");
-  EXPECT_EQ(MergeMinutes(Day({60}), none), nullptr);                    // nothing to merge
+  EXPECT_EQ(MergeMinutes(Day({60}), none), nullptr);                                            // nothing to merge
   EXPECT_EQ(Times(*MergeMinutes(none, Day({60, 120}))), (std::vector<std::int64_t>{60, 120}));  // taken whole
   ztproto::QuoteData empty = none;
   empty.mutable_mins();

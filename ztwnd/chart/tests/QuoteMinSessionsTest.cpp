@@ -56,8 +56,7 @@ TEST_P(MinLineSessionTest, HasItsLineLabelsAndGrid) {
     }
   }
 
-  const std::vector<TimeAxisLabel> labels =
-      IntradayAxisLabels(*main, static_cast<float>(pane.right - pane.left));
+  const std::vector<TimeAxisLabel> labels = IntradayAxisLabels(*main, static_cast<float>(pane.right - pane.left));
   ASSERT_GE(labels.size(), 3u) << mins;
   EXPECT_EQ(labels.front().slot, 0);
   // The first label is the session's start, the time of the first minute a full day has.

@@ -50,15 +50,11 @@ inline void AppendMinute(ztproto::QuoteMin& mins, std::int64_t time, double pric
   for (int i = 0; i < type->field_count(); ++i) {
     const google::protobuf::FieldDescriptor* f = type->field(i);
     switch (f->cpp_type()) {
-      case google::protobuf::FieldDescriptor::CPPTYPE_UINT64:
-        reflection->AddUInt64(&mins, f, 1);
-        break;
+      case google::protobuf::FieldDescriptor::CPPTYPE_UINT64: reflection->AddUInt64(&mins, f, 1); break;
       case google::protobuf::FieldDescriptor::CPPTYPE_INT64:
         reflection->AddInt64(&mins, f, f->name() == "Time" ? time : 1);
         break;
-      default:
-        reflection->AddDouble(&mins, f, f->name() == "Price" ? price : 1);
-        break;
+      default: reflection->AddDouble(&mins, f, f->name() == "Price" ? price : 1); break;
     }
   }
 }
@@ -102,7 +98,8 @@ class MinLineWndTest : public zt_test::WindowTest {
   }
 
   // The journal's requests of the service naming the object, from `from` on.
-  std::vector<ztsim::quote::QuoteRequestRecord> Requests(ztproto::ServiceType service, const std::string& obj, std::size_t from = 0) {
+  std::vector<ztsim::quote::QuoteRequestRecord> Requests(ztproto::ServiceType service, const std::string& obj,
+                                                         std::size_t from = 0) {
     std::vector<ztsim::quote::QuoteRequestRecord> out;
     const auto journal = session.Sim().QuoteRequests();
     for (std::size_t i = from; i < journal.size(); ++i) {

@@ -62,9 +62,7 @@ TEST_F(EmptyStyle, EveryGetterFallsBackToItsDefault) {
 
 // Black is read as "not set"; keys are matched with their letter case.
 class OddStyle : public zt_chart_test::ChartTest {
-  void SetUp() override {
-    Prepare(R"({"T1": "0x000000", "bg8": "0x000000", "K10": "0x123456", "K8": "0x112233"})");
-  }
+  void SetUp() override { Prepare(R"({"T1": "0x000000", "bg8": "0x000000", "K10": "0x123456", "K8": "0x112233"})"); }
 };
 
 TEST_F(OddStyle, BlackAndMisspeltKeysGiveTheDefaults) {

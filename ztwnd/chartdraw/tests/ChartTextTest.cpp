@@ -15,8 +15,8 @@
 namespace {
 
 using zt::gdi::Drawn;
-using zt_chart_test::TestDc;
 using zt_chart_test::LocalTime;
+using zt_chart_test::TestDc;
 
 TEST(ChartText, NumbersFitTheirTextsOrShowNotAvailable) {
   struct Case {

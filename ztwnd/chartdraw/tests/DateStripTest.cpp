@@ -2,7 +2,6 @@
 // bars in view, the label step, the boxes; and the date formatters.
 #include "ztwnd/chartdraw/DateStrip.h"
 
-
 #include "ztwnd/chartdraw/KlineMainPane.h"
 #include "ztwnd/chartdraw/tests/KlineCharts.h"
 
@@ -57,14 +56,17 @@ TEST_F(DateStrip, TextsFollowThePeriodAndTheBarsInView) {
   };
   const Case cases[] = {
       // 300 days from October: month and day, the year's first label year and month.
-      {ztproto::Day, 300, LocalTime(2023, 10, 1), 86400, {L"10/01", L"10/10", L"10/19", L"10/28", L"11/06", L"11/15",
-                                                      L"11/24", L"12/03", L"12/12", L"12/21", L"12/30", L"2024/01"}},
+      {ztproto::Day,
+       300,
+       LocalTime(2023, 10, 1),
+       86400,
+       {L"10/01", L"10/10", L"10/19", L"10/28", L"11/06", L"11/15", L"11/24", L"12/03", L"12/12", L"12/21", L"12/30",
+        L"2024/01"}},
       {ztproto::Day, 700, LocalTime(2022, 1, 1), 86400, {L"2022/01", L"2022/01", L"2022/01", L"2022/01"}},
       {ztproto::Week, 20, LocalTime(2024, 1, 1), 7 * 86400, {L"2024/01", L"2024/03"}},
       // Five-minute bars across days: a new day of the month reads its date,
       // the first day of a new month its time.
-      {ztproto::Min5, 200, LocalTime(2024, 1, 30, 20, 0), 4 * 3600,
-       {L"20:00", L"08:00", L"02/02", L"02/04", L"02/05"}},
+      {ztproto::Min5, 200, LocalTime(2024, 1, 30, 20, 0), 4 * 3600, {L"20:00", L"08:00", L"02/02", L"02/04", L"02/05"}},
       {ztproto::Min5, 40, LocalTime(2024, 3, 1, 9, 0), 300, {L"09:00", L"09:45", L"10:30"}},
       {0, 20, LocalTime(2024, 3, 1), 86400, {L"2024/03/01", L"2024/03/10"}},
   };

@@ -33,10 +33,10 @@ TEST(DrawContext, StartsWithTheViewOfNoSeries) {
   for (double v : {c.m_View.m_dTopPrice, c.m_View.m_dBottomPrice, c.m_View.m_dBarPitch, c.m_View.m_dBasePrice}) {
     EXPECT_EQ(v, 0.0);
   }
-  for (std::int64_t v : {std::int64_t{c.m_View.m_nShowCount}, std::int64_t{c.m_View.m_nOffset}, c.m_View.m_nTotal,
-                         c.m_View.m_nStartTime, std::int64_t{c.m_View.m_nDayMode},
-                         std::int64_t{c.m_View.m_nCrossIndex}, std::int64_t{c.m_View.m_nFirstSlot},
-                         std::int64_t{c.m_View.m_nSlotBase}, std::int64_t{c.m_LabelType}}) {
+  for (std::int64_t v :
+       {std::int64_t{c.m_View.m_nShowCount}, std::int64_t{c.m_View.m_nOffset}, c.m_View.m_nTotal, c.m_View.m_nStartTime,
+        std::int64_t{c.m_View.m_nDayMode}, std::int64_t{c.m_View.m_nCrossIndex}, std::int64_t{c.m_View.m_nFirstSlot},
+        std::int64_t{c.m_View.m_nSlotBase}, std::int64_t{c.m_LabelType}}) {
     EXPECT_EQ(v, 0);
   }
   EXPECT_EQ(c.m_CrossX + c.m_CrossY + c.m_LabelX + c.m_LabelY, 0.0f);

@@ -55,10 +55,10 @@ TEST_F(KlinePanes, HitAreasTakeInThePriceColumnAndTheLegendStripButNeverTheDateS
       {{800 + 72, 380}, -100, -100, T::kNone},
       {{400, 340 - 14}, T::kKlineVol, T::kKlineVol, T::kNone},  // in the legend strip
       {{400, 340 - 15}, -100, -100, T::kNone},
-      {{400, 310}, -100, -100, T::kKlineMain},                   // the date strip
-      {{400, 100}, -100, T::kKlineMain, T::kKlineMain},          // the main pane and its overlay
+      {{400, 310}, -100, -100, T::kKlineMain},           // the date strip
+      {{400, 100}, -100, T::kKlineMain, T::kKlineMain},  // the main pane and its overlay
       {{400, 480}, T::kKlineMacd, T::kKlineMacd, T::kKlineMacd},
-      {{10, 480}, -100, -100, T::kNone},                         // on the left edge
+      {{10, 480}, -100, -100, T::kNone},  // on the left edge
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);

@@ -22,8 +22,7 @@ namespace zt_chart_test {
 // The indicator service's folder: its configuration (the ZeroMQ port,
 // 0 for one of its choice; no TCP port) and a log to service.log.
 inline void WriteServiceFolder(const std::string& dir, int port) {
-  zt_test::WriteFile(dir + "config.json",
-                     R"({"Net": {"Port": ")" + std::to_string(port) + R"(", "Tcpport": ""}})");
+  zt_test::WriteFile(dir + "config.json", R"({"Net": {"Port": ")" + std::to_string(port) + R"(", "Tcpport": ""}})");
   zt_test::WriteFile(dir + "dataservice_log.properties",
                      "log4cpp.rootCategory=INFO, file\n"
                      "log4cpp.appender.file=FileAppender\n"
@@ -86,7 +85,8 @@ class IndicatorService {
 // port once).
 inline void PrepareKlineFolder(const zt_test::ProgramFolder& program, const IndicatorService& service) {
   for (const char* pictures : {"img0", "img"}) {
-    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures, program.Path() + pictures);
+    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures,
+                                              program.Path() + pictures);
   }
   const int port = service.Port();
   ASSERT_NE(port, 0);

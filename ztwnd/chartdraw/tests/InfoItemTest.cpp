@@ -215,8 +215,8 @@ TEST_F(InfoItemPicture, TheThreeLayoutsFromTheSimulator) {
   ASSERT_TRUE(calc->RunFile(program_.Cfg("skin/modules/lua/klinemin.lua"), {"Change", "ChangeRatio", "AveragePrice"}));
   minute.SetCalculator(calc);
 
-  for (CInfoItem* item : {static_cast<CInfoItem*>(&panel), static_cast<CInfoItem*>(&kline),
-                          static_cast<CInfoItem*>(&minute)}) {
+  for (CInfoItem* item :
+       {static_cast<CInfoItem*>(&panel), static_cast<CInfoItem*>(&kline), static_cast<CInfoItem*>(&minute)}) {
     item->Invalidate(TRUE);
     item->UpdateWindow();
     EXPECT_FALSE(item->GetDrawItems().at(kInfoTextKey)->m_vecBoxes.empty()) << item->GetDataType();

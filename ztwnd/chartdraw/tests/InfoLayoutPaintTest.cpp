@@ -94,7 +94,8 @@ class InfoLayoutPaint : public zt_chart_test::ChartTest {
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(zt_test::WriteFile(dir + "quote.json", R"({"layouts": ["t0.json", "t1.json", "t2.json", "t3.json"]})"));
     ASSERT_TRUE(zt_test::WriteFile(dir + "t0.json", table0));
-    for (const char* name : {"t1.json", "t2.json", "t3.json"}) ASSERT_TRUE(zt_test::WriteFile(dir + name, kSmallLayout));
+    for (const char* name : {"t1.json", "t2.json", "t3.json"})
+      ASSERT_TRUE(zt_test::WriteFile(dir + name, kSmallLayout));
     DestroyInfoLayoutConfig();
     LoadItemTables();
   }

@@ -110,9 +110,9 @@ class InfoPictures : public zt_chart_test::ChartTest {
     calc_->SetMessage(snapshot.dynas());
     calc_->SetMessage(book.mmps());
     calc_->SetDouble("PreClosePrice", days.klines().close(0));
-    ASSERT_TRUE(calc_->RunFile(zt_test::SourceDir() + "cfg/skin/modules/lua/quote.lua",
-                               {"Change", "ChangeRatio", "Amplitude", "AveragePrice", "CommitteePoor",
-                                "CommitteeRatio"}));
+    ASSERT_TRUE(
+        calc_->RunFile(zt_test::SourceDir() + "cfg/skin/modules/lua/quote.lua",
+                       {"Change", "ChangeRatio", "Amplitude", "AveragePrice", "CommitteePoor", "CommitteeRatio"}));
   }
   void TearDown() override {
     DestroyInfoLayoutConfig();

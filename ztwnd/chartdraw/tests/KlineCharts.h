@@ -91,8 +91,8 @@ class KlineCharts : public ChartTest {
     for (auto kind : {DrawContext::kKlineMain, DrawContext::kSpare, DrawContext::kKlineMa, DrawContext::kKlineBoll,
                       DrawContext::kKlineVol, DrawContext::kKlineMacd, DrawContext::kKlineKdj, DrawContext::kKlineRsi,
                       DrawContext::kKlineCr, DrawContext::kKlinePsy, DrawContext::kKlineWr, DrawContext::kKlineDma,
-                      DrawContext::kKlineTrix, DrawContext::kKlineBias, DrawContext::kKlineBrar,
-                      DrawContext::kKlineCci, DrawContext::kKlineDmi, DrawContext::kDateStrip}) {
+                      DrawContext::kKlineTrix, DrawContext::kKlineBias, DrawContext::kKlineBrar, DrawContext::kKlineCci,
+                      DrawContext::kKlineDmi, DrawContext::kDateStrip}) {
       contexts[kind] = std::make_shared<DrawContext>(kind);
     }
     main = contexts[DrawContext::kKlineMain];

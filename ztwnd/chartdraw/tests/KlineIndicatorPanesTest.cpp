@@ -150,7 +150,7 @@ TEST_F(IndicatorPane, VolumeBarsStandUnderTheirCandlesInTheirColours) {
   Store(vol.klineKind, Reply(vol, 3, [](int s, int i) { return s == 0 ? 100.0 * (i + 1) : 150.0; }));
   ASSERT_TRUE(Paint(vol.klineKind, RECT{0, 100, 30, 200}));
   std::vector<DrawnCall> bars = spy->Of(Drawn::kFill);
-  ASSERT_EQ(bars.size(), 4u);  // the header band, then one bar a candle
+  ASSERT_EQ(bars.size(), 4u);                                            // the header band, then one bar a candle
   const COLORREF colors[] = {GetColorK7(), GetColorK8(), GetColorK7()};  // level counts as rising
   for (int i = 0; i < 3; ++i) {
     const int x = static_cast<int>(Records()[i].close.X);
@@ -196,7 +196,9 @@ TEST_F(IndicatorPane, MissingDataLeaveTheFrameOrTheBars) {
   noRecord->add_types(ztproto::RSI);
   auto emptyList = Reply(Spec(ztproto::RSI), 40, [](int, int) { return 50.0; });
   emptyList->mutable_rsi(0)->clear_rsi2();
-  const Case cases[] = {{"no reply", nullptr}, {"no record", noRecord}, {"an empty list", emptyList},
+  const Case cases[] = {{"no reply", nullptr},
+                        {"no record", noRecord},
+                        {"an empty list", emptyList},
                         {"another message", std::make_shared<ztproto::QuoteKline>()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -241,14 +243,15 @@ TEST_P(EveryIndicator, DrawsItsListsInOrderAndColour) {
     if (drawn.empty() || drawn.back() != line.penColor) drawn.push_back(line.penColor);
   }
   EXPECT_EQ(drawn, expected);
-  EXPECT_EQ(Drawing().size(), (expected.size() - (GetParam() == ztproto::MACD)) * 29 +
-                                  (GetParam() == ztproto::MACD ? 30 : 0));
+  EXPECT_EQ(Drawing().size(),
+            (expected.size() - (GetParam() == ztproto::MACD)) * 29 + (GetParam() == ztproto::MACD ? 30 : 0));
   EXPECT_EQ(spy->Count(Drawn::kFill), GetParam() == ztproto::VOL ? 31 : 1);
   const std::vector<DrawnCall> all = spy->Calls();
   if (GetParam() == ztproto::VOL) {
     auto lastBar = std::find_if(all.rbegin(), all.rend(), [](const DrawnCall& c) { return c.what == Drawn::kFill; });
-    auto firstLine = std::find_if(all.begin(), all.end(),
-                                  [](const DrawnCall& c) { return c.what == Drawn::kLine && c.penColor != GetColorLine(); });
+    auto firstLine = std::find_if(all.begin(), all.end(), [](const DrawnCall& c) {
+      return c.what == Drawn::kLine && c.penColor != GetColorLine();
+    });
     EXPECT_LT(all.rend() - lastBar - 1, firstLine - all.begin());
   }
   EXPECT_GT(ViewOf(spec.klineKind).m_dTopPrice, ViewOf(spec.klineKind).m_dBottomPrice);

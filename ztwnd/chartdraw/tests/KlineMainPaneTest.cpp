@@ -261,7 +261,8 @@ TEST_F(MainPane, AListWithTheMaOverlayPaintsTheMainPaneOnceThroughIt) {
   Load(series);
   Store(T::kKlineMa, Reply(*IndicatorOfType(ztproto::MA), 40, [](int s, int) { return 401.0 + s; }));
   CDrawMulti panes(6);
-  for (auto [kind, rect] : {std::pair{T::kKlineMain, RECT{0, 20, 700, 420}}, {T::kKlineMa, RECT{0, 20, 700, 420}},
+  for (auto [kind, rect] : {std::pair{T::kKlineMain, RECT{0, 20, 700, 420}},
+                            {T::kKlineMa, RECT{0, 20, 700, 420}},
                             {T::kDateStrip, RECT{0, 420, 700, 445}}}) {
     auto pane = std::make_shared<MultiItem>(kind);
     pane->rect = rect;

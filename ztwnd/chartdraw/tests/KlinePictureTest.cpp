@@ -64,9 +64,9 @@ class KlinePictures : public zt_chart_test::ChartTest {
     global.Set(GlobalKeyQuoteCurObjID(), std::string("Au(T+D).SGE"), false);
     global.Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
 
-    for (auto kind : {T::kKlineMain, T::kSpare, T::kKlineMa, T::kKlineBoll, T::kKlineVol, T::kKlineMacd,
-                      T::kKlineKdj, T::kKlineRsi, T::kKlineCr, T::kKlinePsy, T::kKlineWr, T::kKlineDma, T::kKlineTrix,
-                      T::kKlineBias, T::kKlineBrar, T::kKlineCci, T::kKlineDmi, T::kDateStrip}) {
+    for (auto kind : {T::kKlineMain, T::kSpare, T::kKlineMa, T::kKlineBoll, T::kKlineVol, T::kKlineMacd, T::kKlineKdj,
+                      T::kKlineRsi, T::kKlineCr, T::kKlinePsy, T::kKlineWr, T::kKlineDma, T::kKlineTrix, T::kKlineBias,
+                      T::kKlineBrar, T::kKlineCci, T::kKlineDmi, T::kDateStrip}) {
       contexts_[kind] = std::make_shared<DrawContext>(kind);
     }
     TMaxMinIcon icons = cfg.GetMaxMinIcon();
@@ -184,8 +184,8 @@ class KlinePictures : public zt_chart_test::ChartTest {
 
 TEST_F(KlinePictures, DayBarsWithMaVolMacdAndKdj) {
   Load(ztproto::Day, 200, 120);
-  Paint(T::kKlineMa, {{T::kKlineMain, 350}, {T::kDateStrip, 25}, {T::kKlineVol, 100}, {T::kKlineMacd, 100},
-                      {T::kKlineKdj, 100}},
+  Paint(T::kKlineMa,
+        {{T::kKlineMain, 350}, {T::kDateStrip, 25}, {T::kKlineVol, 100}, {T::kKlineMacd, 100}, {T::kKlineKdj, 100}},
         "kline-day-ma");
   EXPECT_GT(contexts_[T::kKlineMacd]->m_View.m_dTopPrice, 0);
 }
@@ -206,9 +206,17 @@ TEST_F(KlinePictures, FiveMinuteBarsWithBollRsiAndDmi) {
 
 TEST_F(KlinePictures, EightMoreIndicators) {
   Load(ztproto::Day, 200, 100);
-  Paint(T::kNone, {{T::kKlineMain, 150}, {T::kDateStrip, 25}, {T::kKlineCr, 50}, {T::kKlinePsy, 50},
-                   {T::kKlineWr, 50}, {T::kKlineDma, 50}, {T::kKlineTrix, 50}, {T::kKlineBias, 50},
-                   {T::kKlineBrar, 50}, {T::kKlineCci, 50}},
+  Paint(T::kNone,
+        {{T::kKlineMain, 150},
+         {T::kDateStrip, 25},
+         {T::kKlineCr, 50},
+         {T::kKlinePsy, 50},
+         {T::kKlineWr, 50},
+         {T::kKlineDma, 50},
+         {T::kKlineTrix, 50},
+         {T::kKlineBias, 50},
+         {T::kKlineBrar, 50},
+         {T::kKlineCci, 50}},
         "kline-indicators");
 }
 

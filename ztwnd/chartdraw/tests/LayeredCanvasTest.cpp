@@ -33,8 +33,8 @@ TEST(LayeredCanvas, HigherLayersShowOnlyWhatWasPaintedOnThem) {
   canvas.GetLayerDC(2, kClient);  // taken, nothing painted
   canvas.Compose(kClient);
 
-  EXPECT_EQ(target.At(5, 5), kRed);    // under the key colour of layer 1
-  EXPECT_EQ(target.At(35, 5), kRed);   // under untouched parts
+  EXPECT_EQ(target.At(5, 5), kRed);   // under the key colour of layer 1
+  EXPECT_EQ(target.At(35, 5), kRed);  // under untouched parts
   EXPECT_EQ(target.At(45, 15), kBlue);
   EXPECT_EQ(target.At(59, 39), kRed);
 }

@@ -67,7 +67,7 @@ TEST_F(Legends, ValuesOfTheLatestBarOrOfTheBarUnderTheCrossHair) {
   EXPECT_EQ(e[1].m_clrText, ColorRefToArgb(GetColorK10()));
   EXPECT_EQ(e[2].m_clrText, ColorRefToArgb(GetColorK9()));
   EXPECT_EQ(e[3].m_clrText, ColorRefToArgb(GetColorK11()));  // the sticks' label in its own colour
-  EXPECT_EQ(spy->Count(Drawn::kString), 0);  // the caller paints them
+  EXPECT_EQ(spy->Count(Drawn::kString), 0);                  // the caller paints them
 }
 
 TEST_F(Legends, OverlaysFollowThePeriodTitleAndEmptyListsReadDash) {
@@ -178,8 +178,10 @@ TEST_F(Legends, PeriodTitles) {
     const wchar_t* title;
   };
   const Case cases[] = {
-      {"黄金延期", ztproto::Day, L"黄金延期[日K]"}, {"黄金延期", 0, L"黄金延期"},
-      {"黄金延期", 16, L"黄金延期"},              {"", ztproto::Min3, L"[3分钟]"},
+      {"黄金延期", ztproto::Day, L"黄金延期[日K]"},
+      {"黄金延期", 0, L"黄金延期"},
+      {"黄金延期", 16, L"黄金延期"},
+      {"", ztproto::Min3, L"[3分钟]"},
       {"Au(T+D)", ztproto::Season, L"Au(T+D)[季度线]"},
   };
   for (const Case& c : cases) {

@@ -37,8 +37,8 @@ inline std::shared_ptr<ztproto::QuoteData> Minutes(const std::vector<Minute>& mi
   double amount = 0;
   for (std::size_t j = 0; j < minutes.size(); ++j) {
     volume += minutes[j].volume;
-    amount += minutes[j].amount < 0 ? minutes[j].price * static_cast<double>(minutes[j].volume) * 1000
-                                    : minutes[j].amount;
+    amount +=
+        minutes[j].amount < 0 ? minutes[j].price * static_cast<double>(minutes[j].volume) * 1000 : minutes[j].amount;
     mins->add_id(j + 1);
     mins->add_time(first + static_cast<std::int64_t>(j) * 60);
     mins->add_price(minutes[j].price);

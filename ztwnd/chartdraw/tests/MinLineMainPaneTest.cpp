@@ -155,7 +155,7 @@ TEST_F(MinMainPane, UnitAndBaseComeFromTheStaticCodes) {
   };
   const Case cases[] = {
       {"SGE", true, false, 1000, 1000}, {"SHFE", false, true, 10, 10}, {"DCE", false, true, 100, 100},
-      {"CZCE", false, true, 20, 20},    {"GOLD", true, true, 1000, 1},  {"SGE", false, true, 10, 1},
+      {"CZCE", false, true, 20, 20},    {"GOLD", true, true, 1000, 1}, {"SGE", false, true, 10, 1},
       {"SHFE", false, true, 0, 1},
   };
   Today(3, [](int) { return 401.0; });
@@ -200,11 +200,15 @@ TEST_F(MinMainPane, WhatAPaintWithoutDataLeaves) {
       {"no session", [&] { View().m_nSessionMins = 0; }, false, false, 0, false},
       {"unknown contract", [&] { main->m_strObj = "Ag(T+D).SGE"; }, false, true, 0, false},
       {"no data: the placeholder scale", [&] { main->SetKline(nullptr); }, false, true, 20, false},
-      {"no minutes", [&] { main->SetKline(Line(0, SessionStart(), [](int) { return 0.0; })); }, false, true, 0,
-       false},
-      {"first point before the session", [&] { main->SetKline(Line(5, SessionStart() - 3600, [](int) { return 401.0; })); },
-       true, true, 20, true},
-      {"two days without either", [&] { View().m_nDayMode = 1; main->SetKline(nullptr); }, false, true, 0, false},
+      {"no minutes", [&] { main->SetKline(Line(0, SessionStart(), [](int) { return 0.0; })); }, false, true, 0, false},
+      {"first point before the session",
+       [&] { main->SetKline(Line(5, SessionStart() - 3600, [](int) { return 401.0; })); }, true, true, 20, true},
+      {"two days without either",
+       [&] {
+         View().m_nDayMode = 1;
+         main->SetKline(nullptr);
+       },
+       false, true, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

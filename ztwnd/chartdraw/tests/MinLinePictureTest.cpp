@@ -51,8 +51,8 @@ class MinLinePictures : public zt_chart_test::ChartTest {
     global.Set(GlobalKeyQuoteCurObjName(), std::string("黄金延期"), false);
     dc_ = CDataCenter::getInstance();
     ASSERT_TRUE(WaitUntil([&] { return dc_->GetConStatus() == 0; }));
-    for (auto kind : {T::kMinMain, T::kSpare, T::kMinAverage, T::kMinVolume, T::kTimeAxis, T::kMinCross,
-                      T::kMinLabel}) {
+    for (auto kind :
+         {T::kMinMain, T::kSpare, T::kMinAverage, T::kMinVolume, T::kTimeAxis, T::kMinCross, T::kMinLabel}) {
       contexts_[kind] = std::make_shared<DrawContext>(kind);
     }
   }

@@ -46,8 +46,7 @@ class SimulatedMarket {
   // One request of Au(T+D).SGE without subscription: the first data of its
   // reply (empty without a reply). Kline asks for the last `count` bars of
   // the period, Tick for the last `count` ticks.
-  ztproto::QuoteData Ask(ztproto::ServiceType service, int count = 1,
-                         ztproto::PeriodType period = ztproto::Day) {
+  ztproto::QuoteData Ask(ztproto::ServiceType service, int count = 1, ztproto::PeriodType period = ztproto::Day) {
     zt_test::ReplyLog replies;
     ztproto::Request req;
     req.set_service(service);

@@ -26,8 +26,8 @@ void LogPictureRefused(int width, int height) {
   if (width == 0) {
     zt_log::CLog::GetInstance().OutputA(PRI_WARN, "ztwnd", "picture download: the answer is no picture");
   } else {
-    zt_log::CLog::GetInstance().OutputA(PRI_WARN, "ztwnd", "picture download: %d x %d pixels is past the bound",
-                                        width, height);
+    zt_log::CLog::GetInstance().OutputA(PRI_WARN, "ztwnd", "picture download: %d x %d pixels is past the bound", width,
+                                        height);
   }
 }
 

@@ -37,22 +37,17 @@ struct CfgRoute {
 CfgRoute RouteOf(int msgId) {
   switch (msgId) {
     case ztproto::Config_RspTradeBaseConfigSet:
-    case ztproto::Config_RspTradeBaseConfigGet:
-      return {ZTM_TRADE_SETTING_QUEUED, true};
+    case ztproto::Config_RspTradeBaseConfigGet: return {ZTM_TRADE_SETTING_QUEUED, true};
     case ztproto::Config_RspTradeRspGoldPriceWarningSet:
     case ztproto::Config_RspTradeRspGoldPriceWarningGet:
     case ztproto::Config_RspTradeRspGoldPriceWarningDelete:
     case ztproto::Config_RspTradeReqWarningResultGet:
-    case ztproto::Config_RspTradeRspWarningResultClearAll:
-      return {ZTM_WARNING_QUEUED, false};
-    case ztproto::Config_RspActiveContractCodeGet:
-      return {ZTM_ACTIVE_QUEUED, true};
+    case ztproto::Config_RspTradeRspWarningResultClearAll: return {ZTM_WARNING_QUEUED, false};
+    case ztproto::Config_RspActiveContractCodeGet: return {ZTM_ACTIVE_QUEUED, true};
     case ztproto::Config_RspOptionalShareSet:
     case ztproto::Config_RspOptionalShareGet:
-    case ztproto::Config_RspOptionalShareDelete:
-      return {ZTM_OPTIONAL_QUEUED, true};
-    default:
-      return {};
+    case ztproto::Config_RspOptionalShareDelete: return {ZTM_OPTIONAL_QUEUED, true};
+    default: return {};
   }
 }
 
@@ -227,8 +222,8 @@ void CDataStorage::UpdateCfgTrade(const std::shared_ptr<ztproto::BaseMsg>& msg,
   if (!msg || queue->bTourist) return;
   const ztproto::BaseHead& head = msg->head();
   if (head.error().code() != 0) {
-    queue->spCfgSvrErr->Put({head.error().code(), head.reqid(), static_cast<std::uint64_t>(head.msgid()), 0,
-                             head.error().message()});
+    queue->spCfgSvrErr->Put(
+        {head.error().code(), head.reqid(), static_cast<std::uint64_t>(head.msgid()), 0, head.error().message()});
     CMsgDipatch::GetInstance()->Dispatch(ZTM_CFG_SVR_ERR);
     return;
   }
@@ -238,8 +233,7 @@ void CDataStorage::UpdateCfgTrade(const std::shared_ptr<ztproto::BaseMsg>& msg,
   CMsgDipatch::GetInstance()->Dispatch(static_cast<int>(route.key));
 }
 
-bool CDataStorage::AcceptCfgAnswer(const ztproto::BaseMsg& reply, const ztproto::RspConfigHead* head,
-                                   Refusal refusal) {
+bool CDataStorage::AcceptCfgAnswer(const ztproto::BaseMsg& reply, const ztproto::RspConfigHead* head, Refusal refusal) {
   const bool headed = head != nullptr && head->has_hrspcode();
   if (headed && head->hrspcode() == ztproto::SUCCESS) return true;
   const bool report =

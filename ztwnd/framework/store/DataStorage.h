@@ -51,16 +51,16 @@ class ZTWND_API CDataStorage : public CZtCmdTarget {
  public:
   using ContractPtr = std::shared_ptr<ztwnd_data::Contract>;
   using ContractMap = std::unordered_map<std::string, ContractPtr>;  // by instrument id
-  using ContractVec = std::vector<ContractPtr>;                       // in arrival order
-  using ActiveMap = std::unordered_map<std::string, std::string>;     // instrument id -> itself
-  using ActiveVec = std::vector<std::string>;                         // in the server's order
-  using ReqIdMap = std::unordered_map<std::string, std::int64_t>;     // instrument id -> request id
+  using ContractVec = std::vector<ContractPtr>;                      // in arrival order
+  using ActiveMap = std::unordered_map<std::string, std::string>;    // instrument id -> itself
+  using ActiveVec = std::vector<std::string>;                        // in the server's order
+  using ReqIdMap = std::unordered_map<std::string, std::int64_t>;    // instrument id -> request id
   using WarningPtr = std::shared_ptr<ztwnd_data::TWarningInfo>;
   using WarningMap = std::unordered_map<std::string, WarningPtr>;  // by instrument id
-  using WarningVec = std::vector<WarningPtr>;  // in the order the server's rows name them
+  using WarningVec = std::vector<WarningPtr>;                      // in the order the server's rows name them
   using WarningResultPtr = std::shared_ptr<ztwnd_data::TWarningResultInfo>;
-  using WarningResultMap = std::unordered_map<std::string, WarningResultPtr>;  // by contract, the first
-  using WarningResultVec = std::vector<WarningResultPtr>;                      // every one, the server's order
+  using WarningResultMap = std::unordered_map<std::string, WarningResultPtr>;         // by contract, the first
+  using WarningResultVec = std::vector<WarningResultPtr>;                             // every one, the server's order
   using OptionalMap = std::unordered_map<std::string, ztwnd_data::OptionalContract>;  // by contract code
   using OptionalVec = std::vector<ztwnd_data::OptionalContract>;
   // Draws the numbers warning ids are made from: the runtime's rand() unless

@@ -218,30 +218,28 @@ void CDataStorage::FoldDyna(const ztproto::Response& rsp, bool& seen) {
 }
 
 void CDataStorage::FoldMmp(const ztproto::Response& rsp, bool& seen) {
-  ForEachKnown(rsp, ztproto::ServiceMmp, m_mapContracts, seen,
-               [](ztwnd_data::Contract& contract, const ztproto::QuoteData& data) {
-                 const ztproto::QuoteMmp& m = data.mmps();
-                 const double buyPrices[5] = {LastOf(m.buyprice1()), LastOf(m.buyprice2()), LastOf(m.buyprice3()),
-                                              LastOf(m.buyprice4()), LastOf(m.buyprice5())};
-                 const double sellPrices[5] = {LastOf(m.sellprice1()), LastOf(m.sellprice2()),
-                                               LastOf(m.sellprice3()), LastOf(m.sellprice4()),
-                                               LastOf(m.sellprice5())};
-                 const std::int64_t buyVolumes[5] = {LastOf(m.buyvolume1()), LastOf(m.buyvolume2()),
-                                                     LastOf(m.buyvolume3()), LastOf(m.buyvolume4()),
-                                                     LastOf(m.buyvolume5())};
-                 const std::int64_t sellVolumes[5] = {LastOf(m.sellvolume1()), LastOf(m.sellvolume2()),
-                                                      LastOf(m.sellvolume3()), LastOf(m.sellvolume4()),
-                                                      LastOf(m.sellvolume5())};
-                 ztwnd_data::ContractMmp mmp;
-                 for (int level = 0; level < 5; ++level) {
-                   mmp.dBuyPrice[level] = buyPrices[level];
-                   mmp.dSellPrice[level] = sellPrices[level];
-                   mmp.nBuyVolume[level] = VolumeOf(buyVolumes[level]);
-                   mmp.nSellVolume[level] = VolumeOf(sellVolumes[level]);
-                 }
-                 contract.mmp = mmp;
-                 contract.bHasMmp = true;
-               });
+  ForEachKnown(
+      rsp, ztproto::ServiceMmp, m_mapContracts, seen,
+      [](ztwnd_data::Contract& contract, const ztproto::QuoteData& data) {
+        const ztproto::QuoteMmp& m = data.mmps();
+        const double buyPrices[5] = {LastOf(m.buyprice1()), LastOf(m.buyprice2()), LastOf(m.buyprice3()),
+                                     LastOf(m.buyprice4()), LastOf(m.buyprice5())};
+        const double sellPrices[5] = {LastOf(m.sellprice1()), LastOf(m.sellprice2()), LastOf(m.sellprice3()),
+                                      LastOf(m.sellprice4()), LastOf(m.sellprice5())};
+        const std::int64_t buyVolumes[5] = {LastOf(m.buyvolume1()), LastOf(m.buyvolume2()), LastOf(m.buyvolume3()),
+                                            LastOf(m.buyvolume4()), LastOf(m.buyvolume5())};
+        const std::int64_t sellVolumes[5] = {LastOf(m.sellvolume1()), LastOf(m.sellvolume2()), LastOf(m.sellvolume3()),
+                                             LastOf(m.sellvolume4()), LastOf(m.sellvolume5())};
+        ztwnd_data::ContractMmp mmp;
+        for (int level = 0; level < 5; ++level) {
+          mmp.dBuyPrice[level] = buyPrices[level];
+          mmp.dSellPrice[level] = sellPrices[level];
+          mmp.nBuyVolume[level] = VolumeOf(buyVolumes[level]);
+          mmp.nSellVolume[level] = VolumeOf(sellVolumes[level]);
+        }
+        contract.mmp = mmp;
+        contract.bHasMmp = true;
+      });
 }
 
 // ---- The active contract list ---------------------------------------------------------

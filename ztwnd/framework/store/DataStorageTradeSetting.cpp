@@ -13,9 +13,7 @@ void CDataStorage::SetTradeSeting(const ztwnd_data::TradeSettingData& setting) {
       setting.bOrderAllRemoveConfirm, setting.bAutoBrackets, CreateCfgTradeCallBack());
 }
 
-void CDataStorage::ReqTradeSetting() {
-  CTradeCfgApi::GetInstance()->TradeReqBaseConfigGet(CreateCfgTradeCallBack());
-}
+void CDataStorage::ReqTradeSetting() { CTradeCfgApi::GetInstance()->TradeReqBaseConfigGet(CreateCfgTradeCallBack()); }
 
 bool CDataStorage::ProceTradeSettingData(int) {
   for (const CInitDataMap::MsgPtr& reply : m_spDataQueue->spCfgData->TakeAll(ZTM_TRADE_SETTING_QUEUED)) {

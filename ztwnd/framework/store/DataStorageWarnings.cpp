@@ -22,7 +22,7 @@ constexpr size_t kIdLength = 16;
 struct Condition {
   const char* direction;
   bool TWarningInfo::*shown;
-  double TWarningInfo::*score;                // null: the contract's limit price
+  double TWarningInfo::*score;               // null: the contract's limit price
   double ztwnd_data::Contract::*limitPrice;  // of the conditions without a score
   // The price levels: whether the level lies above (below) the last price,
   // and warned of once whatever the record says.
@@ -245,26 +245,13 @@ bool CDataStorage::ProceWarningData(int) {
   for (const CInitDataMap::MsgPtr& reply : m_spDataQueue->spCfgData->TakeAll(ZTM_WARNING_QUEUED)) {
     if (!reply) continue;
     switch (reply->head().msgid()) {
-      case ztproto::Config_RspTradeRspGoldPriceWarningSet:
-        result = ProcesWarningSet(reply);
-        break;
-      case ztproto::Config_RspTradeRspGoldPriceWarningGet:
-        result = ProcesGetWarningInfo(reply);
-        break;
-      case ztproto::Config_RspTradeRspGoldPriceWarningDelete:
-        result = ProcesWarningDelete(reply);
-        break;
-      case ztproto::Config_RspTradeReqWarningResultGet:
-        result = ProcesWarningResultInfo(reply);
-        break;
-      case ztproto::Config_RspTradeRspWarningResultClearAll:
-        result = ProcesWarningDeleteAll(reply);
-        break;
-      case ztproto::Config_RspActiveContractCodeGet:
-        result = ProcesActiveContracts(reply);
-        break;
-      default:
-        break;
+      case ztproto::Config_RspTradeRspGoldPriceWarningSet: result = ProcesWarningSet(reply); break;
+      case ztproto::Config_RspTradeRspGoldPriceWarningGet: result = ProcesGetWarningInfo(reply); break;
+      case ztproto::Config_RspTradeRspGoldPriceWarningDelete: result = ProcesWarningDelete(reply); break;
+      case ztproto::Config_RspTradeReqWarningResultGet: result = ProcesWarningResultInfo(reply); break;
+      case ztproto::Config_RspTradeRspWarningResultClearAll: result = ProcesWarningDeleteAll(reply); break;
+      case ztproto::Config_RspActiveContractCodeGet: result = ProcesActiveContracts(reply); break;
+      default: break;
     }
   }
   return result;

@@ -124,8 +124,7 @@ struct Padding {
 // Overrides id 7 of its base and adds id 6 handled through its own member.
 class CDerivedProbe : public Padding, public CProbe {
  public:
-  explicit CDerivedProbe(std::string name, int raiseInConstructor = -1)
-      : CProbe(std::move(name), raiseInConstructor) {}
+  explicit CDerivedProbe(std::string name, int raiseInConstructor = -1) : CProbe(std::move(name), raiseInConstructor) {}
   bool OnDerived7(int id) {
     EXPECT_EQ(this, self_);
     g_calls->Add(Name() + ":derived", id);
@@ -208,8 +207,8 @@ TEST_F(DispatcherTest, TargetsAreCalledInAttachOrderOnTheUiThread) {
 TEST_F(DispatcherTest, OneHandlerTellsItsIdsApartAndUnlistedIdsHaveNoEffect) {
   DispatcherRun run;
   CProbe a("a");
-  for (int id : {ZTM_DYNA_UPDATED, ZTM_ACTIVE_CONTRACTS_UPDATED, ZTM_WARNINGS_UPDATED, -1, 33,
-                 ZTM_WARNING_RESULTS_UPDATED}) {
+  for (int id :
+       {ZTM_DYNA_UPDATED, ZTM_ACTIVE_CONTRACTS_UPDATED, ZTM_WARNINGS_UPDATED, -1, 33, ZTM_WARNING_RESULTS_UPDATED}) {
     Dispatcher().Dispatch(id);
   }
   ASSERT_TRUE(DispatcherRun::Flush());

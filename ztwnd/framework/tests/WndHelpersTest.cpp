@@ -23,8 +23,12 @@ TEST(WndHelpersTest, SplitFieldsTrimsAndDropsATrailingEmptyToken) {
     std::string text;
     Names want;
   } cases[] = {
-      {"a|b", {"a", "b"}},       {"a||b", {"a", "", "b"}}, {"a|", {"a"}},
-      {"|a", {"", "a"}},         {"", {}},                 {"  a b  |  c ", {"a b", "c"}},
+      {"a|b", {"a", "b"}},
+      {"a||b", {"a", "", "b"}},
+      {"a|", {"a"}},
+      {"|a", {"", "a"}},
+      {"", {}},
+      {"  a b  |  c ", {"a b", "c"}},
       {"w|x||z", {"w", "x", "", "z"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Fields(c.text), c.want) << c.text;
@@ -62,13 +66,10 @@ TEST(WndHelpersTest, ColoursReadDecimalHexAndOctal) {
     COLORREF fallback;
     COLORREF want;
   } cases[] = {
-      {"0x10,010,16", 0, RGB(16, 8, 16)},
-      {"255,0,0", 0, RGB(255, 0, 0)},
-      {" 1 , 2 , 3 ", 0, RGB(1, 2, 3)},
-      {"256,257,-1", 0, RGB(0, 1, 255)},       // low 8 bits
+      {"0x10,010,16", 0, RGB(16, 8, 16)},      {"255,0,0", 0, RGB(255, 0, 0)},
+      {" 1 , 2 , 3 ", 0, RGB(1, 2, 3)},        {"256,257,-1", 0, RGB(0, 1, 255)},  // low 8 bits
       {"10,20", RGB(7, 7, 7), RGB(10, 20, 7)},  // missing blue from the key's default
-      {"abc", RGB(1, 2, 3), RGB(1, 2, 3)},
-      {"", RGB(4, 5, 6), RGB(4, 5, 6)},
+      {"abc", RGB(1, 2, 3), RGB(1, 2, 3)},     {"", RGB(4, 5, 6), RGB(4, 5, 6)},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseRgbColor(c.text, c.fallback), c.want) << c.text;
 }

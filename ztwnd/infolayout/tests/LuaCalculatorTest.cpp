@@ -61,10 +61,8 @@ TEST(LuaCalculator, EachValueReadsBackOnlyWithItsOwnType) {
     const char* name;
     bool asInt64, asUInt64, asDouble, asString;
   } rows[] = {
-      {"Volume", true, false, false, false},
-      {"ID", false, true, false, false},
-      {"LastPrice", false, false, true, false},
-      {"Obj", false, false, false, true},
+      {"Volume", true, false, false, false},    {"ID", false, true, false, false},
+      {"LastPrice", false, false, true, false}, {"Obj", false, false, false, true},
       {"Missing", false, false, false, false},
   };
   for (const Row& r : rows) {
@@ -121,12 +119,12 @@ TEST(LuaCalculator, ScriptSeesEveryValueAsAGlobalAndReturnsNumbersAsDoubles) {
   calc->SetDouble("LastPrice", 101.5);
   calc->SetDouble("PreClosePrice", 100);
   calc->SetString("Obj", "Au(T+D).SGE");
-  EXPECT_TRUE(calc->RunScript(
-      "Change = LastPrice - PreClosePrice\n"
-      "VolumeSeen = (type(Volume) == 'number' and Volume == 1200) and 1 or 0\n"
-      "IdSeen = ID\n"
-      "ObjLength = string.len(Obj)\n",
-      {"Change", "VolumeSeen", "IdSeen", "ObjLength"}));
+  EXPECT_TRUE(
+      calc->RunScript("Change = LastPrice - PreClosePrice\n"
+                      "VolumeSeen = (type(Volume) == 'number' and Volume == 1200) and 1 or 0\n"
+                      "IdSeen = ID\n"
+                      "ObjLength = string.len(Obj)\n",
+                      {"Change", "VolumeSeen", "IdSeen", "ObjLength"}));
   EXPECT_EQ(Double(*calc, "Change"), 1.5);
   EXPECT_EQ(Double(*calc, "VolumeSeen"), 1);
   EXPECT_EQ(Double(*calc, "IdSeen"), 42);
@@ -179,7 +177,8 @@ TEST(LuaCalculator, AFailedRunKeepsWhatItAssignedAndNothingElse) {
 }
 
 TEST(LuaCalculator, ScriptsGetOnlyTheComputingLibraries) {
-  const char* absent[] = {"io", "os", "package", "require", "module", "dofile", "loadfile", "load", "loadstring", "debug"};
+  const char* absent[] = {"io",     "os",       "package", "require",    "module",
+                          "dofile", "loadfile", "load",    "loadstring", "debug"};
   const char* present[] = {"math", "string", "table", "pairs", "tostring", "pcall"};
   auto calc = CreateLuaCalculator();
   for (const char* name : absent) {

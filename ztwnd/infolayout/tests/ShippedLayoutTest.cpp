@@ -40,8 +40,8 @@ TEST_F(ShippedLayouts, TheQuotePanelAndTheMinuteWindowByContract) {
   struct Row {
     const char* obj;
     int index;
-  } rows[] = {{"Au(T+D).SGE", 0}, {"Au99.99.SGE", 0}, {"au2702.SHFE", 0}, {"XAU.GOLD", 1}, {"USDCNY.FOREX", 1},
-              {"GOLD", 0}, {"XAU.GOLDX", 0}};
+  } rows[] = {{"Au(T+D).SGE", 0},  {"Au99.99.SGE", 0}, {"au2702.SHFE", 0}, {"XAU.GOLD", 1},
+              {"USDCNY.FOREX", 1}, {"GOLD", 0},        {"XAU.GOLDX", 0}};
   for (int id : {0, 2}) {
     std::shared_ptr<CItemTable> table = Table(id);
     ASSERT_NE(table, nullptr);
@@ -65,10 +65,11 @@ TEST_F(ShippedLayouts, TheQuotePanelLeavesRoomForTicksInTheRightColumn) {
     EXPECT_GE(660 - 2 - (height + 1) - 30, 6 * 25) << obj;
   }
   const std::set<std::string> domestic = Fields(table->GetItem("Au(T+D).SGE"));
-  for (const char* field : {"InstrumentName", "InstrumentID", "LastPrice", "Change", "ChangeRatio", "Amplitude",
-                            "OpenPrice", "HighestPrice", "LowestPrice", "PreClosePrice", "PreSettlementPrice",
-                            "UpperLimitPrice", "LowerLimitPrice", "Volume", "Amount", "NowVolume", "BuyPrice5",
-                            "BuyVolume5", "SellPrice1", "SellVolume1", "CommitteePoor", "CommitteeRatio"}) {
+  for (const char* field :
+       {"InstrumentName",  "InstrumentID", "LastPrice",     "Change",        "ChangeRatio",        "Amplitude",
+        "OpenPrice",       "HighestPrice", "LowestPrice",   "PreClosePrice", "PreSettlementPrice", "UpperLimitPrice",
+        "LowerLimitPrice", "Volume",       "Amount",        "NowVolume",     "BuyPrice5",          "BuyVolume5",
+        "SellPrice1",      "SellVolume1",  "CommitteePoor", "CommitteeRatio"}) {
     EXPECT_EQ(domestic.count(field), 1u) << field;
   }
   EXPECT_EQ(domestic.count("AveragePrice"), 0u) << "no window knows the lot size";
@@ -81,11 +82,16 @@ TEST_F(ShippedLayouts, TheQuotePanelLeavesRoomForTicksInTheRightColumn) {
 TEST_F(ShippedLayouts, TheKlineDataWindowByPeriod) {
   std::shared_ptr<CItemTable> table = Table(1);
   ASSERT_NE(table, nullptr);
-  const char* days[] = {"klinepreiod_day", "klinepreiod_week", "klinepreiod_month", "klinepreiod_quarter",
-                        "klinepreiod_harfyear", "klinepreiod_year", ""};
-  const char* minutes[] = {"klinepreiod_min1", "klinepreiod_min3", "klinepreiod_min5", "klinepreiod_min15",
-                           "klinepreiod_min30", "klinepreiod_min60", "klinepreiod_min120", "klinepreiod_min180",
-                           "klinepreiod_min240"};
+  const char* days[] = {"klinepreiod_day",
+                        "klinepreiod_week",
+                        "klinepreiod_month",
+                        "klinepreiod_quarter",
+                        "klinepreiod_harfyear",
+                        "klinepreiod_year",
+                        ""};
+  const char* minutes[] = {"klinepreiod_min1",   "klinepreiod_min3",   "klinepreiod_min5",
+                           "klinepreiod_min15",  "klinepreiod_min30",  "klinepreiod_min60",
+                           "klinepreiod_min120", "klinepreiod_min180", "klinepreiod_min240"};
   for (const char* period : days) {
     EXPECT_GT(table->GetHeight(period), 0) << period;
     const std::set<std::string> fields = Fields(table->GetItem(period));
@@ -103,19 +109,22 @@ TEST_F(ShippedLayouts, TheKlineDataWindowByPeriod) {
 // A misspelt field shows "-" for good and a misspelt variable reads 0: check
 // every cell against what its window sets.
 TEST_F(ShippedLayouts, EveryCellShowsAValueItsWindowSets) {
-  const std::set<std::string> panel = {
-      "Obj", "InstrumentID", "InstrumentName", "PreSettlementPrice", "PreClosePrice", "UpperLimitPrice",
-      "LowerLimitPrice", "OpenPrice", "HighestPrice", "LowestPrice", "LastPrice", "Volume", "Amount", "NowVolume",
-      "BuyPrice1", "BuyPrice2", "BuyPrice3", "BuyPrice4", "BuyPrice5", "BuyVolume1", "BuyVolume2", "BuyVolume3",
-      "BuyVolume4", "BuyVolume5", "SellPrice1", "SellPrice2", "SellPrice3", "SellPrice4", "SellPrice5",
-      "SellVolume1", "SellVolume2", "SellVolume3", "SellVolume4", "SellVolume5", "Change", "ChangeRatio",
-      "Amplitude", "AveragePrice", "CommitteePoor", "CommitteeRatio"};
-  const std::set<std::string> kline = {"Obj",   "Data",   "Time",   "Open",     "Close",  "High",     "Low",
+  const std::set<std::string> panel = {"Obj",           "InstrumentID",    "InstrumentName",  "PreSettlementPrice",
+                                       "PreClosePrice", "UpperLimitPrice", "LowerLimitPrice", "OpenPrice",
+                                       "HighestPrice",  "LowestPrice",     "LastPrice",       "Volume",
+                                       "Amount",        "NowVolume",       "BuyPrice1",       "BuyPrice2",
+                                       "BuyPrice3",     "BuyPrice4",       "BuyPrice5",       "BuyVolume1",
+                                       "BuyVolume2",    "BuyVolume3",      "BuyVolume4",      "BuyVolume5",
+                                       "SellPrice1",    "SellPrice2",      "SellPrice3",      "SellPrice4",
+                                       "SellPrice5",    "SellVolume1",     "SellVolume2",     "SellVolume3",
+                                       "SellVolume4",   "SellVolume5",     "Change",          "ChangeRatio",
+                                       "Amplitude",     "AveragePrice",    "CommitteePoor",   "CommitteeRatio"};
+  const std::set<std::string> kline = {"Obj",    "Data",   "Time",     "Open",   "Close",       "High",     "Low",
                                        "Volume", "Amount", "PreClose", "Change", "ChangeRatio", "Amplitude"};
   const std::set<std::string> minute = {"Obj",     "Time",      "Price",  "Volume",      "Amount",      "amount1",
                                         "volume1", "BuyPrice1", "Change", "ChangeRatio", "AveragePrice"};
   // The trade window's book: what CTradeMmpWnd::SetData sets and "quote.lua" adds.
-  std::set<std::string> book = {"Obj",           "InstrumentID",    "InstrumentName", "PreSettlementPrice",
+  std::set<std::string> book = {"Obj",           "InstrumentID",    "InstrumentName",  "PreSettlementPrice",
                                 "PreClosePrice", "UpperLimitPrice", "LowerLimitPrice", "LastPrice",
                                 "Change",        "ChangeRatio",     "CommitteePoor",   "CommitteeRatio"};
   for (const char* side : {"Buy", "Sell"}) {
@@ -125,7 +134,7 @@ TEST_F(ShippedLayouts, EveryCellShowsAValueItsWindowSets) {
     }
   }
   const std::set<std::string>* known[] = {&panel, &kline, &minute, &book};
-  const std::set<std::string> formats = {"fmt_price",  "fmt_chg",    "fmt_ratio",  "fmt_cmtratio", "fmt_chgratio",
+  const std::set<std::string> formats = {"fmt_price",   "fmt_chg",    "fmt_ratio",  "fmt_cmtratio", "fmt_chgratio",
                                          "fmt_cmtpoor", "fmt_amount", "fmt_volume", "fmt_date",     "fmt_time"};
   const std::string names[] = {"Au(T+D).SGE", "XAU.GOLD", "klinepreiod_day", "klinepreiod_min1"};
 

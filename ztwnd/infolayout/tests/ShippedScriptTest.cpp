@@ -56,39 +56,36 @@ void Check(const char* script, const std::vector<Case>& cases) {
 const std::optional<double> kUnset;
 
 TEST(ShippedQuoteScript, SnapshotValuesAgainstTheReferencePrice) {
-  Check("quote.lua",
-        {
-            {"previous close",
-             {{"LastPrice", 101.5}, {"PreClosePrice", 100.0}},
-             {{"Change", 1.5}, {"ChangeRatio", 1.5}}},
-            {"a settlement is the reference",
-             {{"LastPrice", 101.5}, {"PreClosePrice", 100.0}, {"PreSettlementPrice", 100.5}},
-             {{"Change", 1.0}, {"ChangeRatio", 1.0 / 100.5 * 100}}},
-            {"no settlement yet",
-             {{"LastPrice", 99.0}, {"PreClosePrice", 100.0}, {"PreSettlementPrice", 0.0}},
-             {{"Change", -1.0}, {"ChangeRatio", -1.0}}},
-            {"amplitude",
-             {{"HighestPrice", 103.0}, {"LowestPrice", 99.0}, {"PreClosePrice", 100.0}},
-             {{"Amplitude", 4.0}, {"Change", kUnset}}},
-            {"no reference",
-             {{"LastPrice", 101.5}, {"HighestPrice", 103.0}, {"LowestPrice", 99.0}, {"PreClosePrice", 0.0}},
-             {{"Change", kUnset}, {"ChangeRatio", kUnset}, {"Amplitude", kUnset}}},
-            {"no last price",
-             {{"LastPrice", 0.0}, {"PreClosePrice", 100.0}},
-             {{"Change", kUnset}, {"ChangeRatio", kUnset}}},
-            {"the invalid mark",
-             {{"LastPrice", 4294967295.0}, {"PreClosePrice", 100.0}},
-             {{"Change", kUnset}}},
-            {"average with a lot size",
-             {{"Amount", 2000000.0}, {"Volume", std::int64_t{10}}, {"TradingUnit", std::int64_t{1000}}},
-             {{"AveragePrice", 200.0}}},
-            {"no lot size, no average",
-             {{"Amount", 2000000.0}, {"Volume", std::int64_t{10}}},
-             {{"AveragePrice", kUnset}}},
-            {"no volume yet",
-             {{"Amount", 0.0}, {"Volume", std::int64_t{0}}, {"TradingUnit", std::int64_t{1000}}},
-             {{"AveragePrice", kUnset}}},
-        });
+  Check(
+      "quote.lua",
+      {
+          {"previous close", {{"LastPrice", 101.5}, {"PreClosePrice", 100.0}}, {{"Change", 1.5}, {"ChangeRatio", 1.5}}},
+          {"a settlement is the reference",
+           {{"LastPrice", 101.5}, {"PreClosePrice", 100.0}, {"PreSettlementPrice", 100.5}},
+           {{"Change", 1.0}, {"ChangeRatio", 1.0 / 100.5 * 100}}},
+          {"no settlement yet",
+           {{"LastPrice", 99.0}, {"PreClosePrice", 100.0}, {"PreSettlementPrice", 0.0}},
+           {{"Change", -1.0}, {"ChangeRatio", -1.0}}},
+          {"amplitude",
+           {{"HighestPrice", 103.0}, {"LowestPrice", 99.0}, {"PreClosePrice", 100.0}},
+           {{"Amplitude", 4.0}, {"Change", kUnset}}},
+          {"no reference",
+           {{"LastPrice", 101.5}, {"HighestPrice", 103.0}, {"LowestPrice", 99.0}, {"PreClosePrice", 0.0}},
+           {{"Change", kUnset}, {"ChangeRatio", kUnset}, {"Amplitude", kUnset}}},
+          {"no last price",
+           {{"LastPrice", 0.0}, {"PreClosePrice", 100.0}},
+           {{"Change", kUnset}, {"ChangeRatio", kUnset}}},
+          {"the invalid mark", {{"LastPrice", 4294967295.0}, {"PreClosePrice", 100.0}}, {{"Change", kUnset}}},
+          {"average with a lot size",
+           {{"Amount", 2000000.0}, {"Volume", std::int64_t{10}}, {"TradingUnit", std::int64_t{1000}}},
+           {{"AveragePrice", 200.0}}},
+          {"no lot size, no average",
+           {{"Amount", 2000000.0}, {"Volume", std::int64_t{10}}},
+           {{"AveragePrice", kUnset}}},
+          {"no volume yet",
+           {{"Amount", 0.0}, {"Volume", std::int64_t{0}}, {"TradingUnit", std::int64_t{1000}}},
+           {{"AveragePrice", kUnset}}},
+      });
 }
 
 Inputs Book(std::vector<std::int64_t> bids, std::vector<std::int64_t> asks) {
@@ -99,19 +96,19 @@ Inputs Book(std::vector<std::int64_t> bids, std::vector<std::int64_t> asks) {
 }
 
 TEST(ShippedQuoteScript, OrderImbalanceOfTheBook) {
-  Check("quote.lua",
-        {
-            {"five levels", Book({10, 20, 30, 40, 50}, {10, 10, 10, 10, 10}),
-             {{"CommitteePoor", 100.0}, {"CommitteeRatio", 50.0}}},
-            {"more asks", Book({5, 0, 0, 0, 0}, {15, 0, 0, 0, 0}),
-             {{"CommitteePoor", -10.0}, {"CommitteeRatio", -50.0}}},
-            {"the levels a book holds", Book({30}, {10, 20}),
-             {{"CommitteePoor", 0.0}, {"CommitteeRatio", 0.0}}},
-            {"an empty book", Book({0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}),
-             {{"CommitteePoor", 0.0}, {"CommitteeRatio", kUnset}}},
-            {"no book", {{"LastPrice", 100.0}},
-             {{"CommitteePoor", kUnset}, {"CommitteeRatio", kUnset}}},
-        });
+  Check(
+      "quote.lua",
+      {
+          {"five levels",
+           Book({10, 20, 30, 40, 50}, {10, 10, 10, 10, 10}),
+           {{"CommitteePoor", 100.0}, {"CommitteeRatio", 50.0}}},
+          {"more asks", Book({5, 0, 0, 0, 0}, {15, 0, 0, 0, 0}), {{"CommitteePoor", -10.0}, {"CommitteeRatio", -50.0}}},
+          {"the levels a book holds", Book({30}, {10, 20}), {{"CommitteePoor", 0.0}, {"CommitteeRatio", 0.0}}},
+          {"an empty book",
+           Book({0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}),
+           {{"CommitteePoor", 0.0}, {"CommitteeRatio", kUnset}}},
+          {"no book", {{"LastPrice", 100.0}}, {{"CommitteePoor", kUnset}, {"CommitteeRatio", kUnset}}},
+      });
 }
 
 TEST(ShippedMinuteScript, MinuteValuesAgainstTheChartsReference) {
@@ -120,9 +117,7 @@ TEST(ShippedMinuteScript, MinuteValuesAgainstTheChartsReference) {
             {"change",
              {{"Price", 101.0}, {"BuyPrice1", 100.0}},
              {{"Change", 1.0}, {"ChangeRatio", 1.0}, {"AveragePrice", kUnset}}},
-            {"no reference",
-             {{"Price", 101.0}, {"BuyPrice1", 0.0}},
-             {{"Change", kUnset}, {"ChangeRatio", kUnset}}},
+            {"no reference", {{"Price", 101.0}, {"BuyPrice1", 0.0}}, {{"Change", kUnset}, {"ChangeRatio", kUnset}}},
             {"average with a lot size",
              {{"amount1", 500000.0}, {"volume1", std::int64_t{5}}, {"TradingUnit", std::int64_t{1000}}},
              {{"AveragePrice", 100.0}}},

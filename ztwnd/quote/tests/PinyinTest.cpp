@@ -24,8 +24,8 @@ TEST(PinyinTableTest, RowsRiseInCodeAndSyllable) {
     }
   }
   const std::map<int, std::string> anchors = {
-      {-20319, "a"},   {-20317, "ai"},    {-20304, "an"},  {-20295, "ang"}, {-20292, "ao"},
-      {-10270, "zu"},  {-10262, "zuan"},  {-10260, "zui"}, {-10256, "zun"}, {-10254, "zuo"},
+      {-20319, "a"},  {-20317, "ai"},   {-20304, "an"},  {-20295, "ang"}, {-20292, "ao"},
+      {-10270, "zu"}, {-10262, "zuan"}, {-10260, "zui"}, {-10256, "zun"}, {-10254, "zuo"},
   };
   std::map<int, std::string> rows;
   for (int i = 0; i < kPinyinRowCount; ++i) rows[kPinyinRows[i].code] = kPinyinRows[i].syllable;
@@ -40,15 +40,15 @@ TEST(PinyinTest, ConvertsEachCharacter) {
     std::string gbk;
     std::string pinyin;
   } cases[] = {
-      {"\xB0\xA1", "a"},                                 // the first level-1 character
-      {"\xB0\x40", "bao"},                               // second byte below 0x80: code -20160
+      {"\xB0\xA1", "a"},    // the first level-1 character
+      {"\xB0\x40", "bao"},  // second byte below 0x80: code -20160
       {zt::Utf8ToGbk("黄金延期"), "huang jin yan qi"},
       {"Au(T+D)", "A u ( T + D )"},
-      {"\xD8\xA1", "zuo"},                               // level 2
-      {"\xFE\xFE", "zuo"},                               // past GB2312
-      {"\xFF\x41", "\xFF A"},                            // not a character: the A stands alone
-      {"a\xB0", "a \xB0"},                               // a lead byte at the end is copied
-      {std::string("a\0\xB0\xA1", 4), "a"},              // the text ends at a zero byte
+      {"\xD8\xA1", "zuo"},                   // level 2
+      {"\xFE\xFE", "zuo"},                   // past GB2312
+      {"\xFF\x41", "\xFF A"},                // not a character: the A stands alone
+      {"a\xB0", "a \xB0"},                   // a lead byte at the end is copied
+      {std::string("a\0\xB0\xA1", 4), "a"},  // the text ends at a zero byte
       {"", ""},
   };
   for (const auto& c : cases) {

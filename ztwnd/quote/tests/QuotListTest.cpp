@@ -20,7 +20,7 @@
 namespace {
 
 TEST(QuotList, LayoutByMarket) {
-  const std::pair<const char*, int> cases[] = {{"GOLD", 1}, {"LME", 1}, {"GC", 1}, {"PG", 1}, {"CME", 1},
+  const std::pair<const char*, int> cases[] = {{"GOLD", 1},  {"LME", 1},  {"GC", 1},  {"PG", 1},  {"CME", 1},
                                                {"FOREX", 2}, {"gold", 0}, {"SGE", 0}, {"ZXPZ", 0}};
   for (const auto& [id, layout] : cases) EXPECT_EQ(CQuotListWnd::GetLayoutType(id), layout) << id;
 }

@@ -44,8 +44,8 @@ class TickGridTest : public zt_quote_test::PanelTest {
     const int total = grids * width + (grids - 1);
     Host({0, 0, total, height});
     wnd_ = std::make_unique<CQuoteTickWnd>(grids, align);
-    ASSERT_TRUE(wnd_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, total, height),
-                             CWnd::FromHandle(host_), 1002));
+    ASSERT_TRUE(
+        wnd_->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, total, height), CWnd::FromHandle(host_), 1002));
     wnd_->SetStatic(Contract("Au(T+D)", "SGE", 500));
   }
   // The price shown in a data row of a grid, empty when the row is blank.
@@ -172,12 +172,12 @@ TEST_F(TickGridTest, PricesAreColouredAgainstTheReferencePrice) {
     double settle, close, price;
     COLORREF colour;
   } cases[] = {
-      {500, 400, 450, other},          // below the settlement, above the close
-      {500, 400, 500, other},          // equal
+      {500, 400, 450, other},  // below the settlement, above the close
+      {500, 400, 500, other},  // equal
       {500, 400, 501, up},
-      {0, 400, 450, up},               // no settlement: the close
+      {0, 400, 450, up},                // no settlement: the close
       {4294967295.0, 400, 399, other},  // a "no value" settlement: the close
-      {0, 0, 450, other},              // no reference: the tick's own price
+      {0, 0, 450, other},               // no reference: the tick's own price
       {-1, 4294967295.0, 450, other},
   };
   for (const auto& c : cases) {

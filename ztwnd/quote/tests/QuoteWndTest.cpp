@@ -86,16 +86,34 @@ TEST_F(QuoteWndTest, EachSetterWritesItsVariables) {
   panel_->SetMmp(Book(5, 101.4));
 
   const std::pair<const char*, Expected> table[] = {
-      {"Obj", std::string("Au(T+D).SGE")}, {"InstrumentID", std::string("Au(T+D)")},
-      {"InstrumentName", std::string("黄金延期")}, {"PreSettlementPrice", 0.0}, {"PreClosePrice", 100.0},
-      {"UpperLimitPrice", 110.0}, {"LowerLimitPrice", 90.0}, {"OpenPrice", 99.0}, {"HighestPrice", 103.0},
-      {"LowestPrice", 98.0}, {"LastPrice", 101.5}, {"Volume", std::int64_t{1200}}, {"Amount", 3.5e6},
-      {"NowVolume", std::int64_t{6}}, {"BuyPrice1", 101.4}, {"BuyPrice5", 97.4}, {"BuyVolume1", std::int64_t{10}},
-      {"BuyVolume5", std::int64_t{14}}, {"SellPrice1", 102.4}, {"SellPrice5", 106.4},
-      {"SellVolume1", std::int64_t{20}}, {"SellVolume5", std::int64_t{24}},
+      {"Obj", std::string("Au(T+D).SGE")},
+      {"InstrumentID", std::string("Au(T+D)")},
+      {"InstrumentName", std::string("黄金延期")},
+      {"PreSettlementPrice", 0.0},
+      {"PreClosePrice", 100.0},
+      {"UpperLimitPrice", 110.0},
+      {"LowerLimitPrice", 90.0},
+      {"OpenPrice", 99.0},
+      {"HighestPrice", 103.0},
+      {"LowestPrice", 98.0},
+      {"LastPrice", 101.5},
+      {"Volume", std::int64_t{1200}},
+      {"Amount", 3.5e6},
+      {"NowVolume", std::int64_t{6}},
+      {"BuyPrice1", 101.4},
+      {"BuyPrice5", 97.4},
+      {"BuyVolume1", std::int64_t{10}},
+      {"BuyVolume5", std::int64_t{14}},
+      {"SellPrice1", 102.4},
+      {"SellPrice5", 106.4},
+      {"SellVolume1", std::int64_t{20}},
+      {"SellVolume5", std::int64_t{24}},
       // The script saw the static prices and the snapshot in one run.
-      {"Change", 1.5}, {"ChangeRatio", 1.5}, {"Amplitude", 5.0},
-      {"CommitteePoor", -50.0}, {"CommitteeRatio", -50.0 / 170 * 100},
+      {"Change", 1.5},
+      {"ChangeRatio", 1.5},
+      {"Amplitude", 5.0},
+      {"CommitteePoor", -50.0},
+      {"CommitteeRatio", -50.0 / 170 * 100},
   };
   for (const auto& [name, expected] : table) ExpectVariable(name, expected);
   std::shared_ptr<lua_calculator> calc = panel_->GetCalculator();

@@ -308,7 +308,7 @@ TEST(RightInfoStatus, TheStatusByTheTradingTimes) {
       {&sge, "20160128", at1800, Local(2016, 1, 28, 15, 30), L"交易中"},  // ends count
       {&sge, "20160128", at1800, Local(2016, 1, 28, 19, 0), L"即将交易"},
       {&sge, "20160128", at1600, Local(2016, 1, 28, 19, 0), L"休市中"},
-      {&sge, "20160128", at1800, Local(2016, 1, 28, 12, 0), L"即将交易"},  // by the snapshot, as the panel shows it
+      {&sge, "20160128", at1800, Local(2016, 1, 28, 12, 0), L"即将交易"},   // by the snapshot, as the panel shows it
       {&single, "20160128", at1800, Local(2016, 1, 29, 10, 0), L"交易中"},  // the day after the trading day
       {&single, "20160128", at1800, Local(2016, 1, 28, 10, 0), L"休市中"},
       {&odd, "20160128", at1800, Local(2016, 1, 28, 10, 0), L"-"},

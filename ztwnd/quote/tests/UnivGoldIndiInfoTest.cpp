@@ -43,8 +43,13 @@ std::wstring Texts(const CUnivGoldIndiInfoWnd& panel) {
 TEST(UnivGoldIndiInfo, FiguresFollowTheValidPrices) {
   CUnivGoldIndiInfoWnd panel;
   EXPECT_EQ(Texts(panel), L"- - - - ");
-  panel.UpdateData(Prices({{"xau.gold", 2000}, {"XAG.GOLD", 25}, {"XPD.GOLD", 1000}, {"XAP.GOLD", 800},
-                           {"Ag(T+D).SGE", 5800}, {"USDCNY.FOREX", 7.2}, {"Au(T+D).SGE", 1}}));
+  panel.UpdateData(Prices({{"xau.gold", 2000},
+                           {"XAG.GOLD", 25},
+                           {"XPD.GOLD", 1000},
+                           {"XAP.GOLD", 800},
+                           {"Ag(T+D).SGE", 5800},
+                           {"USDCNY.FOREX", 7.2},
+                           {"Au(T+D).SGE", 1}}));
   EXPECT_EQ(Texts(panel), L"80.00 2.00 2.50 3 ");
 
   // A bad price spoils what uses it, the others stay.

@@ -133,9 +133,7 @@ TEST(WizardCommandTest, BusAndStepForms) {
 
 class WizardStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(zt_test::WriteFile(session.Program().Cfg("shortkey.json"), kShortKeys));
-  }
+  void SetUp() override { ASSERT_TRUE(zt_test::WriteFile(session.Program().Cfg("shortkey.json"), kShortKeys)); }
 
   // The wizard's entries as the window gathers them: the contracts first.
   CWizardData Entries() {
@@ -180,11 +178,11 @@ TEST_F(WizardStoreTest, ContractsOfTheStoreAreFoundByCodeAndInitials) {
   };
   const std::vector<std::wstring> a = type(L"A");
   // SGE's group at 0, SHFE's, the short keys, then the codes with A second.
-  EXPECT_EQ(a, (std::vector<std::wstring>{L"Au(T+D)", L"Ag(T+D)", L"Au99.99", L"Au99.95", L"Au100g", L"au2702",
-                                          L"au2706", L"ag2702", L"ag2706", L"A1", L"mAu(T+D)", L"XAU", L"XAG",
-                                          L"XAP", L"UA"}));
-  EXPECT_EQ(type(L"AU"), (std::vector<std::wstring>{L"Au(T+D)", L"Au99.99", L"Au99.95", L"Au100g", L"au2702",
-                                                    L"au2706", L"mAu(T+D)", L"XAU"}));
+  EXPECT_EQ(a,
+            (std::vector<std::wstring>{L"Au(T+D)", L"Ag(T+D)", L"Au99.99", L"Au99.95", L"Au100g", L"au2702", L"au2706",
+                                       L"ag2702", L"ag2706", L"A1", L"mAu(T+D)", L"XAU", L"XAG", L"XAP", L"UA"}));
+  EXPECT_EQ(type(L"AU"), (std::vector<std::wstring>{L"Au(T+D)", L"Au99.99", L"Au99.95", L"Au100g", L"au2702", L"au2706",
+                                                    L"mAu(T+D)", L"XAU"}));
   // 黄金延期, 黄金99.99 ... by their initials; mini gold by "mnhjyq".
   type(L"h");
   const std::vector<std::wstring> hj = type(L"hj");

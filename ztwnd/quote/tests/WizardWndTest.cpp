@@ -266,7 +266,7 @@ TEST_F(WizardWndTest, PictureOfTheCandidatesForAu) {
   Type(L"au");
   ASSERT_TRUE(wizard->IsWindowVisible());
   EXPECT_EQ(Candidates(), (std::vector<std::wstring>{L"Au(T+D)", L"Au99.99", L"Au99.95", L"Au100g", L"au2702",
-                                                    L"au2706", L"mAu(T+D)", L"XAU"}));
+                                                     L"au2706", L"mAu(T+D)", L"XAU"}));
   RunUntilIdle();
 
   // The wizard laid over the main window where it stands on the screen.

@@ -29,8 +29,8 @@ TEST(ZXPZ, AGuestSeesTheDefaultsAndIsAskedToLogInToChangeThem) {
   EXPECT_EQ(List(), kDefaults);
   EXPECT_TRUE(zxpz.IsZXPZ("xau.gold"));
   EXPECT_FALSE(zxpz.IsZXPZ("XAU"));
-  for (const auto& [id, exchange] : std::vector<std::pair<std::string, std::string>>{
-           {"Au(T+D).SGE", "SGE"}, {"Au99.99.SGE", "SGE"}, {"Au", ""}}) {
+  for (const auto& [id, exchange] :
+       std::vector<std::pair<std::string, std::string>>{{"Au(T+D).SGE", "SGE"}, {"Au99.99.SGE", "SGE"}, {"Au", ""}}) {
     EXPECT_EQ(CZXPZ::GetXchgID(id), exchange) << id;
   }
 

@@ -48,9 +48,7 @@ class ZoomStripTest : public zt_quote_test::PanelTest {
     AfxGetStepManager().GoStep(step);
     RunUntilIdle();
   }
-  void Press() {
-    strip_->SendMessage(WM_ZTBUTTON_UP, 0, CZoomCtrlWnd::kButtonId);
-  }
+  void Press() { strip_->SendMessage(WM_ZTBUTTON_UP, 0, CZoomCtrlWnd::kButtonId); }
   Gdiplus::Image* Arrow(int which) const { return strip_->GetArrows()[which]; }
 
   HWND listener_ = nullptr;

@@ -147,7 +147,8 @@ TEST_F(CefPopupTest, TheAddressTitleWinsOverThePageTitle) {
 TEST_F(CefPopupTest, PageCommandsNestAPopupReportAUserOrOpenTheDefaultBrowser) {
   const std::string opened = FakeOpener();
   CCefPopupWnd popup(IDD_CEF_POPUP_WND, &host, Address("resize=1;width=600;height=400;"));
-  const std::string nestedAddress = "qw://webkitdlg?resize=0;width=300;height=200;url=http://127.0.0.1:17080/test/call.html";
+  const std::string nestedAddress =
+      "qw://webkitdlg?resize=0;width=300;height=200;url=http://127.0.0.1:17080/test/call.html";
   std::vector<bool> cancelled;
   CRect nestedRect;
   HWND outer = nullptr, nestedParent = nullptr;

@@ -27,9 +27,7 @@ class ExitTypeSetTest : public zt_controls_test::ControlTest {
     CExitTypeSet dialog(IDD_EXIT_TYPE_SET, &host);
     return static_cast<int>(dialog.DoModal());
   }
-  static int Value(CExitTypeSet& dialog, UINT id) {
-    return dialog.GetChoice(id)->GetValue();
-  }
+  static int Value(CExitTypeSet& dialog, UINT id) { return dialog.GetChoice(id)->GetValue(); }
   static void ClickOn(CExitTypeSet& dialog, UINT id) {
     CRect rc;
     dialog.GetChoice(id)->GetWindowRect(&rc);

@@ -34,7 +34,8 @@ TEST_F(LoginXvfbTest, TypedKeysLogInAgainstTheSimulator) {
   zt_test::ProgramFolder folder;
   folder.CopyShippedCfg();
   for (const char* pictures : {"img0", "img"}) {
-    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures, folder.Path() + pictures);
+    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures,
+                                              folder.Path() + pictures);
   }
   std::filesystem::copy_file(zt_test::SourceDir() + "ztwnd/trade/ship/skin.ini", folder.Path() + "skin.ini");
 

@@ -144,9 +144,15 @@ TEST_F(NavigationWndTest, TheUsersPictureIsFetchedOnceAtATimeIntoASafeFileAndRem
 
 TEST(NavigationFileNameTest, AccountsBecomeFileNamesThatStayInTheFolder) {
   const std::vector<std::pair<std::wstring, std::wstring>> cases = {
-      {L"demo", L"demo"},           {L"13800138000", L"13800138000"}, {L"a.b@example.com", L"a.b@example.com"},
-      {L"../x", L"___x"},           {L"a/b\\c", L"a_b_c"},          {L".hidden", L"_hidden"},
-      {L"..", L"__"},               {L"a\nb\x01", L"a_b_"},          {L"张三", L"张三"},
+      {L"demo", L"demo"},
+      {L"13800138000", L"13800138000"},
+      {L"a.b@example.com", L"a.b@example.com"},
+      {L"../x", L"___x"},
+      {L"a/b\\c", L"a_b_c"},
+      {L".hidden", L"_hidden"},
+      {L"..", L"__"},
+      {L"a\nb\x01", L"a_b_"},
+      {L"张三", L"张三"},
       {L"", L""},
   };
   for (const auto& [account, name] : cases) EXPECT_EQ(CNavigationWnd::SafeFileName(account), name);

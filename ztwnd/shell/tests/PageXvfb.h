@@ -24,7 +24,8 @@ namespace zt_shell_test {
 inline void PreparePageFolder(const zt_test::ProgramFolder& folder, int webPort) {
   folder.CopyShippedCfg();
   for (const char* pictures : {"img0", "img"}) {
-    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures, folder.Path() + pictures);
+    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures,
+                                              folder.Path() + pictures);
   }
   std::string urls = zt_test::ReadFile(folder.Cfg("urlCfg.json"));
   const std::string shipped = "127.0.0.1:17080";

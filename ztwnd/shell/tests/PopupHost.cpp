@@ -34,8 +34,8 @@ class ShownReporter final : public zt::win::MessageObserver {
     if (g_popups.size() == 1) Say("ready " + std::to_string(xid));
     RECT rc{};
     ::GetWindowRect(hwnd, &rc);
-    Say("popup " + std::to_string(g_popups.size()) + " " + std::to_string(xid) + " " + std::to_string(rc.left) +
-        " " + std::to_string(rc.top) + " " + std::to_string(rc.right) + " " + std::to_string(rc.bottom));
+    Say("popup " + std::to_string(g_popups.size()) + " " + std::to_string(xid) + " " + std::to_string(rc.left) + " " +
+        std::to_string(rc.top) + " " + std::to_string(rc.right) + " " + std::to_string(rc.bottom));
   }
 };
 

@@ -132,7 +132,9 @@ TEST_F(RollNewsTest, OwnSchemeLinksGoToThePopupManagerEachWithItsOwnCopy) {
   ASSERT_FALSE(rec::History(browser).empty());
   EXPECT_EQ(rec::History(browser).front(), "http://127.0.0.1:17080/test/footroll.html");
 
-  const std::string first = "qw://webkitdlg?resize=0;width=600;height=400;title=%E8%A1%8C%E6%83%85;url=http://127.0.0.1:17080/test/news/list.html";
+  const std::string first =
+      "qw://webkitdlg?resize=0;width=600;height=400;title=%E8%A1%8C%E6%83%85;url=http://127.0.0.1:17080/test/news/"
+      "list.html";
   const std::string second = "QM://webkitdlg?width=300;height=200;url=http://127.0.0.1:17080/test/help.html";
   // Two links before the manager runs: both arrive intact.
   EXPECT_TRUE(rec::Navigate(browser, first));
@@ -224,15 +226,16 @@ TEST_F(StatusbarSimTest, IndicatorsComeFromTheSimulatorBesideTheOtherBarsAndEver
   title.MoveWindow(0, 0, kWidth, CTitleWnd::kHeight);
   CNavigationWnd navigation;
   ASSERT_TRUE(navigation.Create(&hostWnd, 1001));
-  navigation.MoveWindow(0, CTitleWnd::kHeight, CNavigationWnd::kWidth, kHeight - CTitleWnd::kHeight - CStatusbar::kHeight);
+  navigation.MoveWindow(0, CTitleWnd::kHeight, CNavigationWnd::kWidth,
+                        kHeight - CTitleWnd::kHeight - CStatusbar::kHeight);
   MakeBar();
 
   ASSERT_TRUE(RunUntil([&] { return Filled(); }, 10000));
   ASSERT_TRUE(RunUntil([&] { return navigation.GetPicture() == CNavigationWnd::Picture::kDownloaded; }, 5000));
   const std::vector<std::pair<int, int>> kept = bar->GetRequests();
   ASSERT_EQ(kept.size(), 5u);
-  const std::map<std::string, int> expected = {{"6 on SGE,", 1},         {"6 on FOREX,", 1}, {"1 on Au(T+D).SGE,", 1},
-                                               {"1 on Ag(T+D).SGE,", 1}, {"1 on USD.FOREX,", 1}};
+  const std::map<std::string, int> expected = {
+      {"6 on SGE,", 1}, {"6 on FOREX,", 1}, {"1 on Au(T+D).SGE,", 1}, {"1 on Ag(T+D).SGE,", 1}, {"1 on USD.FOREX,", 1}};
   ASSERT_TRUE(session.Drain());
   EXPECT_EQ(Journal(session.Sim(), kept), expected);
 
@@ -269,7 +272,6 @@ TEST_F(StatusbarSimTest, IndicatorsComeFromTheSimulatorBesideTheOtherBarsAndEver
   RunUntilIdle();
   CCmdCenter::getInstance()->UnRegister("wizardWnd");
   EXPECT_EQ(wizard, std::vector<std::string>{"Status=show"});
-
 
   // Another static reply subscribes nothing more.
   ztproto::Response rsp;

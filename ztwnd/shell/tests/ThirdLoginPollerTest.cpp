@@ -133,7 +133,8 @@ TEST_F(ThirdLoginFileTest, ABadFileLeavesEmptyTexts) {
   ASSERT_TRUE(::remove(program.Cfg("thirdlogin.json").c_str()) == 0);
   CThirdLoginPoller missing;
   EXPECT_EQ(missing.GetConfig().rspurl, "");
-  Load(R"({"ThirdLogin":{"rspurl":"https://r/x","weibo":{"id":"b","dataPrefix":"0","thridurl":"https://w?c="},"other":1}})");
+  Load(
+      R"({"ThirdLogin":{"rspurl":"https://r/x","weibo":{"id":"b","dataPrefix":"0","thridurl":"https://w?c="},"other":1}})");
   CThirdLoginPoller read;
   EXPECT_EQ(read.GetConfig().rspurl, "https://r/x");
   EXPECT_EQ(read.GetConfig().weibo.id, "b");
@@ -203,9 +204,10 @@ TEST_F(ThirdLoginSimTest, ALoginConfirmedInTheBrowserEndsThePollOnceWithTheAccou
   const std::vector<std::string> pages = Opened(1);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(zt::Utf8ToWide(pages[0]), poller.GetWeixinUrl());
-  EXPECT_EQ(pages[0], sim->WebRoot() + "/oauth/weixin?appid=ztsim-weixin&response_type=code&scope=snsapi_login"
-                                       "&state=111&redirect_uri=" + sim->WebRoot() + "/cas/weixin.jsp?data=0_" + id +
-                          "#wechat_redirect");
+  EXPECT_EQ(pages[0], sim->WebRoot() +
+                          "/oauth/weixin?appid=ztsim-weixin&response_type=code&scope=snsapi_login"
+                          "&state=111&redirect_uri=" +
+                          sim->WebRoot() + "/cas/weixin.jsp?data=0_" + id + "#wechat_redirect");
   // Not confirmed yet: the service says "wait" and the poll goes on.
   ASSERT_TRUE(zt_test::WaitUntil([&] { return PollsOf(id) >= 2; }));
   EXPECT_EQ(results.Count(), 0u);

@@ -28,7 +28,8 @@ class CProbeWnd : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_STEP_MANAGER) {
       const STEP_CONF step = AfxGetStepManager().GetCurrentStep();
-      Say("step " + std::to_string(step.m_PageType) + " " + std::to_string(step.m_ContractDetailsSC.bIsKLineWnd ? 1 : 0));
+      Say("step " + std::to_string(step.m_PageType) + " " +
+          std::to_string(step.m_ContractDetailsSC.bIsKLineWnd ? 1 : 0));
       return 0;
     }
     if (message == WM_PROBE_COMMAND) {

@@ -23,7 +23,8 @@ TEST_F(TitleMenuXvfb, ARealClickOpensTheAnalysisMenuAndItsKLineLineMakesTheStep)
   zt_test::ProgramFolder folder;
   folder.CopyShippedCfg();
   for (const char* pictures : {"img0", "img"}) {
-    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures, folder.Path() + pictures);
+    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures,
+                                              folder.Path() + pictures);
   }
 
   xharness::Child probe;

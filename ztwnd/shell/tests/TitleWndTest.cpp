@@ -70,14 +70,9 @@ class CMainStandIn : public CWnd {
     switch (message) {
       case WM_SYSCOMMAND:
       case WM_NCLBUTTONDOWN:
-      case WM_ZTBUTTON_DOWN:
-        seen.push_back({message, wParam, lParam});
-        return 0;
-      case WM_MAIN_BROWSER_BACK:
-        seen.push_back({message, wParam, lParam});
-        return backAnswer;
-      default:
-        return CWnd::WindowProc(message, wParam, lParam);
+      case WM_ZTBUTTON_DOWN: seen.push_back({message, wParam, lParam}); return 0;
+      case WM_MAIN_BROWSER_BACK: seen.push_back({message, wParam, lParam}); return backAnswer;
+      default: return CWnd::WindowProc(message, wParam, lParam);
     }
   }
 };
@@ -133,8 +128,8 @@ class TitleWndTest : public zt_controls_test::ControlTest {
     ControlTest::SetUp();
     CZtCefBrowser::GlobInit();
     StoreUser(true);
-    ASSERT_TRUE(main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1200, 720),
-                              nullptr, 0));
+    ASSERT_TRUE(
+        main.CreateEx(0, nullptr, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1200, 720), nullptr, 0));
     AfxGetStepManager() = CStepManager();
     title = std::make_unique<CTitleWnd>();
     ASSERT_TRUE(title->Create(&main, 1000));
@@ -251,10 +246,13 @@ TEST_F(TitleWndTest, EveryStepChoiceChangesItsFieldsOfTheCurrentStep) {
       {CTitleWnd::kAnalyzeMenu, 22265, {9, nullptr, false, 2, 1, 7, 3}},
   };
   const int indexes[] = {0, 1, 2, 3, 9, 10, 11, 12, 4, 5, 6, 7, 8};
-  for (UINT k = 0; k < 13; ++k) cases.push_back({CTitleWnd::kAnalyzeMenu, 22252 + k, {3, nullptr, true, 2, 1, indexes[k], 4}});
+  for (UINT k = 0; k < 13; ++k)
+    cases.push_back({CTitleWnd::kAnalyzeMenu, 22252 + k, {3, nullptr, true, 2, 1, indexes[k], 4}});
   const int cycles[] = {8, 9, 10, 11, 12, 13, 14, 15, 16, 2, 3, 4, 5, 6, 7};
-  for (UINT k = 0; k < 15; ++k) cases.push_back({CTitleWnd::kAnalyzeMenu, 22266 + k, {3, nullptr, true, cycles[k], 1, 7, 3}});
-  for (UINT k = 0; k < 4; ++k) cases.push_back({CTitleWnd::kAnalyzeMenu, 22281 + k, {3, nullptr, true, 2, 1, 7, 3 + static_cast<int>(k)}});
+  for (UINT k = 0; k < 15; ++k)
+    cases.push_back({CTitleWnd::kAnalyzeMenu, 22266 + k, {3, nullptr, true, cycles[k], 1, 7, 3}});
+  for (UINT k = 0; k < 4; ++k)
+    cases.push_back({CTitleWnd::kAnalyzeMenu, 22281 + k, {3, nullptr, true, 2, 1, 7, 3 + static_cast<int>(k)}});
 
   for (const Case& c : cases) {
     SetStep(base);
@@ -345,10 +343,13 @@ TEST_F(TitleWndTest, HelpAndServiceChoicesOpenTheirPagesInPopupsTitledByTheBar) 
   popups.Then(record);
   title->SendMessage(WM_TITLE_OPEN_KF);
   ASSERT_EQ(seen.size(), 7u);
-  const std::vector<std::pair<std::wstring, std::string>> expected = {
-      {L"在线客服", "/test/kf/index.html"}, {L"热键帮助", "/test/keyhelp.html"}, {L"常见问题", "/test/help.html"},
-      {L"电话服务", "/test/call.html"},     {L"", "/test/ask.html"},          {L"默玄台", "/test/about.html"},
-      {L"在线客服", "/test/kf/index.html"}};
+  const std::vector<std::pair<std::wstring, std::string>> expected = {{L"在线客服", "/test/kf/index.html"},
+                                                                      {L"热键帮助", "/test/keyhelp.html"},
+                                                                      {L"常见问题", "/test/help.html"},
+                                                                      {L"电话服务", "/test/call.html"},
+                                                                      {L"", "/test/ask.html"},
+                                                                      {L"默玄台", "/test/about.html"},
+                                                                      {L"在线客服", "/test/kf/index.html"}};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(seen[i].title, expected[i].first) << i;
     // The about page carries the version in its query.
@@ -364,9 +365,9 @@ TEST_F(TitleWndTest, PagesOutsideTheClientGoToTheDefaultBrowserAndTheCookieOnlyO
   Choose(CTitleWnd::kPersonCenterMenu, 22289);  // a guest
   StoreUser(false, "TGT-42");
   Choose(CTitleWnd::kPersonCenterMenu, 22289);
-  EXPECT_EQ(opened, (std::vector<std::wstring>{root + L"index.html", root + L"account/open.html",
-                                               root + L"account/person.html",
-                                               root + L"account/person.html?login=TGT-42"}));
+  EXPECT_EQ(opened,
+            (std::vector<std::wstring>{root + L"index.html", root + L"account/open.html", root + L"account/person.html",
+                                       root + L"account/person.html?login=TGT-42"}));
   // A plain-http page of another machine gets no cookie; an https one does.
   const std::string urlCfg = ZtCfg().GetConfigFile("urlCfg.json");
   const std::string shipped = zt_test::ReadFile(urlCfg);
@@ -507,7 +508,7 @@ TEST_F(TitleWndTest, ButtonsAreLaidOutFromBothEndsAndTheTradeButtonFollowsTheTra
   zt_test::DispatcherRun dispatcher;
   const int right = 1200;
   // Text buttons from the left, with the separator before the menus.
-  const std::vector<std::pair<int, int>> left = {{0, 14}, {1, 101}, {2, 135}, {3, 183}, {4, 237},
+  const std::vector<std::pair<int, int>> left = {{0, 14},  {1, 101}, {2, 135}, {3, 183}, {4, 237},
                                                  {5, 291}, {6, 345}, {9, 399}, {10, 463}};
   for (auto [index, x] : left) EXPECT_EQ(LeftOf(index), x) << index;
   EXPECT_EQ(title->GetSeparatorX(), 175);
@@ -515,7 +516,8 @@ TEST_F(TitleWndTest, ButtonsAreLaidOutFromBothEndsAndTheTradeButtonFollowsTheTra
     EXPECT_EQ(LeftOf(index), x) << index;
   }
   // A guest sees login, register, trade and open account, right to left.
-  const std::vector<std::pair<int, int>> guest = {{12, right - 175}, {11, right - 231}, {13, right - 287}, {7, right - 343}};
+  const std::vector<std::pair<int, int>> guest = {
+      {12, right - 175}, {11, right - 231}, {13, right - 287}, {7, right - 343}};
   for (auto [index, x] : guest) EXPECT_EQ(LeftOf(index), x) << index;
   CRect login;
   title->GetButton(CTitleWnd::kLogin)->GetWindowRect(&login);

@@ -47,7 +47,8 @@ TEST(UpdateRulesTest, VersionsCompareNumberByNumber) {
   for (const char* newer : {"1.3.2", "1.4.0.0", "1.3.1.118", "2.0.0"}) {
     EXPECT_TRUE(IsNewerThanClient(newer)) << newer;
   }
-  for (const char* older : {"1.3.1.117", "1.3.1.116", "1.3.1", "1.3.0.999", "1.2", "", "1.3.", "x.y.z", "1", "1.3.1.117.9"}) {
+  for (const char* older :
+       {"1.3.1.117", "1.3.1.116", "1.3.1", "1.3.0.999", "1.2", "", "1.3.", "x.y.z", "1", "1.3.1.117.9"}) {
     EXPECT_FALSE(IsNewerThanClient(older)) << older;
   }
 }
@@ -79,13 +80,16 @@ TEST(UpdateRulesTest, Sha512MatchesTheStandardVectors) {
   };
   const std::vector<Case> cases = {
       {"abc",
-       "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A"
+       "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80"
+       "E2A"
        "9AC94FA54CA49F"},
       {"",
-       "CF83E1357EEFB8BDF1542850D66D8007D620E4050B5715DC83F4A921D36CE9CE47D0D13C5D85F2B0FF8318D2877EEC2F63B931BD47417A81A5"
+       "CF83E1357EEFB8BDF1542850D66D8007D620E4050B5715DC83F4A921D36CE9CE47D0D13C5D85F2B0FF8318D2877EEC2F63B931BD47417A8"
+       "1A5"
        "38327AF927DA3E"},
       {std::string(1000000, 'a'),
-       "E718483D0CE769644E2E42C7BC15B4638E1F98B13B2044285632A803AFA973EBDE0FF244877EA60A4CB0432CE577C31BEB009C5C2C49AA2E4E"
+       "E718483D0CE769644E2E42C7BC15B4638E1F98B13B2044285632A803AFA973EBDE0FF244877EA60A4CB0432CE577C31BEB009C5C2C49AA2"
+       "E4E"
        "ADB217AD8CC09B"},
   };
   for (const Case& c : cases) {
@@ -110,15 +114,16 @@ TEST(UpdateRulesTest, DescriptionFileFillsTheRecord) {
     std::string version, desc, completeUrl, partialUrl;
   };
   const std::vector<Case> cases = {
-      {"full", R"({"Type":"1","Version":"1.3.2.0","desc":"新","Detailsurl":"d","patch":[)"
-               R"({"type":"partial","url":"https://h/p.pkg"},{"type":"complete","url":"https://h/c.pkg"}]})",
+      {"full",
+       R"({"Type":"1","Version":"1.3.2.0","desc":"新","Detailsurl":"d","patch":[)"
+       R"({"type":"partial","url":"https://h/p.pkg"},{"type":"complete","url":"https://h/c.pkg"}]})",
        true, "1.3.2.0", "新", "https://h/c.pkg", "https://h/p.pkg"},
-      {"capital type", R"({"patch":[{"type":"COMPLETE","url":"https://h/c.pkg"},7,{"type":"other"}]})", true, " ",
-       " ", "https://h/c.pkg", " "},
+      {"capital type", R"({"patch":[{"type":"COMPLETE","url":"https://h/c.pkg"},7,{"type":"other"}]})", true, " ", " ",
+       "https://h/c.pkg", " "},
       {"patch as an object", R"({"Version":"1.3.2","patch":{"type":"complete","url":"u"}})", true, "1.3.2", " ", " ",
        " "},
-      {"members that are no strings", R"({"Version":1.4,"desc":null,"patch":[{"type":"partial","url":5}]})", true,
-       " ", " ", " ", " "},
+      {"members that are no strings", R"({"Version":1.4,"desc":null,"patch":[{"type":"partial","url":5}]})", true, " ",
+       " ", " ", " "},
       {"no JSON", "{\"Version\":", false, " ", " ", " ", " "},
       {"no object", "[1]", false, " ", " ", " ", " "},
   };
@@ -155,9 +160,8 @@ TEST(UpdateRulesTest, CleaningEmptiesTheUpdaterCopiesAndKeepsSubFolders) {
     zt_test::WriteFile(dir + file, "x");
   }
   RemoveUpdaterCopies(dir);
-  for (const char* gone :
-       {"ztupdater", "libztbase.so", "img0/Pop_up_box_logo.png", "img0/updater/a.png", "img0/updater/deep/b.png",
-        "cfg/global.json"}) {
+  for (const char* gone : {"ztupdater", "libztbase.so", "img0/Pop_up_box_logo.png", "img0/updater/a.png",
+                           "img0/updater/deep/b.png", "cfg/global.json"}) {
     EXPECT_FALSE(fs::exists(dir + gone)) << gone;
   }
   EXPECT_TRUE(fs::is_directory(dir + "img0/updater/deep"));
@@ -217,8 +221,7 @@ TEST_F(UpdateSimTest, AnUnsignedOrWronglySignedDescriptionFindsNothing) {
   EXPECT_FALSE(QueryNewVersion(info));
   EXPECT_FALSE(fs::exists(Narrow(GetUpdateInfoPath())));
 
-  AnswerRaw("/update/1.3.1.117.5.sig",
-            zt_http_test::RawReply("200 OK", {"Content-Length: 64"}, std::string(64, 's')));
+  AnswerRaw("/update/1.3.1.117.5.sig", zt_http_test::RawReply("200 OK", {"Content-Length: 64"}, std::string(64, 's')));
   EXPECT_FALSE(QueryNewVersion(info));
   EXPECT_EQ(info.Version, " ");
   EXPECT_FALSE(DownloadPackage(Partial, {}));

@@ -79,9 +79,9 @@ class UpdateWindowsTest : public zt_controls_test::ControlTest {
     // The updater and the libraries it needs, beside the program.
     record_ = zt_test::TempDir() + "updater-record.txt";
     const std::string updater = program->Path() + "ztupdater";
-    ASSERT_TRUE(zt_test::WriteFile(updater, "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; echo \"show=$ZT_SHOW_COMMAND\"; } > \"" +
-                                                record_ + ".part\" && mv \"" + record_ + ".part\" \"" + record_ +
-                                                "\"\n"));
+    ASSERT_TRUE(
+        zt_test::WriteFile(updater, "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; echo \"show=$ZT_SHOW_COMMAND\"; } > \"" +
+                                        record_ + ".part\" && mv \"" + record_ + ".part\" \"" + record_ + "\"\n"));
     ::chmod(updater.c_str(), 0755);
     for (const char* library : {"libztbase.so", "libztcontrols.so"}) {
       ASSERT_TRUE(zt_test::WriteFile(program->Path() + library, std::string("library ") + library));
@@ -183,24 +183,28 @@ TEST_F(UpdateWindowsTest, TheNoticeShowsTheOfferCentredAndEndsByItsButtons) {
   UpdateInfo info;
   info.Version = "1.3.2.0";
   info.desc = "修复行情列表的刷新问题，新增价格预警。";
-  const int upgraded = RunNotice(host, info, [&](CCheckNewVersion& notice) {
-    CRect window;
-    notice.GetWindowRect(&window);
-    EXPECT_EQ(window.Size(), CSize(CCheckNewVersion::kWidth, CCheckNewVersion::kHeight));
-    EXPECT_EQ(window.left, (::GetSystemMetrics(SM_CXSCREEN) - CCheckNewVersion::kWidth) / 2);
-    EXPECT_EQ(window.top, (::GetSystemMetrics(SM_CYSCREEN) - notice.GetTitleHeight() - CCheckNewVersion::kHeight) / 2);
-    EXPECT_EQ(notice.GetStyle() & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX), 0u);
-    CString shown;
-    notice.GetDlgItem(CCheckNewVersion::kEditId)->GetWindowText(shown);
-    EXPECT_EQ(shown, CString(L"修复行情列表的刷新问题，新增价格预警。"));
-    notice.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_TRUE(zt_test::MatchesPicture(notice.m_hWnd, "new_version"));
-    notice.SendMessage(WM_ZTBUTTON_UP, 0, CCheckNewVersion::kUpgradeId);
-  }, host);
+  const int upgraded = RunNotice(
+      host, info,
+      [&](CCheckNewVersion& notice) {
+        CRect window;
+        notice.GetWindowRect(&window);
+        EXPECT_EQ(window.Size(), CSize(CCheckNewVersion::kWidth, CCheckNewVersion::kHeight));
+        EXPECT_EQ(window.left, (::GetSystemMetrics(SM_CXSCREEN) - CCheckNewVersion::kWidth) / 2);
+        EXPECT_EQ(window.top,
+                  (::GetSystemMetrics(SM_CYSCREEN) - notice.GetTitleHeight() - CCheckNewVersion::kHeight) / 2);
+        EXPECT_EQ(notice.GetStyle() & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX), 0u);
+        CString shown;
+        notice.GetDlgItem(CCheckNewVersion::kEditId)->GetWindowText(shown);
+        EXPECT_EQ(shown, CString(L"修复行情列表的刷新问题，新增价格预警。"));
+        notice.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(zt_test::MatchesPicture(notice.m_hWnd, "new_version"));
+        notice.SendMessage(WM_ZTBUTTON_UP, 0, CCheckNewVersion::kUpgradeId);
+      },
+      host);
   EXPECT_EQ(upgraded, IDOK);
-  const int cancelled = RunNotice(host, info, [](CCheckNewVersion& notice) {
-    notice.SendMessage(WM_ZTBUTTON_UP, 0, CCheckNewVersion::kCancelId);
-  }, host);
+  const int cancelled = RunNotice(
+      host, info, [](CCheckNewVersion& notice) { notice.SendMessage(WM_ZTBUTTON_UP, 0, CCheckNewVersion::kCancelId); },
+      host);
   EXPECT_EQ(cancelled, IDCANCEL);
 }
 
@@ -213,9 +217,9 @@ TEST_F(UpdateWindowsTest, AnAcceptedOfferIsDownloadedAndInstalledByTheUpdater) {
   ASSERT_TRUE(sim_->SetUpdate(options));
   UpdateInfo info;
   ASSERT_TRUE(QueryNewVersion(info));
-  const int answer = RunNotice(host, info, [](CCheckNewVersion& notice) {
-    notice.SendMessage(WM_ZTBUTTON_UP, 0, CCheckNewVersion::kUpgradeId);
-  }, host);
+  const int answer = RunNotice(
+      host, info, [](CCheckNewVersion& notice) { notice.SendMessage(WM_ZTBUTTON_UP, 0, CCheckNewVersion::kUpgradeId); },
+      host);
   ASSERT_EQ(answer, IDOK);
 
   Deliveries deliveries;

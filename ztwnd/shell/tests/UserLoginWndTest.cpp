@@ -265,7 +265,7 @@ TEST_F(UserLoginTest, GuestAndPasswordLoginsStoreTheAccountAndTellTheMainWindows
   EXPECT_FALSE(info.id.empty());
   EXPECT_FALSE(info.nickName.empty());
   EXPECT_EQ(info.userIcon, "img/me.jpg");  // not a field of the login
-  EXPECT_FALSE(info.isBindingQq);           // "false" from the server
+  EXPECT_FALSE(info.isBindingQq);          // "false" from the server
   EXPECT_TRUE(std::regex_match(info.lastAcess, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
   ASSERT_EQ(told.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(told[i].first, events[i]);
@@ -371,9 +371,9 @@ TEST_F(UserLoginTest, TheServersFlagsAreTakenOnlyForExactTrueOrFalse) {
   EXPECT_EQ(info.mxtusername, "fed");
   EXPECT_EQ(info.lastAcess, "2026-01-02 03:04:05");
   EXPECT_EQ(info.cascookie, "ck");
-  EXPECT_TRUE(info.isBindingQq);   // "True": unchanged
-  EXPECT_TRUE(info.isBindingWx);   // "true"
-  EXPECT_TRUE(info.isBindingWb);   // "false ": unchanged
+  EXPECT_TRUE(info.isBindingQq);  // "True": unchanged
+  EXPECT_TRUE(info.isBindingWx);  // "true"
+  EXPECT_TRUE(info.isBindingWb);  // "false ": unchanged
   EXPECT_EQ(info.id, "77");
   EXPECT_EQ(info.token, "tok");
   EXPECT_EQ(info.userIconUrl, "http://h/u.jpg");
@@ -417,8 +417,8 @@ TEST_F(UserLoginTest, TheWindowKeepsItsSizeDragsAndShowsItsLook) {
         refused.set_msg("用户名或密码错误！");
         ztproto::BaseMsg msg = Envelope(ztproto::Msg_UserLoginRsp, refused);
         w.RspLogin(1, &msg);
-        const POINT hover = zt::headless::ScreenPoint(w.m_hWnd, w.GetAreas().signUp.left + 5,
-                                                      w.GetAreas().signUp.CenterPoint().y);
+        const POINT hover =
+            zt::headless::ScreenPoint(w.m_hWnd, w.GetAreas().signUp.left + 5, w.GetAreas().signUp.CenterPoint().y);
         zt::headless::MoveMouse(hover.x, hover.y);
         zt::headless::RunUntilIdle();
         session.Clock().Advance(5);

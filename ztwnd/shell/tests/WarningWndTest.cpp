@@ -132,9 +132,8 @@ TEST_F(WarningTest, TheListShowsEachWarningsConditionsAndSwitchesOneOnAgain) {
     zt::headless::RunUntilIdle();
     zt_test::SaveSnapshot(host.m_hWnd, "warning_list");
     // The switched-off warning's cells are drawn as disabled text.
-    EXPECT_TRUE(zt_test::AllTextReadable(host.m_hWnd, texts_, [](const zt_test::TextContrast& t) {
-      return t.ink == RGB(142, 142, 142);
-    }));
+    EXPECT_TRUE(zt_test::AllTextReadable(host.m_hWnd, texts_,
+                                         [](const zt_test::TextContrast& t) { return t.ink == RGB(142, 142, 142); }));
 
     // "删除" asks with the short code; cancelled, nothing goes.
     boxes.Answer(1, CMsgBoxDlgEx::kCancelId);
@@ -168,8 +167,9 @@ TEST_F(WarningTest, TheListShowsEachWarningsConditionsAndSwitchesOneOnAgain) {
   const bool goldFirst = Store().GetWarnInfosVec()[0]->strContract == kGold;
   const auto& goldRow = texts[goldFirst ? 1 : 2];
   const auto& silverRow = texts[goldFirst ? 2 : 1];
-  EXPECT_EQ(goldRow, (std::vector<std::wstring>{L"Au(T+D)", Format(L"%.2f", Contract(kGold).dyna.dLastPrice), L"99999.50",
-                                                L"-", L"-", L"2.25%", L"否", L"是", L"修改", L"删除", L"禁用"}));
+  EXPECT_EQ(goldRow,
+            (std::vector<std::wstring>{L"Au(T+D)", Format(L"%.2f", Contract(kGold).dyna.dLastPrice), L"99999.50", L"-",
+                                       L"-", L"2.25%", L"否", L"是", L"修改", L"删除", L"禁用"}));
   EXPECT_EQ(silverRow, (std::vector<std::wstring>{L"Ag(T+D)", Format(L"%.2f", Contract(kSilver).dyna.dLastPrice), L"-",
                                                   L"1.50", L"3.00%", L"-", L"否", L"否", L"修改", L"删除", L"启用"}));
   EXPECT_EQ(widths, (std::vector<int>{100, 80, 80, 80, 60, 60, 60, 60, 35, 35, 35}));
@@ -219,8 +219,8 @@ TEST_F(WarningTest, DeleteAllAsksOnlyWhenThereIsSomethingToDelete) {
     comboOpen = page.GetCombo()->IsWindowEnabled();
     items = page.GetCombo()->GetCount();
     const auto& contracts = Store().GetContractsVec();
-    const auto gold = std::find_if(contracts.begin(), contracts.end(),
-                                   [](const auto& c) { return c->strInstrumentID == kGold; });
+    const auto gold =
+        std::find_if(contracts.begin(), contracts.end(), [](const auto& c) { return c->strInstrumentID == kGold; });
     page.SendMessage(WM_COMBOBOXEX_SELCHANGE, static_cast<WPARAM>(gold - contracts.begin()), CWarnSetting::kContractId);
     chosen = page.GetInfo().strContract;
     Close(setting);
@@ -323,12 +323,12 @@ TEST_F(WarnSettingTest, ValuesAreCheckedAgainstTheRangeAndTheLastPrice) {
   const std::vector<Case> cases = {
       {CWarnSetting::kRiseCheckId, CWarnSetting::kRiseEditId, CWarnSetting::kRiseHintId, L"14",
        Format(L"价格%.2f", 1.14 * reference), true},
-      {CWarnSetting::kRiseCheckId, CWarnSetting::kRiseEditId, CWarnSetting::kRiseHintId, L"14.01",
-       L"超出涨幅范围0~14%", false},
+      {CWarnSetting::kRiseCheckId, CWarnSetting::kRiseEditId, CWarnSetting::kRiseHintId, L"14.01", L"超出涨幅范围0~14%",
+       false},
       {CWarnSetting::kRiseCheckId, CWarnSetting::kRiseEditId, CWarnSetting::kRiseHintId, L"0",
        Format(L"价格%.2f", reference), true},
-      {CWarnSetting::kFallCheckId, CWarnSetting::kFallEditId, CWarnSetting::kFallHintId, L"-0.5",
-       L"超出跌幅范围0~14%", false},
+      {CWarnSetting::kFallCheckId, CWarnSetting::kFallEditId, CWarnSetting::kFallHintId, L"-0.5", L"超出跌幅范围0~14%",
+       false},
       {CWarnSetting::kFallCheckId, CWarnSetting::kFallEditId, CWarnSetting::kFallHintId, L"3",
        Format(L"价格%.2f", 0.97 * reference), true},
       {CWarnSetting::kPriceUpCheckId, CWarnSetting::kPriceUpEditId, CWarnSetting::kPriceUpHintId, below.c_str(),
@@ -345,8 +345,7 @@ TEST_F(WarnSettingTest, ValuesAreCheckedAgainstTheRangeAndTheLastPrice) {
       {CWarnSetting::kRiseCheckId, CWarnSetting::kRiseEditId, CWarnSetting::kRiseHintId, L"1e309", L"", false},
       {CWarnSetting::kRiseCheckId, CWarnSetting::kRiseEditId, CWarnSetting::kRiseHintId, L"12345678901234567890",
        L"超出涨幅范围0~14%", false},
-      {CWarnSetting::kPriceUpCheckId, CWarnSetting::kPriceUpEditId, CWarnSetting::kPriceUpHintId, L"1e309", L"",
-       false},
+      {CWarnSetting::kPriceUpCheckId, CWarnSetting::kPriceUpEditId, CWarnSetting::kPriceUpHintId, L"1e309", L"", false},
   };
   std::vector<std::wstring> shown;
   std::vector<bool> ok;
@@ -579,8 +578,12 @@ TEST(WarningShortCode, OnlyAKnownExchangeIsCutOff) {
 
 TEST(WarningTipText, EachConditionHasItsTextAndBadTipsNone) {
   const std::pair<const char*, std::wstring> cases[] = {
-      {"1", L"Au(T+D) 价格涨到452.5元"}, {"2", L"Au(T+D) 价格跌到452.5元"}, {"3", L"Au(T+D) 日涨幅达452.5%"},
-      {"4", L"Au(T+D) 日跌幅达452.5%"},  {"5", L"Au(T+D) 涨停"},           {"6", L"Au(T+D) 跌停"},
+      {"1", L"Au(T+D) 价格涨到452.5元"},
+      {"2", L"Au(T+D) 价格跌到452.5元"},
+      {"3", L"Au(T+D) 日涨幅达452.5%"},
+      {"4", L"Au(T+D) 日跌幅达452.5%"},
+      {"5", L"Au(T+D) 涨停"},
+      {"6", L"Au(T+D) 跌停"},
       {"7", L"Au(T+D) "},
   };
   for (const auto& [flag, text] : cases) {

@@ -22,8 +22,8 @@
 
 namespace {
 
-using zt_controls_test::CHostWnd;
 using zt::gdi::Drawn;
+using zt_controls_test::CHostWnd;
 
 constexpr const char* kAccount = "1008600001";
 
@@ -93,9 +93,7 @@ class AutoTradeSellWndTest : public ::testing::Test {
     }
     return -1;
   }
-  void Save() {
-    page.SendMessage(WM_ZTBUTTON_DOWN, 0, CAutoTradeSellWnd::kSaveId);
-  }
+  void Save() { page.SendMessage(WM_ZTBUTTON_DOWN, 0, CAutoTradeSellWnd::kSaveId); }
   // Posts the page an answer as the configuration client's callback does.
   template <class Body>
   void Answer(int msgId, const Body& body) {

@@ -39,8 +39,11 @@ TEST(CapitalAmountTest, TheWrittenExamples) {
 
 // Amounts of every length, with zeros in every place a unit can fold.
 std::vector<std::string> ReferenceAmounts() {
-  std::vector<std::string> amounts = {"0", "0.01", "0.1", "1", "100", "1000.01", "100000000", "1000000000000",
-                                      "9999999999999.99", "-5", "-0.5", "123456789012345", "1e20"};
+  std::vector<std::string> amounts = {"0",         "0.01",          "0.1",
+                                      "1",         "100",           "1000.01",
+                                      "100000000", "1000000000000", "9999999999999.99",
+                                      "-5",        "-0.5",          "123456789012345",
+                                      "1e20"};
   const char* digits = "1020304050607089";
   for (int length = 1; length <= 13; ++length) {
     for (int start = 0; start < 4; ++start) {
@@ -78,18 +81,18 @@ TEST(AmountRuleTest, LengthsPointsAndSigns) {
     bool valid;
   } cases[] = {
       {L"", true},
-      {L"123456789012", true},       // twelve digits
-      {L"1234567890123", false},     // thirteen
+      {L"123456789012", true},    // twelve digits
+      {L"1234567890123", false},  // thirteen
       {L"1.25", true},
-      {L"1.255", false},             // three decimals
-      {L"1.2.5", false},             // two points
-      {L"123456789012.34", true},    // fifteen characters
-      {L"12345678901234", false},    // what Backspace leaves of the point above
+      {L"1.255", false},           // three decimals
+      {L"1.2.5", false},           // two points
+      {L"123456789012.34", true},  // fifteen characters
+      {L"12345678901234", false},  // what Backspace leaves of the point above
       {L"1.", true},
-      {L".5", false},                // a leading point
+      {L".5", false},  // a leading point
       {L"a", false},
       {L"1e5", false},
-      {L"-5", false},                // signs: an amount is never negative
+      {L"-5", false},  // signs: an amount is never negative
       {L"+5", false},
       {L" 5", false},
   };

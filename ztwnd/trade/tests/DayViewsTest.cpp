@@ -204,7 +204,8 @@ TEST_F(DayViewsTest, PositionsLongAndShortWithTodaysPartAndProfit) {
   ASSERT_EQ(view.GetGrid()->GetColumnCount(), 14);
   // The server's own floating profit of each side, at the price the client shows.
   std::map<std::wstring, std::wstring> simFloat;
-  session_.Sim().WithTradeAccount("1008600001", [&](const ztsim::trade::Account* a, const ztsim::trade::QuoteSource& q) {
+  session_.Sim().WithTradeAccount("1008600001", [&](const ztsim::trade::Account* a,
+                                                    const ztsim::trade::QuoteSource& q) {
     ASSERT_NE(a, nullptr);
     for (const auto& [code, p] : a->positions) {
       ztsim::trade::QuoteView quote;

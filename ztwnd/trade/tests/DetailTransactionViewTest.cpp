@@ -88,8 +88,8 @@ class DetailTransactionViewTest : public zt_controls_test::ControlTest {
 
   void Open() {
     host.MoveWindow(0, 0, 1000, 380);
-    ASSERT_TRUE(view_.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1000, 380), &host,
-                             1001));
+    ASSERT_TRUE(
+        view_.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1000, 380), &host, 1001));
   }
 
   // Waits until the grid shows `rows` rows and the page has no reply in flight.

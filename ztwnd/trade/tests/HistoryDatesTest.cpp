@@ -25,12 +25,12 @@ TEST(DateRangeTest, TheOneMonthAndStartLaterRules) {
     DateRangeCheck check;
   };
   const Case cases[] = {
-      {"2016.01.01", "2016.02.02", DateRangeCheck::kOk},        // 32 days apart
+      {"2016.01.01", "2016.02.02", DateRangeCheck::kOk},  // 32 days apart
       {"2016.01.01", "2016.02.03", DateRangeCheck::kTooLong},
-      {"2016.02.03", "2016.01.01", DateRangeCheck::kTooLong},   // apart either way
+      {"2016.02.03", "2016.01.01", DateRangeCheck::kTooLong},  // apart either way
       {"2015.12.20", "2016.01.10", DateRangeCheck::kOk},
-      {"2015.12.20", "2017.01.10", DateRangeCheck::kTooLong},   // two years apart
-      {"2015.12.31", "2016.02.01", DateRangeCheck::kOk},        // 32 days over the year end
+      {"2015.12.20", "2017.01.10", DateRangeCheck::kTooLong},  // two years apart
+      {"2015.12.31", "2016.02.01", DateRangeCheck::kOk},       // 32 days over the year end
       {"2015.12.31", "2016.02.02", DateRangeCheck::kTooLong},
       {"2016.01.20", "2016.01.10", DateRangeCheck::kStartLater},
       {"2016.01.10", "2015.12.20", DateRangeCheck::kStartLater},
@@ -105,8 +105,8 @@ class HistoryStripTest : public zt_controls_test::ControlTest {
 
 TEST_F(HistoryStripTest, TheCalendarOpensUnderAnEditAndWritesThePickedDay) {
   CHistoryInOutMoneyWnd page;
-  ASSERT_TRUE(page.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1000, 400), &host,
-                          1001));
+  ASSERT_TRUE(
+      page.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1000, 400), &host, 1001));
   zt::headless::RunUntilIdle();
   CEditEx& start = *page.GetStartEdit();
   CEditEx& end = *page.GetEndEdit();
@@ -173,8 +173,8 @@ TEST_F(HistoryStripTest, ARefusedRangeShowsItsMessageAndSendsNothing) {
     page.RefreshView();
   }
   EXPECT_TRUE(boxes.Done());
-  EXPECT_EQ(seen, (std::vector<std::wstring>{DateRange::kTooLongText, DateRange::kStartLaterText,
-                                             DateRange::kTooLongText}));
+  EXPECT_EQ(seen,
+            (std::vector<std::wstring>{DateRange::kTooLongText, DateRange::kStartLaterText, DateRange::kTooLongText}));
   EXPECT_TRUE(page.GetRequests().empty());
   page.DestroyWindow();
 }
@@ -202,16 +202,9 @@ TEST(DecodeUrlTextTest, DecodesPlusAndEscapesAndKeepsBadPercents) {
     const char* out;
   };
   const Case cases[] = {
-      {"a+b", "a b"},
-      {"%E4%B8%AD", "中"},
-      {"%e4%b8%ad%41", "中A"},
-      {"100%", "100%"},
-      {"5%2", "5%2"},
-      {"%zz%4", "%zz%4"},
-      {"%%41", "%A"},
-      {"", ""},
-      {"%", "%"},
-      {"%0A", "\n"},
+      {"a+b", "a b"}, {"%E4%B8%AD", "中"}, {"%e4%b8%ad%41", "中A"}, {"100%", "100%"},
+      {"5%2", "5%2"}, {"%zz%4", "%zz%4"},  {"%%41", "%A"},          {"", ""},
+      {"%", "%"},     {"%0A", "\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeUrlText(c.in), c.out) << c.in;
   // Bytes that are no UTF-8 come through and become U+FFFD on the way to the screen.

@@ -81,8 +81,8 @@ class HistoryQueryViewTest : public ::testing::Test {
   }
 
   void Open(CWnd& page) {
-    ASSERT_TRUE(page.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1300, 420), &host,
-                            1001));
+    ASSERT_TRUE(
+        page.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1300, 420), &host, 1001));
   }
   // Waits until the grid has `rows` rows and no answer is on its way.
   bool Settled(CGridCtrlEx& grid, int rows) {

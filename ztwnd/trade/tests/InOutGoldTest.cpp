@@ -46,8 +46,8 @@ class InOutGoldTest : public zt_trade_test::TradeSimTest {
 
   void Open() {
     host.MoveWindow(0, 0, 1150, 260);
-    ASSERT_TRUE(page_.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1150, 260),
-                             &host, 1001));
+    ASSERT_TRUE(
+        page_.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1150, 260), &host, 1001));
   }
   bool WaitForFunds() {
     return zt_test::WaitUntil([&] {
@@ -182,7 +182,8 @@ TEST_F(InOutGoldTest, TransfersInAndOutThenRefusals) {
   // Everything the client could log, to see that no password is among it.
   std::string logCfg = zt_test::ReadFile(program->Cfg("logcfg.json"));
   for (const char* level : {"\"ERROR\"", "\"INFO\""}) {
-    for (size_t at; (at = logCfg.find(level)) != std::string::npos;) logCfg.replace(at, std::strlen(level), "\"DEBUG\"");
+    for (size_t at; (at = logCfg.find(level)) != std::string::npos;)
+      logCfg.replace(at, std::strlen(level), "\"DEBUG\"");
   }
   ASSERT_TRUE(zt_test::WriteFile(program->Cfg("logcfg.json"), logCfg));
   ASSERT_TRUE(zt_log::CLog::GetInstance().Init());
@@ -213,8 +214,7 @@ TEST_F(InOutGoldTest, TransfersInAndOutThenRefusals) {
   page_.DestroyWindow();
   CTradeApi::DeleteTradeApi();
   zt_log::CLog::GetInstance().UnInit();
-  const std::string secrets[] = {"trade123", "fund123", "wrong", Md5LowerHex("trade123"),
-                                 Md5LowerHex("fund123")};
+  const std::string secrets[] = {"trade123", "fund123", "wrong", Md5LowerHex("trade123"), Md5LowerHex("fund123")};
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(program->Path())) {
     if (!entry.is_regular_file() || entry.is_symlink()) continue;
@@ -231,8 +231,8 @@ TEST_F(InOutGoldTest, TransfersInAndOutThenRefusals) {
 TEST_F(InOutGoldTest, AfterAPasswordChangeTheTransferSendsTheNewPassword) {
   LogIn();
   CExchModifyPwdWnd change;
-  ASSERT_TRUE(change.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 300, 200), &host,
-                            1002));
+  ASSERT_TRUE(
+      change.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 300, 200), &host, 1002));
   change.GetEdit(CModifyPasswordWnd::kOldEditId)->SetInputString(L"trade123");
   change.GetEdit(CModifyPasswordWnd::kNewEditId)->SetInputString(L"abc123");
   change.GetEdit(CModifyPasswordWnd::kConfirmEditId)->SetInputString(L"abc123");

@@ -72,13 +72,13 @@ TEST_F(InOutMoneyTest, TypedAmountsKeepTheRule) {
     const wchar_t* keys;
     const wchar_t* shown;
   } cases[] = {
-      {L"1234567890123", L"123456789012"},     // a thirteenth digit is refused
-      {L"1.255", L"1.25"},                     // so is a third decimal
-      {L"1.2.5", L"1.25"},                     // and a second point
+      {L"1234567890123", L"123456789012"},  // a thirteenth digit is refused
+      {L"1.255", L"1.25"},                  // so is a third decimal
+      {L"1.2.5", L"1.25"},                  // and a second point
       {L"123456789012.345", L"123456789012.34"},
-      {L".5", L"5"},                           // no leading point
+      {L".5", L"5"},  // no leading point
       {L"a1b", L"1"},
-      {L"-5", L"5"},                           // no sign
+      {L"-5", L"5"},  // no sign
       {L"+0.5", L"0.5"},
   };
   for (const auto& c : cases) {
@@ -114,14 +114,9 @@ TEST_F(InOutMoneyTest, PastesGoInOnlyAsDecimalAmounts) {
     const char* pasted;
     const wchar_t* result;
   } cases[] = {
-      {"", "12.5", L"12.5"},
-      {"", "abc", L""},
-      {"", "1.2.3", L""},
-      {"", "-5", L""},
-      {"", "1234567890123", L""},  // more digits than an amount has
-      {"12", "3.45", L"123.45"},
-      {"1.5", "5", L"1.55"},
-      {"1.5", "55", L"1.5"},        // a third decimal
+      {"", "12.5", L"12.5"},     {"", "abc", L""},           {"", "1.2.3", L""},
+      {"", "-5", L""},           {"", "1234567890123", L""},                         // more digits than an amount has
+      {"12", "3.45", L"123.45"}, {"1.5", "5", L"1.55"},      {"1.5", "55", L"1.5"},  // a third decimal
   };
   for (const auto& c : cases) {
     amount.SetInputString(CString(c.current));

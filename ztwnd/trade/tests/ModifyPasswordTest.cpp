@@ -36,8 +36,8 @@ class ModifyPasswordTest : public zt_trade_test::TradeSimTest {
   void Open(CModifyPasswordWnd* page) {
     if (page_ && page_->GetSafeHwnd() != nullptr) page_->DestroyWindow();
     page_.reset(page);
-    ASSERT_TRUE(page_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 300, 200), &host,
-                              1001));
+    ASSERT_TRUE(
+        page_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 300, 200), &host, 1001));
     zt::headless::RunUntilIdle();
   }
   CPswEditEx& Edit(UINT id) { return *page_->GetEdit(id); }
@@ -77,7 +77,7 @@ TEST_F(ModifyPasswordTest, TheChecksInTheirOrderSendNothing) {
     const wchar_t* confirmPwd;
     const wchar_t* text;
   } cases[] = {
-      {L"", L"abcdef", L"abcdeX", L"请输入原密码"},    // only the first problem
+      {L"", L"abcdef", L"abcdeX", L"请输入原密码"},  // only the first problem
       {L"", L"", L"", L"请输入原密码"},
       {L"trade123", L"abcdef", L"abcdeX", L"新密码和确认密码不一致"},
       {L"trade123", L"abcde", L"abcde", L"新密码至少6位"},
@@ -173,7 +173,8 @@ TEST_F(ModifyPasswordTest, TheKeyboardButtonShowsThePadBesideItsEdit) {
   CRect at, padRect;
   edit.GetWindowRect(&at);
   pad.GetWindowRect(&padRect);
-  EXPECT_EQ(padRect, CRect(at.right + 2, at.top, at.right + 2 + CSoftKeyboard::kWidth, at.top + CSoftKeyboard::kHeight));
+  EXPECT_EQ(padRect,
+            CRect(at.right + 2, at.top, at.right + 2 + CSoftKeyboard::kWidth, at.top + CSoftKeyboard::kHeight));
 
   // Digits reach the edit's real text; the mask follows.
   for (UINT key : {CSoftKeyboard::kFirstDigitKey + 3, CSoftKeyboard::kFirstDigitKey + 7}) {
@@ -206,7 +207,8 @@ TEST_F(ModifyPasswordTest, PictureOfThePadBesideAnEdit) {
   ASSERT_TRUE(pad.IsWindowVisible());
   // Fixed digits, so that the picture does not change with the shuffle.
   for (UINT key = CSoftKeyboard::kFirstDigitKey; key < CSoftKeyboard::kBackspaceKey; ++key)
-    pad.GetKey(key)->SetWindowText(CString(static_cast<wchar_t>(L'0' + (key - CSoftKeyboard::kFirstDigitKey + 1) % 10)));
+    pad.GetKey(key)->SetWindowText(
+        CString(static_cast<wchar_t>(L'0' + (key - CSoftKeyboard::kFirstDigitKey + 1) % 10)));
   host.SetFocus();  // no caret in the picture
   zt::headless::RunUntilIdle();
   CRect hostRect, padRect;

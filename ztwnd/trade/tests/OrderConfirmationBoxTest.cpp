@@ -58,7 +58,8 @@ class OrderConfirmationBoxTest : public zt_controls_test::ControlTest {
     button.GetClientRect(&rc);
     auto near = [colour](COLORREF c) {
       return std::abs(GetRValue(c) - GetRValue(colour)) + std::abs(GetGValue(c) - GetGValue(colour)) +
-                 std::abs(GetBValue(c) - GetBValue(colour)) < 60;
+                 std::abs(GetBValue(c) - GetBValue(colour)) <
+             60;
     };
     int count = 0;
     for (int y = rc.Height() / 2 - 5; y <= rc.Height() / 2 + 5; ++y)

@@ -19,8 +19,8 @@ TEST_F(SoftKeyboardXvfb, ClicksOnThePadTypeTheDigits) {
   xharness::XServer& x = Server();
   xdriver::Client& X = x.client();
   xharness::Child probe;
-  xharness::Shown shown = xharness::StartShown(probe, xharness::ProgramDir() + "/ztwnd_softkeyboard_probe",
-                                               x.ProgramEnvironment());
+  xharness::Shown shown =
+      xharness::StartShown(probe, xharness::ProgramDir() + "/ztwnd_softkeyboard_probe", x.ProgramEnvironment());
   ASSERT_EQ(shown.error, "");
   ASSERT_EQ(shown.rects.size(), 11u);
   std::istringstream pad(probe.WaitFor("pad").substr(4));

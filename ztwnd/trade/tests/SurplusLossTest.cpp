@@ -242,7 +242,8 @@ TEST_F(SurplusLossTest, StoredPairsLoadAsRowsAndBuildTheRequest) {
       using Side = std::tuple<int, int, double>;
       auto sides = [&](const std::string& id) {
         std::vector<Side> out;
-        for (const Entry& e : byId[id]) out.emplace_back(e.bracketflagsetenum(), e.bracketactionsetenum(), e.oneventprice());
+        for (const Entry& e : byId[id])
+          out.emplace_back(e.bracketflagsetenum(), e.bracketactionsetenum(), e.oneventprice());
         return out;
       };
       EXPECT_EQ(sides("100860000100000001"),
@@ -281,10 +282,14 @@ TEST_F(SurplusLossTest, ConfirmRefusesRowsThatCannotBeSent) {
     const wchar_t* stopLoss;
     const wchar_t* takeProfit;
     const wchar_t* text;
-  } cases[] = {{L"0", L"280", L"330", lotsOrPrice}, {L"3", L"280", L"330", lotsOrPrice},
-               {L"", L"280", L"330", lotsOrPrice},  {L"1x", L"280", L"330", lotsOrPrice},
-               {L"1", L"-5", L"330", lotsOrPrice},  {L"1", L"280", L"-1", lotsOrPrice},
-               {L"1", L"280", L"abc", lotsOrPrice}, {L"1", L"", L"", noSide},
+  } cases[] = {{L"0", L"280", L"330", lotsOrPrice},
+               {L"3", L"280", L"330", lotsOrPrice},
+               {L"", L"280", L"330", lotsOrPrice},
+               {L"1x", L"280", L"330", lotsOrPrice},
+               {L"1", L"-5", L"330", lotsOrPrice},
+               {L"1", L"280", L"-1", lotsOrPrice},
+               {L"1", L"280", L"abc", lotsOrPrice},
+               {L"1", L"", L"", noSide},
                {L"1", L"0", L"", noSide}};
   Run(L"多", 2, {}, [&](CSurplusLossWnd& popup, CSurplusLoss& view) {
     Press(view, CSurplusLoss::kAddId);
@@ -371,9 +376,8 @@ TEST_F(SurplusLossTest, AnAnswerAfterTheWaitIsShownOnceAndTouchesNothingClosed) 
   StopOrderGroups stored;
   AddPair(stored, "100860000100000001", 330, 290, 1, 5);
   const auto start = std::chrono::steady_clock::now();
-  const int result = Run(L"多", 1, stored, [&](CSurplusLossWnd&, CSurplusLoss& view) {
-    Press(view, CSurplusLoss::kConfirmId);
-  });
+  const int result =
+      Run(L"多", 1, stored, [&](CSurplusLossWnd&, CSurplusLoss& view) { Press(view, CSurplusLoss::kConfirmId); });
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result, 0);
   EXPECT_GE(waited, std::chrono::milliseconds(CSurplusLoss::kAnswerWaitMs)) << "the dialog waited for the answer";
@@ -524,7 +528,8 @@ TEST_F(SurplusLossSimTest, APositionsPairsGoToTheServerAndComeBackAsSent) {
   // The answer is shown by the list area, once the popup is gone.
   ASSERT_TRUE(session.PassUntil([&] { return boxes.Done(); }));
   EXPECT_EQ(boxes.Seen().back().text, L"止盈止损订单成功!");
-  EXPECT_EQ(config.Count(ztproto::Config_ReqTradeReqBracketsOrderSet), setsBefore + 1) << "the refused try sent nothing";
+  EXPECT_EQ(config.Count(ztproto::Config_ReqTradeReqBracketsOrderSet), setsBefore + 1)
+      << "the refused try sent nothing";
 
   const CTradeCfgApi::BracketOrderRows kept = ServerOrders();
   ASSERT_EQ(kept.size(), 4u);

@@ -54,7 +54,8 @@ class TabListAreaTest : public ::testing::Test {
     };
     ASSERT_TRUE(panel.CreateEx(0, nullptr, L"panel", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1100, 420), &tradeWnd, 1001));
     panel.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam) {
-      if (message == WM_TRADE_POSITION_PICK) picks.push_back({static_cast<int>(wParam), *reinterpret_cast<OrderPick*>(lParam)});
+      if (message == WM_TRADE_POSITION_PICK)
+        picks.push_back({static_cast<int>(wParam), *reinterpret_cast<OrderPick*>(lParam)});
       if (message == WM_TRADE_BRACKET_CHANGED) ++bracketChanges;
     };
     pTradeSysWnd = tradeWnd.m_hWnd;
@@ -76,7 +77,9 @@ class TabListAreaTest : public ::testing::Test {
     ASSERT_TRUE(area.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(385, 0, 1100, 420), &panel, 1002));
     Settle();
   }
-  void Settle() { ASSERT_TRUE(session.PassUntil([] { return true; })); }
+  void Settle() {
+    ASSERT_TRUE(session.PassUntil([] { return true; }));
+  }
 
   CGridCtrlEx& Grid(int index) { return *area.GetGrid(index); }
   std::vector<std::wstring> Row(int index, int row) {
@@ -207,12 +210,12 @@ TEST_F(TabListCellsTest, CellsFollowTheSkinsColumnsAndTheStore) {
   EXPECT_EQ(Row(CTabListArea::kOrderGrid, 0),
             (std::vector<std::wstring>{L"委托时间", L"委托状态", L"合约代码", L"委托类型", L"委托价格", L"委托数量",
                                        L"已成交", L"可撤单", L"已撤单"}));
-  EXPECT_EQ(Row(CTabListArea::kOrderGrid, 1), (std::vector<std::wstring>{L"09:30:15", L"部分成交", L"Au(T+D)",
-                                                                         L"延期开多仓", L"301.50", L"10", L"6", L"4",
-                                                                         L""}));
-  EXPECT_EQ(Row(CTabListArea::kOrderGrid, 2), (std::vector<std::wstring>{L"15:00:00", L"已撤销", L"Au(T+D)",
-                                                                         L"未知类型", L"301.50", L"10", L"6", L"0",
-                                                                         L""}));
+  EXPECT_EQ(Row(CTabListArea::kOrderGrid, 1),
+            (std::vector<std::wstring>{L"09:30:15", L"部分成交", L"Au(T+D)", L"延期开多仓", L"301.50", L"10", L"6",
+                                       L"4", L""}));
+  EXPECT_EQ(
+      Row(CTabListArea::kOrderGrid, 2),
+      (std::vector<std::wstring>{L"15:00:00", L"已撤销", L"Au(T+D)", L"未知类型", L"301.50", L"10", L"6", L"0", L""}));
   // Filled while no order row was chosen: row 0 and the orders tab's buttons.
   EXPECT_EQ(area.GetSelectedOrderRow(), 0);
   EXPECT_EQ(W(area.GetButton(CTabListArea::kCloseBtn)->GetButtonText()), L"撤单");

@@ -76,16 +76,11 @@ TEST_F(TabTreeBarTest, PressesPostTheChosenPage) {
     WPARAM posted;
   };
   const std::vector<Step> steps = {
-      {3, 16},   // a group's header shows its marked child
-      {15, 15},  // a child is remembered ...
-      {0, 0},
-      {3, 15},   // ... when its group opens again
-      {8, 9},
-      {12, 13},
-      {13, 13},  // the selected item again still posts
-      {14, 14},
-      {12, 14},
-      {1, 1},
+      {3, 16},                       // a group's header shows its marked child
+      {15, 15},                      // a child is remembered ...
+      {0, 0},   {3, 15},             // ... when its group opens again
+      {8, 9},   {12, 13}, {13, 13},  // the selected item again still posts
+      {14, 14}, {12, 14}, {1, 1},
   };
   for (const Step& s : steps) EXPECT_EQ(Click(s.press), std::vector<WPARAM>{s.posted}) << "press " << s.press;
   EXPECT_EQ(bar_->GetSelectedType(), 1);
@@ -109,11 +104,20 @@ TEST_F(TabTreeBarTest, SelectingWithoutAPressPostsNothing) {
 
 TEST_F(TabTreeBarTest, RowsStackThirtyPixelsWithTheOpenGroupUnderItsHeader) {
   using Row = std::tuple<int, int, int>;
-  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 31}, {1, 31, 30}, {21, 61, 30}, {3, 91, 30}, {22, 121, 30}, {8, 151, 30},
-                                      {12, 181, 30}}));
+  EXPECT_EQ(Rows(),
+            (std::vector<Row>{
+                {0, 0, 31}, {1, 31, 30}, {21, 61, 30}, {3, 91, 30}, {22, 121, 30}, {8, 151, 30}, {12, 181, 30}}));
   Click(3);
-  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 31}, {1, 31, 30}, {21, 61, 30}, {3, 91, 30}, {16, 121, 30},
-                                      {15, 151, 30}, {17, 181, 30}, {22, 211, 30}, {8, 241, 30}, {12, 271, 30}}));
+  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 31},
+                                      {1, 31, 30},
+                                      {21, 61, 30},
+                                      {3, 91, 30},
+                                      {16, 121, 30},
+                                      {15, 151, 30},
+                                      {17, 181, 30},
+                                      {22, 211, 30},
+                                      {8, 241, 30},
+                                      {12, 271, 30}}));
 }
 
 TEST_F(TabTreeBarTest, TheChosenChildHasItsDot) {

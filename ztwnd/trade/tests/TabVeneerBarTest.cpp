@@ -52,8 +52,7 @@ class TabVeneerBarTest : public ::testing::Test {
     ASSERT_TRUE(ZtCfg().SetDealInfo(deal));
     ASSERT_TRUE(tradeWnd.Make(CRect(0, 0, 900, 400)));
     tradeWnd.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam) {
-      if (message == WM_TRADE_TREE_CHANGE || message == WM_TRADE_BUTTON_STATUS ||
-          message == WM_TRADE_REFRESH_MONEY) {
+      if (message == WM_TRADE_TREE_CHANGE || message == WM_TRADE_BUTTON_STATUS || message == WM_TRADE_REFRESH_MONEY) {
         posted.push_back({message, static_cast<int>(wParam)});
       } else if (message == WM_TRADE_CLOSE_CLEAR_STOP_ORDER) {
         posted.push_back({message, 0});
@@ -94,13 +93,15 @@ class TabVeneerBarTest : public ::testing::Test {
   }
 
   void Open() {
-    ASSERT_TRUE(panel.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 220, 360), &page,
-                             1001));
+    ASSERT_TRUE(
+        panel.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 220, 360), &page, 1001));
     Settle();
   }
 
   // Every posted message handled and the store's ids delivered.
-  void Settle() { ASSERT_TRUE(session.PassUntil([] { return true; })); }
+  void Settle() {
+    ASSERT_TRUE(session.PassUntil([] { return true; }));
+  }
 
   ztwnd_data::Contract& Contract(const std::string& id) { return *session.Store().GetContractsMap().at(id); }
 
@@ -406,13 +407,21 @@ TEST_F(TabVeneerBarTest, EveryCheckEndsThePressWithItsTextAndSendsNothing) {
   } cases[] = {
       {"lots above the maximum, long", [&] { SetLots(std::to_wstring(max + 1).c_str()); }, CTabVeneerBar::kOpenLong,
        nullptr},
-      {"lots above the maximum, short", [&] { SetLots(std::to_wstring(max + 1).c_str()); },
-       CTabVeneerBar::kOpenShort, nullptr},
+      {"lots above the maximum, short", [&] { SetLots(std::to_wstring(max + 1).c_str()); }, CTabVeneerBar::kOpenShort,
+       nullptr},
       {"no lots", [&] { SetLots(L""); }, CTabVeneerBar::kOpenLong, L"委托手数必须大于0，请重新填写"},
       {"no lots to close", [&] { SetLots(L"0"); }, CTabVeneerBar::kClose, L"委托手数必须大于0，请重新填写"},
-      {"no book", [&] { SetBook("Au(T+D).SGE", 0, 0, 250.15); SetLots(L"1"); }, CTabVeneerBar::kOpenLong,
-       L"当前无有效价格，无法下单"},
-      {"a typed price of 0", [&] { SetBook("Au(T+D).SGE", 250.1, 250.2, 250.15); panel.GetPriceEdit()->SetInputString(L"0"); },
+      {"no book",
+       [&] {
+         SetBook("Au(T+D).SGE", 0, 0, 250.15);
+         SetLots(L"1");
+       },
+       CTabVeneerBar::kOpenLong, L"当前无有效价格，无法下单"},
+      {"a typed price of 0",
+       [&] {
+         SetBook("Au(T+D).SGE", 250.1, 250.2, 250.15);
+         panel.GetPriceEdit()->SetInputString(L"0");
+       },
        CTabVeneerBar::kOpenShort, L"当前无有效价格，无法下单"},
       {"close without a pick", [&] { panel.GetPriceEdit()->SetInputString(L"250"); }, CTabVeneerBar::kClose,
        L"请选择要平仓的持仓！"},
@@ -427,7 +436,7 @@ TEST_F(TabVeneerBarTest, EveryCheckEndsThePressWithItsTextAndSendsNothing) {
     CString expected = c.text != nullptr ? CString(c.text) : CString();
     if (c.text == nullptr) {
       expected.Format(c.button == CTabVeneerBar::kOpenLong ? L"合约单笔最大可交易手数为 %d \n 手, 请重新填写"
-                                                          : L"该合约单笔最大交易量为 %d 手",
+                                                           : L"该合约单笔最大交易量为 %d 手",
                       static_cast<int>(max));
     }
     EXPECT_EQ(boxes.Seen().back().text, expected.GetString()) << c.name;
@@ -769,7 +778,6 @@ TEST_F(TabVeneerBarOrderTest, TheMaximumLotsAreWhatTheAccountTakesForEveryContra
     ASSERT_NO_FATAL_FAILURE(Flatten());
   }
 }
-
 
 // The exchange's refusals reach the user in its own words: a price past
 // the day's limits, and a short open of a spot contract.

@@ -103,14 +103,15 @@ class TradeAccountSimTest : public ::testing::Test {
   };
   SimQuote Sim(const std::string& code) {
     SimQuote q;
-    session.Sim().WithTradeAccount(kAccount, [&](const ztsim::trade::Account*, const ztsim::trade::QuoteSource& quotes) {
-      ztsim::trade::QuoteView view;
-      if (!quotes(code, view)) return;
-      q.last = view.last;
-      q.bid = view.bid;
-      q.lower = view.lowerLimit;
-      q.upper = view.upperLimit;
-    });
+    session.Sim().WithTradeAccount(kAccount,
+                                   [&](const ztsim::trade::Account*, const ztsim::trade::QuoteSource& quotes) {
+                                     ztsim::trade::QuoteView view;
+                                     if (!quotes(code, view)) return;
+                                     q.last = view.last;
+                                     q.bid = view.bid;
+                                     q.lower = view.lowerLimit;
+                                     q.upper = view.upperLimit;
+                                   });
     return q;
   }
 
@@ -185,9 +186,8 @@ TEST_F(TradeAccountSimTest, EveryMoneyFigureIsTheSimulatorsAccount) {
   Order("Au(T+D)", "s", "1", Sim("Au(T+D)").lower, 1);
   session.Sim().Advance(120);
   // The client's quotes have caught up with the market.
-  ASSERT_TRUE(session.PassUntil([&] {
-    return ClientLast("Au(T+D)") == Sim("Au(T+D)").last && ClientLast("Ag(T+D)") == Sim("Ag(T+D)").last;
-  }));
+  ASSERT_TRUE(session.PassUntil(
+      [&] { return ClientLast("Au(T+D)") == Sim("Au(T+D)").last && ClientLast("Ag(T+D)") == Sim("Ag(T+D)").last; }));
   wnd->SendMessage(WM_TRADE_REFRESH_MONEY, 0, 0);
   Lists().PostMessage(WM_TRADE_REFRESH_LISTS, 0, 0);
   ASSERT_TRUE(session.PassUntil([&] { return PositionTable.count == 2; }));
@@ -313,13 +313,13 @@ TEST_F(TradeAccountSimTest, AFillOnTheServerShowsWithinThreeSeconds) {
   // A poll answered while the fill was being booked may lag the account by
   // one step; the next one agrees with it.
   const auto funds = SimFunds();
-  EXPECT_TRUE(session.PassUntil(
-      [&] { return Cents(wnd->GetFundSummaries().at("1").CurrCanUse) == Cents(funds.currcanuse()); }))
-      << Cents(wnd->GetFundSummaries().at("1").CurrCanUse) << " against " << Cents(funds.currcanuse());
+  EXPECT_TRUE(session.PassUntil([&] {
+    return Cents(wnd->GetFundSummaries().at("1").CurrCanUse) == Cents(funds.currcanuse());
+  })) << Cents(wnd->GetFundSummaries().at("1").CurrCanUse)
+      << " against " << Cents(funds.currcanuse());
   ShowTab(CTabListArea::kDealsTab);
   EXPECT_TRUE(session.PassUntil([&] { return Column(CTabListArea::kDealGrid, L"平仓盈亏").size() == 1; }));
 }
-
 
 // Records the confirmation boxes of the order entry and answers them.
 struct ConfirmRecorder {
@@ -424,7 +424,6 @@ TEST_F(TradeAccountSimTest, AFreshFolderAsksFirstAndLaterFollowsTheAccountsSwitc
   EXPECT_EQ(Sent(ztproto::Msg_ReqOrder), 3);
 }
 
-
 // A click as a hand makes it, at the middle of the window.
 void ClickOn(CWnd& wnd) {
   CRect rc;
@@ -474,7 +473,6 @@ TEST_F(TradeAccountSimTest, AResultBoxBlocksTheTradeWindowAndGivesItBackTheTop) 
   EXPECT_EQ(Upper(wnd->m_hWnd, mainWnd.m_hWnd), wnd->m_hWnd);
   EXPECT_TRUE(wnd->IsWindowEnabled());
 }
-
 
 // The answer of an order is lost (the server is held past the client's
 // time-out, then serves the order): the box says the outcome is unknown,

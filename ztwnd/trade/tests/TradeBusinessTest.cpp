@@ -49,10 +49,10 @@ class ProbeTask : public ITradeBusiness {
     childTexts.push_back(info.TaskText + (any.Get<int>() ? std::to_string(*any.Get<int>()) : ""));
   }
 
+  using ITradeBusiness::CreateCfgCallBack;
   using ITradeBusiness::CreateChildBusinessCallBack;
   using ITradeBusiness::CreateQuoteCallBack;
   using ITradeBusiness::CreateTradeCallBack;
-  using ITradeBusiness::CreateCfgCallBack;
   using ITradeBusiness::GetDataQueue;
   using ITradeBusiness::NotifyAll;
 
@@ -182,7 +182,8 @@ TEST_F(TradeBusinessTest, DefaultsObserversAndChildren) {
   EXPECT_EQ(alignof(TradeTaskInfo::Detail), 8u);
   task.SetTaskId(5);
   EXPECT_EQ(task.GetTaskId(), 5u);
-  EXPECT_TRUE(task.ITradeBusiness::ReqTradeCallBack() && task.ITradeBusiness::ReqCfgCallBack() && task.ITradeBusiness::ReqQuoteCallBack());
+  EXPECT_TRUE(task.ITradeBusiness::ReqTradeCallBack() && task.ITradeBusiness::ReqCfgCallBack() &&
+              task.ITradeBusiness::ReqQuoteCallBack());
 
   // In the order added; an empty one is skipped; one added during the loop
   // is called too; each gets its own clone of the value.
@@ -192,9 +193,8 @@ TEST_F(TradeBusinessTest, DefaultsObserversAndChildren) {
     task.SetObserver([&](TradeTaskInfo, Any) { calls.push_back("late"); });
   });
   task.SetObserver(nullptr);
-  task.SetObserver([&](TradeTaskInfo got, Any any) {
-    calls.push_back("b" + got.TaskText + std::to_string(*any.Get<int>()));
-  });
+  task.SetObserver(
+      [&](TradeTaskInfo got, Any any) { calls.push_back("b" + got.TaskText + std::to_string(*any.Get<int>())); });
   TradeTaskInfo outcome;
   outcome.TaskText = "done";
   task.NotifyAll(outcome, Any(42));

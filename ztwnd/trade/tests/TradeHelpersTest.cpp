@@ -22,9 +22,9 @@ TEST(TradeHelpersTest, NumericTextByMode) {
     const char* text;
     bool want;
   } cases[] = {
-      {1, "0.5", true},  {1, ".", true},    {1, "12.", true}, {1, "12", true},  {1, "1..2", false},
+      {1, "0.5", true},    {1, ".", true},   {1, "12.", true}, {1, "12", true},   {1, "1..2", false},
       {1, "1.2.3", false}, {1, "-1", false}, {1, "", false},   {2, "0123", true}, {2, "1.0", false},
-      {2, "", false},    {3, "1", false},   {0, "1", false},
+      {2, "", false},      {3, "1", false},  {0, "1", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsNumericText(c.mode, c.text), c.want) << c.mode << " " << c.text;
 }

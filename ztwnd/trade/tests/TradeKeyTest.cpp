@@ -40,7 +40,8 @@ class TradeKeyTest : public zt_http_test::SimWebTest {
 };
 
 TEST_F(TradeKeyTest, ThePostCarriesTheTokenAndAnEmptyBody) {
-  Answer("/trade/key", 200, R"({"code":0,"message":"成功","result":{"key":"0123456789abcdef","ivParameter":"fedcba9876543210"}})");
+  Answer("/trade/key", 200,
+         R"({"code":0,"message":"成功","result":{"key":"0123456789abcdef","ivParameter":"fedcba9876543210"}})");
   const TradeKeyReply reply = Fetch();
   EXPECT_EQ(reply.status, TradeKeyReply::kOk);
   EXPECT_EQ(reply.key, "0123456789abcdef");

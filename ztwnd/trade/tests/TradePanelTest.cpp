@@ -63,7 +63,9 @@ class TradePanelTest : public ::testing::Test {
                              &tradeWnd, 1001));
     Settle();
   }
-  void Settle() { ASSERT_TRUE(session.PassUntil([] { return true; })); }
+  void Settle() {
+    ASSERT_TRUE(session.PassUntil([] { return true; }));
+  }
 
   CTabVeneerBar& Entry() { return *page->GetOrderEntry(); }
   CString ComboCode() { return Entry().GetCombo()->GetDataText(Entry().GetCombo()->GetCurSel()); }
@@ -119,7 +121,8 @@ TEST_F(TradePanelTest, LayoutCommandAndSubscriptions) {
   Select(AnsiToUnicode(first.substr(0, first.rfind('.'))));
   Select(L"Ag(T+D)");
   EXPECT_EQ(page->GetQuoteRequests().size(), 4u);
-  ASSERT_TRUE(session.PassUntil([&] { return Count(before, ztproto::ServiceMmp, ztproto::SubOn, "Ag(T+D).SGE") >= 1; }));
+  ASSERT_TRUE(
+      session.PassUntil([&] { return Count(before, ztproto::ServiceMmp, ztproto::SubOn, "Ag(T+D).SGE") >= 1; }));
   EXPECT_EQ(Count(before, ztproto::ServiceDyna, ztproto::SubOn, "Ag(T+D).SGE"), 1);
 
   // The "trade" command: only the right target, event and an active contract count.
@@ -140,7 +143,7 @@ TEST_F(TradePanelTest, LayoutCommandAndSubscriptions) {
     EXPECT_EQ(std::wstring(Text(Entry().GetLotsEdit()).GetString()), L"3") << c.params;
   }
   EXPECT_TRUE(CCmdCenter::getInstance()->SendCmdToWnd(
-      "trade?Obj=Au(T+D).SGE&Event=tradeUpdtaeQutoItem&tradeCurrPrice=250.5") == false);
+                  "trade?Obj=Au(T+D).SGE&Event=tradeUpdtaeQutoItem&tradeCurrPrice=250.5") == false);
   Settle();
   EXPECT_EQ(std::wstring(ComboCode().GetString()), L"Au(T+D)");
   EXPECT_EQ(std::wstring(Text(Entry().GetLotsEdit()).GetString()), L"1");

@@ -41,8 +41,8 @@ class TradeSettingsWndTest : public ::testing::Test {
   }
 
   void Open() {
-    ASSERT_TRUE(page.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 400),
-                            &tradeWnd, 1001));
+    ASSERT_TRUE(
+        page.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 600, 400), &tradeWnd, 1001));
   }
   // The five switches and StopLoss as "config.json" holds them.
   std::vector<bool> DealInfoInFile() {

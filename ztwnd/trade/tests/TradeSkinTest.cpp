@@ -29,7 +29,9 @@ void ExpectFont(const LOGFONTW& f, LONG height, LONG weight, const wchar_t* face
 
 class TradeSkinTest : public testing::Test {
  protected:
-  void Write(const std::string& utf8) { ASSERT_TRUE(zt_test::WriteFile(folder_.Path() + "skin.ini", zt::Utf8ToGbk(utf8))); }
+  void Write(const std::string& utf8) {
+    ASSERT_TRUE(zt_test::WriteFile(folder_.Path() + "skin.ini", zt::Utf8ToGbk(utf8)));
+  }
   void WriteBytes(const std::string& bytes) { ASSERT_TRUE(zt_test::WriteFile(folder_.Path() + "skin.ini", bytes)); }
 
   void ExpectDefaults() {
@@ -112,14 +114,13 @@ TEST_F(TradeSkinTest, FileValuesOverrideAndFont3KeepsItsHeight) {
 
 TEST_F(TradeSkinTest, LongValuesAreCutTo63And255Bytes) {
   const std::string face(100, 'F');
-  Write("[TradeSystem]\nNormalFont=1,0,400,0," + face + "\n[TabListArea]\nPositionColName=" +
-        std::string(120, 'a') + "|" + std::string(120, 'b') + "|" + std::string(120, 'c') + "\n");
+  Write("[TradeSystem]\nNormalFont=1,0,400,0," + face + "\n[TabListArea]\nPositionColName=" + std::string(120, 'a') +
+        "|" + std::string(120, 'b') + "|" + std::string(120, 'c') + "\n");
   LoadTradeSkinIni();
   // 63 bytes hold "1,0,400,0," and 53 face bytes, of which 31 are kept.
   EXPECT_EQ(std::wstring(TradeSkin.NormalFont.lfFaceName), std::wstring(31, L'F'));
   // 255 bytes: two whole names, and 13 bytes of the third.
-  EXPECT_EQ(TradeSkin.PositionColName,
-            (Names{std::string(120, 'a'), std::string(120, 'b'), std::string(13, 'c')}));
+  EXPECT_EQ(TradeSkin.PositionColName, (Names{std::string(120, 'a'), std::string(120, 'b'), std::string(13, 'c')}));
 }
 
 TEST_F(TradeSkinTest, ReloadingReplacesTheLists) {

@@ -450,7 +450,7 @@ TEST_F(TradeSysWndTest, CancelInTheLoginElsewhereBoxClosesTheWindow) {
 TEST_F(TradeSysWndTest, AMissingKeyIsFetchedAgainWithTheQuoteToken) {
   Open();
   const struct {
-    const char* body;  // null: the service's own answer
+    const char* body;    // null: the service's own answer
     const wchar_t* box;  // null: no box
   } cases[] = {
       {"<html>busy</html>", L"秘钥获取失败，先登录行情在登录交易"},
@@ -663,7 +663,8 @@ TEST_F(TradeSysWndPictureTest, EveryPageReadsOnItsBackground) {
       // At the default height the order book shows its fifth levels and both limits.
       std::set<std::wstring> shown;
       for (const zt_test::TextContrast& t : zt_test::TextContrasts(wnd->m_hWnd, spy)) shown.insert(t.text);
-      for (const wchar_t* row : {L"卖五", L"买五", L"涨停", L"跌停"}) EXPECT_EQ(shown.count(row), 1u) << zt::WideToUtf8Text(row);
+      for (const wchar_t* row : {L"卖五", L"买五", L"涨停", L"跌停"})
+        EXPECT_EQ(shown.count(row), 1u) << zt::WideToUtf8Text(row);
     }
     // The positions' fourteen columns of 100 pixels scroll sideways: the
     // window's edge cuts one by design.

@@ -63,7 +63,8 @@ TEST_F(TradeWindowXvfb, ClicksOnOpenLongAndConfirmPlaceAnOrderThatFills) {
   zt_test::ProgramFolder folder;
   folder.CopyShippedCfg();
   for (const char* pictures : {"img0", "img"}) {
-    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures, folder.Path() + pictures);
+    std::filesystem::create_directory_symlink(zt_test::SourceDir() + "cfg/images/" + pictures,
+                                              folder.Path() + pictures);
   }
   ASSERT_TRUE(zt_test::WriteFile(folder.Path() + "skin.ini",
                                  zt_test::ReadFile(zt_test::SourceDir() + "ztwnd/trade/ship/skin.ini")));

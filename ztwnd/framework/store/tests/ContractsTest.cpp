@@ -176,8 +176,7 @@ TEST_F(ContractsTest, StaticTablesBecomeContracts) {
   // The next day's table (another request, changed hours): the same
   // contracts, the new periods in place of the old; a table without a
   // trading-time block keeps the periods there were.
-  FeedStatic(32, {StaticTable("SGE", "20160129",
-                              {{"Au(T+D)", 301, 302, {900, 1200}}, {"Ag(T+D)", 1, 2, {}}})});
+  FeedStatic(32, {StaticTable("SGE", "20160129", {{"Au(T+D)", 301, 302, {900, 1200}}, {"Ag(T+D)", 1, 2, {}}})});
   ASSERT_TRUE(session.Pass());
   EXPECT_EQ(store.GetContractsVec().size(), 3u);
   EXPECT_EQ(ContractOf("Au(T+D).SGE").vecTradeTimes,
@@ -353,9 +352,9 @@ ztproto::BaseMsg ActiveList(std::uint64_t reqId, std::optional<ztproto::HRspCode
 TEST_F(ContractsTest, TheActiveListNamesTheTradableContracts) {
   session.StoreUser("100001", false);
   ASSERT_TRUE(store.IsLogin(false));
-  probe.FeedCfg(ActiveList(61, ztproto::SUCCESS, "成功",
-                           {{"Au(T+D)", true, 0.01}, {"Old", false, 0.01}, {"Au100g", true, 0.005},
-                            {"Ag(T+D)", true, 1}}));
+  probe.FeedCfg(
+      ActiveList(61, ztproto::SUCCESS, "成功",
+                 {{"Au(T+D)", true, 0.01}, {"Old", false, 0.01}, {"Au100g", true, 0.005}, {"Ag(T+D)", true, 1}}));
   ASSERT_TRUE(session.Pass());
   EXPECT_EQ(store.GetActiveContractsVec(), (std::vector<std::string>{"Au(T+D).SGE", "Au100g.SGE", "Ag(T+D).SGE"}));
   EXPECT_EQ(store.GetActiveContractsMap().at("Au100g.SGE"), "Au100g.SGE");

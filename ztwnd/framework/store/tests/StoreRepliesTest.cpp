@@ -62,12 +62,18 @@ TEST_F(StoreRepliesTest, ConfigurationAnswersWaitUnderTheIdThatAnnouncesThem) {
     int key;  // 0: dropped
     bool keepsEach;
   } rows[] = {
-      {202, ZTM_TRADE_SETTING_QUEUED, false}, {204, ZTM_TRADE_SETTING_QUEUED, false},
-      {206, ZTM_WARNING_QUEUED, true},        {208, ZTM_WARNING_QUEUED, true},
-      {210, ZTM_WARNING_QUEUED, true},        {212, ZTM_WARNING_QUEUED, true},
-      {214, ZTM_WARNING_QUEUED, true},        {224, ZTM_ACTIVE_QUEUED, false},
-      {226, ZTM_OPTIONAL_QUEUED, false},      {228, ZTM_OPTIONAL_QUEUED, false},
-      {230, ZTM_OPTIONAL_QUEUED, false},      {216, 0, false},
+      {202, ZTM_TRADE_SETTING_QUEUED, false},
+      {204, ZTM_TRADE_SETTING_QUEUED, false},
+      {206, ZTM_WARNING_QUEUED, true},
+      {208, ZTM_WARNING_QUEUED, true},
+      {210, ZTM_WARNING_QUEUED, true},
+      {212, ZTM_WARNING_QUEUED, true},
+      {214, ZTM_WARNING_QUEUED, true},
+      {224, ZTM_ACTIVE_QUEUED, false},
+      {226, ZTM_OPTIONAL_QUEUED, false},
+      {228, ZTM_OPTIONAL_QUEUED, false},
+      {230, ZTM_OPTIONAL_QUEUED, false},
+      {216, 0, false},
       {301, 0, false},
   };
   CInitDataMap& queue = *probe.Queues().spCfgData;
@@ -171,8 +177,8 @@ TEST_F(StoreRepliesTest, IsLoginOffersTheLoginWindowToAGuest) {
     bool result;
     size_t commands;
   } rows[] = {
-      {CMsgBoxDlgEx::kOkId, false, false, 1},    // the login window closed without a login
-      {BoxAnswers::kEscape, true, false, 0},  // the box closed: no login window
+      {CMsgBoxDlgEx::kOkId, false, false, 1},  // the login window closed without a login
+      {BoxAnswers::kEscape, true, false, 0},   // the box closed: no login window
       {CMsgBoxDlgEx::kOkId, true, true, 1},
   };
   for (const auto& row : rows) {

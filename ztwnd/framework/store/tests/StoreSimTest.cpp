@@ -31,7 +31,7 @@ TEST_F(StoreSimTest, TheShownMarketsAndTheActiveListBecomeContracts) {
   ASSERT_TRUE(session.StartSimulator());
   ASSERT_TRUE(session.QuoteLogin());
   store.ReqStatic();
-  store.ReqStatic();  // a second quote login subscribes nothing more
+  store.ReqStatic();                             // a second quote login subscribes nothing more
   EXPECT_EQ(probe.StaticRequests().size(), 4u);  // SGE, SHFE, GOLD and FOREX: not the watch list
   ASSERT_TRUE(store.IsLogin(false));
   EXPECT_FALSE(store.Init());

@@ -282,7 +282,8 @@ TEST_F(UserDataRepliesTest, AnswersWithoutTheirHeadChangeNothing) {
   EXPECT_EQ(raised.count(ZTM_WARNINGS_UPDATED), 0u);
   EXPECT_EQ(raised.count(ZTM_TRADE_SETTING_UPDATED), 0u);
   const std::string log = session.WndLog();
-  for (const char* line : {"=2,错误码 =18446744073709551615,请求类型=208", "=3,错误码 =18446744073709551615,请求类型=204"}) {
+  for (const char* line :
+       {"=2,错误码 =18446744073709551615,请求类型=208", "=3,错误码 =18446744073709551615,请求类型=204"}) {
     EXPECT_NE(log.find(zt::Utf8ToGbk(line)), std::string::npos) << line;
   }
 }
