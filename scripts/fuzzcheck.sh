@@ -22,8 +22,9 @@ for line in sys.stdin:
     words = shlex.split(line)
     if "-c" not in words:
         continue
-    # The compiler comes after cmake -E env and ccache.
-    at = next(i for i, w in enumerate(words) if compilers.match(os.path.basename(w)))
+    # The compiler comes after cmake -E env, its settings (a setting whose
+    # path ends in a folder named like a compiler is not one) and ccache.
+    at = next(i for i, w in enumerate(words) if "=" not in w and compilers.match(os.path.basename(w)))
     compiler = "clang++-14" if words[at].endswith("++") else "clang-14"
     args, skip = [], False
     for w in words[at + 1:]:
