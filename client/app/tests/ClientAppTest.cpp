@@ -47,10 +47,15 @@ using Steps = std::vector<std::string>;
 
 class TracedApp : public CZTClientApp {
  public:
-  TracedApp() {
+  // `servers`: the test's in-process simulator, if any.
+  explicit TracedApp(std::unique_ptr<ztsim::Simulator>& servers) : servers_(servers) {
     SetStepObserver([this](const char* step) { steps.emplace_back(step); });
     SetBalancePause(kPauseMs);
   }
+  // The base shuts the protobuf library down, which nothing may still use:
+  // the real program's servers are other processes, the test's run in this
+  // one and stop first.
+  ~TracedApp() override { servers_.reset(); }
 
   Steps steps;
   std::function<INT_PTR()> login = [] { return IDOK; };
@@ -77,6 +82,9 @@ class TracedApp : public CZTClientApp {
       CZTClientApp::RequestServerAddresses();
     }
   }
+
+ private:
+  std::unique_ptr<ztsim::Simulator>& servers_;
 };
 
 // The user the login window would have stored.
@@ -194,7 +202,7 @@ TEST_F(ClientAppTest, ALoggedInRunStartsAndEndsEveryServiceInOrder) {
 
   char before[4096];
   ASSERT_NE(::getcwd(before, sizeof before), nullptr);
-  TracedApp app;
+  TracedApp app(sim_);
   app.login = [&] {
     EXPECT_FALSE(Alive(stale));
     EXPECT_TRUE(Alive(other));
@@ -250,7 +258,7 @@ TEST_F(ClientAppTest, TheFirstStartGivesTheRememberedAccountAKeyOfTheInstallatio
   ::chmod(program_.Cfg("config.json").c_str(), 0644);
   ASSERT_FALSE(zt_test::FileExists(program_.Cfg("protect.json")));
 
-  TracedApp app;
+  TracedApp app(sim_);
   app.login = [&] {
     TUserInfo user;
     ZtCfg().GetUserInfo(user);
@@ -285,7 +293,7 @@ TEST_F(ClientAppTest, TheFirstStartGivesTheRememberedAccountAKeyOfTheInstallatio
 }
 
 TEST_F(ClientAppTest, ABalanceReplyAfterOneAndAHalfPausesEndsTheWaitAfterTheSecondAndACancelledLoginTearsDown) {
-  TracedApp app;
+  TracedApp app(sim_);
   std::thread reply;
   app.request = [&] {
     reply = std::thread([&] {
@@ -306,7 +314,7 @@ TEST_F(ClientAppTest, ABalanceReplyAfterOneAndAHalfPausesEndsTheWaitAfterTheSeco
 }
 
 TEST_F(ClientAppTest, ANonZeroStatusWaitsTheFullTimeAndAGuestGetsNoStore) {
-  TracedApp app;
+  TracedApp app(sim_);
   app.request = [&] { app.Reply(3); };
   app.login = [] { return LogInAs(true); };
   pid_t service = 0;
@@ -362,7 +370,7 @@ SecondCopy RunSecondCopy() {
 }
 
 TEST_F(ClientAppTest, ASecondCopyBringsTheFirstCopysWindowForwardAndEnds) {
-  TracedApp app;
+  TracedApp app(sim_);
   app.request = [&] { app.Reply(0); };
   HWND elsewhere = ::CreateWindowEx(0, L"#32770", L"其他", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
                                     nullptr, nullptr);
