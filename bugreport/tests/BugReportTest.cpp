@@ -5,11 +5,9 @@
 // the program itself: its box, OK, no OK and no configuration.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <rapidjson/document.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +26,7 @@
 #include "bugreport/DumpUpload.h"
 #include "platform/base/Paths.h"
 #include "platform/base/testing/Picture.h"
+#include "platform/base/testing/TestSupport.h"
 #include "sim/Simulator.h"
 #include "ztbase/config/ZtCfg.h"
 
@@ -70,19 +69,6 @@ std::string UploadedName(const std::string& body) {
   if (at == std::string::npos) return {};
   at += 10;
   return body.substr(at, body.find('"', at) - at);
-}
-
-// A port nobody listens on.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
 }
 
 // Only the web side matters here: the shipped market cut to one contract
@@ -255,7 +241,8 @@ TEST_F(BugReportTest, ADumpFolderThatIsNotOurOwnIsNotRead) {
 
 TEST_F(BugReportTest, BadArgumentsAndAddressesAreRefusedBeforeAnythingIsSent) {
   const std::string dump = MakeDump("v1.3-x.dmp", "dump");
-  const std::wstring closed = L"http://127.0.0.1:" + std::to_wstring(ClosedPort()) + L"/bugreport/upload";
+  const std::wstring closed =
+      L"http://127.0.0.1:" + std::to_wstring(zt_test::FreeLoopbackPort()) + L"/bugreport/upload";
   struct Case {
     std::wstring address;
     std::string path;

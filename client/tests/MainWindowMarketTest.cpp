@@ -3,10 +3,7 @@
 // user sees them (saved under build/snapshots/), the quote link resent on
 // a resume from sleep, and the store started again on a quote login.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "client/tests/MainWindowTesting.h"
 #include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
+#include "platform/base/testing/TestSupport.h"
 #include "platform/win/Power.h"
 #include "sim/Log.h"
 #include "ztdatacenter/trade/TradeApi.h"
@@ -202,29 +200,12 @@ class GuestStartTest : public zt_client_test::MainWindowTest {
   }
 };
 
-// A loopback TCP port free now: the indicator service started again must
-// listen where the data centre, which reads the port once, connects.
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof addr;
-  int port = 0;
-  if (bind(s, reinterpret_cast<sockaddr*>(&addr), size) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size) == 0) {
-    port = ntohs(addr.sin_port);
-  }
-  close(s);
-  return port;
-}
-
 // The indicator service as the client runs it: its supervisor starts the
 // build's ztdataservice in a folder of its own on a fixed port.
 class ServiceRestartTest : public ChartWindowTest {
  protected:
   void BeforeWindow() override {
-    const int port = FreePort();
+    const int port = zt_test::FreeLoopbackPort();
     ASSERT_NE(port, 0);
     zt_chart_test::WriteServiceFolder(folder_, port);
     LogInWithIndicatorsOn(port);

@@ -7,9 +7,7 @@
 #pragma once
 
 #include <dirent.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -90,18 +88,6 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return true;
-}
-
-inline int FreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
 }
 
 inline void Snapshot(xdriver::Client& X, const std::string& name) {
@@ -275,10 +261,10 @@ class SystemOnXvfb {
     for (const char* file : {"ztdataservice", "config.json", "dataservice_log.properties"}) {
       fs::copy_file(kBin + file, folder_.Path() + file);
     }
-    const int zmqPort = FreePort();
+    const int zmqPort = zt_test::FreeLoopbackPort();
     ASSERT_TRUE(zt::json::UpdateFile(folder_.Path() + "config.json", [&](rapidjson::Document& doc) {
       doc["Net"]["Port"].SetString(std::to_string(zmqPort).c_str(), doc.GetAllocator());
-      doc["Net"]["Tcpport"].SetString(std::to_string(FreePort()).c_str(), doc.GetAllocator());
+      doc["Net"]["Tcpport"].SetString(std::to_string(zt_test::FreeLoopbackPort()).c_str(), doc.GetAllocator());
       return true;
     }));
     ASSERT_TRUE(zt::json::UpdateFile(folder_.Cfg("config.json"), [&](rapidjson::Document& doc) {

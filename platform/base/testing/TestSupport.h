@@ -51,6 +51,10 @@ bool FileExists(const std::string& path);
 // passed first. A wait for a state, never a pause.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
+// A loopback TCP port nobody listens on now (0 when none could be had): for
+// a peer the test starts later, or one it wants refused.
+int FreeLoopbackPort();
+
 // "0a 02 08 01" (spaces optional) as bytes, and bytes as that text.
 std::string Bytes(std::string_view hex);
 std::string Hex(std::string_view bytes, std::string_view separator = " ");
