@@ -4,16 +4,6 @@
 #include <utility>
 
 #include "protocol/errorcode.pb.h"
-#include "ztwnd/framework/WindowRoad.h"
-
-void QueueChartReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, UINT message, int reqId,
-                     google::protobuf::Message* msg) {
-  QueueReply(queue, hwnd, message, 0, reqId, msg);
-}
-
-QuoteReplyCallback ChartReplyCallback(const std::shared_ptr<MsgQueue>& queue, HWND hwnd, UINT message) {
-  return QueueReplyCallback(queue, hwnd, message, 0);
-}
 
 ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& contract, int period) {
   ztproto::Request req = zt_quote::Subscription(service, contract);

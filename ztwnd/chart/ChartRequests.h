@@ -1,14 +1,9 @@
-// The data-centre road of the chart windows: the subscriptions they ask
-// for, a reply callback that copies the received envelope, stamped with
-// the request id it was asked under, into the window's reply queue and
-// posts the window's drain message (the queue form of
-// framework/WindowRoad.h), and the reading of a queued envelope
-// (its response, a broken link, the exchange's entry and the contract).
+// The data-centre requests of the chart windows: the subscriptions they ask
+// for and the reading of a queued envelope (its response, a broken link,
+// the exchange's entry and the contract). Their replies come by the queue
+// form of framework/WindowRoad.h.
 //
-// Threading: the callbacks run on data-centre threads and touch only the
-// queue and PostMessage. They hold the queue weakly, so a reply that
-// arrives after the window is gone is dropped. The other functions are
-// pure: any thread.
+// Threading: pure functions, any thread.
 #pragma once
 
 #include <memory>
@@ -26,15 +21,6 @@
 namespace google::protobuf {
 class Message;
 }
-
-// Queues a copy of msg (a BaseMsg; anything else is dropped) with reqId as
-// its request id, when the queue still exists, and posts `message` to hwnd
-// (QueueReply with lParam 0).
-ZTWND_API void QueueChartReply(const std::weak_ptr<MsgQueue>& queue, HWND hwnd, UINT message, int reqId,
-                               google::protobuf::Message* msg);
-
-// A data-centre callback that queues into `queue` as QueueChartReply does.
-ZTWND_API QuoteReplyCallback ChartReplyCallback(const std::shared_ptr<MsgQueue>& queue, HWND hwnd, UINT message);
 
 // A subscription (SubOn) to the service for a contract's bars at a wire period.
 ZTWND_API ztproto::Request SubscribeRequest(ztproto::ServiceType service, const std::string& contract, int period);

@@ -5,6 +5,7 @@
 #include "platform/win/Message.h"
 #include "ztwnd/chart/ChartRequests.h"
 #include "ztwnd/chartdraw/ChartColors.h"
+#include "ztwnd/framework/WindowRoad.h"
 
 ChartWndCore::ChartWndCore(UINT redrawMessage, UINT replyMessage, bool coalesce)
     : redrawMessage_(redrawMessage),
@@ -58,7 +59,7 @@ void ChartWndCore::Compose(const RECT& rect) const {
   if (canvas_ != nullptr) canvas_->Compose(rect);
 }
 
-QuoteReplyCallback ChartWndCore::ReplyCallback() const { return ChartReplyCallback(queue_, hwnd_, replyMessage_); }
+QuoteReplyCallback ChartWndCore::ReplyCallback() const { return QueueReplyCallback(queue_, hwnd_, replyMessage_, 0); }
 
 MsgQueue::MsgList ChartWndCore::TakeReplies() const {
   return queue_ != nullptr ? queue_->TakeAll() : MsgQueue::MsgList();

@@ -23,6 +23,7 @@
 #include "ztwnd/chartdraw/MinLineCrossHairLabels.h"
 #include "ztwnd/chartdraw/MinLineMainPane.h"
 #include "ztwnd/framework/StepManager.h"
+#include "ztwnd/framework/WindowRoad.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ int CQuoteMinLineWnd::Request(ztproto::ServiceType service, const std::string& o
 }
 
 void CQuoteMinLineWnd::QuoteCallback(int reqId, google::protobuf::Message* msg) {
-  QueueChartReply(m_core.Queue(), m_hWnd, WM_MINLINE_QUOTE_RSP, reqId, msg);
+  QueueReply(m_core.Queue(), m_hWnd, WM_MINLINE_QUOTE_RSP, 0, reqId, msg);
 }
 
 void CQuoteMinLineWnd::SendRequests() {

@@ -123,7 +123,6 @@ void CExchange::RetainContracts(const std::vector<std::string>& ids) {
     const RowPtr row = it->second;
     m_vecRows.erase(std::remove(m_vecRows.begin(), m_vecRows.end(), row), m_vecRows.end());
     // The rows below it moved up: the next build takes every row.
-    m_setChanged.erase(row.get());
     m_bReordered = true;
     if (auto req = m_mapRowReq.find(it->first); req != m_mapRowReq.end()) {
       CancelRow(req->second);

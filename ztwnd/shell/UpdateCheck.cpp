@@ -229,10 +229,6 @@ bool IsNewerThanClient(const std::string& version) {
   return false;
 }
 
-bool IsNewerVersion(const std::wstring& path, UpdateInfo& info) {
-  return LoadUpdateInfo(path, info) && IsNewerThanClient(info.Version);
-}
-
 bool VerifyDescriptionSignature(const std::string& path, const std::string& signaturePath) {
   bool ok = false;
   const std::string body = ReadBytes(path, ok);

@@ -95,7 +95,6 @@ ZTWND_API int HttpDownloadFile(const std::wstring& url, const std::wstring& path
 // Whether a dotted version is newer than ours: number by number over four
 // places, a missing one counting 0; fewer than three parts never is.
 ZTWND_API bool IsNewerThanClient(const std::string& version);
-ZTWND_API bool IsNewerVersion(const std::wstring& path, UpdateInfo& info);
 
 // Whether the detached Ed25519 signature in `signaturePath` vouches for the
 // file's bytes, with the public key of the program folder's cfg/.
