@@ -96,10 +96,7 @@ int CDataCenter::ReqPushData(ztproto::PushSubReq req, QuoteReplyCallback callbac
 
 int CDataCenter::ReqUserLogin(ztproto::UserLoginReq req, QuoteReplyCallback callback) {
   QuoteReplyCallback remembering = [this, req, callback](int id, google::protobuf::Message* msg) {
-    const auto* envelope = dynamic_cast<const ztproto::BaseMsg*>(msg);
-    ztproto::UserLoginRsp rsp;
-    if (envelope != nullptr && envelope->head().msgid() == ztproto::Msg_UserLoginRsp &&
-        rsp.ParseFromString(envelope->body().msgdata()) && rsp.code() == 0) {
+    if (zt_quote::IsAcceptedLogin(msg)) {
       std::lock_guard<std::mutex> lock(m_sessionLock);
       m_sessionLogin = req;
     }

@@ -172,10 +172,7 @@ void CDataCenter::SendSessionLogin() {
 }
 
 void CDataCenter::OnRelogin(int reqId, google::protobuf::Message* msg) {
-  const auto* envelope = dynamic_cast<const ztproto::BaseMsg*>(msg);
-  ztproto::UserLoginRsp rsp;
-  const bool accepted = envelope != nullptr && envelope->head().msgid() == ztproto::Msg_UserLoginRsp &&
-                        rsp.ParseFromString(envelope->body().msgdata()) && rsp.code() == 0;
+  const bool accepted = zt_quote::IsAcceptedLogin(msg);
   std::map<std::int32_t, ztproto::PushSubReq> pushes;
   QuoteReplyCallback handler;
   {
