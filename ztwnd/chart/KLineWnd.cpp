@@ -476,10 +476,11 @@ void CKLineWnd::DrawLayers() {
     showCross(false);
   } else {
     hideCross(false);
-    // The mouse label of context 39, while the pointer is over the chart.
+    // The mouse label of context 39, while the pointer is over the chart,
+    // where the mouse move put it.
     auto label = GetContext(T::kKlineLabel);
     if (!shown && label != nullptr && label->m_bUpdated != 0) {
-      DrawCrossHairAxisLabels(&m_mapContexts, &area, cross, false);
+      DrawCrossHairAxisLabels(&m_mapContexts, &crossArea, cross, false);
     }
   }
   // After a layout that moved the panes the frame is drawn at its pane's new place.

@@ -355,7 +355,8 @@ TEST_F(ChartPageTimeShareTest, TheTimeSharePeriodsShowThePagesOwnWindow) {
 // The boxes a cross-hair puts on the axes go with it, on the K-line and the
 // time-share chart alike, while the pointer rests over the plot: when Esc
 // closes it, and when the keyboard wizard shows another contract (the step
-// its entry posts), then also after the chart's next repaint.
+// its entry posts), then also after the chart's next repaint. The pointer's
+// own labels come back when it moves.
 TEST_F(ChartPageTimeShareTest, TheCrossHairsAxisBoxesGoWithIt) {
   ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurExchangeID, std::string("SGE"), false);
   zt_chart_test::BusRecorder bus({"rightinfoWnd", "tracecrossinfoDlg"});
@@ -403,9 +404,20 @@ TEST_F(ChartPageTimeShareTest, TheCrossHairsAxisBoxesGoWithIt) {
       // The data dialog was told (on the time-share page the hidden K-line closes it too).
       EXPECT_GE(std::count(bus.sent.begin(), bus.sent.end(), "tracecrossinfoDlg?Status=Close"), 1);
       EXPECT_TRUE(zt_chart_test::AxisBoxTexts(spy, chart.m_hWnd).empty());
-      chart.SendMessage(onKline ? WM_KLINE_REDRAW : WM_MINLINE_REDRAW, 0, 0);
+      const UINT redraw = onKline ? WM_KLINE_REDRAW : WM_MINLINE_REDRAW;
+      chart.SendMessage(redraw, 0, 0);
       RunUntilIdle();
       EXPECT_TRUE(zt_chart_test::AxisBoxTexts(spy, chart.m_hWnd).empty());
+
+      // The pointer's next move over the plot labels the axes again, and a
+      // repaint keeps those labels where the pointer is.
+      const POINT next = zt::headless::ScreenPoint(chart.m_hWnd, client.Width() / 2 + 40, client.Height() / 3);
+      zt::headless::MoveMouse(next.x, next.y);
+      RunUntilIdle();
+      EXPECT_GE(zt_chart_test::AxisBoxTexts(spy, chart.m_hWnd).size(), 2u);
+      chart.SendMessage(redraw, 0, 0);
+      RunUntilIdle();
+      EXPECT_GE(zt_chart_test::AxisBoxTexts(spy, chart.m_hWnd).size(), 2u);
     }
   }
 }

@@ -94,7 +94,7 @@ TEST_F(KLineInputTest, EveryAllowedZoomChangesTheBarsShownBetweenLivePushes) {
 
 // The keyboard cross-hair's price box reads the close it sits on, as the
 // price axis words prices (Au(T+D) in 0.01), wherever the pointer rests:
-// over the main pane, an indicator pane or the date strip.
+// over the main pane, an indicator pane or below them on the date strip.
 TEST_F(KLineInputTest, TheKeyboardPriceBoxReadsTheCloseWhereverThePointerRests) {
   ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjID, std::string("Au(T+D).SGE"),
                                false);  // as the chart page keeps it
