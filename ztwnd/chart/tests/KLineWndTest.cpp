@@ -424,6 +424,25 @@ TEST_F(KLineWndTest, TheNewestBarIsDatedAsTheOlderOnesInEveryPeriod) {
     EXPECT_EQ(dated(VK_RIGHT), p.newest + L" " + p.newest);
     Key(VK_ESCAPE);
   }
+
+  // The next trading day, as its static codes and first bar reach a day
+  // chart: the new bar takes the new day, the one before keeps its own.
+  ASSERT_TRUE(Show(ztproto::Day, "Au(T+D).SGE"));
+  ztproto::Response codes;
+  codes.set_result(ztproto::ErrServiceOK);
+  codes.set_service(ztproto::ServiceStaticCode);
+  auto* entry = codes.add_data();
+  entry->set_obj("SGE");
+  ztproto::StaticCode* next = entry->mutable_staticcodes();
+  next->set_exchangeid("SGE");
+  next->set_exchangename("SGE");
+  next->mutable_tradetime()->set_timezone(8);
+  next->set_tradingday("20260304");
+  wnd_->OnQuoteReply(Envelope(wnd_->GetStaticReqId(), ztproto::Msg_Response, codes.SerializeAsString()));
+  wnd_->OnQuoteReply(KlineReply(wnd_->GetKlineReqId(), Row(zt_chart_test::LocalTime(2026, 3, 4), 900)));
+  RunUntilIdle();
+  EXPECT_EQ(dated(VK_LEFT), L"2026/03/04 2026/03/04");
+  EXPECT_EQ(dated(VK_LEFT), L"2026/03/03 2026/03/03");
 }
 
 // The year chart of the simulator's years of history: MA5 over its bars,
