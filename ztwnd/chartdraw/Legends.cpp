@@ -37,14 +37,21 @@ constexpr const char* kPeriodTexts[] = {"[1分钟]",   "[5分钟]",   "[15分钟
                                         "[120分钟]", "[180分钟]", "[240分钟]", "[日K]",    "[周K]",
                                         "[月K]",     "[季度线]",  "[半年线]",  "[年线]",   "[3分钟]"};
 
-// A legend text at x on the pane's top, as wide as it measures (100 when
-// it cannot be measured), 12 high.
-DrawElement LegendElement(std::string text, float x, const MultiItem& pane, COLORREF color, CDC* dc) {
-  DrawElement element = ChartTextElement(std::move(text), {x, static_cast<float>(pane.rect.top), 100, 12}, color,
-                                         Gdiplus::StringAlignmentNear);
+// The width a legend text measures, 100 when it cannot be measured.
+float LegendWidth(const std::string& text, CDC* dc) {
   Gdiplus::RectF bounds;
-  if (MeasureText(element.m_strText, bounds, element.m_font, dc)) element.m_rcBox.Width = bounds.Width;
-  return element;
+  return MeasureText(text, bounds, GetChartFont(), dc) ? bounds.Width : 100;
+}
+
+// A legend text at x on the pane's top, as wide as it measures, 12 high.
+DrawElement LegendElement(std::string text, float x, float width, const MultiItem& pane, COLORREF color) {
+  return ChartTextElement(std::move(text), {x, static_cast<float>(pane.rect.top), width, 12}, color,
+                          Gdiplus::StringAlignmentNear);
+}
+
+DrawElement LegendElement(std::string text, float x, const MultiItem& pane, COLORREF color, CDC* dc) {
+  const float width = LegendWidth(text, dc);
+  return LegendElement(std::move(text), x, width, pane, color);
 }
 
 std::string WholeOf(std::int64_t value) {
@@ -74,17 +81,30 @@ struct RowStart {
   float titleEnd;
 };
 
+// One value of a row, with its label ("MA5: 400.19") or alone ("400.19"),
+// each measured once.
+struct LegendLabel {
+  std::string named;
+  std::string bare;
+  float namedWidth = 0;
+  float bareWidth = -1;  // measured when first needed
+  COLORREF color = 0;
+};
+
 // The values of a row in the form.
-std::vector<DrawElement> LegendRow(const IndicatorSpec& spec, const std::vector<std::string>& values,
-                                   const LegendForm& form, const RowStart& start, const MultiItem& pane, CDC* dc) {
+std::vector<DrawElement> LegendRow(std::vector<LegendLabel>& labels, const LegendForm& form, const RowStart& start,
+                                   const MultiItem& pane, CDC* dc) {
   std::vector<DrawElement> row;
   const float first = form.wide ? start.origin + kFirstGap : start.titleEnd + kTightGap;
   const float gap = form.wide ? kGap : kTightGap;
-  for (std::size_t s = 0; s < spec.series.size(); ++s) {
-    const IndicatorSeries& series = spec.series[s];
+  for (LegendLabel& label : labels) {
     const float x = row.empty() ? first : RightOf(row.back()) + gap;
-    row.push_back(LegendElement(form.named ? series.label + values[s] : values[s], x, pane,
-                                GetChartColor(series.labelColor), dc));
+    if (form.named) {
+      row.push_back(LegendElement(label.named, x, label.namedWidth, pane, label.color));
+    } else {
+      if (label.bareWidth < 0) label.bareWidth = LegendWidth(label.bare, dc);
+      row.push_back(LegendElement(label.bare, x, label.bareWidth, pane, label.color));
+    }
   }
   return row;
 }
@@ -158,17 +178,22 @@ void BuildIndicatorLegend(const IndicatorSpec& spec, CDrawItem& target, const go
   // The values end at the newest bar. A bar before the first of them, or a
   // record or list the reply lacks (the chart holds fewer bars than the
   // indicator needs), reads "-".
-  std::vector<std::string> values;
+  std::vector<LegendLabel> labels;
   for (const IndicatorSeries& series : spec.series) {
     const IndicatorValues list(reply, spec, series);
     const int length = list.size();
     const int index = crossShown ? length - (n - c) : length - 1;
-    values.push_back(index >= 0 && index < length ? ValueText(spec.form, list, index) : "-");
+    LegendLabel label;
+    label.bare = index >= 0 && index < length ? ValueText(spec.form, list, index) : "-";
+    label.named = series.label + label.bare;
+    label.namedWidth = LegendWidth(label.named, dc);
+    label.color = GetChartColor(series.labelColor);
+    labels.push_back(std::move(label));
   }
   const float right = static_cast<float>(pane.rect.right);
   std::vector<DrawElement> row;
   for (const LegendForm& form : kLegendForms) {
-    row = LegendRow(spec, values, form, start, pane, dc);
+    row = LegendRow(labels, form, start, pane, dc);
     if (row.empty() || RightOf(row.back()) <= right) break;
   }
   // Even values alone run over the scale beside the pane: those that fit,
