@@ -145,6 +145,7 @@ void CKlineMorePreiodWnd::SendReq(const std::string& contract) {
   if (m_vecCells.empty()) return;
   for (int i = 0; i < kCells; ++i) m_vecCells[i]->ShowCell(contract, i);
   m_strContract = contract;
+  SelectShownIndicator();
   if (m_bFocusGiven) return;
   CMorePreiodMainWnd* first = m_vecCells[0];
   if (IsShown(first->GetKline())) {
@@ -153,6 +154,25 @@ void CKlineMorePreiodWnd::SendReq(const std::string& contract) {
     first->GetMinLine()->SetFocus();
   }
   m_bFocusGiven = true;
+}
+
+void CKlineMorePreiodWnd::SelectShownIndicator() {
+  if (m_pIndicatorTab == nullptr) return;
+  for (CMorePreiodMainWnd* cell : m_vecCells) {
+    if (!IsShown(cell->GetKline())) continue;
+    const int shown = cell->GetKline()->ShownIndicator();
+    if (shown >= 0) {
+      m_pIndicatorTab->SetCurrentItem(shown);
+      return;
+    }
+  }
+}
+
+void CKlineMorePreiodWnd::KeepTabIndicator(CMorePreiodMainWnd& cell) {
+  CMoreKlineWnd* kline = cell.GetKline();
+  if (m_pIndicatorTab == nullptr || !IsShown(kline)) return;
+  const int tab = m_pIndicatorTab->GetCurrentTab();
+  if (tab >= 0 && kline->ShownIndicator() != tab) kline->SendMessage(WM_CUSTOMTAB_CLICK, tab, kMoreIndicatorTabIndex);
 }
 
 void CKlineMorePreiodWnd::OnSize(UINT type, int cx, int cy) {
@@ -259,6 +279,7 @@ LRESULT CKlineMorePreiodWnd::OnTabClick(WPARAM wParam, LPARAM lParam) {
       const int period = PeriodOfTab(tab);
       if (period >= 0 && m_nSelected >= 0 && m_nSelected < static_cast<int>(m_vecCells.size())) {
         m_vecCells[m_nSelected]->ShowCell(m_strContract, period);
+        KeepTabIndicator(*m_vecCells[m_nSelected]);
       }
       return 0;
     }

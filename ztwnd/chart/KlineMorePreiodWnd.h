@@ -59,6 +59,12 @@ class ZTWND_API CKlineMorePreiodWnd : public CWnd {
 
  private:
   CSSCustomTab* MakeTabStrip(int width, int gap, const std::vector<const wchar_t*>& tabs, int index, int font);
+  // The indicator tab shows what the K-line cells draw: the navigation
+  // step's indicator, which SendReq gave them.
+  void SelectShownIndicator();
+  // A cell whose period changed takes the tab's indicator again, which its
+  // chart may have left for the step's.
+  void KeepTabIndicator(CMorePreiodMainWnd& cell);
 
   std::vector<CSkinImage> m_vecImages;
   CZTButton* m_pF10 = nullptr;

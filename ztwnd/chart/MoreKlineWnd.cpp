@@ -205,6 +205,13 @@ MultiItemPtr CMoreKlineWnd::FirstIndicatorPane() const {
   return nullptr;
 }
 
+int CMoreKlineWnd::ShownIndicator() const {
+  const MultiItemPtr pane = FirstIndicatorPane();
+  if (pane == nullptr) return -1;
+  const int index = pane->type - T::kKlineVol;
+  return index >= 0 && index < kIndicatorCount ? index : -1;
+}
+
 void CMoreKlineWnd::RequestRepaintUnlessScrolled() {
   auto main = GetContext(T::kKlineMain);
   if (main != nullptr && main->m_View.m_nOffset < 0) return;

@@ -68,6 +68,9 @@ class ZTWND_API CMoreKlineWnd : public CMoreChartWnd, private KlineReplyHandler 
   int GetKlineReqId() const { return m_nKlineReqId; }
   int GetIndicatorReqId() const { return m_nIndicatorReqId; }
   int GetCurrentIndicator() const { return m_nCurIndicator; }
+  // The indicator index (0 VOL to 12 DMI) the first indicator pane shows;
+  // -1 without one.
+  int ShownIndicator() const;
   BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:

@@ -272,6 +272,13 @@ void CMoreMinLineWnd::DrawPaneData(CDC* ground) {
 
 void CMoreMinLineWnd::DrawHiddenCross(CDC* layer, CDC* surface) {
   RECT main = MainArea();
+  // The hidden cross-hair stands at the chart's right end, so the title
+  // line names the contract and reads the newest minute; left of the chart
+  // it would read nothing.
+  if (auto cross = GetContext(T::kMinCross)) {
+    cross->m_CrossX = static_cast<float>(main.right - 1);
+    cross->m_CrossY = static_cast<float>(main.top);
+  }
   DrawMinLineCrossHair(m_tools, &m_mapContexts, &main, layer, false, m_pTitles.get(), surface, false);
 }
 

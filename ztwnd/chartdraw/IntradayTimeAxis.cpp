@@ -1,5 +1,7 @@
 #include "ztwnd/chartdraw/IntradayTimeAxis.h"
 
+#include <algorithm>
+
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
 #include "ztwnd/chartdraw/detail/PaintSupport.h"
@@ -8,7 +10,8 @@ using namespace chartdraw_detail;
 
 namespace {
 
-constexpr float kLabelGap = 4;
+constexpr float kLabelGap = 4;  // the least room between two labels
+constexpr int kLabelRise = 25;  // the labels' top above the strip's bottom
 
 bool Shown(LabelWidth width, float paneWidth) {
   switch (width) {
@@ -17,6 +20,57 @@ bool Shown(LabelWidth width, float paneWidth) {
     case LabelWidth::kAny: break;
   }
   return true;
+}
+
+// A label measured and centred on its slot's x.
+struct PlacedLabel {
+  std::wstring text;
+  std::wstring shortText;
+  float x = 0;
+  float width = 0;
+  float shortWidth = 0;
+  float height = 0;
+  int weight = 0;
+  bool shortened = false;
+  bool shown = true;
+
+  const std::wstring& Text() const { return shortened ? shortText : text; }
+  float Width() const { return shortened ? shortWidth : width; }
+  float Left() const { return x - Width() * 0.5f; }
+  float Right() const { return x + Width() * 0.5f; }
+  bool CanShorten() const { return !shortened && !shortText.empty(); }
+};
+
+// Where two shown neighbours touch, the lighter of them gives way (the
+// later one when they weigh the same): a break that can still shorten
+// does, an hour goes; a break that cannot shorten further has the heavier
+// one shorten first, and goes when that is not enough. Each round changes
+// one label, so it ends.
+void FitLabels(std::vector<PlacedLabel>& labels) {
+  for (;;) {
+    PlacedLabel* before = nullptr;
+    PlacedLabel* a = nullptr;
+    PlacedLabel* b = nullptr;
+    for (PlacedLabel& label : labels) {
+      if (!label.shown) continue;
+      if (before != nullptr && before->Right() + kLabelGap > label.Left()) {
+        a = before;
+        b = &label;
+        break;
+      }
+      before = &label;
+    }
+    if (a == nullptr) return;
+    PlacedLabel* lighter = a->weight < b->weight ? a : b;
+    PlacedLabel* heavier = lighter == a ? b : a;
+    if (lighter->CanShorten()) {
+      lighter->shortened = true;
+    } else if (lighter->weight > 0 && heavier->CanShorten()) {
+      heavier->shortened = true;
+    } else {
+      lighter->shown = false;
+    }
+  }
 }
 
 }  // namespace
@@ -33,13 +87,21 @@ std::vector<TimeAxisLabel> IntradayAxisLabels(const SessionLayout* layout, std::
   std::vector<TimeAxisLabel> labels;
   if (layout == nullptr) return labels;
   auto clock = [&](int minutes) { return TimeToHourMinute(start + static_cast<std::int64_t>(minutes) * 60); };
+  const int last = layout->labels.empty() ? 0 : layout->labels.back().slot;
   for (const AxisLabel& label : layout->labels) {
     if (!Shown(label.width, width)) continue;
-    std::string text = clock(label.first);
-    if (label.second != AxisLabel::kNone && (!label.secondAbove1200 || width > 1200)) {
-      text += "/" + clock(label.second);
+    TimeAxisLabel shown{label.slot, clock(label.first), {}, 0};
+    if (label.second != AxisLabel::kNone) {
+      shown.weight = label.second - label.first;
+      if (!label.secondAbove1200 || width > 1200) {
+        shown.shortText = shown.text;
+        shown.text += "/" + clock(label.second);
+      }
     }
-    labels.push_back({label.slot, std::move(text)});
+    const bool dayStart =
+        std::find(layout->divider.begin(), layout->divider.end(), label.slot) != layout->divider.end();
+    if (label.slot == 0 || label.slot == last || dayStart) shown.weight = TimeAxisLabel::kEdgeWeight;
+    labels.push_back(std::move(shown));
   }
   return labels;
 }
@@ -51,33 +113,39 @@ bool DrawIntradayTimeAxis(DrawContextMap* contexts, const RECT* rect, CDC* dc) {
   if (main == nullptr) return false;
   const int sessionMins = main->m_View.m_nSessionMins;
   const float width = static_cast<float>(rect->right - rect->left);
-  CDrawItem texts(CDrawItem::kScale);
-  for (TimeAxisLabel& label : IntradayAxisLabels(*main, width)) {
-    const float pitch = width / static_cast<float>(sessionMins);
-    const float x = static_cast<float>(rect->left + static_cast<double>(label.slot) * pitch);
-    texts.m_vecTexts.push_back(ChartTextElement(std::move(label.text),
-                                                {x, static_cast<float>(rect->bottom - 25), 100, 20}, GetColorT1(),
-                                                Gdiplus::StringAlignmentCenter));
-  }
-  // Each label is centred on its slot by its measured size; one that would
-  // touch the last label drawn (a narrow pane) is left out.
+  const float pitch = width / static_cast<float>(sessionMins);
   const HDC hdc = dc->GetSafeHdc();
-  float lastRight = -1e9f;
-  for (const DrawElement& element : texts.m_vecTexts) {
-    std::wstring wide;
-    if (!AnsiToWide(element.m_strText, wide)) continue;
-    Gdiplus::Font font(hdc, &element.m_font);
-    Gdiplus::StringFormat format;
-    format.SetLineAlignment(static_cast<Gdiplus::StringAlignment>(element.m_nAlign1));
-    format.SetAlignment(static_cast<Gdiplus::StringAlignment>(element.m_nAlign2));
+  const LOGFONTW logfont = GetChartFont();
+  Gdiplus::Font font(hdc, &logfont);
+  auto measure = [&](const std::wstring& text) {
     Gdiplus::RectF measured;
-    graphics.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), &font, Gdiplus::RectF(), &measured);
-    Gdiplus::SolidBrush brush{Gdiplus::Color(element.m_clrText)};
-    const Gdiplus::RectF box(element.m_rcBox.X - measured.Width * 0.5f, element.m_rcBox.Y, measured.Width,
-                             measured.Height);
-    if (box.X < lastRight + kLabelGap) continue;
-    lastRight = box.X + box.Width;
-    graphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &font, box, &format, &brush);
+    graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), &font, Gdiplus::RectF(), &measured);
+    return measured;
+  };
+  std::vector<PlacedLabel> placed;
+  for (const TimeAxisLabel& label : IntradayAxisLabels(*main, width)) {
+    PlacedLabel p;
+    if (!AnsiToWide(label.text, p.text)) continue;
+    if (!label.shortText.empty()) AnsiToWide(label.shortText, p.shortText);
+    p.x = static_cast<float>(rect->left + static_cast<double>(label.slot) * pitch);
+    const Gdiplus::RectF full = measure(p.text);
+    p.width = full.Width;
+    p.height = full.Height;
+    p.shortWidth = p.shortText.empty() ? full.Width : measure(p.shortText).Width;
+    p.weight = label.weight;
+    placed.push_back(std::move(p));
+  }
+  FitLabels(placed);
+  Gdiplus::SolidBrush brush{Gdiplus::Color(ColorRefToArgb(GetColorT1()))};
+  Gdiplus::StringFormat format;
+  format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+  format.SetAlignment(Gdiplus::StringAlignmentCenter);
+  for (const PlacedLabel& p : placed) {
+    if (!p.shown) continue;
+    const std::wstring& text = p.Text();
+    // Each label is centred on its slot by its measured size.
+    const Gdiplus::RectF box(p.Left(), static_cast<float>(rect->bottom - kLabelRise), p.Width(), p.height);
+    graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, box, &format, &brush);
   }
   return true;
 }

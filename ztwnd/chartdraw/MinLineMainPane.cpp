@@ -12,6 +12,7 @@
 #include "ztbase/global/ZtGlobal.h"
 #include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/ChartText.h"
+#include "ztwnd/chartdraw/DateStrip.h"
 #include "ztwnd/chartdraw/IntradayGrid.h"
 #include "ztwnd/chartdraw/SessionLayouts.h"
 #include "ztwnd/chartdraw/detail/PaintSupport.h"
@@ -28,6 +29,12 @@ constexpr float kPercentLimit = 1e10f;
 // placed elsewhere moves them by the difference, so the fill always ends at
 // the pane's bottom.
 constexpr int kFillTop = 20;
+// A day's date stands in the band above the pane, on the title line, this
+// far left of the end of its half.
+constexpr float kDateInset = 5;
+constexpr float kDateWidth = 100;
+constexpr float kDateAbove = 15;
+constexpr float kDateHeight = 12;
 
 // A base price is the previous settlement, else the previous close; a zero
 // is no price (as the client store reads them).
@@ -185,7 +192,33 @@ void DrawLineAndFill(Gdiplus::Graphics& graphics, const CDrawItem& line, const R
   graphics.FillPath(&fill, &path);
 }
 
+// The date of each half of a two-day chart, right-aligned at its end.
+void DrawDayDates(Gdiplus::Graphics& graphics, HDC hdc, const RECT& pane, DrawContext& main) {
+  const auto [previous, today] = TwoDayDates(main);
+  const float middle = static_cast<float>(pane.left + (pane.right - pane.left) / 2);
+  const float top = static_cast<float>(pane.top) - kDateAbove;
+  for (const auto& [text, end] : {std::pair{previous, middle}, std::pair{today, static_cast<float>(pane.right)}}) {
+    if (text.empty()) continue;
+    DrawElementText(graphics, hdc,
+                    ChartTextElement(text, {end - kDateInset - kDateWidth, top, kDateWidth, kDateHeight}, GetColorT1(),
+                                     Gdiplus::StringAlignmentFar));
+  }
+}
+
 }  // namespace
+
+std::pair<std::string, std::string> TwoDayDates(DrawContext& main) {
+  std::pair<std::string, std::string> dates;
+  const std::shared_ptr<google::protobuf::Message> previousSlot = main.GetMin();
+  if (const ztproto::QuoteMin* previous = MinutesOf(previousSlot.get()); previous != nullptr) {
+    const int n = MinutePoints(*previous);
+    if (n > 0) dates.first = FormatTimeYmd(previous->time(n - 1));
+  }
+  if (const std::int64_t day = TradingDayToTime(main.m_StaticCode.tradingday()); day > 0) {
+    dates.second = FormatTimeYmd(day);
+  }
+  return dates;
+}
 
 std::string GlobalKeyQuoteCurObjName() { return zt::gkey::QuoteCurObjName; }
 
@@ -311,6 +344,9 @@ bool DrawMinLineMainPane(ChartGdiTools& tools, DrawContextMap* contexts, const R
   graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
   DrawLabels(graphics, dc->GetSafeHdc(), scale->m_vecTexts, 7, RowPitch(pane));
   DrawLineAndFill(graphics, *todayLine, pane);
-  if (view.m_nDayMode == 1) DrawLineAndFill(graphics, *previousLine, pane);
+  if (view.m_nDayMode == 1) {
+    DrawLineAndFill(graphics, *previousLine, pane);
+    DrawDayDates(graphics, dc->GetSafeHdc(), pane, *main);
+  }
   return true;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/mfc/Gdi.h"
 #include "protocol/quote.pb.h"
@@ -34,6 +35,11 @@ ZTWND_API std::string PercentChangeText(float level, float base);
 // Minutes from the time of day of `start` on the date of `time` to `time`;
 // -1 when either has no local calendar time.
 ZTWND_API std::int32_t MinuteSlotOnSameDay(std::int64_t start, std::int64_t time);
+
+// The trading days a two-day chart names over its halves, "2026/03/02":
+// the previous day's by the date of its last minute, today's by the
+// exchange's trading day; empty where the context has none.
+ZTWND_API std::pair<std::string, std::string> TwoDayDates(DrawContext& main);
 
 // The minutes a data slot holds: null without a QuoteData with Mins.
 ZTWND_API const ztproto::QuoteMin* MinutesOf(const google::protobuf::Message* slot);

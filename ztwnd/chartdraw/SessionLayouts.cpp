@@ -126,9 +126,26 @@ constexpr AxisLabel kLabels930[] = {
 constexpr AxisLabel kLabels1080[] = {
     {0, At(0)}, {180, At(3)}, {360, At(6)}, {540, At(9)}, {720, At(12)}, {900, At(15)}, {1080, At(18)},
 };
+// Each day as the one-day layout of 555 labels it, as the other two-day
+// layouts do theirs.
 constexpr AxisLabel kLabels1110[] = {
-    {0, At(0)},    {330, At(12)},     {405, At(13, 30)},  {465, At(16, 30)}, {555, At(0)},
-    {885, At(12)}, {960, At(13, 30)}, {1020, At(16, 30)}, {1110, At(18)},
+    {0, At(0)},
+    {60, At(1)},
+    {120, At(2)},
+    {180, At(3)},
+    {240, At(4)},
+    {330, At(5, 30), At(12), W::kAny, true},
+    {405, At(13, 15), At(13, 30), W::kAny, true},
+    {465, At(14, 30), At(16, 30), W::kAny, true},
+    {555, At(0)},
+    {615, At(1)},
+    {675, At(2)},
+    {735, At(3)},
+    {795, At(4)},
+    {885, At(5, 30), At(12), W::kAny, true},
+    {960, At(13, 15), At(13, 30), W::kAny, true},
+    {1020, At(14, 30), At(16, 30), W::kAny, true},
+    {1110, At(18)},
 };
 constexpr AxisLabel kLabels1320[] = {
     {0, At(0)},

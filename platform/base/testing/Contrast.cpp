@@ -199,6 +199,50 @@ testing::AssertionResult Readable(const std::vector<TextContrast>& texts) {
                                      << ":1 (" << kReadableDisabledContrast << ":1 disabled)" << bad.str();
 }
 
+testing::AssertionResult Apart(const std::vector<TextContrast>& marks) {
+  if (marks.empty()) return testing::AssertionFailure() << "no text found";
+  std::ostringstream bad;
+  int failures = 0;
+  auto where = [](const RECT& r) {
+    std::ostringstream s;
+    s << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+    return s.str();
+  };
+  for (size_t i = 0; i < marks.size(); ++i) {
+    for (size_t j = i + 1; j < marks.size(); ++j) {
+      const RECT& a = marks[i].inkBox;
+      const RECT& b = marks[j].inkBox;
+      if (a.right <= a.left || b.right <= b.left) continue;
+      // Ink boxes that touch run together as much as ones that overlap.
+      if (std::max(a.left, b.left) > std::min(a.right, b.right) ||
+          std::max(a.top, b.top) > std::min(a.bottom, b.bottom)) {
+        continue;
+      }
+      ++failures;
+      bad << "\n " << zt::WideToUtf8Text(marks[i].text) << " " << where(a) << " over "
+          << zt::WideToUtf8Text(marks[j].text) << " " << where(b);
+    }
+  }
+  if (failures == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << failures << " pairs of " << marks.size() << " texts overlap" << bad.str();
+}
+
+testing::AssertionResult Whole(const std::vector<TextContrast>& texts) {
+  if (texts.empty()) return testing::AssertionFailure() << "no text found";
+  std::ostringstream bad;
+  int failures = 0;
+  for (const TextContrast& t : texts) {
+    if (t.cutAt.empty()) continue;
+    ++failures;
+    bad << "\n cut at";
+    for (const char* side : t.cutAt) bad << " " << side;
+    bad << " (" << t.box.left << "," << t.box.top << ")-(" << t.box.right << "," << t.box.bottom
+        << "): " << zt::WideToUtf8Text(t.text);
+  }
+  if (failures == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << failures << " of " << texts.size() << " texts cut off" << bad.str();
+}
+
 }  // namespace
 
 std::vector<TextContrast> TextContrasts(HWND hwnd, const zt::gdi::TextSpy& spy) {
@@ -227,49 +271,19 @@ testing::AssertionResult AllTextReadable(HDC memoryDc, const zt::gdi::TextSpy& s
 }
 
 testing::AssertionResult AllTextApart(HWND hwnd, const zt::gdi::TextSpy& spy) {
-  const std::vector<TextContrast> marks = TextContrasts(hwnd, spy);
-  if (marks.empty()) return testing::AssertionFailure() << "no text found";
-  std::ostringstream bad;
-  int failures = 0;
-  auto where = [](const RECT& r) {
-    std::ostringstream s;
-    s << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-    return s.str();
-  };
-  for (size_t i = 0; i < marks.size(); ++i) {
-    for (size_t j = i + 1; j < marks.size(); ++j) {
-      const RECT& a = marks[i].inkBox;
-      const RECT& b = marks[j].inkBox;
-      if (a.right <= a.left || b.right <= b.left) continue;
-      // Ink boxes that touch run together as much as ones that overlap.
-      if (std::max(a.left, b.left) > std::min(a.right, b.right) ||
-          std::max(a.top, b.top) > std::min(a.bottom, b.bottom)) {
-        continue;
-      }
-      ++failures;
-      bad << "\n " << zt::WideToUtf8Text(marks[i].text) << " " << where(a) << " over "
-          << zt::WideToUtf8Text(marks[j].text) << " " << where(b);
-    }
-  }
-  if (failures == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << failures << " pairs of " << marks.size() << " texts overlap" << bad.str();
+  return Apart(TextContrasts(hwnd, spy));
+}
+
+testing::AssertionResult AllTextApart(HDC memoryDc, const zt::gdi::TextSpy& spy) {
+  return Apart(TextContrasts(memoryDc, spy));
 }
 
 testing::AssertionResult AllTextWhole(HWND hwnd, const zt::gdi::TextSpy& spy) {
-  const std::vector<TextContrast> texts = TextContrasts(hwnd, spy);
-  if (texts.empty()) return testing::AssertionFailure() << "no text found";
-  std::ostringstream bad;
-  int failures = 0;
-  for (const TextContrast& t : texts) {
-    if (t.cutAt.empty()) continue;
-    ++failures;
-    bad << "\n cut at";
-    for (const char* side : t.cutAt) bad << " " << side;
-    bad << " (" << t.box.left << "," << t.box.top << ")-(" << t.box.right << "," << t.box.bottom
-        << "): " << zt::WideToUtf8Text(t.text);
-  }
-  if (failures == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << failures << " of " << texts.size() << " texts cut off" << bad.str();
+  return Whole(TextContrasts(hwnd, spy));
+}
+
+testing::AssertionResult AllTextWhole(HDC memoryDc, const zt::gdi::TextSpy& spy) {
+  return Whole(TextContrasts(memoryDc, spy));
 }
 
 }  // namespace zt_test

@@ -52,10 +52,12 @@ testing::AssertionResult AllTextReadable(HDC memoryDc, const zt::gdi::TextSpy& s
 
 // Fails with a line per text cut off (and when no text was found at all).
 testing::AssertionResult AllTextWhole(HWND hwnd, const zt::gdi::TextSpy& spy);
+testing::AssertionResult AllTextWhole(HDC memoryDc, const zt::gdi::TextSpy& spy);
 
 // Fails with a line per two texts whose ink boxes overlap or touch on the
 // window's pixels (and when no text was found at all); line boxes may
 // overlap where only the spacing around the glyphs does.
 testing::AssertionResult AllTextApart(HWND hwnd, const zt::gdi::TextSpy& spy);
+testing::AssertionResult AllTextApart(HDC memoryDc, const zt::gdi::TextSpy& spy);
 
 }  // namespace zt_test

@@ -1,6 +1,7 @@
 // A program started the way every program of the system starts (AfxWinMain),
 // that prints what the client's time-dependent pieces make of fixed moments:
-// the trading state, the session start and time-share axis, the date strip's
+// the trading state, the session start and time-share axis (SGE, and SHFE
+// over one and two days), the days a two-day chart names, the date strip's
 // and the K-line's dates. The exchange-time test runs it in several zones.
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ztwnd/chart/QuoteMinSession.h"
 #include "ztwnd/chartdraw/DateStrip.h"
 #include "ztwnd/chartdraw/IntradayTimeAxis.h"
+#include "ztwnd/chartdraw/MinLineMainPane.h"
 #include "ztwnd/chartdraw/MinLineCrossHairLabels.h"
 #include "ztwnd/framework/store/DataStorage.h"
 #include "ztwnd/quote/RightInfoWnd.h"
@@ -22,6 +24,15 @@ namespace {
 constexpr std::int64_t kUtc0300 = 1772506800;  // 2026-03-03 03:00:00 UTC, 11:00 in Beijing
 
 void Say(const std::string& line) { std::printf("%s\n", line.c_str()); }
+
+// The axis labels of the session as "slot=text".
+std::string Axis(int mins, std::int64_t start, float width) {
+  std::string axis;
+  for (const TimeAxisLabel& label : IntradayAxisLabels(mins, start, width)) {
+    axis += " " + std::to_string(label.slot) + "=" + label.text;
+  }
+  return axis;
+}
 
 class CProbeApp : public CWinApp {
  public:
@@ -43,12 +54,30 @@ class CProbeApp : public CWinApp {
     const auto times = SessionTimes(sge);
     const std::int64_t start = times ? times->front() : 0;
     const int mins = times ? SessionLength("SGE", "Au(T+D).SGE", *times, 0) : 0;
-    std::string axis = "axis " + std::to_string(start) + " " + std::to_string(mins);
-    for (const TimeAxisLabel& label : IntradayAxisLabels(mins, start, 1000)) {
-      axis += " " + std::to_string(label.slot) + "=" + label.text;
-    }
-    Say(axis);
+    Say("axis " + std::to_string(start) + " " + std::to_string(mins) + Axis(mins, start, 1000));
     Say("cross " + MinuteIndexToTime(mins, start, 0) + " " + MinuteIndexToTime(mins, start, 391));
+
+    // SHFE's night session from 21:00 the evening before, over one and two days.
+    ztproto::StaticCode shfe;
+    shfe.set_exchangeid("SHFE");
+    shfe.set_tradingday("20260303");
+    for (int v : {-2100, 230, 900, 1015, 1030, 1130, 1330, 1500}) shfe.mutable_tradetime()->add_duration(v);
+    const auto night = SessionTimes(shfe);
+    const std::int64_t shfeStart = night ? night->front() : 0;
+    Say("shfe " + std::to_string(shfeStart) + Axis(555, shfeStart, 1000));
+    Say("shfe2" + Axis(1110, shfeStart, 1000));
+    // A two-day chart whose previous day ended at 04:59 on 2 March, as the
+    // international markets' do, and whose trading day is 3 March.
+    DrawContext main(DrawContext::kMinMain);
+    main.m_StaticCode = shfe;
+    auto previous = std::make_shared<ztproto::QuoteData>();
+    previous->set_obj("XAU.GOLD");
+    previous->mutable_mins()->add_id(1);
+    previous->mutable_mins()->add_time(kUtc0300 - 30 * 3600 - 60);
+    previous->mutable_mins()->add_price(1);
+    main.SetMin(previous);
+    const auto [before, today] = TwoDayDates(main);
+    Say("days " + before + " " + today);
 
     Say("dates " + FormatTimeYmd(kUtc0300 + 18 * 3600) + " " + FormatTimeMd(kUtc0300 - 4 * 3600) + " " +
         FormatTimeYmdHm(kUtc0300) + " " + FormatTimeYm(kUtc0300) + " " + FormatTimeDay(kUtc0300 + 14 * 3600) + " " +

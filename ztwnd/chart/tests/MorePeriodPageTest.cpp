@@ -2,8 +2,11 @@
 // centre and the indicator service: what SendReq shows, the grid placement
 // at a fixed client size, the three tab strips, a clicked chart's period
 // on the tab, the keys the cells swallow, the selection frame, the charts
-// asked again when the page is shown again, pushes to the nine cells while
-// the page is resized and driven, and the picture of the nine charts.
+// asked again when the page is shown again, the indicator strip after an
+// indicator was chosen on the K-line page, pushes to the nine cells while
+// the page is resized and driven, and the pictures of the nine charts and
+// of the three grids, whose legends and titles are all there, whole, apart
+// and readable.
 #include "ztwnd/chart/KlineMorePreiodWnd.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,8 @@
 #include "protocol/quote.pb.h"
 #include "protocol/service.pb.h"
 #include "ztwnd/chart/KLineWnd.h"
+#include "ztwnd/framework/StepManager.h"
+#include "ztwnd/chartdraw/IndicatorTable.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 #include "ztwnd/chartdraw/tests/IndicatorService.h"
 #include "ztwnd/chartdraw/tests/SimulatedMarket.h"
@@ -72,6 +77,47 @@ class MorePeriodPageTest : public zt_chart_test::ChartTest {
       if (vol == nullptr || vol->GetKline() == nullptr) return false;
     }
     return true;
+  }
+
+  // The texts each shown K-line cell's legend strips show, title first, in
+  // order from the left, and the indicator row of each strip.
+  struct LegendRow {
+    int cell;
+    const IndicatorSpec* spec;
+    std::vector<std::wstring> texts;
+  };
+  std::vector<LegendRow> LegendRows(const zt::gdi::TextSpy& spy, int cells) {
+    const std::vector<zt::gdi::TextMark> marks = spy.On(page_.m_hWnd);
+    std::vector<LegendRow> rows;
+    for (int i = 0; i < cells; ++i) {
+      CMoreKlineWnd* kline = Cell(i)->GetKline();
+      if (!Shown(kline)) continue;
+      const CDrawMulti& legends = kline->GetLegends();
+      for (int k = 0; k < legends.GetCount(); ++k) {
+        CRect strip = legends.GetItem(k)->rect;
+        kline->ClientToScreen(&strip);
+        page_.ScreenToClient(&strip);
+        std::vector<zt::gdi::TextMark> in;
+        for (const zt::gdi::TextMark& mark : marks) {
+          const int middle = (mark.box.top + mark.box.bottom) / 2;
+          if (middle >= strip.top && middle <= strip.bottom && mark.box.left >= strip.left &&
+              mark.box.left < strip.right) {
+            in.push_back(mark);
+          }
+        }
+        std::sort(in.begin(), in.end(), [](const auto& a, const auto& b) { return a.box.left < b.box.left; });
+        LegendRow row{i, IndicatorOfKind(legends.GetItem(k)->type), {}};
+        for (const zt::gdi::TextMark& mark : in) row.texts.push_back(mark.text);
+        rows.push_back(std::move(row));
+      }
+    }
+    return rows;
+  }
+  void Step(int pageType) {
+    STEP_CONF step = AfxGetStepManager().GetCurrentStep();
+    step.m_PageType = pageType;
+    step.m_ContractDetailsSC.bIsKLineWnd = true;
+    AfxGetStepManager().GoStep(step);
   }
 
   zt_chart_test::IndicatorService service_;
@@ -181,6 +227,45 @@ TEST_F(MorePeriodPageTest, CellsGridTabsKeysAndShownAgain) {
   EXPECT_TRUE(Find(before, ztproto::ServiceInformation).empty());
 }
 
+// KDJ chosen on the K-line page reaches the cells through the navigation
+// step, and the indicator strip shows it; a cell whose period changes keeps
+// what the strip shows.
+TEST_F(MorePeriodPageTest, TheIndicatorStripShowsWhatTheCellsDraw) {
+  AfxGetStepManager() = CStepManager();
+  Step(STEP_PAGE_CONTRACT_DETAILS);
+  CKLineWnd chart;
+  ASSERT_TRUE(chart.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 700), CWnd::FromHandle(top_), 20));
+  chart.ShowContract(ztproto::Day, "Au(T+D).SGE");
+  ASSERT_TRUE(RunUntil(
+      [&] { return chart.GetContext(T::kKlineMain)->m_View.m_nTotal > 0 && chart.GetFrames().GetCount() > 0; }, 15000));
+  chart.SendMessage(WM_CUSTOMTAB_CLICK, 2, CKLineWnd::kIndicatorTabIndex);
+  ASSERT_EQ(AfxGetStepManager().GetCurrentStep().m_ContractDetailsSC.emKlineIndex, 2);
+  chart.DestroyWindow();
+
+  Step(STEP_PAGE_MULTI_PERIOD);
+  page_.SendReq("Au(T+D).SGE");
+  EXPECT_EQ(page_.GetIndicatorTab()->GetCurrentTab(), 2);
+  for (int i = 1; i < 9; ++i) EXPECT_EQ(Cell(i)->GetKline()->ShownIndicator(), 2) << i;
+
+  // MACD on the strip; then a cell's period changes while the step still says KDJ.
+  page_.GetIndicatorTab()->SetCurrentItem(1);
+  page_.SendMessage(WM_CUSTOMTAB_CLICK, 1, CKlineMorePreiodWnd::kIndicatorTabIndex);
+  RunUntilIdle();
+  page_.SendMessage(WM_MORECHART_CLICKED, ztproto::Min5, 2);
+  page_.SendMessage(WM_CUSTOMTAB_CLICK, 10, CKlineMorePreiodWnd::kPeriodTabIndex);
+  EXPECT_EQ(Cell(2)->GetKline()->GetPeriod(), ztproto::Day);
+  for (int i = 1; i < 9; ++i) EXPECT_EQ(Cell(i)->GetKline()->ShownIndicator(), 1) << i;
+  // So does the time-share cell when it turns to a K-line.
+  page_.SendMessage(WM_MORECHART_CLICKED, 0, 0);
+  page_.SendMessage(WM_CUSTOMTAB_CLICK, 10, CKlineMorePreiodWnd::kPeriodTabIndex);
+  EXPECT_EQ(Cell(0)->GetKline()->ShownIndicator(), 1);
+
+  // The page entered again from the step: the step's indicator, on the strip too.
+  page_.SendReq("Au(T+D).SGE");
+  EXPECT_EQ(page_.GetIndicatorTab()->GetCurrentTab(), 2);
+  for (int i = 1; i < 9; ++i) EXPECT_EQ(Cell(i)->GetKline()->ShownIndicator(), 2) << i;
+}
+
 // Pushes reach all nine cells while the page is resized and driven; then
 // the picture of the nine charts at full size, and the three grids at the
 // default size.
@@ -217,7 +302,9 @@ TEST_F(MorePeriodPageTest, NineCellsUnderPushesAndTheirPicture) {
   }
   zt_test::SaveSnapshot(page_.m_hWnd, "more_period");
   // At the page's size in a main window of the default size, each grid's
-  // labels keep apart and whole.
+  // labels keep apart, whole and readable; every legend shows each of its
+  // values, written shorter where the cell is narrow, or ends in an
+  // ellipsis; the time-share cell names its contract.
   page_.MoveWindow(0, 0, 1130, 652);
   const int counts[] = {4, 6, 9};
   for (int tab : {0, 1, 2}) {
@@ -236,6 +323,25 @@ TEST_F(MorePeriodPageTest, NineCellsUnderPushesAndTheirPicture) {
     RunUntil([] { return false; }, 300);
     EXPECT_TRUE(zt_test::AllTextApart(page_.m_hWnd, spy)) << counts[tab] << " cells";
     EXPECT_TRUE(zt_test::AllTextWhole(page_.m_hWnd, spy)) << counts[tab] << " cells";
+    EXPECT_TRUE(zt_test::AllTextReadable(page_.m_hWnd, spy)) << counts[tab] << " cells";
+    const std::vector<LegendRow> rows = LegendRows(spy, counts[tab]);
+    EXPECT_EQ(rows.size(), 2u * (counts[tab] - 1)) << counts[tab] << " cells";
+    for (const LegendRow& row : rows) {
+      ASSERT_NE(row.spec, nullptr);
+      const std::size_t values = row.spec->series.size();
+      ASSERT_GE(row.texts.size(), 2u) << counts[tab] << " cells, cell " << row.cell;
+      EXPECT_TRUE(row.texts.size() == values + 1 || row.texts.back() == L"…")
+          << counts[tab] << " cells, cell " << row.cell << ": " << row.texts.size() - 1 << " of " << values;
+    }
+    CRect title = Cell(0)->GetMinLine()->GetTitles().GetFirstRect();
+    Cell(0)->GetMinLine()->ClientToScreen(&title);
+    page_.ScreenToClient(&title);
+    std::vector<std::wstring> named;
+    for (const zt::gdi::TextMark& mark : spy.On(page_.m_hWnd)) {
+      const int middle = (mark.box.top + mark.box.bottom) / 2;
+      if (middle >= title.top && middle <= title.bottom && mark.box.right <= title.right) named.push_back(mark.text);
+    }
+    EXPECT_NE(std::find(named.begin(), named.end(), L"黄金延期"), named.end()) << counts[tab] << " cells";
     zt_test::SaveSnapshot(page_.m_hWnd, "more_period_" + std::to_string(counts[tab]));
   }
 }

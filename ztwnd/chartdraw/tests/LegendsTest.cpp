@@ -25,10 +25,10 @@ class Legends : public zt_chart_test::KlineCharts {
     ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjName, std::string("黄金延期"), false);
   }
   // One legend strip of the kind; the texts the builders left, in order.
-  std::vector<std::string> Build(T::DataType kind, bool shown = false, int n = 40, int c = 39) {
+  std::vector<std::string> Build(T::DataType kind, bool shown = false, int n = 40, int c = 39, RECT strip = kStrip) {
     CDrawMulti panes(6);
     auto pane = std::make_shared<MultiItem>(kind);
-    pane->rect = kStrip;
+    pane->rect = strip;
     panes.AddItem(pane);
     target = CDrawItem(CDrawItem::kScale);
     spy.emplace(dc.hdc());
@@ -92,6 +92,47 @@ TEST_F(Legends, OverlaysFollowThePeriodTitleAndEmptyListsReadDash) {
 
   Store(T::kKlineBoll, Reply(Spec(ztproto::BOLL), 5, [](int s, int) { return 399.5 + s; }));
   EXPECT_EQ(Build(T::kKlineBoll), (std::vector<std::string>{"MID: 399.50", "UPPER: 400.50", "LOWER: 401.50"}));
+}
+
+// A row that does not fit its pane is written shorter, never cut short
+// unseen: closer together, then the values alone in their lines' colours,
+// then those that fit and an ellipsis.
+TEST_F(Legends, NarrowPanesShortenTheirRows) {
+  Store(T::kKlineMa, Reply(Spec(ztproto::MA), 20, [](int s, int i) { return 400.0 + s + i / 100.0; }));
+  Store(T::kKlineMacd, Reply(Spec(ztproto::MACD), 30, [](int s, int i) { return 100.0 * s + i; }));
+  struct Case {
+    T::DataType kind;
+    int right;
+    std::vector<std::string> texts;
+    float firstX;  // of the first value
+  };
+  // The period title ends at 93, the MACD title at 147.
+  const Case cases[] = {
+      {T::kKlineMa, 400, {"MA5: 400.19", "MA10: 401.19", "MA20: 402.19"}, 118},
+      {T::kKlineMa, 340, {"MA5: 400.19", "MA10: 401.19", "MA20: 402.19"}, 101},
+      {T::kKlineMa, 300, {"400.19", "401.19", "402.19"}, 101},
+      {T::kKlineMa, 200, {"400.19", "401.19", "…"}, 101},
+      {T::kKlineMa, 100, {}, 0},
+      {T::kKlineMacd, 420, {"指数平滑异同平均线MACD", "DIF: 29.00", "DEA: 129.00", "MACD: 229.00"}, 177},
+      {T::kKlineMacd, 380, {"指数平滑异同平均线MACD", "DIF: 29.00", "DEA: 129.00", "MACD: 229.00"}, 155},
+      {T::kKlineMacd, 280, {"指数平滑异同平均线MACD", "29.00", "129.00", "229.00"}, 155},
+      {T::kKlineMacd, 240, {"指数平滑异同平均线MACD", "29.00", "…"}, 155},
+      {T::kKlineMacd, 170, {"指数平滑异同平均线MACD", "…"}, 155},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " to " << c.right);
+    EXPECT_EQ(Build(c.kind, false, 40, 39, RECT{kStrip.left, kStrip.top, c.right, kStrip.bottom}), c.texts);
+    const std::vector<DrawElement>& e = target.m_vecTexts;
+    const std::size_t first = c.kind == T::kKlineMa ? 0 : 1;
+    if (e.size() <= first) continue;
+    EXPECT_EQ(e[first].m_rcBox.X, c.firstX);
+    for (std::size_t i = first; i < e.size(); ++i) {
+      EXPECT_LE(e[i].m_rcBox.X + e[i].m_rcBox.Width, c.right) << e[i].m_strText;
+      if (i > first) EXPECT_GE(e[i].m_rcBox.X, e[i - 1].m_rcBox.X + e[i - 1].m_rcBox.Width + 8) << e[i].m_strText;
+    }
+    // A value alone keeps its line's colour.
+    if (e[first].m_strText != "…") EXPECT_EQ(e[first].m_clrText, ColorRefToArgb(GetColorK10()));
+  }
 }
 
 TEST_F(Legends, ValueForms) {

@@ -133,6 +133,19 @@ TEST_F(MinMainPane, TwoDaysStartAtTheLeftEdgeAndInTheMiddle) {
   EXPECT_EQ(View().m_nFirstSlot, 0);
   EXPECT_EQ(spy->Count(Drawn::kPathFill), 2);
   EXPECT_EQ(LinesIn(GetColorDoubleMinLine()).front().from.x, 760);
+  // Each half names its trading day at its end, on the band above the pane:
+  // the day before by its last minute (Friday morning), today by the exchange.
+  const auto dates = [&] {
+    std::vector<std::pair<std::wstring, float>> found;
+    for (const zt::gdi::DrawnCall& text : spy->Of(Drawn::kString)) {
+      if (text.box.Y + text.box.Height > pane.top) continue;
+      EXPECT_EQ(text.alignment, Gdiplus::StringAlignmentFar) << text.text;
+      EXPECT_FLOAT_EQ(text.box.Y, 5) << text.text;
+      found.emplace_back(text.text, text.box.X + text.box.Width);
+    }
+    return found;
+  };
+  EXPECT_EQ(dates(), (std::vector<std::pair<std::wstring, float>>{{L"2026/02/27", 755}, {L"2026/03/02", 1415}}));
 
   // A day starting later on sits further right; today alone keeps its half.
   main->SetMin(Line(10, SessionStart() - 3 * 86400 + 3600, [](int) { return 400.0; }));
@@ -143,6 +156,12 @@ TEST_F(MinMainPane, TwoDaysStartAtTheLeftEdgeAndInTheMiddle) {
   ASSERT_TRUE(Paint(T::kMinMain, pane));
   EXPECT_TRUE(Segments(main->m_SubItem).empty());
   EXPECT_FLOAT_EQ(Segments(main->m_MainItem)[0].from.X, 760);
+  EXPECT_EQ(dates(), (std::vector<std::pair<std::wstring, float>>{{L"2026/03/02", 1415}}));
+  // One day names none.
+  View().m_nDayMode = 0;
+  View().m_nSessionMins = 660;
+  ASSERT_TRUE(Paint(T::kMinMain, pane));
+  EXPECT_TRUE(dates().empty());
 }
 
 TEST_F(MinMainPane, UnitAndBaseComeFromTheStaticCodes) {

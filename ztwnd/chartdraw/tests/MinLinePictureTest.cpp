@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/base/testing/Contrast.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/base/testing/TestSupport.h"
 #include "sim/Simulator.h"
@@ -118,6 +119,7 @@ class MinLinePictures : public zt_chart_test::ChartTest {
         {T::kTimeAxis, {kClient.left + 73, bottom - 30, kClient.right - 73, bottom}},
     };
     TestDc window(kClient.right, kClient.bottom);
+    zt::gdi::TextSpy texts;
     CLayeredCanvas canvas;
     canvas.Init(window.get(), 3);
     ChartGdiTools tools;
@@ -127,6 +129,9 @@ class MinLinePictures : public zt_chart_test::ChartTest {
     canvas.Compose(kClient);
     tools.Release();
     EXPECT_TRUE(zt_test::MatchesPicture(zt_test::PictureOf(window.hdc()), name, {2, 40}));
+    EXPECT_TRUE(zt_test::AllTextReadable(window.hdc(), texts)) << name;
+    EXPECT_TRUE(zt_test::AllTextWhole(window.hdc(), texts)) << name;
+    EXPECT_TRUE(zt_test::AllTextApart(window.hdc(), texts)) << name;
   }
 
   std::unique_ptr<ztsim::Simulator> sim_;

@@ -143,7 +143,9 @@ TEST_F(Layouts, EveryLayoutLabelsDrawsItsGridAndReadsItsSlots) {
        "",
        {{0, "00:00"}, {1080, "18:00"}}},
       {1110,
-       "0 00:00, 330 12:00, 405 13:30, 465 16:30, 555 00:00, 885 12:00, 960 13:30, 1020 16:30, 1110 18:00",
+       "0 00:00, 60 01:00, 120 02:00, 180 03:00, 240 04:00, 330 05:30/12:00, 405 13:15/13:30, 465 14:30/16:30, "
+       "555 00:00, 615 01:00, 675 02:00, 735 03:00, 795 04:00, 885 05:30/12:00, 960 13:15/13:30, 1020 14:30/16:30, "
+       "1110 18:00",
        "0 330 405 465 885 960 1020 1110",
        "60 120 180 240 615 675 735 795",
        "555",
@@ -220,6 +222,14 @@ TEST_F(Layouts, StartTimesAndPaneWidthsChooseTheLabels) {
       {930, evening, 1200,
        "0 21:00, 240 01:00/09:00, 315 10:15, 375 11:30, 465 21:00, 705 01:00/09:00, 780 10:15, 840 11:30, "
        "930 15:00"},
+      // SHFE over two days: each day as one day labels it, its breaks
+      // first part only up to 1200 px, as the other two-day layouts.
+      {1110, evening, 1200,
+       "0 21:00, 60 22:00, 120 23:00, 180 00:00, 240 01:00, 330 02:30, 405 10:15, 465 11:30, 555 21:00, 615 22:00, "
+       "675 23:00, 735 00:00, 795 01:00, 885 02:30, 960 10:15, 1020 11:30, 1110 15:00"},
+      {555, evening, 1200,
+       "0 21:00, 60 22:00, 120 23:00, 180 00:00, 240 01:00, 330 02:30/09:00, 405 10:15/10:30, 465 11:30/13:30, "
+       "555 15:00"},
       {1320, eight, 1199,
        "0 20:00, 390 02:30/09:00, 540 11:30/13:30, 660 20:00, 1050 02:30/09:00, 1200 11:30/13:30, 1320 15:30"},
       // No table has it: whole hours from the start.
@@ -260,6 +270,56 @@ TEST_F(Layouts, TheAxisCentresEachLabelOnItsSlot) {
   EXPECT_FALSE(Paint(T::kTimeAxis, RECT{100, 500, 100, 530}));
   contexts.erase(T::kMinMain);
   EXPECT_FALSE(Paint(T::kTimeAxis, strip));
+}
+
+// Where labels crowd, the lighter give way: a break first shortens to the
+// time before it, an hour goes before a break, a short break before a long
+// one, and no break, least of all the noon one, is left out unseen while
+// there is room for it. The fake measurer gives 6 px a character.
+TEST_F(Layouts, CrowdedLabelsShortenBeforeTheyGo) {
+  struct Case {
+    const char* market;
+    int sessionMins;
+    std::int64_t start;
+    int width;
+    std::vector<std::wstring> drawn;
+  };
+  const std::int64_t evening = LocalTime(2026, 3, 1, 21);
+  const std::int64_t eight = LocalTime(2026, 3, 1, 20);
+  const Case cases[] = {
+      {"SHFE in room",
+       555,
+       evening,
+       1000,
+       {L"21:00", L"22:00", L"23:00", L"00:00", L"01:00", L"02:30/09:00", L"10:15/10:30", L"11:30/13:30", L"15:00"}},
+      // 10:15/10:30 and the noon break are 65 px apart: the short break shortens.
+      {"SHFE on a chart page",
+       555,
+       evening,
+       600,
+       {L"21:00", L"22:00", L"23:00", L"00:00", L"01:00", L"02:30/09:00", L"10:15", L"11:30/13:30", L"15:00"}},
+      {"SHFE in a cell", 555, evening, 300, {L"21:00", L"23:00", L"02:30", L"11:30", L"15:00"}},
+      {"SGE in room", 660, eight, 500, {L"20:00", L"02:30/09:00", L"11:30/13:30", L"15:30"}},
+      // The night break is the longer: noon shortens.
+      {"SGE in a cell", 660, eight, 300, {L"20:00", L"02:30/09:00", L"11:30", L"15:30"}},
+      {"SHFE over two days",
+       1110,
+       evening,
+       600,
+       {L"21:00", L"23:00", L"01:00", L"02:30", L"11:30", L"21:00", L"23:00", L"01:00", L"02:30", L"11:30", L"15:00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.market);
+    main->m_View.m_nStartTime = c.start;
+    main->m_View.m_nSessionMins = c.sessionMins;
+    ASSERT_TRUE(Paint(T::kTimeAxis, RECT{100, 500, 100 + c.width, 530}));
+    EXPECT_EQ(spy->Texts(), c.drawn);
+    // None touches the next.
+    const std::vector<zt::gdi::DrawnCall> texts = spy->Of(Drawn::kString);
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+      EXPECT_LE(texts[i - 1].box.X + texts[i - 1].box.Width + 4, texts[i].box.X) << i;
+    }
+  }
 }
 
 TEST_F(Layouts, TheGridClearsItsBandAndSpansThePane) {
@@ -333,7 +393,7 @@ TEST_F(Layouts, AxisAndTimeBoxAgreeAtEveryBreak) {
       ++breaks;
     }
   }
-  EXPECT_EQ(breaks, 51);
+  EXPECT_EQ(breaks, 57);
 }
 
 }  // namespace
