@@ -161,6 +161,8 @@ std::shared_ptr<DrawContext> CKLineWnd::GetContext(DrawContext::DataType type) c
 
 void CKLineWnd::MarkContextsUpdated(bool keepHiddenCross) {
   for (auto& [type, context] : m_mapContexts) {
+    // The mouse label's flag says whether the pointer is over the chart.
+    if (type == T::kKlineLabel) continue;
     if (keepHiddenCross && type == T::kKlineCross && m_bCrossShown == 0) continue;
     context->m_bUpdated = 1;
   }
@@ -172,7 +174,8 @@ void CKLineWnd::StartView(DrawContext& main) {
   view.m_dTopPrice = 0.0;
   view.m_dBottomPrice = 0.0;
   view.m_nOffset = 0;
-  view.m_nTotal = 0;
+  const auto held = KlinesOf(main);
+  view.m_nTotal = held != nullptr ? SeriesRows(*held) : 0;
   view.m_nCrossIndex = 0;
   view.m_nPeriod = m_nPeriod;
   view.m_strTradingDay = m_strTradingDay;
@@ -193,6 +196,7 @@ void CKLineWnd::ShowContract(int period, std::string instrumentId) {
   m_strCode = code;
   m_nPeriod = period;
   CancelRequests();
+  LeaveSeries();
   SendStaticCodeRequest();
   SetFocus();
 }
@@ -285,7 +289,11 @@ void CKLineWnd::OnStaticCodeReply(const ztproto::Response& rsp) {
   }
   {
     WriteHold hold(ChartLock());
-    if (auto main = GetContext(T::kKlineMain)) main->m_View.m_nPeriod = m_nPeriod;
+    if (auto main = GetContext(T::kKlineMain)) {
+      main->m_View.m_nPeriod = m_nPeriod;
+      // A new trading day (the push after a market reset) dates the newest day bar.
+      main->m_View.m_strTradingDay = m_strTradingDay;
+    }
   }
   if (m_bHistRequested == 0) {
     RequestHistKline();
@@ -331,8 +339,11 @@ void CKLineWnd::OnKlineReply(std::int64_t reqId, const ztproto::Response& rsp) {
     if (held != nullptr && held->id_size() > 0) {
       auto merged = std::make_shared<ztproto::QuoteKline>(*held);
       MergeSeriesRows(*merged, rsp.data(0).klines());
+      // The count is kept current, not left to the next paint: Down reads
+      // it, and a push that is repainted only with its indicators (or not
+      // at all while the chart is scrolled back) would refuse it meanwhile.
+      main->m_View.m_nTotal = SeriesRows(*merged);
       main->SetKline(std::move(merged));
-      main->m_View.m_nTotal = 0;
       main->m_bUpdated = 1;
     } else {
       if (rsp.data(0).has_klines()) main->SetKline(std::make_shared<ztproto::QuoteKline>(rsp.data(0).klines()));
@@ -465,8 +476,12 @@ void CKLineWnd::DrawLayers() {
     showCross(false);
   } else {
     hideCross(false);
-    // The mouse label of context 39.
-    if (!shown) DrawCrossHairAxisLabels(&m_mapContexts, &area, cross, false);
+    // The mouse label of context 39, while the pointer is over the chart,
+    // where the mouse move put it.
+    auto label = GetContext(T::kKlineLabel);
+    if (!shown && label != nullptr && label->m_bUpdated != 0) {
+      DrawCrossHairAxisLabels(&m_mapContexts, &crossArea, cross, false);
+    }
   }
   // After a layout that moved the panes the frame is drawn at its pane's new place.
   DrawSelectionFrame(area);
@@ -476,20 +491,25 @@ void CKLineWnd::ComposeCanvas() { m_core.Compose(DrawingArea()); }
 
 void CKLineWnd::HideCrossHair() {
   CloseCrossInfoDlg();
+  DropCrossHair();
+}
+
+void CKLineWnd::DropCrossHair() {
+  m_bCrossShown = 0;
+  m_bMovedByKey = 0;
   if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
+  if (auto label = GetContext(T::kKlineLabel)) label->m_bUpdated = 0;
   if (m_core.Canvas() == nullptr || m_hWnd == nullptr) return;
-  CRect client;
-  GetClientRect(&client);
-  CDC* legends = m_core.Layer(1, client);
-  CDC* cross = m_core.Layer(3, client);
-  if (legends == nullptr || cross == nullptr) return;
-  RECT crossArea = CrossArea();
   {
     ReadHold hold(ChartLock());
-    DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, cross, false, m_pLegends.get(), legends, false);
-    DrawCrossHairAxisLabels(&m_mapContexts, &crossArea, cross, false);
+    DrawHiddenCross();
   }
-  ComposeCanvas();
+  if (IsWindowVisible()) ComposeCanvas();
+}
+
+void CKLineWnd::LeaveSeries() {
+  if (m_bCrossShown != 0) CloseCrossInfoDlg();
+  DropCrossHair();
 }
 
 void CKLineWnd::Refresh() {

@@ -78,6 +78,7 @@ class ZTWND_API CKLineWnd : public CWnd, private KlineReplyHandler {
   // Marks every context updated and wakes the refresh worker, unless
   // hidden, painting or scrolled back.
   void RequestRefresh();
+  // Closes the cross-hair with its data dialog; DropCrossHair.
   void HideCrossHair();
   // Sends "tracecrossinfoDlg?Status=Close" and clears cross-hair shown.
   void CloseCrossInfoDlg();
@@ -201,6 +202,15 @@ class ZTWND_API CKLineWnd : public CWnd, private KlineReplyHandler {
   void OnArrowKey(UINT key);
   // Takes layers 3 and 1 and draws the hidden cross-hair over the cross area.
   void DrawHiddenCross();
+  // The cross-hair off, and its lines and every box on the axes gone with
+  // it: the mouse label shows again at the pointer's next move over the
+  // chart. The data dialog is not told.
+  void DropCrossHair();
+  // Before another contract or period: a shown cross-hair closes with its
+  // dialog, and nothing of the old chart stays on the axes.
+  void LeaveSeries();
+  // The mouse label at a point over the cross-hair area: the pane under it.
+  void SetMouseLabel(POINT point);
   // The right-hand info, time-share and full-screen toggles, as a new step.
   void ChangeLayoutStep(UINT command);
   void SendStaticCodeRequest();
@@ -242,7 +252,6 @@ class ZTWND_API CKLineWnd : public CWnd, private KlineReplyHandler {
   // Canvas, paint guard, reply queue, bus target and redraw road; one
   // queued 2024 serves every request made before it runs.
   ChartWndCore m_core{WM_KLINE_REDRAW, WM_KLINE_QUOTE_RSP, true};
-  CPoint m_ptLastClick{0, 0};
   int m_nSelectedPane = 0;
   int m_nFramedPane = -1;
   int m_nOverlayChoice = 0;

@@ -101,6 +101,16 @@ void CKLineWnd::UpdateMouseLabel() {
   label->m_LabelRect = pane != nullptr ? pane->rect : RECT{0, 0, 0, 0};
 }
 
+void CKLineWnd::SetMouseLabel(POINT point) {
+  auto label = GetContext(T::kKlineLabel);
+  if (label == nullptr) return;
+  label->m_LabelType = LabelKindAt(point);
+  label->m_LabelX = static_cast<float>(point.x);
+  label->m_LabelY = static_cast<float>(point.y);
+  label->m_LabelRect = m_pPanes->GetRectAt(point);
+  label->m_bUpdated = 1;
+}
+
 DrawContext::DataType CKLineWnd::LabelKindAt(POINT point) const {
   // The date strip keeps its own kind, so no price box is drawn over it.
   for (int i = 0; i < m_pPanes->GetCount(); ++i) {
@@ -238,11 +248,7 @@ void CKLineWnd::OnMouseMove(UINT flags, CPoint point) {
   }
   if (auto label = GetContext(T::kKlineLabel)) {
     if (Inside(crossArea, point)) {
-      label->m_LabelType = LabelKindAt(point);
-      label->m_LabelX = static_cast<float>(point.x);
-      label->m_LabelY = static_cast<float>(point.y);
-      label->m_LabelRect = m_pPanes->GetRectAt(point);
-      label->m_bUpdated = 1;
+      SetMouseLabel(point);
       DrawCrossHairAxisLabels(&m_mapContexts, &crossArea, labels, false);
     } else {
       label->m_bUpdated = 0;
@@ -253,7 +259,6 @@ void CKLineWnd::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void CKLineWnd::OnLButtonDown(UINT flags, CPoint point) {
-  m_ptLastClick = point;
   if (MultiItemPtr pane = m_pPanes->HitTestIndicatorPane(point); pane != nullptr && pane->type >= T::kKlineVol) {
     if (m_pIndicatorTab != nullptr) m_pIndicatorTab->SetCurrentItem(pane->type - T::kKlineVol);
     StoreIndicatorIndex(pane->type - T::kKlineVol);
@@ -278,27 +283,27 @@ void CKLineWnd::OnLButtonDblClk(UINT flags, CPoint point) {
       m_core.Canvas() == nullptr) {
     return;
   }
+  if (m_bCrossShown != 0) {
+    CloseCrossInfoDlg();
+    DropCrossHair();
+    CWnd::OnLButtonDblClk(flags, point);
+    return;
+  }
   RECT crossArea = CrossArea();
   CDC* cross = m_core.Layer(3, client);
   CDC* legends = m_core.Layer(1, client);
   auto context = GetContext(T::kKlineCross);
-  if (m_bCrossShown != 0) {
-    CloseCrossInfoDlg();
-    m_bMovedByKey = 0;
-    if (context != nullptr) context->m_bUpdated = 0;
-    DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, cross, false, m_pLegends.get(), legends, false);
-  } else {
-    m_bCrossShown = 1;
-    if (context != nullptr && Inside(crossArea, point)) {
-      context->m_CrossX = static_cast<float>(point.x);
-      context->m_CrossY = static_cast<float>(point.y);
-      context->m_bUpdated = 1;
-      DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, cross, true, m_pLegends.get(), legends, false);
-    } else if (context != nullptr) {
-      context->m_bUpdated = 0;
-    }
-    SetFocus();
+  m_bCrossShown = 1;
+  if (context != nullptr && Inside(crossArea, point)) {
+    context->m_CrossX = static_cast<float>(point.x);
+    context->m_CrossY = static_cast<float>(point.y);
+    context->m_bUpdated = 1;
+    SetMouseLabel(point);
+    DrawKlineCrossHair(m_tools, &m_mapContexts, &crossArea, cross, true, m_pLegends.get(), legends, false);
+  } else if (context != nullptr) {
+    context->m_bUpdated = 0;
   }
+  SetFocus();
   DrawCrossHairAxisLabels(&m_mapContexts, &crossArea, cross, false);
   ComposeCanvas();
   CWnd::OnLButtonDblClk(flags, point);
@@ -486,29 +491,8 @@ bool CKLineWnd::OnBusCommand(std::string target, std::string params) {
   CUrlParameter url(params, false, false);
   std::string value;
   if (url.GetString("Event", value)) {
-    if (value == "tracecrossHide") {
-      m_bCrossShown = 0;
-      if (auto cross = GetContext(T::kKlineCross)) cross->m_bUpdated = 0;
-      DrawHiddenCross();
-      RECT crossArea = CrossArea();
-      if (auto label = GetContext(T::kKlineLabel)) {
-        if (Inside(crossArea, m_ptLastClick)) {
-          label->m_LabelX = static_cast<float>(m_ptLastClick.x);
-          label->m_LabelY = static_cast<float>(m_ptLastClick.y);
-          label->m_LabelType = LabelKindAt(m_ptLastClick);
-          label->m_LabelRect = m_pPanes->GetRectAt(m_ptLastClick);
-          label->m_bUpdated = 1;
-          if (m_core.Canvas() != nullptr) {
-            if (CDC* layer = m_core.Layer(3, DrawingArea())) {
-              DrawCrossHairAxisLabels(&m_mapContexts, &crossArea, layer, false);
-            }
-          }
-        } else {
-          label->m_bUpdated = 0;
-        }
-      }
-      ComposeCanvas();
-    }
+    // The data dialog closed: the cross-hair goes with its boxes.
+    if (value == "tracecrossHide") DropCrossHair();
     return true;
   }
   std::string command;

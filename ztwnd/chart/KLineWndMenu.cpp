@@ -225,7 +225,7 @@ void CKLineWnd::StoreCurrentContract() {
 }
 
 void CKLineWnd::RequestStaticCode() {
-  if (m_bCrossShown != 0) CloseCrossInfoDlg();
   CancelRequests();
+  LeaveSeries();
   SendStaticCodeRequest();
 }

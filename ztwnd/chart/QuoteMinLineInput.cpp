@@ -53,11 +53,7 @@ bool CQuoteMinLineWnd::GetMessageFromCenter(const std::string& target, const std
   if (target != kBusTarget) return false;
   std::string event;
   if (CUrlParameter(params, false, false).GetString("Event", event) && event == "tracecrossHide") {
-    m_bCrossHair = false;
-    m_mapContexts[DrawContext::kMinCross]->m_bUpdated = 0;
-    DrawCrossLayer();
-    DrawLabelLayer();
-    Compose();
+    DropCrossHair();
   }
   return true;
 }
@@ -94,12 +90,24 @@ void CQuoteMinLineWnd::SetHover(DrawContext::DataType type, POINT point, const R
 
 void CQuoteMinLineWnd::HideCrossHair() {
   CloseDataDialog();
+  DropCrossHair();
+  SetFocus();
+}
+
+void CQuoteMinLineWnd::DropCrossHair() {
   m_bCrossHair = false;
+  m_bKeyMode = false;
   m_mapContexts[DrawContext::kMinCross]->m_bUpdated = 0;
+  m_mapContexts[DrawContext::kMinLabel]->m_bUpdated = 0;
+  if (GetSafeHwnd() == nullptr) return;
   DrawCrossLayer();
   DrawLabelLayer();
-  SetFocus();
-  Compose();
+  if (IsWindowVisible()) Compose();
+}
+
+void CQuoteMinLineWnd::LeaveSeries() {
+  if (m_bCrossHair) CloseDataDialog();
+  DropCrossHair();
 }
 
 void CQuoteMinLineWnd::OnLButtonDblClk(UINT flags, CPoint point) {
@@ -107,17 +115,13 @@ void CQuoteMinLineWnd::OnLButtonDblClk(UINT flags, CPoint point) {
   GetClientRect(&client);
   const RECT band{client.left + kPlotSide, client.top + kDoubleClickTop, client.right - kPlotSide,
                   client.bottom - kDoubleClickBottom};
-  if (Inside(band, point)) {
-    if (m_bCrossHair) {
-      CloseDataDialog();
-      m_bCrossHair = false;
-      m_mapContexts[DrawContext::kMinCross]->m_bUpdated = 0;
-      m_bKeyMode = false;
-    } else {
-      m_bCrossHair = true;
-      SetCrossAt(point, Inside(PlotRect(), point));
-      SetFocus();
-    }
+  if (Inside(band, point) && m_bCrossHair) {
+    CloseDataDialog();
+    DropCrossHair();
+  } else if (Inside(band, point)) {
+    m_bCrossHair = true;
+    SetCrossAt(point, Inside(PlotRect(), point));
+    SetFocus();
     DrawCrossLayer();
     DrawLabelLayer();
     Compose();

@@ -134,6 +134,7 @@ void CQuoteMinLineWnd::SendRequests() {
 
 void CQuoteMinLineWnd::ShowMinLine(const std::string& contract, int dayMode) {
   CancelAndReset();
+  LeaveSeries();
   m_strContract = contract;
   m_nDayMode = dayMode;
   if (!SplitContractId(contract, m_strCode, m_strExchange) || m_strExchange.empty()) return;
@@ -141,11 +142,8 @@ void CQuoteMinLineWnd::ShowMinLine(const std::string& contract, int dayMode) {
 }
 
 void CQuoteMinLineWnd::RequestStaticCode() {
-  if (m_bCrossHair) {
-    CCmdCenter::getInstance()->SendCmdToWnd("tracecrossinfoDlg?Status=Close");
-    m_bCrossHair = false;
-  }
   CancelAndReset();
+  LeaveSeries();
   if (!m_strExchange.empty()) SendRequests();
 }
 

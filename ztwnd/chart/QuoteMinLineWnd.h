@@ -111,7 +111,7 @@ class ZTWND_API CQuoteMinLineWnd : public CWnd {
   BOOL PreTranslateMessage(MSG* msg) override;
   // Left and right keys, passed on by the chart page.
   virtual void OnArrowKey(MSG* msg);
-  // Closes the cross-hair and the data dialog.
+  // Closes the cross-hair and the data dialog; DropCrossHair.
   void HideCrossHair();
   // 1 the contract before, 2 the one after, in the exchange's list or the
   // watch list, whichever the quote list shows.
@@ -173,6 +173,13 @@ class ZTWND_API CQuoteMinLineWnd : public CWnd {
   void DrawCrossLayer();
   void DrawLabelLayer();
   void Compose();
+  // The cross-hair off, and its lines and every box on the axes gone with
+  // it: the pointer labels show again at the pointer's next move over the
+  // plot. The data dialog is not told.
+  void DropCrossHair();
+  // Before another contract or day mode: a shown cross-hair closes with its
+  // dialog, and nothing of the old chart stays on the axes.
+  void LeaveSeries();
   // Layout, layers and composition.
   void Refresh();
 

@@ -82,9 +82,7 @@ void SendKlineCrossInfo(const ztproto::QuoteKline* series, int c, int n, const D
     for (int k = 0; k < record.amount_size(); ++k) record.set_amount(k, 0.0);
   }
   if (copied && c >= 1) {
-    const int period = main.m_View.m_nPeriod;
-    const bool dayOrLonger = period >= 9 && period <= 14;
-    record.add_time(dayOrLonger && c == n - 1 ? TradingDayToTime(main.m_View.m_strTradingDay) : series->time(c));
+    record.add_time(KlineBarDate(main.m_View.m_nPeriod, main.m_View.m_strTradingDay, series->time(c), c == n - 1));
     record.add_volume(c < series->volume_size() ? series->volume(c) : 0);
   }
   SetCrossInfoKline(std::make_shared<ztproto::QuoteKline>(record));
@@ -112,8 +110,8 @@ std::optional<KlineInfoRecord> CrossInfoBar(const ztproto::QuoteKline* series, c
   KlineInfoRecord bar;
   bar.Obj = contract;
   // The cross-hair dates the bar in an entry after the pair (the newest bar
-  // of a day or longer chart by its trading day): the dialog shows that
-  // date, the one of the cross-hair's time box.
+  // of a day chart by its trading day): the dialog shows that date, the one
+  // of the cross-hair's time box.
   bar.time = series->time(series->time_size() > n ? series->time_size() - 1 : last);
   bar.high = series->high(last);
   bar.open = series->open(last);

@@ -37,8 +37,8 @@ ZTWND_API bool CopyMinBarPair(ztproto::QuoteMin& target, const ztproto::QuoteMin
 // Bar c with the bar before it (bar 0 twice for c 0) into CrossInfoKline,
 // then "tracecrossinfoDlg?DataType=KLine&Status=Open". Volumes and amounts
 // are 0 for a contract that meets condition 0. For c >= 1 one more Time
-// (the trading day's midnight for the newest bar of a day-or-longer chart)
-// and one more Volume (bar c's) follow. `main` is the K-line main context.
+// (the bar's date, KlineBarDate) and one more Volume (bar c's) follow.
+// `main` is the K-line main context.
 ZTWND_API void SendKlineCrossInfo(const ztproto::QuoteKline* series, int c, int n, const DrawContext& main);
 
 // Minute i with the minute before it (minute 0 twice for i 0) and the

@@ -62,6 +62,12 @@ std::int64_t TradingDayToTime(const std::string& tradingDay) {
   return time > 0 ? static_cast<std::int64_t>(time) : 0;
 }
 
+std::int64_t KlineBarDate(std::int32_t period, const std::string& tradingDay, std::int64_t time, bool newest) {
+  if (!newest || period != ztproto::Day) return time;
+  const std::int64_t day = TradingDayToTime(tradingDay);
+  return day != 0 ? day : time;
+}
+
 bool DrawKlineDateStrip(DrawContextMap* contexts, RECT* rect, CDC* dc) {
   std::shared_ptr<DrawContext> main = FindContext(contexts, DrawContext::kKlineMain);
   if (main == nullptr || main->m_MainItem == nullptr || rect == nullptr) return false;

@@ -26,3 +26,11 @@ ZTWND_API std::string FormatTimeYmdHm(std::int64_t time);  // 2016/01/28 09:30
 // The local midnight of a YYYYMMDD trading day; 0 for an empty or
 // malformed text and when that time would not be positive.
 ZTWND_API std::int64_t TradingDayToTime(const std::string& tradingDay);
+
+// The time a K-line chart dates a bar by (`period` the wire PeriodType):
+// the bar's own time, which the feed gives as its start: the trading day of
+// a day bar, the first trading day of a longer bar's week, month or year.
+// The newest day bar takes the trading day, as its running bar may carry
+// another time; a longer one keeps its own first day like every bar before
+// it.
+ZTWND_API std::int64_t KlineBarDate(std::int32_t period, const std::string& tradingDay, std::int64_t time, bool newest);

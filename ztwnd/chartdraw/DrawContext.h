@@ -34,8 +34,13 @@ class Message;
 // The view of a chart: what is visible, where, and at what scale. Main-pane
 // painters write the scale and positions; later painters read them.
 struct ZTWND_API ViewState {
-  double m_dTopPrice = 0.0;       // highest value of the visible range (price, or an indicator pane's largest)
-  double m_dBottomPrice = 0.0;    // lowest value of the visible range
+  double m_dTopPrice = 0.0;     // highest value of the visible range (price, or an indicator pane's largest)
+  double m_dBottomPrice = 0.0;  // lowest value of the visible range
+  // K-line panes: the pixel rows the painter drew m_dTopPrice and
+  // m_dBottomPrice at, for the cross-hair to read a height back; equal
+  // until a paint published them.
+  float m_fTopY = 0.0f;
+  float m_fBottomY = 0.0f;
   std::int32_t m_nShowCount = 0;  // visible bars
   // Scroll position, 0 or negative: the first visible bar is
   // m_nTotal + m_nOffset - m_nShowCount.

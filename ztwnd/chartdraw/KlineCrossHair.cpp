@@ -5,6 +5,7 @@
 #include "protocol/quote.pb.h"
 #include "ztwnd/chartdraw/CrossInfo.h"
 #include "ztwnd/chartdraw/DateStrip.h"
+#include "ztwnd/chartdraw/KlineIndicatorPanes.h"
 #include "ztwnd/chartdraw/KlineMainPane.h"
 #include "ztwnd/chartdraw/Legends.h"
 #include "ztwnd/chartdraw/detail/PaintSupport.h"
@@ -12,6 +13,12 @@
 using namespace chartdraw_detail;
 
 namespace {
+
+constexpr float kBoxHeight = 18.0f;
+constexpr float kTimeBoxWidth = 73.0f;
+constexpr float kMinuteTimeBoxWidth = 103.0f;  // date and time
+constexpr float kPriceBoxWidth = 73.0f;
+constexpr float kPriceTextInset = 10.0f;  // the price starts this far into its box
 
 bool IsMinutePeriod(int period) { return (period >= 1 && period <= 8) || period == 15; }
 
@@ -97,56 +104,44 @@ bool DrawCrossHairAxisLabels(DrawContextMap* contexts, RECT* rect, CDC* dc, bool
 
   // Time box, centred under the bar.
   const bool minutes = IsMinutePeriod(view.m_nPeriod);
-  const float width = minutes ? 103.0f : 73.0f;
+  const float width = minutes ? kMinuteTimeBoxWidth : kTimeBoxWidth;
   const float x = keyboard ? crossPoint.X : label->m_LabelX;
   const int record = keyboard ? cursor : RecordAt(candles, label->m_LabelX);
   std::string when;
   if (record >= 0) {
     const std::int64_t time = candles.m_vecCandles[record].time;
     const KlineWindow window = KlineWindow::Of(*main);
-    if (minutes) {
-      when = FormatTimeYmdHm(time);
-    } else if (window.first + record == series->id_size() - 1) {
-      when = FormatTimeYmd(TradingDayToTime(view.m_strTradingDay));
-    } else {
-      when = FormatTimeYmd(time);
-    }
+    const bool newest = window.first + record == series->id_size() - 1;
+    when = minutes ? FormatTimeYmdHm(time)
+                   : FormatTimeYmd(KlineBarDate(view.m_nPeriod, view.m_strTradingDay, time, newest));
   }
-  const Gdiplus::RectF timeBox(x - width / 2, static_cast<float>(rect->bottom), width, 18);
+  const Gdiplus::RectF timeBox(x - width / 2, static_cast<float>(rect->bottom), width, kBoxHeight);
   box(timeBox);
   DrawElementText(graphics, dc->GetSafeHdc(), ChartTextElement(when, timeBox, text, Gdiplus::StringAlignmentCenter));
 
-  // Price box; never over the date strip, whose rectangle is no price scale.
-  const DrawContext::DataType kind = label->m_LabelType;
+  // Price box: the value at the cross-hair's height on the scale of the
+  // pane it lies in, worded as that pane's axis words it. The keyboard
+  // cross-hair sits on a close in the main pane wherever the pointer rests;
+  // the mouse's reads the pane under it, never the date strip, whose
+  // rectangle is no price scale.
+  const DrawContext::DataType kind = keyboard ? DrawContext::kKlineMain : label->m_LabelType;
   const bool priced =
       kind == DrawContext::kKlineMain || (kind >= DrawContext::kKlineVol && kind <= DrawContext::kKlineDmi);
   std::shared_ptr<DrawContext> pane = priced ? FindContext(contexts, kind) : nullptr;
-  if (pane != nullptr) {
-    float y;
-    float bottom;
-    float top;
-    if (keyboard) {
-      y = crossPoint.Y;
-      bottom = static_cast<float>(rect->bottom);
-      top = static_cast<float>(rect->top);
-    } else {
-      y = label->m_LabelY;
-      bottom = static_cast<float>(label->m_LabelRect.bottom);
-      top = static_cast<float>(label->m_LabelRect.top);
-    }
-    const float high = static_cast<float>(pane->m_View.m_dTopPrice);
-    const float low = static_cast<float>(pane->m_View.m_dBottomPrice);
-    const float value = bottom == top ? low : (bottom - y) * (high - low) / (bottom - top) + low;
-    std::string price;
-    if (kind == DrawContext::kKlineMain) {
-      price = FormatForCurObj(value, "fmt_price");
-    } else {
-      price = IntToText(static_cast<std::int32_t>(value));
-    }
-    box(Gdiplus::RectF(static_cast<float>(rect->right), y - 9, 73, 18));
-    DrawElementText(graphics, dc->GetSafeHdc(),
-                    ChartTextElement(price, Gdiplus::RectF(static_cast<float>(rect->right) + 10, y - 9, 73, 18), text,
-                                     Gdiplus::StringAlignmentNear));
+  if (pane != nullptr && pane->m_View.m_fBottomY > pane->m_View.m_fTopY) {
+    const ViewState& scale = pane->m_View;
+    const float y = keyboard ? crossPoint.Y : label->m_LabelY;
+    const double value = scale.m_dBottomPrice + (scale.m_fBottomY - y) * (scale.m_dTopPrice - scale.m_dBottomPrice) /
+                                                    (scale.m_fBottomY - scale.m_fTopY);
+    const std::string price = kind == DrawContext::kKlineMain
+                                  ? FormatForCurObj(value, "fmt_price")
+                                  : IndicatorScaleText(value, scale.m_dTopPrice, kind == DrawContext::kKlineVol);
+    const float right = static_cast<float>(rect->right);
+    box(Gdiplus::RectF(right, y - kBoxHeight / 2, kPriceBoxWidth, kBoxHeight));
+    DrawElementText(
+        graphics, dc->GetSafeHdc(),
+        ChartTextElement(price, Gdiplus::RectF(right + kPriceTextInset, y - kBoxHeight / 2, kPriceBoxWidth, kBoxHeight),
+                         text, Gdiplus::StringAlignmentNear));
   }
   return true;
 }

@@ -18,6 +18,8 @@
 ZTWND_API bool DrawKlineCrossHair(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, CDC* crossDc, bool shown,
                                   const CDrawMulti* panes, CDC* legendDc, bool keyboard);
 
-// The time box under the chart area and, over the main pane or an
-// indicator pane (kinds 0, 8-20), the price box right of it.
+// The time box under the chart area and the price box right of it: in
+// keyboard mode the cursor bar's close on the main pane, in mouse mode the
+// value at the mouse on the pane under it (kinds 0, 8-20), read on the scale
+// that pane's painter published.
 ZTWND_API bool DrawCrossHairAxisLabels(DrawContextMap* contexts, RECT* rect, CDC* dc, bool keyboard);

@@ -45,6 +45,10 @@ void DrawKlineIndicatorFrame(ChartGdiTools& tools, const RECT& rect, CDC* dc) {
   }
 }
 
+std::string IndicatorScaleText(double value, double maximum, bool whole) {
+  return !whole && maximum < 1 ? FloatToText(static_cast<float>(value)) : WholeToText(value);
+}
+
 void DrawIndicatorScaleLabels(const RECT& rect, CDC* dc, double maximum, double minimum, bool whole) {
   const int height = rect.bottom - rect.top;
   Gdiplus::Graphics graphics(dc->GetSafeHdc());
@@ -52,7 +56,7 @@ void DrawIndicatorScaleLabels(const RECT& rect, CDC* dc, double maximum, double 
   for (int i = 2; i >= 1; --i) {
     if (i == 1 && height < 24) break;
     const double value = minimum + (maximum - minimum) * 0.5 * i;
-    const std::string text = !whole && maximum < 1 ? FloatToText(static_cast<float>(value)) : WholeToText(value);
+    const std::string text = IndicatorScaleText(value, maximum, whole);
     const float y =
         static_cast<float>(rect.top) + (static_cast<float>(height - 2) * 0.5f + 1) * static_cast<float>(2 - i) - lift;
     DrawElementText(graphics, dc->GetSafeHdc(),
@@ -153,5 +157,7 @@ bool DrawKlineIndicatorPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT
   DrawIndicatorScaleLabels(plot, dc, shown.top, shown.bottom, isVol);
   own->m_View.m_dTopPrice = shown.top;
   own->m_View.m_dBottomPrice = shown.bottom;
+  own->m_View.m_fTopY = static_cast<float>(plot.top);
+  own->m_View.m_fBottomY = static_cast<float>(plot.bottom);
   return true;
 }

@@ -3,10 +3,12 @@
 // value lists of the pane's reply as lines under the candles the main pane
 // drew in the same paint (VOL with its bars first, MACD with its sticks
 // last), and the value labels right of the pane. The value range is widened
-// over everything the pane draws before anything is placed, stored in the
-// pane's own context for the cross-hair. UI thread only, under the window's
+// over everything the pane draws before anything is placed, stored with the
+// pixel rows it spans in the pane's own context for the cross-hair. UI thread only, under the window's
 // reader lock, after the main pane was painted.
 #pragma once
+
+#include <string>
 
 #include "platform/mfc/Gdi.h"
 #include "ztwnd/ZtWndExport.h"
@@ -26,3 +28,5 @@ ZTWND_API void DrawKlineIndicatorFrame(ChartGdiTools& tools, const RECT& rect, C
 // right of the plotting area whose top `rect` gives. Values below 1 read
 // with two decimals, others as whole numbers (`whole` always: volumes).
 ZTWND_API void DrawIndicatorScaleLabels(const RECT& rect, CDC* dc, double maximum, double minimum, bool whole = false);
+// A value as those labels read it on a pane whose largest value is `maximum`.
+ZTWND_API std::string IndicatorScaleText(double value, double maximum, bool whole);

@@ -172,6 +172,8 @@ bool PaintMainPane(ChartGdiTools& tools, DrawContextMap* contexts, RECT* rect, D
 
   view.m_dTopPrice = top;
   view.m_dBottomPrice = bottom;
+  view.m_fTopY = static_cast<float>(shrunk.top);
+  view.m_fBottomY = static_cast<float>(shrunk.bottom);
   view.m_dBarPitch = pitch;
   main->m_MainItem = candles;
   main->m_ScaleItem = scaleItem;

@@ -3,10 +3,10 @@
 // view and, for kinds 6 and 7, the MA or BOLL overlay lines. One scale
 // serves all of them: the candles' range widened over the overlay values in
 // view. Each paint publishes, in the kind-0 context, the bar count, the
-// visible count and offset after their clamps, the scale, the bar pitch,
-// the candle record set (m_MainItem) and the scale record set
-// (m_ScaleItem), which the date strip, the indicator panes and the
-// cross-hair read. UI thread only, under the window's reader lock.
+// visible count and offset after their clamps, the scale with the pixel
+// rows it spans, the bar pitch, the candle record set (m_MainItem) and the
+// scale record set (m_ScaleItem), which the date strip, the indicator panes
+// and the cross-hair read. UI thread only, under the window's reader lock.
 #pragma once
 
 #include <cstdint>

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "platform/base/testing/TestWindows.h"
+#include "platform/gdi/DrawingSpy.h"
 #include "platform/headless/Headless.h"
 #include "ztbase/cmd/CmdCenter.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/KLineWnd.h"
+#include "ztwnd/chartdraw/ChartColors.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 #include "ztwnd/chartdraw/tests/IndicatorService.h"
 #include "ztwnd/chartdraw/tests/SimulatedMarket.h"
@@ -57,6 +59,27 @@ inline bool JournalCancelled(ztsim::Simulator& sim, ztproto::ServiceType service
     }
   }
   return false;
+}
+
+// The texts of the cross-hair's boxes on the axes that the window shows
+// now, in its coordinates: their own colour ("TextT4") tells them from the
+// axes' labels and the legends.
+inline std::vector<zt::gdi::TextMark> AxisBoxTexts(const zt::gdi::TextSpy& spy, HWND wnd) {
+  std::vector<zt::gdi::TextMark> boxes;
+  for (const zt::gdi::TextMark& mark : spy.On(wnd)) {
+    if (mark.color == GetColorTextT4()) boxes.push_back(mark);
+  }
+  return boxes;
+}
+
+// The text of the one box whose text holds (or, `with` false, lacks) a "/":
+// the K-line time box ("2026/03/02") or its price box; "" unless exactly one.
+inline std::wstring AxisBoxText(const zt::gdi::TextSpy& spy, HWND wnd, bool with) {
+  std::vector<std::wstring> texts;
+  for (const zt::gdi::TextMark& mark : AxisBoxTexts(spy, wnd)) {
+    if ((mark.text.find(L'/') != std::wstring::npos) == with) texts.push_back(mark.text);
+  }
+  return texts.size() == 1 ? texts.front() : L"";
 }
 
 class ChartWindowTest : public ChartTest {

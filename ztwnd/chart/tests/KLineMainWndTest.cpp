@@ -2,17 +2,20 @@
 // period table, the steps it posts and how it follows them, its bus target
 // and the global keys, the keys, the wheel and the minute menu, with a
 // recording time-share window; the time-share periods with the page's own
-// time-share window; and a picture of the page with a zoom strip.
+// time-share window; the cross-hairs' boxes leaving with them; and a picture
+// of the page with a zoom strip.
 #include "ztwnd/chart/KLineMainWnd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ZTControls/ControlMessages.h"
 #include "platform/base/testing/Picture.h"
+#include "platform/gdi/DrawingSpy.h"
 #include "platform/headless/Headless.h"
 #include "platform/win/Menu.h"
 #include "ztbase/global/GlobalKeys.h"
@@ -347,6 +350,76 @@ TEST_F(ChartPageTimeShareTest, TheTimeSharePeriodsShowThePagesOwnWindow) {
   ASSERT_TRUE(Loaded(next, 0));
   EXPECT_TRUE(MinVisible());
   EXPECT_FALSE(KLineVisible());
+}
+
+// The boxes a cross-hair puts on the axes go with it, on the K-line and the
+// time-share chart alike, while the pointer rests over the plot: when Esc
+// closes it, and when the keyboard wizard shows another contract (the step
+// its entry posts), then also after the chart's next repaint. The pointer's
+// own labels come back when it moves.
+TEST_F(ChartPageTimeShareTest, TheCrossHairsAxisBoxesGoWithIt) {
+  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurExchangeID, std::string("SGE"), false);
+  zt_chart_test::BusRecorder bus({"rightinfoWnd", "tracecrossinfoDlg"});
+  CKLineWnd& kline = *page_->GetKLineWnd();
+  const auto drawn = [&](bool onKline, const std::string& contract) {
+    if (!onKline) return static_cast<bool>(Loaded(contract, 0));
+    return RunUntil(
+        [&] { return kline.GetContract() == contract && kline.GetContext(T::kKlineMain)->m_MainItem != nullptr; },
+        15000);
+  };
+  for (const bool onKline : {true, false}) {
+    for (const bool byWizard : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (onKline ? "K-line" : "time-share") << (byWizard ? ", wizard" : ", Esc"));
+      Step([&](STEP_CONF& s) {
+        s.m_PageType = STEP_PAGE_CONTRACT_DETAILS;
+        s.m_strContract = L"Au(T+D).SGE";
+        s.m_ContractDetailsSC.emKlineCycle = onKline ? 2 : 0;
+        s.m_ContractDetailsSC.bIsKLineWnd = onKline;
+      });
+      ASSERT_TRUE(drawn(onKline, "Au(T+D).SGE"));
+      RunUntilIdle();
+      CWnd& chart = onKline ? static_cast<CWnd&>(kline) : Min();
+      const auto crossShown = [&] { return onKline ? kline.IsCrossShown() : Min().CrossHairShown(); };
+      CRect client;
+      chart.GetClientRect(&client);
+      const POINT at = zt::headless::ScreenPoint(chart.m_hWnd, client.Width() / 2, client.Height() / 3);
+      zt::headless::MoveMouse(at.x, at.y);
+      RunUntilIdle();
+      ASSERT_EQ(::GetFocus(), chart.m_hWnd);
+
+      zt::gdi::TextSpy spy;
+      zt::headless::PressKey(VK_LEFT);
+      RunUntilIdle();
+      ASSERT_TRUE(crossShown());
+      ASSERT_GE(zt_chart_test::AxisBoxTexts(spy, chart.m_hWnd).size(), 2u);  // time and price
+      bus.sent.clear();
+      if (byWizard) {
+        Step([](STEP_CONF& s) { s.m_strContract = L"Ag(T+D).SGE"; });
+        ASSERT_TRUE(drawn(onKline, "Ag(T+D).SGE"));
+      } else {
+        zt::headless::PressKey(VK_ESCAPE);
+      }
+      RunUntilIdle();
+      EXPECT_FALSE(crossShown());
+      // The data dialog was told (on the time-share page the hidden K-line closes it too).
+      EXPECT_GE(std::count(bus.sent.begin(), bus.sent.end(), "tracecrossinfoDlg?Status=Close"), 1);
+      EXPECT_TRUE(zt_chart_test::AxisBoxTexts(spy, chart.m_hWnd).empty());
+      const UINT redraw = onKline ? WM_KLINE_REDRAW : WM_MINLINE_REDRAW;
+      chart.SendMessage(redraw, 0, 0);
+      RunUntilIdle();
+      EXPECT_TRUE(zt_chart_test::AxisBoxTexts(spy, chart.m_hWnd).empty());
+
+      // The pointer's next move over the plot labels the axes again, and a
+      // repaint keeps those labels where the pointer is.
+      const POINT next = zt::headless::ScreenPoint(chart.m_hWnd, client.Width() / 2 + 40, client.Height() / 3);
+      zt::headless::MoveMouse(next.x, next.y);
+      RunUntilIdle();
+      EXPECT_GE(zt_chart_test::AxisBoxTexts(spy, chart.m_hWnd).size(), 2u);
+      chart.SendMessage(redraw, 0, 0);
+      RunUntilIdle();
+      EXPECT_GE(zt_chart_test::AxisBoxTexts(spy, chart.m_hWnd).size(), 2u);
+    }
+  }
 }
 
 TEST_F(ChartPageTest, PictureOfTheDayChartWithAZoomStrip) {

@@ -1,14 +1,20 @@
-// The K-line window's interaction over the simulator's day series: the
-// arrow keys' zoom, scroll and keyboard cross-hair, the double click and
-// the command it sends, mouse moves, the selection frame, the tab strips,
-// the pane buttons, the bus target and the pane set kept in the step.
+// The K-line window's interaction over the simulator's series: the arrow
+// keys' zoom (also between live pushes), scroll and keyboard cross-hair with
+// its price box, the double click and the command it sends, mouse moves, the
+// selection frame, the tab strips, the pane buttons, the bus target and the
+// pane set kept in the step.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "ZTControls/ControlMessages.h"
 #include "platform/base/testing/Picture.h"
 #include "platform/win/Message.h"
+#include "ztbase/global/GlobalKeys.h"
+#include "ztbase/global/ZtGlobal.h"
+#include "ztbase/text/Encoding.h"
 #include "ztwnd/chart/KLineWnd.h"
 #include "ztwnd/chart/tests/ChartWindowTesting.h"
 #include "ztwnd/chartdraw/ChartColors.h"
@@ -58,6 +64,73 @@ TEST_F(KLineInputTest, DownDoublesOnlyWhileMoreBarsAreHeld) {
   EXPECT_TRUE(Key(VK_DOWN));
   EXPECT_EQ(Main().m_View.m_nShowCount, 70);
   EXPECT_EQ(Main().m_View.m_nCrossIndex, 60);
+}
+
+// Up and Down alternate with live pushes on the week chart: every press the
+// zoom rules allow (Up from 18 bars shown, Down while the simulator holds
+// more bars than are shown) changes the bars on screen, pressed right after
+// a push was merged and before anything repainted it; the others change
+// nothing.
+TEST_F(KLineInputTest, EveryAllowedZoomChangesTheBarsShownBetweenLivePushes) {
+  wnd_->ShowContract(ztproto::Week, "Au(T+D).SGE");
+  ASSERT_TRUE(zt::headless::RunUntil([&] { return Main().m_MainItem != nullptr; }, 15000));
+  RunUntilIdle();
+  const int weeks = market_.Ask(ztproto::ServiceKline, -1, ztproto::Week).klines().id_size();
+  ASSERT_GT(weeks, 140);
+  const auto shown = [&] { return static_cast<int>(Main().m_MainItem->m_vecCandles.size()); };
+  const std::string presses = "UUUUDDDDDDDUDUDUDUDUDUDU";
+  for (std::size_t k = 0; k < presses.size(); ++k) {
+    const bool up = presses[k] == 'U';
+    const auto held = Main().GetKline();
+    market_.Sim().Advance(60);
+    ASSERT_TRUE(zt::headless::RunUntil([&] { return Main().GetKline() != held; }));
+    const int before = shown();
+    const bool allowed = up ? before >= 18 : weeks > before;
+    Key(up ? VK_UP : VK_DOWN);
+    RunUntilIdle();
+    EXPECT_EQ(shown() != before, allowed) << "press " << k << (up ? " Up" : " Down") << " from " << before;
+  }
+}
+
+// The keyboard cross-hair's price box reads the close it sits on, as the
+// price axis words prices (Au(T+D) in 0.01), wherever the pointer rests:
+// over the main pane, an indicator pane or below them on the date strip.
+TEST_F(KLineInputTest, TheKeyboardPriceBoxReadsTheCloseWhereverThePointerRests) {
+  ZtGlobal::GetInstance()->Set(zt::gkey::QuoteCurObjID, std::string("Au(T+D).SGE"),
+                               false);  // as the chart page keeps it
+  ShowDay();
+  const ztproto::QuoteKline bars = market_.Ask(ztproto::ServiceKline, 2).klines();  // the simulator's two newest
+  ASSERT_EQ(bars.close_size(), 2);
+  int decimals = -1;
+  for (const auto& i : wnd_->GetInstruments()) {
+    if (i.instrumentid() == "Au(T+D)") decimals = i.sgeinfo().pricedecimalbitnum();
+  }
+  ASSERT_EQ(decimals, 2);
+  const auto price = [&](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return zt::Utf8ToWide(text);
+  };
+  const auto centre = [&](DrawContext::DataType type) {
+    int at = 0;
+    EXPECT_TRUE(wnd_->GetPanes().FindByType(type, at)) << type;
+    const RECT r = wnd_->GetPanes().GetItem(at)->rect;
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  for (const DrawContext::DataType pane : {T::kKlineMain, T::kKlineVol, T::kKlineMacd, T::kDateStrip}) {
+    SCOPED_TRACE(static_cast<int>(pane));
+    const POINT at = centre(pane);
+    const POINT screen = zt::headless::ScreenPoint(wnd_->m_hWnd, at.x, at.y);
+    zt::headless::MoveMouse(screen.x, screen.y);
+    RunUntilIdle();
+    for (int bar : {1, 0}) {  // the newest, then the one before
+      zt::gdi::TextSpy spy;
+      Key(VK_LEFT);
+      RunUntilIdle();
+      EXPECT_EQ(zt_chart_test::AxisBoxText(spy, wnd_->m_hWnd, false), price(bars.close(bar))) << bar;
+    }
+    Key(VK_ESCAPE);
+  }
 }
 
 TEST_F(KLineInputTest, LeftAndRightStepTheKeyboardCrossHair) {

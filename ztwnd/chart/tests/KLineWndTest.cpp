@@ -2,8 +2,8 @@
 // centre and the indicator service program: the request chain read back
 // from the simulator's journal, the indicator throttle with a shortened
 // pause, replies that must change nothing, the merges as the window applies
-// them, the pane layout, the paint guard, the bus target's lifetime, and
-// pictures of the day and 5-minute charts.
+// them, the dates of the newest bars, the pane layout, the paint guard, the
+// bus target's lifetime, and pictures of the day and 5-minute charts.
 #include "ztwnd/chart/KLineWnd.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,12 @@
 #include "protocol/msgid.pb.h"
 #include "protocol/quote.pb.h"
 #include "ztbase/cmd/CmdCenter.h"
+#include "ztbase/text/Encoding.h"
 #include "ztwnd/chart/ChartRefreshThread.h"
 #include "ztwnd/chart/KLineIndicators.h"
+#include "ztwnd/chart/tests/ChartWindowTesting.h"
+#include "ztwnd/chartdraw/CrossInfo.h"
+#include "ztwnd/chartdraw/DateStrip.h"
 #include "ztwnd/chartdraw/tests/ChartTest.h"
 #include "ztwnd/chartdraw/tests/IndicatorService.h"
 #include "ztwnd/chartdraw/tests/SimulatedMarket.h"
@@ -129,6 +133,11 @@ class KLineWndTest : public zt_chart_test::ChartTest {
       return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << id << " at " << period << " did not fill";
+  }
+  // A key as the window's message loop hands it over.
+  BOOL Key(UINT key) {
+    MSG msg{wnd_->m_hWnd, WM_KEYDOWN, key, 0, 0, {}};
+    return wnd_->PreTranslateMessage(&msg);
   }
   std::vector<ztsim::quote::QuoteRequestRecord> Journal() { return market_.Sim().QuoteRequests(); }
   // The first journal entry from `from` on of the service and sub; -1 when none.
@@ -373,6 +382,67 @@ TEST_F(KLineWndTest, PicturesOfTheDayAndFiveMinuteCharts) {
     EXPECT_GT(wnd_->GetContext(T::kKlineMacd)->m_View.m_dTopPrice, 0) << c.name;
     zt_test::SaveSnapshot(wnd_->m_hWnd, c.name);
   }
+}
+
+// Every bar of a period is dated by its first trading day, as the
+// simulator stamps it, the newest like the older ones: on Tuesday 3 March
+// 2026, in a market that trades every day, the newest week began on Monday
+// the 2nd, the newest month on the 1st, the newest quarter, half year and
+// year on 1 January. The cross-hair's time box and the data dialog read the same
+// date, and the running bar keeps it after a live push.
+TEST_F(KLineWndTest, TheNewestBarIsDatedAsTheOlderOnesInEveryPeriod) {
+  const struct {
+    ztproto::PeriodType period;
+    std::wstring newest;
+    std::wstring before;
+  } periods[] = {
+      {ztproto::Day, L"2026/03/03", L"2026/03/02"},      {ztproto::Week, L"2026/03/02", L"2026/02/23"},
+      {ztproto::Month, L"2026/03/01", L"2026/02/01"},    {ztproto::Season, L"2026/01/01", L"2025/10/01"},
+      {ztproto::HalfYear, L"2026/01/01", L"2025/07/01"}, {ztproto::Year, L"2026/01/01", L"2025/01/01"},
+  };
+  zt_chart_test::BusRecorder dialog({"tracecrossinfoDlg"});
+  // The time box after the key, and the date the data dialog shows.
+  const auto dated = [&](UINT key) {
+    zt::gdi::TextSpy spy;
+    Key(key);
+    RunUntilIdle();
+    const std::optional<KlineInfoRecord> bar = CrossInfoBar(CrossInfoKline.get(), "Au(T+D).SGE");
+    return zt_chart_test::AxisBoxText(spy, wnd_->m_hWnd, true) + L" " +
+           (bar ? zt::Utf8ToWide(FormatTimeYmd(bar->time)) : L"none");
+  };
+  for (const auto& p : periods) {
+    SCOPED_TRACE(p.period);
+    wnd_->ShowContract(p.period, "Au(T+D).SGE");
+    ASSERT_TRUE(
+        RunUntil([&] { return Klines() != nullptr && wnd_->GetContext(T::kKlineMain)->m_MainItem != nullptr; }, 15000));
+    RunUntilIdle();
+    EXPECT_EQ(dated(VK_LEFT), p.newest + L" " + p.newest);  // the cross-hair shows on the newest bar
+    EXPECT_EQ(dated(VK_LEFT), p.before + L" " + p.before);
+    const auto held = Klines();
+    market_.Sim().Advance(60);
+    ASSERT_TRUE(RunUntil([&] { return Klines() != held; }));
+    EXPECT_EQ(dated(VK_RIGHT), p.newest + L" " + p.newest);
+    Key(VK_ESCAPE);
+  }
+
+  // The next trading day, as its static codes and first bar reach a day
+  // chart: the new bar takes the new day, the one before keeps its own.
+  ASSERT_TRUE(Show(ztproto::Day, "Au(T+D).SGE"));
+  ztproto::Response codes;
+  codes.set_result(ztproto::ErrServiceOK);
+  codes.set_service(ztproto::ServiceStaticCode);
+  auto* entry = codes.add_data();
+  entry->set_obj("SGE");
+  ztproto::StaticCode* next = entry->mutable_staticcodes();
+  next->set_exchangeid("SGE");
+  next->set_exchangename("SGE");
+  next->mutable_tradetime()->set_timezone(8);
+  next->set_tradingday("20260304");
+  wnd_->OnQuoteReply(Envelope(wnd_->GetStaticReqId(), ztproto::Msg_Response, codes.SerializeAsString()));
+  wnd_->OnQuoteReply(KlineReply(wnd_->GetKlineReqId(), Row(zt_chart_test::LocalTime(2026, 3, 4), 900)));
+  RunUntilIdle();
+  EXPECT_EQ(dated(VK_LEFT), L"2026/03/04 2026/03/04");
+  EXPECT_EQ(dated(VK_LEFT), L"2026/03/03 2026/03/03");
 }
 
 // The year chart of the simulator's years of history: MA5 over its bars,

@@ -113,6 +113,26 @@ TEST(DateFormats, FormattersAndTradingDays) {
   EXPECT_EQ(TradingDayToTime("20160131"), LocalTime(2016, 1, 31));
   EXPECT_EQ(TradingDayToTime("20160131"), 1454169600);
   for (const char* bad : {"", "2016013", "2016O131", "19691231"}) EXPECT_EQ(TradingDayToTime(bad), 0) << bad;
+
+  // A bar's date: only the newest day bar takes the trading day, when
+  // there is one; a longer bar keeps its first day, as the older ones do.
+  const std::int64_t monday = LocalTime(2016, 1, 25);
+  const struct {
+    int period;
+    const char* tradingDay;
+    bool newest;
+    std::int64_t date;
+  } bars[] = {
+      {ztproto::Day, "20160128", true, LocalTime(2016, 1, 28)},
+      {ztproto::Day, "20160128", false, monday},
+      {ztproto::Day, "", true, monday},
+      {ztproto::Week, "20160128", true, monday},
+      {ztproto::Year, "20160128", true, monday},
+      {ztproto::Min5, "20160128", true, monday},
+  };
+  for (const auto& b : bars) {
+    EXPECT_EQ(KlineBarDate(b.period, b.tradingDay, monday, b.newest), b.date) << b.period << " " << b.newest;
+  }
 }
 
 }  // namespace

@@ -119,15 +119,19 @@ TEST_F(KlineCrossHair, LaterBarCarriesItsPredecessorAndExtraEntries) {
   EXPECT_EQ(record.time(2), Kline().time(4));
   ASSERT_EQ(record.volume_size(), 3);
   EXPECT_EQ(record.volume(2), Kline().volume(4));
-  // The newest bar of a day chart is dated by the trading day.
+  // The newest bar of a day chart is dated by the trading day; that of a
+  // week chart by its own first day, as every older week bar.
   main->m_View.m_nCrossIndex = 9;
   ASSERT_TRUE(Cross(true, true));
   EXPECT_EQ(dialog.kline->time(2), LocalTime(2024, 2, 1));
+  main->m_View.m_nPeriod = ztproto::Week;
+  ASSERT_TRUE(Cross(true, true));
+  EXPECT_EQ(dialog.kline->time(2), Kline().time(9));
 }
 
-// The data dialog shows the date the time box shows, the newest bar's the
-// trading day, also on a chart holding fewer bars than the view has room
-// for (a year chart of five bars).
+// The data dialog shows the date the time box shows, the newest bar's its
+// own first day like the older ones', also on a chart holding fewer bars
+// than the view has room for (a year chart of five bars).
 TEST_F(KlineCrossHair, FewerBarsThanTheViewTheDialogAndTheTimeBoxAgree) {
   auto series = zt_chart_test::Walk(5, zt_chart_test::kFirstDay, 366 * 86400);
   Load(series, 60);
@@ -145,7 +149,7 @@ TEST_F(KlineCrossHair, FewerBarsThanTheViewTheDialogAndTheTimeBoxAgree) {
     const std::int64_t shown = info->time;
     ASSERT_TRUE(Labels(true));
     EXPECT_EQ(spy->Texts().front(), zt::Utf8ToWide(FormatTimeYmd(shown)));
-    if (bar == 4) EXPECT_EQ(shown, LocalTime(2024, 2, 1));
+    EXPECT_EQ(shown, Kline().time(bar));
   }
 }
 
@@ -210,7 +214,9 @@ TEST_F(KlineCrossHair, FailsWithoutContextsOrCandles) {
 }
 
 // The time box: its width by period, its text from the bar (the trading
-// day for the newest bar of a day chart), in both modes.
+// day for the newest bar of a day chart, the bar's own first day for the
+// newest of a longer one), in both modes; in keyboard mode the price box
+// follows it.
 TEST_F(KlineCrossHair, TimeBoxByPeriodAndMode) {
   struct Case {
     int period;
@@ -227,6 +233,8 @@ TEST_F(KlineCrossHair, TimeBoxByPeriodAndMode) {
       {9, 86400, 3, false, 73, FormatTimeYmd(first + 3 * 86400)},
       {2, 300, 9, true, 103, FormatTimeYmdHm(first + 9 * 300)},
       {2, 300, 2, false, 103, FormatTimeYmdHm(first + 2 * 300)},
+      {10, 7 * 86400, 9, true, 73, FormatTimeYmd(first + 9 * 7 * 86400)},
+      {14, 366 * 86400, 9, false, 73, FormatTimeYmd(first + 9 * 366 * 86400)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "period " << c.period << " bar " << c.bar << " keyboard " << c.keyboard);
@@ -237,13 +245,13 @@ TEST_F(KlineCrossHair, TimeBoxByPeriodAndMode) {
     main->m_View.m_nCrossIndex = c.bar;
     ASSERT_TRUE(Labels(c.keyboard));
     const auto boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), c.keyboard ? 2u : 1u);
     EXPECT_FLOAT_EQ(boxes[0].box.Width, c.width);
     EXPECT_FLOAT_EQ(boxes[0].box.Height, 18);
     EXPECT_FLOAT_EQ(boxes[0].box.Y, kChart.bottom);
     EXPECT_FLOAT_EQ(boxes[0].box.X + c.width / 2, Candle(c.bar).close.X);
     const auto texts = spy->Texts();
-    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts.size(), boxes.size());
     std::wstring wide;
     AnsiToWide(c.text, wide);
     EXPECT_EQ(texts[0], wide);
@@ -251,7 +259,8 @@ TEST_F(KlineCrossHair, TimeBoxByPeriodAndMode) {
 }
 
 // The price box: only over the main pane and the indicator panes, whose
-// value at the height it reads (an integer for an indicator).
+// value at the height it reads on the scale their painter published,
+// worded as their axis words it (two decimals below 1, else an integer).
 TEST_F(KlineCrossHair, PriceBoxOnlyOverPricedPanes) {
   PaintBars();
   auto& label = *contexts[T::kKlineLabel];
@@ -259,36 +268,52 @@ TEST_F(KlineCrossHair, PriceBoxOnlyOverPricedPanes) {
   label.m_LabelRect = RECT{0, 300, 1000, 400};
   label.m_LabelY = 325;
   auto& macd = *contexts[T::kKlineMacd];
-  macd.m_View.m_dTopPrice = 5;
-  macd.m_View.m_dBottomPrice = -5;
+  macd.m_View.m_fTopY = 305;  // as the pane's painter leaves them
+  macd.m_View.m_fBottomY = 400;
   struct Case {
     T::DataType kind;
+    double top;
     const wchar_t* price;  // null: no price box
   };
-  const Case cases[] = {{T::kKlineMacd, L"2"}, {T::kNone, nullptr}, {T::kDateStrip, nullptr}};
+  const Case cases[] = {
+      {T::kKlineMacd, 5, L"2"}, {T::kKlineMacd, 0.4, L"0.23"}, {T::kNone, 5, nullptr}, {T::kDateStrip, 5, nullptr}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.kind));
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " up to " << c.top);
     label.m_LabelType = c.kind;
+    macd.m_View.m_dTopPrice = c.top;
+    macd.m_View.m_dBottomPrice = -c.top;
     ASSERT_TRUE(Labels(false));
     const auto texts = spy->Texts();
     ASSERT_EQ(Boxes().size(), c.price ? 2u : 1u);
     ASSERT_EQ(texts.size(), c.price ? 2u : 1u);
-    if (c.kind == T::kKlineMacd) {
+    if (c.price != nullptr) {
       EXPECT_EQ(texts[1], c.price);
       EXPECT_FLOAT_EQ(Boxes()[1].box.X, kChart.right);
       EXPECT_FLOAT_EQ(Boxes()[1].box.Y, 325 - 9);
     }
   }
-  // The main pane's price at the height, in the contract's price format.
+  // A pane its painter has not drawn yet has no scale to read.
+  label.m_LabelType = T::kKlineKdj;
+  ASSERT_TRUE(Labels(false));
+  EXPECT_EQ(Boxes().size(), 1u);
+
+  // On the main pane, at the height of each of its price labels, the box
+  // reads that label: the mouse's, and the keyboard cursor's on its close.
   label.m_LabelType = T::kKlineMain;
   label.m_LabelRect = RECT{0, 20, 1000, 400};
-  label.m_LabelY = 210;
-  ASSERT_TRUE(Labels(false));
-  const double top = main->m_View.m_dTopPrice, bottom = main->m_View.m_dBottomPrice;
-  const float value = (400.0f - 210) * static_cast<float>(top - bottom) / (400 - 20) + static_cast<float>(bottom);
-  std::wstring wide;
-  AnsiToWide(FormatForCurObj(value, "fmt_price"), wide);
-  EXPECT_EQ(spy->Texts().at(1), wide);
+  const auto& scale = main->m_ScaleItem->m_vecTexts;
+  for (std::size_t i = 0; i + 2 < scale.size(); ++i) {
+    label.m_LabelY = scale[i].m_rcBox.Y;
+    ASSERT_TRUE(Labels(false));
+    EXPECT_EQ(spy->Texts().at(1), zt::Utf8ToWide(scale[i].m_strText)) << "label " << i;
+  }
+  label.m_LabelType = T::kKlineMacd;  // wherever the mouse is
+  for (int bar : {3, 9}) {
+    main->m_View.m_nCrossIndex = bar;
+    ASSERT_TRUE(Labels(true));
+    EXPECT_EQ(spy->Texts().at(1), zt::Utf8ToWide(FormatForCurObj(Kline().close(bar), "fmt_price"))) << bar;
+    EXPECT_FLOAT_EQ(Boxes()[1].box.Y, Candle(bar).close.Y - 9);
+  }
   // Keyboard mode with no cursor bar gives nothing.
   main->m_View.m_nCrossIndex = -1;
   EXPECT_FALSE(Labels(true));
